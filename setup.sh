@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian machine.
+#   ./setup.sh run    install what is missing, build, start WynFM in this terminal
+#   ./setup.sh test   install what is missing, build, run every test
+#                     (a release build, then a debug build with sanitizers)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Build tools and libraries, plus the real programs the tests compare against.
+PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev tmux locales
+[ -f .ci/test-packages ] && mapfile -t -O "${#PACKAGES[@]}" PACKAGES < <(grep -v '^#' .ci/test-packages)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        [ -n "$p" ] || continue
+        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" = 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "Missing packages. Install them with:"
+        echo "  sudo apt-get install ${missing[*]}"
+        exit 1
+    fi
+}
+
+build() {  # build DIR TYPE [extra cmake args]
+    local dir=$1 type=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build/release Release -DWYN_TESTS=OFF
+    exec build/release/wynfm
+    ;;
+test)
+    install_missing
+    build build/release Release
+    (cd build/release && ctest --output-on-failure -j2)
+    build build/sanitize Debug -DWYN_SANITIZE=ON
+    (cd build/sanitize && ctest --output-on-failure -j2)
+    ;;
+*)
+    echo "usage: ./setup.sh run | ./setup.sh test" >&2
+    exit 2
+    ;;
+esac
