@@ -71,6 +71,8 @@ struct DosDirEntry {
     uint64_t size = 0;        // directories report 0
     std::string name;         // the DOS name shown to the user (8.3 or alias), as it is on disk in case
     std::string hostName;     // the real name on the host
+    bool symlink = false;     // the host entry is a symbolic link (never walked into)
+    bool mountPoint = false;  // a directory on another file system than its parent (never walked into)
 };
 
 // The state of one find-first/find-next walk: a snapshot of the directory taken at find-first.
@@ -113,6 +115,8 @@ public:
     int GetStamp(DosStamp& out) const;
     int SetStamp(const DosStamp& s);
     int Flush();
+    // Advisory record locks (exclusive on a writable handle, shared on a read-only one);
+    // a region held by another process gives kDosLockViolation.
     int Lock(uint64_t offset, uint64_t length);
     int Unlock(uint64_t offset, uint64_t length);
     int Close();
@@ -120,8 +124,13 @@ public:
 
 private:
     friend class Dos;
-    explicit DosFile(int fd) : fd_(fd) {}
+    DosFile(int fd, bool writable, bool useXattr) : fd_(fd), writable_(writable), useXattr_(useXattr) {}
+    void MarkArchive();
     int fd_ = -1;
+    bool writable_ = false;
+    bool useXattr_ = false;
+    bool archiveMarked_ = false;
+    std::optional<DosStamp> pendingStamp_;  // set stamps survive later writes: applied again at close
 };
 
 class Dos {
@@ -131,9 +140,18 @@ public:
         char letter;
         std::string hostRoot;
     };
+    // From the environment: WYNDRIVES, else C: = $HOME (the password entry when unset) and Z: = /;
+    // the host working directory becomes the current drive and directory.
     explicit Dos(const Environment& env);
     Dos(std::vector<Drive> drives, std::string_view hostCwd);
     ~Dos();
+    Dos(const Dos&) = delete;
+    Dos& operator=(const Dos&) = delete;
+
+    // Hidden, system, archive and 80h live in the user.DOSATTRIB extended attribute; switched
+    // off (or refused by the file system) they fall back to: hidden = leading dot, archive = files.
+    void UseExtendedAttributes(bool on);
+    bool UsesExtendedAttributes() const;
 
     // Drives.
     std::vector<char> Drives() const;
@@ -142,6 +160,10 @@ public:
     char CurrentDrive() const;
     int SelectDrive(char letter);
     int DiskSpace(char letter, DosDiskSpace& out) const;
+    // Host directory of a drive ("" when the letter is not mapped).
+    std::string DriveRoot(char letter) const;
+    // Volume label (from the last part of the drive's host root); kDosNoMoreFiles when it has none.
+    int VolumeLabel(char letter, std::string& out) const;
     // Current directory of a drive as "C:\DIR\SUB" ("C:\" at the root).
     int GetCurrentDir(char letter, std::string& out) const;
     std::string CurrentDir() const;  // of the current drive
@@ -160,15 +182,23 @@ public:
     // Whether a name is a valid new DOS file name (8.3, DOS character set).
     static bool ValidDosName(std::string_view name);
 
-    // Directory search. pattern may hold * and ? in its last component.
+    // Directory search. pattern may hold * and ? in its last component (DOS 8.3 matching).
+    // FindFirst takes the snapshot and gives 0 when something matched (kDosNoMoreFiles when
+    // nothing did, kDosPathNotFound for a missing directory); FindNext then hands out every
+    // entry, the first one included, and kDosNoMoreFiles at the end.
+    // Normal files always match; hidden, system and directories only when in the mask;
+    // the volume label only with 08h (a mask of exactly 08h gives nothing else).
     int FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
     int FindNext(DosFindState& state, DosDirEntry& out) const;
+    // The entry a path names (attributes, stamp, size, names) without a search.
+    int GetEntry(std::string_view path, DosDirEntry& out) const;
 
     // Files.
+    // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.
     int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
     int Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
     int CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
-    int Delete(std::string_view path) const;
+    int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
     // Never replaces an existing target; kDosNotSameDevice across file systems.
     int Rename(std::string_view from, std::string_view to) const;
     int GetAttr(std::string_view path, uint8_t& attr) const;
@@ -179,8 +209,10 @@ public:
     bool SharingInstalled() const { return true; }
     static constexpr uint8_t kVersionMajor = 5, kVersionMinor = 0;
 
+    struct Impl;  // defined in platform/dos_impl.h, for platform/ only
+
 private:
-    struct Impl;
+    int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out) const;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,63 @@
+// DOS 8.3 names over host names: validity, DOS-style matching, and the per-directory
+// table that gives every host name one DOS name (itself when it is a valid 8.3 name,
+// else a stable alias such as LONGFI~1.TXT). All DOS-side strings are CP437 bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace wyn {
+
+// DOS folds only the ASCII letters.
+char DosUpperChar(char c);
+std::string DosUpper(std::string_view s);
+bool DosNamesEqual(std::string_view a, std::string_view b);
+
+// A byte DOS accepts in a file name (CP437 above 7Fh included).
+bool IsDosNameChar(uint8_t c);
+// CON, PRN, AUX, NUL, COM1-4, LPT1-3, with or without an extension.
+bool IsDosDeviceName(std::string_view name);
+// A name DOS would show and accept as it is: 1-8 name characters, optionally a point and
+// 1-3 more, no device name. Lower case is allowed (DOS folds it on lookup).
+bool IsValidDosName(std::string_view name);
+// The name DOS would store for a typed name: name part cut to 8, extension to 3.
+// nullopt when it holds a character DOS refuses or has no name part.
+std::optional<std::string> TruncateDosName(std::string_view typed);
+// FCB-style wildcard match of an 8.3 name (? any one character, * the rest of the part);
+// "*.*" matches every name, "*" only names without extension.
+bool DosWildcardMatch(std::string_view pattern, std::string_view name);
+bool HasWildcards(std::string_view s);
+
+// The names of one directory. Built from its host names (in any order; "." and ".." are
+// ignored); the same set of names always gives the same table. Aliases are numbered in
+// host-name byte order; a valid 8.3 name whose upper-case form is taken by an earlier
+// name gets an alias too, so no two host names share a DOS name.
+class DosNameTable {
+public:
+    struct Entry {
+        std::string host;  // as on the host (UTF-8 or any bytes)
+        std::string dos;   // CP437
+        bool alias = false;
+    };
+    DosNameTable() = default;
+    explicit DosNameTable(std::vector<std::string> hostNames);
+
+    const std::vector<Entry>& Entries() const { return entries_; }
+    // By DOS name, case-insensitively.
+    const Entry* FindDos(std::string_view dosName) const;
+    const Entry* FindHost(std::string_view hostName) const;
+    // By DOS name, else (for names typed in full) by host name: exact, then ignoring ASCII case
+    // when that is unambiguous.
+    const Entry* Lookup(std::string_view typed) const;
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> byDos_;   // upper-cased DOS name
+    std::unordered_map<std::string, size_t> byHost_;
+};
+
+}  // namespace wyn

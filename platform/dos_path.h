@@ -1,0 +1,27 @@
+// DOS path text: expansion like FExpand, and splitting into drive and components.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wyn {
+
+// Expands a DOS path: both slashes, "X:" drive-relative paths against that drive's current
+// directory, "." and ".." (never above the root), repeated separators. The drive letter and
+// every directory are upper-cased; the last component keeps the case it was given, since it
+// may be a name to create. currentDirOf gives a drive's current directory below its root
+// ("DIR\SUB", "" at the root). The result is "C:\" or "C:\DIR\NAME".
+std::string ExpandDosPath(std::string_view path, char currentDrive,
+                          const std::function<std::string(char)>& currentDirOf);
+
+struct DosPathParts {
+    char drive = 0;
+    std::vector<std::string> components;  // below the root
+};
+// Splits an expanded path ("C:\A\B").
+DosPathParts SplitDosPath(std::string_view expanded);
+std::string JoinDosPath(char drive, const std::vector<std::string>& components);
+
+}  // namespace wyn
