@@ -1,0 +1,29 @@
+#include "fm/archive/archive_kind.h"
+
+namespace wyn {
+
+ArchiveFormat FormatOfKind(ArchiveKind kind) {
+    switch (kind) {
+    case kArchivePak:
+    case kArchivePakSfx:
+    case kArchivePakAtImageEnd: return ArchiveFormat::Pak;
+    case kArchiveZip:
+    case kArchiveZipAtImageEnd: return ArchiveFormat::Zip;
+    case kArchiveLzh: return ArchiveFormat::Lzh;
+    case kArchiveArj: return ArchiveFormat::Arj;
+    default: return ArchiveFormat::None;
+    }
+}
+
+std::string_view ArchiverDisplayName(ArchiveKind kind) {
+    switch (FormatOfKind(kind)) {
+    case ArchiveFormat::Pak: return "PAK/PKPak";
+    case ArchiveFormat::Zip: return "PKZip";
+    case ArchiveFormat::Lzh: return "LHArc";
+    case ArchiveFormat::Arj: return "ARJ";
+    case ArchiveFormat::None: break;
+    }
+    return "Unknown";
+}
+
+}  // namespace wyn

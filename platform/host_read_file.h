@@ -1,0 +1,35 @@
+// A host file opened for reading only, read at explicit offsets. Used by the
+// archive readers, which only ever look at headers and never change a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace wyn {
+
+class HostReadFile {
+public:
+    HostReadFile() = default;
+    HostReadFile(HostReadFile&& o) noexcept;
+    HostReadFile& operator=(HostReadFile&& o) noexcept;
+    HostReadFile(const HostReadFile&) = delete;
+    HostReadFile& operator=(const HostReadFile&) = delete;
+    ~HostReadFile();
+
+    // Opens a regular file read-only; returns a DOS code (FIFOs and devices are
+    // refused with access denied, so a listing can never block on them).
+    int Open(const std::string& hostPath);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // The size taken when the file was opened.
+    uint64_t Size() const { return size_; }
+    // Reads up to n bytes at offset; fewer only at end of file. -1 on an I/O error.
+    int64_t ReadAt(uint64_t offset, void* buf, size_t n) const;
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
+}  // namespace wyn
