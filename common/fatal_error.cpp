@@ -82,6 +82,7 @@ bool FatalErrorIsSerious(int number) {
 void FatalErrors::ReportFatalError(int number, std::string_view cause) {
     ++reports_;
     lastNumber_ = number;
+    lastCause_ = std::string(cause);
     VideoModel& v = console_.Video();
     const bool serious = FatalErrorIsSerious(number);
 

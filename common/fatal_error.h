@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace wyn {
@@ -34,12 +35,14 @@ public:
 
     int Reports() const { return reports_; }
     int LastNumber() const { return lastNumber_; }
+    const std::string& LastCause() const { return lastCause_; }
 
 private:
     Console& console_;
     ProgramEnd end_;
     int reports_ = 0;
     int lastNumber_ = 0;
+    std::string lastCause_;
 };
 
 }  // namespace wyn
