@@ -1,0 +1,27 @@
+// Where the configuration and the other home files live: the directory named
+// by the WYN variable, else the directory of the program's own file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+
+namespace wyn {
+
+// Drive and directory of a DOS program path: "C:\WYN\WYNFM.EXE" -> "C:\WYN",
+// "C:\WYNFM.EXE" -> "C:\" (a root keeps its backslash).
+std::string ProgramDirectory(std::string_view programPath);
+
+// WYN if set and not empty, else the program directory; always ending in "\".
+std::string HomeDirectory(const Environment& env, std::string_view programPath);
+
+// The home directory followed by "WYNFM.CFG".
+std::string ConfigFilePath(const Environment& env, std::string_view programPath);
+
+// Beside the configuration file: the kept copy of a damaged file, and the
+// temporary file a save is written to before it replaces the real one.
+std::string ConfigBackupPath(std::string_view configPath);
+std::string ConfigTempPath(std::string_view configPath);
+
+}  // namespace wyn

@@ -1,0 +1,29 @@
+#include "common/crc32.h"
+
+#include <array>
+
+namespace wyn {
+namespace {
+
+constexpr std::array<uint32_t, 256> MakeTable() {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[n] = c;
+    }
+    return t;
+}
+
+constexpr std::array<uint32_t, 256> kTable = MakeTable();
+
+}  // namespace
+
+uint32_t Crc32Update(uint8_t byte, uint32_t reg) { return (reg >> 8) ^ kTable[(reg ^ byte) & 0xFF]; }
+
+uint32_t Crc32Update(std::span<const uint8_t> data, uint32_t reg) {
+    for (uint8_t b : data) reg = (reg >> 8) ^ kTable[(reg ^ b) & 0xFF];
+    return reg;
+}
+
+}  // namespace wyn
