@@ -174,13 +174,18 @@ int SetDescription(const Dos& dos, std::string_view path, std::string_view text)
     if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
     std::string bytes;
     std::vector<std::string> kept;
+    bool found = false;
     if (ReadAll(dos, dir + kFileName, bytes)) {
         for (const std::string& line : SplitDescriptionLines(bytes)) {
-            if (DescribedName(line) == key) continue;
+            if (DescribedName(line) == key) {
+                found = true;
+                continue;
+            }
             std::string t = Trim(line);
             if (!t.empty()) kept.push_back(std::move(t));
         }
     }
+    if (text.empty() && !found) return kDosOk;
     if (!text.empty()) kept.push_back(Lower(key) + " " + std::string(text.substr(0, kDescriptionLength)));
     return WriteDescriptionFile(dos, dir, kept);
 }
