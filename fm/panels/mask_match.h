@@ -1,0 +1,17 @@
+// Wildcard matching of DOS names: the name part and the extension are matched
+// separately; "?" matches one character, "*" any run; letter case is ignored.
+#pragma once
+
+#include <string_view>
+
+namespace wyn {
+
+// Matches one part (name or extension) against its pattern.
+bool WildcardPartMatches(std::string_view pattern, std::string_view part);
+// Matches a file name (no directory) against a mask such as "*.TXT" or "READ*.*".
+// "*.*" matches every name, also one without an extension; an empty mask matches nothing.
+bool MaskMatches(std::string_view mask, std::string_view name);
+// Splits "NAME.EXT" at its last point into name and extension (without the point).
+void SplitNameExt(std::string_view file, std::string_view& name, std::string_view& ext);
+
+}  // namespace wyn

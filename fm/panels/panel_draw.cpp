@@ -1,0 +1,321 @@
+#include "fm/panels/panel_draw.h"
+
+#include <algorithm>
+
+#include "common/colour_table.h"
+#include "common/config_record.h"
+#include "common/dialogs.h"
+#include "fm/panels/panel_format.h"
+#include "platform/video.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr uint8_t kVDouble = 0xBA, kTeeDown = 0xCB, kTeeUp = 0xCA, kHSingle = 0xC4, kVSingle = 0xB3;
+constexpr uint8_t kJoinLeft = 0xC7, kJoinRight = 0xB6, kSingleDown = 0xC2, kSingleUp = 0xC1;
+
+std::string Pad(std::string s, size_t width) {
+    if (s.size() > width) s.resize(width);
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string CentreIn(const std::string& s, size_t width) {
+    if (s.size() >= width) return s.substr(0, width);
+    const size_t pad = (width - s.size()) / 2;
+    return Pad(std::string(pad, ' ') + s, width);
+}
+
+std::string RightIn(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// The list column where entry i (1-based) is drawn, and its width.
+struct CellPlace {
+    int col, row, width;
+};
+std::optional<CellPlace> PlaceOf(const Panel& p, int index) {
+    const int v = p.VisibleLines();
+    const int k = index - p.topIndex;
+    if (k < 0) return std::nullopt;
+    if (p.mode == kModeBrief) {
+        if (k >= 2 * v) return std::nullopt;
+        return CellPlace{p.left + 1 + (k >= v ? 15 : 0), 4 + (k % v), 14};
+    }
+    if (k >= v) return std::nullopt;
+    return CellPlace{p.left + 2, 4 + k, 28};
+}
+
+uint8_t EntryAttr(const PanelScreen& s, const FileEntry& e) {
+    if (e.IsDirectory()) return s.colours.Attr(Colour::DisplayedDirectories);
+    return e.selected ? s.colours.Attr(Colour::SelectedFiles) : s.colours.Attr(Colour::DirectoryText);
+}
+
+void DrawTitle(PanelScreen& s, const Panel& p) {
+    const int pad = p.IsListMode() ? p.width - 3 : 20;
+    s.video.WriteText(p.left + 2, 1, PanelTitle(p.mode, p.active, pad), s.colours.Attr(Colour::DirectoryWindow));
+}
+
+void ClearInner(PanelScreen& s, const Panel& p) {
+    s.video.Fill(p.left + 1, 2, p.left + p.width - 2, p.height - 1, ' ', s.colours.Attr(Colour::DirectoryText));
+}
+
+void DrawPathLine(PanelScreen& s, const Panel& p) {
+    std::string text = p.path + s.config.IncludeMask;
+    if (p.mode == kModeArchive) {
+        std::string name = p.rememberedName;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        text = name + ":\\" + p.archivePath + s.config.IncludeMask;
+    }
+    std::string line = " " + ShortenPath(text, 28);
+    if (p.truncated) line = " " + ShortenPath(text, 26) + " +";  // the directory holds more than a panel lists
+    s.video.WriteText(p.left + 1, 2, Pad(line, 29), s.colours.Attr(Colour::DirectoryText));
+}
+
+void DrawFileList(PanelScreen& s, const Panel& p) {
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    const int v = p.VisibleLines();
+    if (p.entries.empty()) {
+        s.video.Fill(p.left + 1, 4, p.left + p.width - 2, 3 + v, ' ', text);
+        s.video.WriteText(p.left + 1, 4, CentreIn("No files found.", static_cast<size_t>(p.width - 2)), text);
+        return;
+    }
+    const int columns = p.mode == kModeBrief ? 2 : 1;
+    for (int c = 0; c < columns; ++c) {
+        for (int k = 0; k < v; ++k) {
+            const int i = p.topIndex + c * v + k;
+            const int row = 4 + k;
+            if (p.mode == kModeBrief) {
+                const int col = p.left + 1 + c * 15;
+                if (i < 1 || i > p.Count()) {
+                    s.video.WriteText(col, row, std::string(14, ' '), text);
+                    continue;
+                }
+                const FileEntry& e = p.entries[static_cast<size_t>(i - 1)];
+                std::string cell = e.IsDirectory() ? " " + Pad(e.name, 13)
+                                                   : std::string(1, e.selected ? '\xAF' : ' ') + Pad(e.name, 12) +
+                                                         (e.selected ? '\xAE' : ' ');
+                s.video.WriteText(col, row, cell, EntryAttr(s, e));
+                continue;
+            }
+            if (i < 1 || i > p.Count()) {
+                s.video.WriteText(p.left + 1, row, std::string(30, ' '), text);
+                continue;
+            }
+            const FileEntry& e = p.entries[static_cast<size_t>(i - 1)];
+            std::string line;
+            if (e.IsDirectory()) {
+                line = "  " + Pad(e.name, 13) + RightIn("Directory", 13) + "  ";
+            } else {
+                line = std::string(" ") + (e.selected ? '\xAF' : ' ') + Pad(e.name, 13) +
+                       RightIn(FormatSize11(e.size), 13) + (e.selected ? '\xAE' : ' ') + " ";
+            }
+            s.video.WriteText(p.left + 1, row, line, EntryAttr(s, e));
+        }
+    }
+}
+
+void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
+    ClearInner(s, p);
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    const char drive = other.path.empty() ? 'C' : other.path[0];
+    int64_t total = 0, free = 0;
+    s.content.DriveSpace(drive, total, free);
+    auto put = [&](int row, const std::string& label, const std::string& value) {
+        s.video.WriteText(p.left + 2, row, label + RightIn(value, 15), text);
+    };
+    put(3, " Drive Size: ", FormatK(total));
+    put(4, " Free Space: ", FormatK(free));
+    if (other.IsListMode()) {
+        int64_t all = 0, sel = 0;
+        for (const FileEntry& e : other.entries) {
+            all += e.size;
+            if (e.selected) sel += e.size;
+        }
+        put(5, "Total Files: ", std::to_string(other.Count()));
+        put(6, "   Totaling: ", FormatK(all));
+        put(7, "   Selected: ", std::to_string(other.selectedCount));
+        put(8, "   Totaling: ", FormatK(sel));
+        put(9, "   Free RAM: ", FormatK(s.content.FreeMemory()));
+    }
+    const int b = p.height;
+    if (b < 15) return;
+    const uint8_t frame = s.colours.Attr(Colour::DirectoryWindow);
+    s.video.Put(p.left, 10, kJoinLeft, frame);
+    s.video.Fill(p.left + 1, 10, p.left + p.width - 2, 10, kHSingle, frame);
+    s.video.Put(p.left + p.width - 1, 10, kJoinRight, frame);
+    const int rows = b - 11;
+    auto lines = s.content.DirInfoLines(other.path, rows);
+    if (!lines) {
+        s.video.WriteText(p.left + 1, 12, CentreIn("No \"dirinfo\" file found.", static_cast<size_t>(p.width - 2)), text);
+        return;
+    }
+    for (int k = 0; k < rows; ++k) {
+        const std::string& l = k < static_cast<int>(lines->size()) ? (*lines)[static_cast<size_t>(k)] : std::string();
+        s.video.WriteText(p.left + 1, 11 + k, Pad(l, static_cast<size_t>(p.width - 2)), text);
+    }
+}
+
+void CentredPair(PanelScreen& s, const Panel& p, const char* a, const char* b) {
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    const int mid = (p.height + 1) / 2;
+    s.video.WriteText(p.left + 1, mid - 1, CentreIn(a, static_cast<size_t>(p.width - 2)), text);
+    s.video.WriteText(p.left + 1, mid, CentreIn(b, static_cast<size_t>(p.width - 2)), text);
+}
+
+void DrawQuickView(PanelScreen& s, const Panel& p, const Panel& other) {
+    ClearInner(s, p);
+    if (other.mode != kModeFiles && other.mode != kModeBrief)
+        return CentredPair(s, p, "A file panel must be", "active to QuickView files.");
+    if ((s.keyWaiting && s.keyWaiting()) || !other.Current()) return;
+    const FileEntry& e = *other.Current();
+    if (e.IsDirectory()) return CentredPair(s, p, "Directories may", "not be QuickViewed.");
+    const std::string file = other.path + e.name;
+    const int rows = p.height - 2;
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    auto stop = [&] { return s.keyWaiting && s.keyWaiting(); };
+    if (auto zip = s.content.ZipLines(file, rows, stop)) {
+        if (zip->size() == 2 && (*zip)[0].rfind("File Name", 0) != 0)
+            return CentredPair(s, p, (*zip)[0].c_str(), (*zip)[1].c_str());
+        for (int k = 0; k < rows && k < static_cast<int>(zip->size()); ++k)
+            s.video.WriteText(p.left + 1, 2 + k, Pad((*zip)[static_cast<size_t>(k)], 29), text);
+        return;
+    }
+    const std::vector<std::string> lines = s.content.TextLines(file, rows, stop);
+    for (int k = 0; k < rows && k < static_cast<int>(lines.size()); ++k)
+        s.video.WriteText(p.left + 1, 2 + k, QuickViewLine(lines[static_cast<size_t>(k)]), text);
+}
+
+}  // namespace
+
+std::string QuickViewLine(const std::string& raw) {
+    std::string out;
+    for (char c : raw) {
+        if (c == '\t') {
+            do out.push_back(' ');
+            while (out.size() % 8 != 0);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return Pad(FitWithMark(out, 29), 29);
+}
+
+void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int bottom) {
+    const uint8_t a = s.colours.Attr(Colour::DirectoryWindow);
+    for (int col : {32, 63}) {
+        s.video.Put(col, 1, kTeeDown, a);
+        s.video.Fill(col, 2, col, bottom - 1, kVDouble, a);
+        s.video.Put(col, bottom, kTeeUp, a);
+    }
+    for (const Panel* p : {&left, &right}) {
+        if (p->mode != kModeFiles && p->mode != kModeArchive && p->mode != kModeBrief) continue;
+        for (int row : {3, bottom - 3}) {
+            s.video.Put(p->left, row, kJoinLeft, a);
+            s.video.Fill(p->left + 1, row, p->left + p->width - 2, row, kHSingle, a);
+            s.video.Put(p->left + p->width - 1, row, kJoinRight, a);
+        }
+        if (p->mode == kModeBrief) {
+            const int col = p->left + 15;
+            s.video.Put(col, 3, kSingleDown, a);
+            s.video.Fill(col, 4, col, bottom - 4, kVSingle, a);
+            s.video.Put(col, bottom - 3, kSingleUp, a);
+        }
+    }
+}
+
+void DrawPanel(PanelScreen& s, const Panel& p, const Panel& other) {
+    DrawTitle(s, p);
+    switch (p.mode) {
+        case kModeFiles:
+        case kModeBrief:
+        case kModeArchive:
+            DrawPathLine(s, p);
+            DrawFileList(s, p);
+            DrawInfoLines(s, p);
+            break;
+        case kModeInfo: DrawInfoPanel(s, p, other); break;
+        case kModeQuickView: DrawQuickView(s, p, other); break;
+        default: break;
+    }
+}
+
+void DrawInfoLines(PanelScreen& s, const Panel& p) {
+    if (!p.IsListMode()) return;
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    const int b = p.height;
+    const FileEntry* e = p.Current();
+    if (!e) {
+        s.video.WriteText(p.left + 2, b - 2, std::string(28, ' '), text);
+        s.video.WriteText(p.left + 2, b - 1, std::string(28, ' '), text);
+        return;
+    }
+    const std::string line = FormatEntryDate(static_cast<uint16_t>(e->time >> 16)) +
+                             FormatEntryTime(static_cast<uint16_t>(e->time & 0xFFFF)) + " " + FormatAttributes(e->attr);
+    s.video.WriteText(p.left + 2, b - 2, Pad(line, 28), text);
+    s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(e->description.value_or(""), 28), 28), text);
+}
+
+void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther) {
+    DrawTitle(s, p);
+    if (!p.IsListMode() || !p.Current()) return;
+    const auto place = PlaceOf(p, p.cursor);
+    if (place) {
+        const uint8_t a = p.active ? s.colours.Attr(Colour::DirectoryHilight) : s.colours.Attr(Colour::DirectoryEmphasis);
+        s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row, a);
+    }
+    if (p.active) DrawInfoLines(s, p);
+    if (quickViewPanel && quickViewOther && quickViewPanel->mode == kModeQuickView && !(s.keyWaiting && s.keyWaiting()))
+        DrawPanel(s, *quickViewPanel, *quickViewOther);
+}
+
+void HideCursorLine(PanelScreen& s, const Panel& p) {
+    if (p.mode == kModeArchive) {
+        std::string t = " Archive - " + p.rememberedName;
+        s.video.WriteText(p.left + 2, 1, Pad(t, static_cast<size_t>(p.width - 3)), s.colours.Attr(Colour::DirectoryWindow));
+    } else {
+        Panel inactive = p;
+        inactive.active = false;
+        DrawTitle(s, inactive);
+    }
+    if (!p.IsListMode() || !p.Current()) return;
+    if (const auto place = PlaceOf(p, p.cursor))
+        s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row, EntryAttr(s, *p.Current()));
+}
+
+void DrawFunctionKeyBar(PanelScreen& s, int bottom, uint8_t variant) {
+    s.video.Fill(64, 2, 79, bottom - 1, ' ', s.colours.Attr(Colour::DirectoryWindow));
+    s.dialogs.ClearTrackedButtons();
+    static constexpr uint8_t kBase[5] = {0, 187, 222, 232, 212};
+    static constexpr int kShiftIndex[5] = {0, kKeyAlone, kKeyWithCtrl, kKeyWithAlt, kKeyWithShift};
+    const uint8_t base = kBase[variant >= 1 && variant <= 4 ? variant : 1];
+    auto f1Label = [&]() -> std::string {
+        if (variant == kBarCtrl) return "Index";
+        if (variant == kBarAlt) return "Prev";
+        return "Help";
+    };
+    auto label = [&](int n) -> std::string {
+        if (n == 1) return f1Label();
+        if (n == 10) return "Menu";
+        const FunctionKeyEntry* e = s.config.FunctionKey(n, kShiftIndex[variant >= 1 && variant <= 4 ? variant : 1]);
+        return e ? e->label : std::string();
+    };
+    int row = bottom - 2;
+    if (bottom - 1 > 17) {
+        const int first = bottom - 1 >= 20 ? 1 : 2;
+        const int last = bottom - 1 > 21 ? 10 : 9;
+        for (int n = last; n >= first; --n) {
+            const std::string l = label(n);
+            if (n != 1 && n != 10 && l.empty()) continue;
+            const uint8_t code = static_cast<uint8_t>(base + n - 1);
+            s.dialogs.DrawButton(66, row, 12, " F" + std::to_string(n) + " " + l, "F" + std::to_string(n), code);
+            row -= 2;
+        }
+        return;
+    }
+    s.dialogs.DrawButton(66, row, 12, " F10 Menu", "F10", 196);
+    s.dialogs.DrawButton(66, row - 2, 12, " F1 " + f1Label(), "F1", base);
+}
+
+}  // namespace wyn

@@ -1,0 +1,62 @@
+// Drawing the panel window: frame, the two panels in their modes, the cursor
+// line, the information lines and the function-key bar.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fm/panels/panel.h"
+
+namespace wyn {
+
+class VideoModel;
+class ColourTable;
+class Dialogs;
+struct ConfigRecord;
+
+// What the Info and QuickView panels read from outside.
+class PanelContent {
+public:
+    virtual ~PanelContent() = default;
+    // Size and free space of a drive in bytes; false when it cannot be read.
+    virtual bool DriveSpace(char drive, int64_t& total, int64_t& free) = 0;
+    // The free-memory figure of the Info panel, in bytes.
+    virtual int64_t FreeMemory() = 0;
+    // First lines of the directory's "DirInfo" file; nullopt when there is none.
+    virtual std::optional<std::vector<std::string>> DirInfoLines(const std::string& dir, int maxLines) = 0;
+    // QuickView of a ZIP: nullopt when the file is not a ZIP; else the lines to show
+    // (or the two-line message of an error).
+    virtual std::optional<std::vector<std::string>> ZipLines(const std::string& file, int maxLines,
+                                                             const std::function<bool()>& stop) = 0;
+    // Raw text lines of a file (at most maxLines), empty when unreadable.
+    virtual std::vector<std::string> TextLines(const std::string& file, int maxLines,
+                                               const std::function<bool()>& stop) = 0;
+};
+
+struct PanelScreen {
+    VideoModel& video;
+    const ColourTable& colours;
+    const ConfigRecord& config;
+    Dialogs& dialogs;
+    PanelContent& content;
+    std::function<bool()> keyWaiting;
+};
+
+enum FunctionBarVariant : uint8_t { kBarPlain = 1, kBarCtrl = 2, kBarAlt = 3, kBarShift = 4 };
+
+// The frame of the whole window: inner borders, separators of list-mode panels.
+void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int bottom);
+// One panel in its mode; other is the panel on the other side (Info, QuickView).
+void DrawPanel(PanelScreen& s, const Panel& p, const Panel& other);
+// The cursor highlight (active panel) or emphasis (inactive panel), with the information lines.
+void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther);
+void HideCursorLine(PanelScreen& s, const Panel& p);
+void DrawInfoLines(PanelScreen& s, const Panel& p);
+void DrawFunctionKeyBar(PanelScreen& s, int bottom, uint8_t variant);
+// Expands tabs to multiples of eight and fits a QuickView line to 29 columns.
+std::string QuickViewLine(const std::string& raw);
+
+}  // namespace wyn

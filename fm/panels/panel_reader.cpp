@@ -1,0 +1,98 @@
+#include "fm/panels/panel_reader.h"
+
+#include <unordered_map>
+
+#include "fm/ops/descriptions.h"
+#include "fm/panels/mask_match.h"
+#include "fm/panels/sort_engine.h"
+#include "fm/panels/sort_keys.h"
+#include "platform/dos.h"
+
+namespace wyn {
+
+namespace {
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+}  // namespace
+
+void FreePanelList(Panel& panel) {
+    if (!panel.IsListMode()) return;
+    panel.entries.clear();
+    panel.entries.shrink_to_fit();
+    panel.topIndex = panel.cursor = panel.selectedCount = 0;
+    panel.truncated = false;
+}
+
+int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options) {
+    if (panel.path.empty() || panel.path.back() != '\\') panel.path += '\\';
+    panel.entries.clear();
+    panel.truncated = false;
+    SortEngine<FileEntry> sorter(
+        kMaxPanelEntries, 27,
+        [key = options.sortKey](const FileEntry& a, const FileEntry& b) { return EntryLess(key, a, b); },
+        options.memoryBudget);
+
+    DosFindState find;
+    bool more = dos.FindFirst(panel.path + "*.*", 0x3F, find) == kDosOk;
+    DosDirEntry d;
+    int released = 0;
+    while (more && dos.FindNext(find, d) == kDosOk) {
+        FileEntry e;
+        e.attr = d.attr;
+        e.time = static_cast<uint32_t>(d.stamp.date) << 16 | d.stamp.time;
+        e.size = static_cast<int64_t>(d.size);
+        if (d.name == "..") {
+            e.attr = 0x10;
+            e.name = "..";
+        } else {
+            if ((d.attr & kAttrHidden) && !options.showHidden) continue;
+            if (d.attr & kAttrDirectory) {
+                if (d.name == ".") continue;
+                e.name = Upper(d.name);
+            } else if (d.attr & kAttrVolume) {
+                continue;
+            } else {
+                if (!MaskMatches(options.includeMask, d.name) || MaskMatches(options.excludeMask, d.name)) continue;
+                e.name = Lower(d.name);
+            }
+        }
+        // Entries past the limit are dropped; the panel shows that it is not the whole directory.
+        if (released == kMaxPanelEntries) {
+            panel.truncated = true;
+            break;
+        }
+        if (!sorter.Release(std::move(e))) break;
+        ++released;
+    }
+    std::vector<FileEntry> out;
+    const int status = sorter.Finish([&](FileEntry&& e) { out.push_back(std::move(e)); });
+    panel.entries = std::move(out);
+    panel.selectedCount = 0;
+    panel.topIndex = panel.cursor = panel.entries.empty() ? 0 : 1;
+
+    // Descriptions: the first line naming an entry gives its text, kept whole.
+    const std::vector<std::string> lines = ReadDescriptionFile(dos, panel.path);
+    if (!lines.empty()) {
+        std::unordered_map<std::string, std::string> first;
+        for (const std::string& line : lines) {
+            const size_t blank = line.find(' ');
+            if (blank == std::string::npos) continue;
+            first.emplace(Upper(line.substr(0, blank)), line.substr(blank + 1));
+        }
+        for (FileEntry& e : panel.entries) {
+            auto it = first.find(Upper(e.name));
+            if (it != first.end()) e.description = it->second;
+        }
+    }
+    return status;
+}
+
+}  // namespace wyn

@@ -1,0 +1,28 @@
+// Reading a directory into a panel's entry list: filtering, letter case, the
+// entry limit, sorting and descriptions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fm/panels/panel.h"
+
+namespace wyn {
+
+class Dos;
+
+struct ReadOptions {
+    bool showHidden = false;
+    std::string includeMask = "*.*";
+    std::string excludeMask;
+    uint8_t sortKey = 1;
+    size_t memoryBudget = 0;  // bytes the sort may take; 0: no limit
+};
+
+// Rebuilds the list of a Files or Brief panel from its path. Returns the sort status
+// (0, 1 not enough memory, 2 more entries than a panel lists).
+int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options);
+// Frees the list: count, top index and cursor become 0 (nothing for Info and QuickView).
+void FreePanelList(Panel& panel);
+
+}  // namespace wyn
