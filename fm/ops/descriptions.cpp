@@ -1,6 +1,7 @@
 #include "fm/ops/descriptions.h"
 
 #include "platform/dos.h"
+#include "platform/dos_replace.h"
 
 namespace wyn {
 
@@ -87,7 +88,7 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::vect
             return rc;
         }
     }
-    const int rc = dos.Replace(temp, target);
+    const int rc = ReplaceFile(dos, temp, target);
     if (rc != kDosOk) {
         dos.Delete(temp);
         return rc;

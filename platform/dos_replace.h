@@ -1,0 +1,15 @@
+// Putting a completed temporary file in place of another in one step, for
+// files that are rewritten whole (configuration, descriptions): the old file is
+// never seen truncated, and a failure leaves it as it was.
+#pragma once
+
+#include <string_view>
+
+namespace wyn {
+
+class Dos;
+
+// Renames from over to, replacing it. Both must be on the same drive. Returns a DOS code.
+int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to);
+
+}  // namespace wyn
