@@ -7,16 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace wyn {
 
 // UTF-8 to CP437. A character CP437 does not have becomes '?'. The glyphs of
-// codes 01h..1Fh and 7Fh (☺ ♥ ► ◄ ↑ ↓ ...) map to those codes; plain ASCII
-// control characters pass through unchanged.
-std::string Cp437(std::string_view utf8);
-// CP437 to UTF-8 with the classic glyphs for 01h..1Fh and 7Fh (00h is a blank).
-std::string Utf8FromCp437(std::string_view cp437);
-// The Unicode code point a CP437 byte shows as.
-char32_t Cp437Glyph(uint8_t ch);
+// codes 01h..1Fh and 7Fh map to those codes; plain ASCII control characters
+// pass through unchanged.
+inline std::string Cp437(std::string_view utf8) { return Utf8ToCp437(utf8); }
 
 // Glyphs the kits draw with, by name.
 namespace glyph {

@@ -72,7 +72,7 @@ int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) c
             out.hostName = e->host;
             out.dos.push_back(e->dos);
         } else if (!newName.empty()) {
-            out.hostName = Utf8FromCp437(newName);
+            out.hostName = HostTextFromCp437(newName);
             out.dos.push_back(newName);
             out.exists = false;
         } else {

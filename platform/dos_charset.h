@@ -13,8 +13,8 @@ char32_t UnicodeFromCp437(uint8_t b);
 // The CP437 byte of a code point, when the code page has one (ASCII maps to itself).
 std::optional<uint8_t> Cp437FromUnicode(char32_t c);
 
-// CP437 bytes -> UTF-8.
-std::string Utf8FromCp437(std::string_view cp437);
+// CP437 bytes -> UTF-8 for host names and text (ASCII, control characters included, as it is).
+std::string HostTextFromCp437(std::string_view cp437);
 // UTF-8 -> CP437; nullopt when the text is not valid UTF-8 or holds a character
 // the code page lacks.
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8);

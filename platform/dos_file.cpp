@@ -281,7 +281,7 @@ int Dos::Rename(std::string_view from, std::string_view to) const {
         const DosPathParts tp = SplitDosPath(impl_->Expand(to));
         const auto typed = tp.components.empty() ? std::nullopt : TruncateDosName(tp.components.back());
         if (!typed) return kDosAccessDenied;
-        target = JoinHostPath(b.parentHost, Utf8FromCp437(*typed));
+        target = JoinHostPath(b.parentHost, HostTextFromCp437(*typed));
         if (target == a.host) return kDosOk;
     }
     if (target.size() > a.host.size() && target.compare(0, a.host.size(), a.host) == 0 && target[a.host.size()] == '/')

@@ -177,7 +177,7 @@ const DosNameTable::Entry* DosNameTable::FindHost(std::string_view hostName) con
 
 const DosNameTable::Entry* DosNameTable::Lookup(std::string_view typed) const {
     if (const Entry* e = FindDos(typed)) return e;
-    const std::string host = Utf8FromCp437(typed);
+    const std::string host = HostTextFromCp437(typed);
     if (const Entry* e = FindHost(host)) return e;
     const Entry* found = nullptr;
     for (const Entry& e : entries_) {
