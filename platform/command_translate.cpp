@@ -94,8 +94,8 @@ std::optional<std::string> TranslatePath(const Dos& dos, std::string_view word, 
 
 std::string TranslateWord(const Dos& dos, std::string_view word, bool command, std::string_view programHostDir) {
     const std::string asUtf8 = Utf8FromCp437(word);
-    // Switches, host-style paths ("./configure", "/usr/bin") and the dot names are the user's own.
-    if (word.empty() || word[0] == '-' || word == "." || word == ".." ||
+    // Host-style paths ("./configure", "/usr/bin", switches like /W) and the dot names are the user's own.
+    if (word.empty() || word == "." || word == ".." ||
         (!HasDrivePrefix(word) && word.find('/') != std::string_view::npos))
         return asUtf8;
     if (HasDrivePrefix(word) || word.find('\\') != std::string_view::npos) {
@@ -105,6 +105,8 @@ std::string TranslateWord(const Dos& dos, std::string_view word, bool command, s
     if (!HasWildcards(word)) {
         DosDirEntry e;
         if (dos.GetEntry(word, e) == kDosOk && !e.hostName.empty()) {
+            // A file called like a switch is passed as a path, so no program takes it for one.
+            if (e.hostName[0] == '-') return "./" + ShellQuote(e.hostName);
             if (e.hostName == asUtf8 && ShellQuote(asUtf8) == asUtf8) return asUtf8;
             return ShellQuote(e.hostName);
         }
