@@ -31,7 +31,11 @@ off_t ClampOff(uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64
 int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& fd) {
     fd = -1;
     struct stat st {};
-    if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
+    if (stat(host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+        // Read-only is DOS's rule, kept even where the host would allow the write (root).
+        if ((accessFlags & O_ACCMODE) != O_RDONLY && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
+    }
     do {
         fd = open(host.c_str(), accessFlags | extraFlags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);

@@ -1,0 +1,183 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/environment.h"
+#include "platform/print_dest.h"
+
+namespace wyn {
+namespace {
+
+// Ignores SIGINT and SIGQUIT and holds SIGCHLD while a child runs; puts everything back.
+class WaitSignals {
+public:
+    WaitSignals() {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGINT, &ign, &oldInt_);
+        sigaction(SIGQUIT, &ign, &oldQuit_);
+        sigset_t chld;
+        sigemptyset(&chld);
+        sigaddset(&chld, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &chld, &oldMask_);
+    }
+    ~WaitSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGQUIT, &oldQuit_, nullptr);
+        sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+    }
+    WaitSignals(const WaitSignals&) = delete;
+    WaitSignals& operator=(const WaitSignals&) = delete;
+    const sigset_t& OldMask() const { return oldMask_; }
+
+private:
+    struct sigaction oldInt_ {}, oldQuit_ {};
+    sigset_t oldMask_;
+};
+
+// Console hand-over for the time of a run.
+class Handover {
+public:
+    explicit Handover(Console* c) : c_(c) {
+        if (c_) c_->Suspend();
+    }
+    ~Handover() {
+        if (c_) c_->Resume();
+    }
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+
+private:
+    Console* c_;
+};
+
+struct Failure {
+    int stage;  // 0 chdir, 1 exec
+    int err;
+};
+
+}  // namespace
+
+int DosExecCode(int err) {
+    switch (err) {
+        case ENOENT: return kDosFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return kDosPathNotFound;
+        case EACCES:
+        case EPERM:
+        case ETXTBSY:
+        case EISDIR: return kDosAccessDenied;
+        case ENOMEM:
+        case E2BIG:
+        case EAGAIN: return kDosInsufficientMemory;
+        case ENOEXEC:
+        case ELIBBAD:
+        case EINVAL: return kDosBadFormat;
+        default: return kDosGeneralFailure;
+    }
+}
+
+std::string ResolveProgramPath(const Environment& env, std::string_view program) {
+    if (program.empty()) return {};
+    if (program.find('/') != std::string_view::npos) return std::string(program);
+    return FindOnPath(env, program);
+}
+
+HostCommand InterpreterCommand(const Environment& env, std::string_view line) {
+    HostCommand cmd;
+    const auto comspec = env.Get("COMSPEC");
+    cmd.program = comspec && !comspec->empty() ? *comspec : "/bin/sh";
+    // A tail as DOS programs build it: "/C command".
+    std::string_view rest = line;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (rest.size() >= 2 && rest[0] == '/' && (rest[1] == 'C' || rest[1] == 'c') &&
+        (rest.size() == 2 || rest[2] == ' ')) {
+        rest.remove_prefix(2);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    if (!rest.empty()) cmd.args = {"-c", std::string(rest)};
+    cmd.env = env.Entries();
+    return cmd;
+}
+
+ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
+    ProgramResult result;
+    Environment env(cmd.env);
+    const std::string path = ResolveProgramPath(env, cmd.program);
+    if (path.empty()) {
+        result.code = kDosFileNotFound;
+        return result;
+    }
+    std::vector<std::string> argvStore;
+    argvStore.push_back(cmd.program);
+    argvStore.insert(argvStore.end(), cmd.args.begin(), cmd.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore = cmd.env;
+    std::vector<char*> envp;
+    for (std::string& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    // The child reports a failed chdir or exec through a pipe that a successful exec closes.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        result.code = kDosInsufficientMemory;
+        return result;
+    }
+    Handover handover(console);
+    WaitSignals signals;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        result.code = kDosInsufficientMemory;
+        return result;
+    }
+    if (pid == 0) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &signals.OldMask(), nullptr);
+        Failure f{0, 0};
+        if (!cmd.cwd.empty() && chdir(cmd.cwd.c_str()) != 0) {
+            f.err = errno;
+        } else {
+            execve(path.c_str(), argv.data(), envp.data());
+            f = Failure{1, errno};
+        }
+        (void)!write(report[1], &f, sizeof f);
+        _exit(127);
+    }
+    close(report[1]);
+    Failure f{};
+    ssize_t n;
+    do {
+        n = read(report[0], &f, sizeof f);
+    } while (n < 0 && errno == EINTR);
+    close(report[0]);
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof f)) {
+        result.code = f.stage == 0 ? kDosPathNotFound : DosExecCode(f.err);
+        return result;
+    }
+    if (r == pid) {
+        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+    }
+    return result;
+}
+
+}  // namespace wyn

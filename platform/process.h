@@ -1,0 +1,45 @@
+// Running host programs in DOS terms: the terminal is handed to the child and taken back,
+// SIGINT and SIGQUIT are ignored while waiting (as system() does), and start failures come
+// back as the DOS codes of EXEC.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wyn {
+
+class Console;
+class Environment;
+
+struct ProgramResult {
+    // 0 the child ran; else why it could not start: 2 not found, 3 path (or working
+    // directory) not found, 5 access denied, 8 not enough memory, 11 bad format.
+    int code = 0;
+    int exitCode = 0;  // the child's exit code; 128 + signal number when a signal ended it
+};
+
+// What the child gets: program (a path, or a name looked up on env's PATH), its arguments
+// (without argv[0]), the environment block, and its working directory on the host.
+struct HostCommand {
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string cwd;
+};
+
+// The start-failure code for an errno of chdir/exec.
+int DosExecCode(int err);
+
+// Runs the child and waits for it. console (may be null) is suspended before and resumed after.
+ProgramResult RunHostProgram(Console* console, const HostCommand& cmd);
+
+// The command interpreter for a host command line: COMSPEC when set, else /bin/sh; the DOS
+// switch "/C" becomes "-c". An empty command gives an interactive interpreter.
+HostCommand InterpreterCommand(const Environment& env, std::string_view hostCommandLine);
+
+// Resolves a program name against env's PATH ("" when not found); a name with a slash is
+// taken as it is.
+std::string ResolveProgramPath(const Environment& env, std::string_view program);
+
+}  // namespace wyn

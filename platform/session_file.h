@@ -1,0 +1,61 @@
+// The resident launcher's session record as a file: "ds:$XXXX" names the paragraph, which
+// names a 3423-byte file in a per-user runtime folder (mode 0700, owned by the user), opened
+// without following links and mapped shared, so the launcher and WynFM see one record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wyn {
+
+class Environment;
+
+inline constexpr size_t kSessionRecordSize = 3423;
+
+// "ds:$1A2B" -> 0x1A2B: exactly 8 characters, four upper-case hexadecimal digits.
+std::optional<uint16_t> ParseSessionParameter(std::string_view arg);
+std::string SessionParameter(uint16_t paragraph);
+
+// The per-user runtime folder: $XDG_RUNTIME_DIR/wyn, else /tmp/wyn-<uid>; made when missing.
+// Refused (kDosAccessDenied) unless it is a real folder owned by the user and closed to others.
+// On success dirFd is an open descriptor of it (the caller closes it).
+int OpenSessionDirectory(const Environment& env, int& dirFd, std::string* path = nullptr);
+
+class SessionFile {
+public:
+    SessionFile() = default;
+    SessionFile(SessionFile&& o) noexcept;
+    SessionFile& operator=(SessionFile&& o) noexcept;
+    SessionFile(const SessionFile&) = delete;
+    SessionFile& operator=(const SessionFile&) = delete;
+    ~SessionFile();
+
+    // Opens the record of a paragraph. With create, makes a new zero-filled one
+    // (kDosFileExists when it is there already). A file of another size, not a regular file,
+    // a link or another user's file is refused.
+    static int Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out);
+    // Makes a new record under a paragraph not in use yet.
+    static int CreateFresh(const Environment& env, SessionFile& out);
+
+    bool IsOpen() const { return data_ != nullptr; }
+    uint8_t* Data() { return data_; }
+    const uint8_t* Data() const { return data_; }
+    static constexpr size_t Size() { return kSessionRecordSize; }
+    uint16_t Paragraph() const { return paragraph_; }
+    // The runtime folder it lives in (other per-session files go beside it).
+    const std::string& Directory() const { return dir_; }
+    std::string FileName() const;
+    // Removes the file (the mapping stays valid until Close).
+    int Remove();
+    void Close();
+
+private:
+    uint8_t* data_ = nullptr;
+    uint16_t paragraph_ = 0;
+    std::string dir_;
+};
+
+}  // namespace wyn
