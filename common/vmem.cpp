@@ -95,7 +95,8 @@ bool VirtualMemory::TakeHeap(uint16_t size, uint32_t& address, bool checkLargest
 bool VirtualMemory::TakeXms(uint16_t size, uint32_t& address) {
     if (!xms_ || !xms_->Present()) return false;
     const uint32_t need = EvenSize(size);
-    if (xmsHandle_ == 0 || !xms_->ValidHandle(xmsHandle_)) {
+    if (xmsHandle_ != 0 && !xms_->ValidHandle(xmsHandle_)) return false;  // lost: never reuse its offsets
+    if (xmsHandle_ == 0) {
         uint16_t h = 0;
         if (xms_->Allocate(kXmsStepKb, h) != kXmsOk) return false;
         xmsHandle_ = h;

@@ -15,12 +15,12 @@ namespace {
 constexpr uint8_t kMagic[8] = {'W', 'Y', 'N', 'X', 'M', 'S', 1, 0};
 constexpr uint32_t kMaxBlockKb = 0x3FFFFF;  // keeps byte sizes inside 32 bits
 
-void PutU16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
 }
 uint32_t GetU(const uint8_t* p, int bytes) {
     uint32_t v = 0;
@@ -108,20 +108,13 @@ int ExtendedMemory::SaveTo(const std::string& hostDir) const {
         if (::unlink(final.c_str()) != 0 && errno != ENOENT) return errno;
         return 0;
     }
-    // Layout: magic, block count (16 bits), then per block handle (16), size in bytes (32), bytes.
-    std::string out(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
-    PutU16(out, static_cast<uint16_t>(blocks_.size()));
-    for (const auto& [h, bytes] : blocks_) {
-        PutU16(out, h);
-        PutU32(out, static_cast<uint32_t>(bytes.size()));
-        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
+    const std::vector<uint8_t> out = StoreBytes();
     // Written beside the final name and renamed over it, so a failure leaves the old store whole.
     std::string tmp = hostDir + "/.xms-blocks.XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     int err = 0;
-    if (!WriteAll(fd, out.data(), out.size()) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+    if (!WriteAll(fd, reinterpret_cast<const char*>(out.data()), out.size()) || ::fsync(fd) != 0) err = errno ? errno : EIO;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(tmp.c_str(), final.c_str()) != 0) err = errno;
     if (err != 0) ::unlink(tmp.c_str());
@@ -161,8 +154,24 @@ int ExtendedMemory::LoadFrom(const std::string& hostDir) {
     ::close(fd);
     if (err != 0) return err;
 
-    const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-    const size_t n = data.size();
+    return RestoreFrom(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+}
+
+std::vector<uint8_t> ExtendedMemory::StoreBytes() const {
+    // Layout: magic, block count (16 bits), then per block handle (16), size in bytes (32), bytes.
+    std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+    PutU16(out, static_cast<uint16_t>(blocks_.size()));
+    for (const auto& [h, bytes] : blocks_) {
+        PutU16(out, h);
+        PutU32(out, static_cast<uint32_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+int ExtendedMemory::RestoreFrom(std::span<const uint8_t> store) {
+    const uint8_t* p = store.data();
+    const size_t n = store.size();
     if (n < 10 || std::memcmp(p, kMagic, sizeof kMagic) != 0) return EINVAL;
     const uint32_t count = GetU(p + 8, 2);
     // Check the whole file before taking anything from it.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     // capacity are skipped. Returns 0 (also when there is no file) or an errno value.
     int LoadFrom(const std::string& hostDir);
     static constexpr const char* kStoreFileName = "xms-blocks";
+    // The bytes of a store as SaveTo writes them; LoadFrom after reading the file.
+    std::vector<uint8_t> StoreBytes() const;
+    int RestoreFrom(std::span<const uint8_t> store);
 
 private:
     bool present_ = true;
