@@ -8,10 +8,9 @@
 
 #include "fm/panels/file_entry.h"
 #include "fm/panels/panel_cursor.h"
+#include "fm/panels/panel_record.h"
 
 namespace wyn {
-
-enum PanelMode : uint8_t { kModeFiles = 1, kModeBrief = 2, kModeInfo = 3, kModeQuickView = 4, kModeArchive = 6 };
 
 constexpr int kMaxPanelEntries = 1500;
 
@@ -22,7 +21,7 @@ struct Panel {
     int height = 19;
     bool active = false;
     bool isLeft = true;
-    uint8_t mode = kModeFiles;
+    uint8_t mode = kPanelFiles;
     std::string rememberedName;  // archive file in mode 6; else the entry under the cursor at the last run
     std::string path;            // always ends in "\"
     std::string archivePath;     // mode 6: directory inside the archive ("" at its root)
@@ -32,7 +31,7 @@ struct Panel {
     std::vector<FileEntry> entries;
     bool truncated = false;  // the directory held more entries than a panel lists
 
-    bool IsListMode() const { return mode == kModeFiles || mode == kModeBrief || mode == kModeArchive; }
+    bool IsListMode() const { return PanelModeHasList(mode); }
     int Count() const { return static_cast<int>(entries.size()); }
     const FileEntry* Current() const {
         return IsListMode() && cursor >= 1 && cursor <= Count() ? &entries[static_cast<size_t>(cursor - 1)] : nullptr;

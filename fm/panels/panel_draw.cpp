@@ -39,7 +39,7 @@ std::optional<CellPlace> PlaceOf(const Panel& p, int index) {
     const int v = p.VisibleLines();
     const int k = index - p.topIndex;
     if (k < 0) return std::nullopt;
-    if (p.mode == kModeBrief) {
+    if (p.mode == kPanelBrief) {
         if (k >= 2 * v) return std::nullopt;
         return CellPlace{p.left + 1 + (k >= v ? 15 : 0), 4 + (k % v), 14};
     }
@@ -63,7 +63,7 @@ void ClearInner(PanelScreen& s, const Panel& p) {
 
 void DrawPathLine(PanelScreen& s, const Panel& p) {
     std::string text = p.path + s.config.IncludeMask;
-    if (p.mode == kModeArchive) {
+    if (p.mode == kPanelArchive) {
         std::string name = p.rememberedName;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         text = name + ":\\" + p.archivePath + s.config.IncludeMask;
@@ -81,12 +81,12 @@ void DrawFileList(PanelScreen& s, const Panel& p) {
         s.video.WriteText(p.left + 1, 4, CentreIn("No files found.", static_cast<size_t>(p.width - 2)), text);
         return;
     }
-    const int columns = p.mode == kModeBrief ? 2 : 1;
+    const int columns = p.mode == kPanelBrief ? 2 : 1;
     for (int c = 0; c < columns; ++c) {
         for (int k = 0; k < v; ++k) {
             const int i = p.topIndex + c * v + k;
             const int row = 4 + k;
-            if (p.mode == kModeBrief) {
+            if (p.mode == kPanelBrief) {
                 const int col = p.left + 1 + c * 15;
                 if (i < 1 || i > p.Count()) {
                     s.video.WriteText(col, row, std::string(14, ' '), text);
@@ -166,7 +166,7 @@ void CentredPair(PanelScreen& s, const Panel& p, const char* a, const char* b) {
 
 void DrawQuickView(PanelScreen& s, const Panel& p, const Panel& other) {
     ClearInner(s, p);
-    if (other.mode != kModeFiles && other.mode != kModeBrief)
+    if (other.mode != kPanelFiles && other.mode != kPanelBrief)
         return CentredPair(s, p, "A file panel must be", "active to QuickView files.");
     if ((s.keyWaiting && s.keyWaiting()) || !other.Current()) return;
     const FileEntry& e = *other.Current();
@@ -210,13 +210,13 @@ void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int b
         s.video.Put(col, bottom, kTeeUp, a);
     }
     for (const Panel* p : {&left, &right}) {
-        if (p->mode != kModeFiles && p->mode != kModeArchive && p->mode != kModeBrief) continue;
+        if (p->mode != kPanelFiles && p->mode != kPanelArchive && p->mode != kPanelBrief) continue;
         for (int row : {3, bottom - 3}) {
             s.video.Put(p->left, row, kJoinLeft, a);
             s.video.Fill(p->left + 1, row, p->left + p->width - 2, row, kHSingle, a);
             s.video.Put(p->left + p->width - 1, row, kJoinRight, a);
         }
-        if (p->mode == kModeBrief) {
+        if (p->mode == kPanelBrief) {
             const int col = p->left + 15;
             s.video.Put(col, 3, kSingleDown, a);
             s.video.Fill(col, 4, col, bottom - 4, kVSingle, a);
@@ -228,15 +228,15 @@ void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int b
 void DrawPanel(PanelScreen& s, const Panel& p, const Panel& other) {
     DrawTitle(s, p);
     switch (p.mode) {
-        case kModeFiles:
-        case kModeBrief:
-        case kModeArchive:
+        case kPanelFiles:
+        case kPanelBrief:
+        case kPanelArchive:
             DrawPathLine(s, p);
             DrawFileList(s, p);
             DrawInfoLines(s, p);
             break;
-        case kModeInfo: DrawInfoPanel(s, p, other); break;
-        case kModeQuickView: DrawQuickView(s, p, other); break;
+        case kPanelInfo: DrawInfoPanel(s, p, other); break;
+        case kPanelQuickView: DrawQuickView(s, p, other); break;
         default: break;
     }
 }
@@ -266,12 +266,12 @@ void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const
         s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row, a);
     }
     if (p.active) DrawInfoLines(s, p);
-    if (quickViewPanel && quickViewOther && quickViewPanel->mode == kModeQuickView && !(s.keyWaiting && s.keyWaiting()))
+    if (quickViewPanel && quickViewOther && quickViewPanel->mode == kPanelQuickView && !(s.keyWaiting && s.keyWaiting()))
         DrawPanel(s, *quickViewPanel, *quickViewOther);
 }
 
 void HideCursorLine(PanelScreen& s, const Panel& p) {
-    if (p.mode == kModeArchive) {
+    if (p.mode == kPanelArchive) {
         std::string t = " Archive - " + p.rememberedName;
         s.video.WriteText(p.left + 2, 1, Pad(t, static_cast<size_t>(p.width - 3)), s.colours.Attr(Colour::DirectoryWindow));
     } else {

@@ -70,11 +70,11 @@ int PanelWindowBottom(int panelSize, int rows) {
 
 const char* ModeName(uint8_t mode) {
     switch (mode) {
-        case kModeFiles: return "Files";
-        case kModeBrief: return "Files (Brief)";
-        case kModeInfo: return "Info";
-        case kModeQuickView: return "QuickView";
-        case kModeArchive: return "Archive";
+        case kPanelFiles: return "Files";
+        case kPanelBrief: return "Files (Brief)";
+        case kPanelInfo: return "Info";
+        case kPanelQuickView: return "QuickView";
+        case kPanelArchive: return "Archive";
         default: return "";
     }
 }
