@@ -88,12 +88,12 @@ std::optional<std::string> TranslatePath(const Dos& dos, std::string_view word, 
     if (!drive) return std::nullopt;
     // The folders do not exist (yet): still never hand the DOS text to the shell raw.
     std::string host = dos.DriveRoot(parts.drive);
-    for (const std::string& c : parts.components) host = JoinHostPath(host, Utf8FromCp437(c));
+    for (const std::string& c : parts.components) host = JoinHostPath(host, HostTextFromCp437(c));
     return ShellQuote(host);
 }
 
 std::string TranslateWord(const Dos& dos, std::string_view word, bool command, std::string_view programHostDir) {
-    const std::string asUtf8 = Utf8FromCp437(word);
+    const std::string asUtf8 = HostTextFromCp437(word);
     // Host-style paths ("./configure", "/usr/bin", switches like /W) and the dot names are the user's own.
     if (word.empty() || word == "." || word == ".." ||
         (!HasDrivePrefix(word) && word.find('/') != std::string_view::npos))
@@ -138,7 +138,7 @@ std::string ShellQuote(std::string_view s) {
 std::string GlobFromDosPattern(std::string_view pattern) {
     if (pattern == "*.*") return "*";
     std::string out;
-    for (char c : Utf8FromCp437(pattern)) {
+    for (char c : HostTextFromCp437(pattern)) {
         if (c == '*' || c == '?') {
             out += c;
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {

@@ -34,7 +34,7 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
                 const bool pathLike = (w.size() >= 2 && w[1] == ':' && dos.DriveExists(w[0])) ||
                                       w.find('\\') != std::string_view::npos;
                 const auto host = pathLike ? dos.HostPath(w) : std::nullopt;
-                cmd.args.push_back(host ? *host : Utf8FromCp437(w));
+                cmd.args.push_back(host ? *host : HostTextFromCp437(w));
             }
             pos = end;
         }
