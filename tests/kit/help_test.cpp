@@ -171,9 +171,9 @@ TEST_F(HelpTest, IndexInTwoColumnsPicksATopic) {
     EXPECT_EQ(help.PickTopic(), std::nullopt) << "the idle capture answers Esc";
     // Rows 6..19 inside a window from row 5 to row 20 (25 - 5): 14 per column.
     const std::string& first = h.rowsSeen.at(5);
-    EXPECT_EQ(first.substr(10, 11), "  Entry 10 ");
-    EXPECT_EQ(first.substr(40, 10), " Entry 24 ") << "the second column starts with the 15th title";
-    EXPECT_EQ(h.rowsSeen.at(18).substr(11, 9), " Entry 23");
+    EXPECT_EQ(first.substr(9, 11), Cp437("║ Entry 10 "));
+    EXPECT_EQ(first.substr(39, 10), " Entry 24 ") << "the second column starts with the 15th title";
+    EXPECT_EQ(h.rowsSeen.at(18).substr(10, 9), " Entry 23");
     EXPECT_EQ(h.SeenAt(41, 7).attr, 0x1F) << "the bar on the 16th title";
     EXPECT_EQ(h.SeenAt(12, 6).attr, 0x30);
     EXPECT_EQ(h.SeenAt(12, 5).ch, glyph::kTeeLeftDouble);
