@@ -303,7 +303,8 @@ std::optional<int> Help::RunIndex(int left, int top, int right, int bottom) {
 
     const int columns = std::max(1, geometry_.indexColumns);
     const int height = std::max(1, win.InnerHeight());
-    const int cellWidth = std::max(3, (win.InnerWidth() - 1) / columns - 1);
+    // Each entry starts with a blank, which also parts it from the column on its left.
+    const int cellWidth = std::max(3, win.InnerWidth() / columns);
     const int perPage = height * columns;
     const int count = static_cast<int>(order.size());
     int sel = 0;
@@ -313,7 +314,7 @@ std::optional<int> Help::RunIndex(int left, int top, int right, int bottom) {
 
     auto cellOf = [&](int i, int& col, int& row) {
         const int inPage = i % perPage;
-        col = win.InnerLeft() + 1 + (inPage / height) * (cellWidth + 1);
+        col = win.InnerLeft() + (inPage / height) * cellWidth;
         row = win.InnerTop() + inPage % height;
     };
     auto draw = [&] {

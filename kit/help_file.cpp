@@ -116,6 +116,7 @@ std::vector<HelpCell> LineCells(std::string_view line) {
 
 bool HelpFile::Parse(std::string_view bytes) {
     topics_.clear();
+    byNumber_.clear();
     if (bytes.size() > kMaxBytes) return false;
     std::set<int> seen;
     HelpTopic* current = nullptr;  // null while skipping (before the first topic, or a repeated number)
@@ -141,33 +142,40 @@ bool HelpFile::Parse(std::string_view bytes) {
     for (HelpTopic& t : topics_) {
         while (!t.lines.empty() && TrimBlanks(t.lines.back()).empty()) t.lines.pop_back();
         // A blank line under the header is only spacing in the source.
-        while (!t.lines.empty() && TrimBlanks(t.lines.front()).empty()) t.lines.erase(t.lines.begin());
+        size_t first = 0;
+        while (first < t.lines.size() && TrimBlanks(t.lines[first]).empty()) ++first;
+        t.lines.erase(t.lines.begin(), t.lines.begin() + static_cast<long>(first));
     }
+    byNumber_.clear();
+    for (size_t i = 0; i < topics_.size(); ++i) byNumber_.emplace_back(topics_[i].number, i);
+    std::sort(byNumber_.begin(), byNumber_.end());
     return !topics_.empty();
 }
 
 const HelpTopic* HelpFile::Find(int number) const {
-    for (const HelpTopic& t : topics_)
-        if (t.number == number) return &t;
-    return nullptr;
+    auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), std::pair<int, size_t>(number, 0));
+    if (it == byNumber_.end() || it->first != number) return nullptr;
+    return &topics_[it->second];
 }
 
 std::vector<int> HelpFile::IndexOrder() const {
-    std::vector<const HelpTopic*> titled;
-    for (const HelpTopic& t : topics_)
-        if (!t.title.empty()) titled.push_back(&t);
-    auto lower = [](const std::string& s) {
-        std::string out = s;
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
+    struct Entry {
+        std::string key;
+        int number;
     };
-    std::stable_sort(titled.begin(), titled.end(), [&](const HelpTopic* a, const HelpTopic* b) {
-        const std::string la = lower(a->title), lb = lower(b->title);
-        return la != lb ? la < lb : a->number < b->number;
+    std::vector<Entry> titled;
+    for (const HelpTopic& t : topics_) {
+        if (t.title.empty()) continue;
+        Entry e{t.title, t.number};
+        for (char& c : e.key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        titled.push_back(std::move(e));
+    }
+    std::sort(titled.begin(), titled.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.number < b.number;
     });
     std::vector<int> out;
     out.reserve(titled.size());
-    for (const HelpTopic* t : titled) out.push_back(t->number);
+    for (const Entry& e : titled) out.push_back(e.number);
     return out;
 }
 

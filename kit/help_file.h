@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wyn {
@@ -51,6 +52,7 @@ public:
 
 private:
     std::vector<HelpTopic> topics_;
+    std::vector<std::pair<int, size_t>> byNumber_;  // (topic number, position), sorted
 };
 
 // Lays out a topic for a text area width cells wide: markup applied, long lines

@@ -192,11 +192,11 @@ void Window::WritePadded(int x, int y, std::string_view text, int width, uint8_t
 
 void Window::WriteCentred(int y, std::string_view text, uint8_t attr) {
     const int w = InnerWidth();
-    if (static_cast<int>(text.size()) >= w) {
-        Write(1, y, text.substr(0, static_cast<size_t>(w)), attr);
-        return;
-    }
-    Write(1 + (w - static_cast<int>(text.size())) / 2, y, text, attr);
+    if (w <= 0) return;
+    const std::string_view cut = text.substr(0, static_cast<size_t>(w));
+    std::string line(static_cast<size_t>((w - static_cast<int>(cut.size())) / 2), ' ');
+    line += cut;
+    WritePadded(1, y, line, w, attr);
 }
 
 void Window::Clear() {

@@ -76,7 +76,7 @@ public:
     void Write(int x, int y, std::string_view text, uint8_t attr);
     // Text cut or padded with blanks to exactly width cells.
     void WritePadded(int x, int y, std::string_view text, int width, uint8_t attr);
-    // Text centred on an inner line (cut to the inner width).
+    // Text centred on an inner line, the rest of the line blanked (cut to the inner width).
     void WriteCentred(int y, std::string_view text, uint8_t attr);
     void SetTitle(std::string_view title, int titleCol = 0);
     // Blanks the inside in the text attribute.
