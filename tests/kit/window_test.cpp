@@ -15,7 +15,7 @@ TEST(Cp437, LiteralsBecomeTheScreenBytes) {
     EXPECT_EQ(Cp437("╣╠┤├█▌▀▄•"), "\xB9\xCC\xB4\xC3\xDB\xDD\xDF\xDC\x07");
     EXPECT_EQ(Cp437("plain"), "plain");
     EXPECT_EQ(Cp437("€"), "?");
-    EXPECT_EQ(Utf8FromCp437(Cp437("╔═╗ ░▒▓ ü é ß")), "╔═╗ ░▒▓ ü é ß");
+    EXPECT_EQ(Cp437ToUtf8(Cp437("╔═╗ ░▒▓ ü é ß")), "╔═╗ ░▒▓ ü é ß");
 }
 
 TEST(Window, RestoresExactlyWhatLayBeneathAlsoNested) {
@@ -71,7 +71,7 @@ TEST(Window, FrameTitleAndShadow) {
         s.frameAttr = 0x38;
         s.textAttr = 0x3F;
         Window w(v, 5, 3, 26, 8, s);
-        EXPECT_EQ(Utf8FromCp437(v.RowText(3, 5, 26)), c.top);
+        EXPECT_EQ(Cp437ToUtf8(v.RowText(3, 5, 26)), c.top);
         EXPECT_EQ(v.Get(5, 3).attr, 0x38);
         EXPECT_EQ(v.Get(6, 4).attr, 0x3F);
         // Shadow: two columns right, one row below, characters kept and darkened.
