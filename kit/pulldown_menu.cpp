@@ -55,7 +55,14 @@ void PulldownMenu::SetDisabled(int32_t key, bool disabled) {
             if (it.key == key) it.disabled = disabled;
 }
 
-PulldownMenu::Rect PulldownMenu::Bounds(int sub) const {
+PulldownMenu::Rect PulldownMenu::Bounds(int sub) const { return bounds_[static_cast<size_t>(sub)]; }
+
+void PulldownMenu::Measure() {
+    bounds_.clear();
+    for (size_t i = 0; i < menu_.submenus.size(); ++i) bounds_.push_back(Measure(static_cast<int>(i)));
+}
+
+PulldownMenu::Rect PulldownMenu::Measure(int sub) const {
     const Submenu& s = menu_.submenus[static_cast<size_t>(sub)];
     const VideoModel& v = input_.host().console.Video();
     const int f = s.Framed() ? 1 : 0;
@@ -336,7 +343,10 @@ MenuChoice PulldownMenu::Choose() {
     const MenuChoice none{false, 0, key::kEsc};
     if (menu_.submenus.empty()) return none;
     VisiblePage page(Video());
-    if (!Shown()) Show();
+    if (!Shown()) {
+        Measure();
+        Show();
+    }
     const bool barAcross = menu_.submenus[0].horizontal;
     for (;;) {
         const uint8_t code = input_.ReadKeyOrMouse();

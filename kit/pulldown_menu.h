@@ -64,6 +64,9 @@ private:
 
     void SetDisabled(int32_t key, bool disabled);
     VideoModel& Video();
+    // Screen rectangles of the submenus, worked out when the menu is shown.
+    void Measure();
+    Rect Measure(int sub) const;
     Rect Bounds(int sub) const;
     int ItemCol(int sub, const MenuItem& it) const;
     int ItemRow(int sub, const MenuItem& it) const;
@@ -92,6 +95,7 @@ private:
 
     Input& input_;
     Menu menu_;
+    std::vector<Rect> bounds_;
     std::vector<int> cursor_;  // highlighted item of each submenu
     std::vector<std::unique_ptr<Patch>> patches_;  // bar and help rows
     std::vector<Level> levels_;                    // open submenus, bar first
