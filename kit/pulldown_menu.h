@@ -2,6 +2,14 @@
 // characters, a help row for the highlighted item, disabled items and the mouse.
 // Choose leaves the menu on the screen; Erase (or destruction) puts back what
 // lay beneath.
+//
+// Keys: Left/Right move along the bar (with a submenu open, the next one opens in
+// its place); Down or Enter opens a bar item's submenu; Up/Down/Home/End move in a
+// submenu, passing over disabled items; Right opens a nested submenu, Left closes
+// it; Enter, a character of the menu's select keys or an item's hot character
+// (either case) chooses; Esc or the right button closes one level, and on the bar
+// ends without a choice, as F10 or a click outside the menu do at once. A left
+// click opens or chooses the item under the pointer.
 #pragma once
 
 #include <cstdint>
