@@ -11,17 +11,39 @@ void PutInt32(std::vector<uint8_t>& b, int32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
-void WriteSubmenu(const Menu& menu, int index, int version, MenuRecordWriter& w, int depth) {
-    const Submenu& s = menu.submenus[static_cast<size_t>(index)];
-    w.BeginSubmenu(s);
-    if (s.settings != Submenu{}.settings) w.Settings(s.settings);
-    // Menus are a tree; the depth limit only guards against a malformed model.
-    for (const MenuItem& it : s.items) {
+// Depth first, each submenu right after the item that opens it. Iterative, so a
+// deeply nested menu read from a file cannot exhaust the stack; a submenu that
+// is somehow referenced twice is written once.
+void WriteTree(const Menu& menu, MenuRecordWriter& w) {
+    std::vector<bool> written(menu.submenus.size(), false);
+    auto begin = [&](size_t index) {
+        const Submenu& s = menu.submenus[index];
+        written[index] = true;
+        w.BeginSubmenu(s);
+        if (s.settings != Submenu{}.settings) w.Settings(s.settings);
+    };
+    struct Open {
+        size_t sub;
+        size_t next;
+    };
+    std::vector<Open> stack;
+    begin(0);
+    stack.push_back({0, 0});
+    while (!stack.empty()) {
+        const Submenu& s = menu.submenus[stack.back().sub];
+        if (stack.back().next >= s.items.size()) {
+            w.EndSubmenu();
+            stack.pop_back();
+            continue;
+        }
+        const MenuItem& it = s.items[stack.back().next++];
         w.Item(it);
-        if (it.submenu > 0 && static_cast<size_t>(it.submenu) < menu.submenus.size() && depth < 64)
-            WriteSubmenu(menu, it.submenu, version, w, depth + 1);
+        if (it.submenu > 0 && static_cast<size_t>(it.submenu) < menu.submenus.size() &&
+            !written[static_cast<size_t>(it.submenu)]) {
+            begin(static_cast<size_t>(it.submenu));
+            stack.push_back({static_cast<size_t>(it.submenu), 0});
+        }
     }
-    w.EndSubmenu();
 }
 
 }  // namespace
@@ -70,7 +92,7 @@ void MenuRecordWriter::Settings(const std::array<uint16_t, 4>& v) {
 std::vector<uint8_t> EncodeMenuRecords(const Menu& menu, int version) {
     MenuRecordWriter w(version);
     w.Start(menu.selectKeys);
-    if (!menu.submenus.empty()) WriteSubmenu(menu, 0, version, w, 0);
+    if (!menu.submenus.empty()) WriteTree(menu, w);
     w.End();
     return w.Bytes();
 }

@@ -1,6 +1,7 @@
 #include "kit/pulldown_menu.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wyn {
 
@@ -23,6 +24,15 @@ private:
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 constexpr uint8_t kShadowAttr = 0x08;
+
+// The tee characters that join a separator line to a frame's sides (left, right).
+std::pair<uint8_t, uint8_t> Tees(uint8_t vert, uint8_t horiz) {
+    const bool dv = vert == 0xBA, dh = horiz == 0xCD;
+    if (dv && dh) return {0xCC, 0xB9};
+    if (dv) return {0xC7, 0xB6};
+    if (dh) return {0xC6, 0xB5};
+    return {0xC3, 0xB4};
+}
 
 }  // namespace
 
@@ -55,7 +65,14 @@ void PulldownMenu::SetDisabled(int32_t key, bool disabled) {
             if (it.key == key) it.disabled = disabled;
 }
 
-PulldownMenu::Rect PulldownMenu::Bounds(int sub) const {
+PulldownMenu::Rect PulldownMenu::Bounds(int sub) const { return bounds_[static_cast<size_t>(sub)]; }
+
+void PulldownMenu::Measure() {
+    bounds_.clear();
+    for (size_t i = 0; i < menu_.submenus.size(); ++i) bounds_.push_back(Measure(static_cast<int>(i)));
+}
+
+PulldownMenu::Rect PulldownMenu::Measure(int sub) const {
     const Submenu& s = menu_.submenus[static_cast<size_t>(sub)];
     const VideoModel& v = input_.host().console.Video();
     const int f = s.Framed() ? 1 : 0;
@@ -140,6 +157,18 @@ void PulldownMenu::DrawItem(int sub, int index, bool hilite) {
     if (!s.horizontal) text.resize(static_cast<size_t>(std::max(0, lastCol - col + 1)), ' ');
     if (col + static_cast<int>(text.size()) - 1 > lastCol)
         text.resize(static_cast<size_t>(std::max(0, lastCol - col + 1)));
+    // An item that is nothing but the frame's horizontal line is a separator,
+    // drawn in the frame's colour and joined to the frame.
+    const bool line = !s.horizontal && f && !it.text.empty() && it.hotPos == 0 &&
+                      it.text.find_first_not_of(static_cast<char>(s.frame[kFrameHoriz])) == std::string::npos;
+    if (line) {
+        VideoModel& v = Video();
+        const auto [l, r] = Tees(s.frame[kFrameVert], s.frame[kFrameHoriz]);
+        v.WriteText(col, row, text, s.colours[kColourFrame]);
+        v.Put(b.left, row, l, s.colours[kColourFrame]);
+        v.Put(b.right, row, r, s.colours[kColourFrame]);
+        return;
+    }
     const bool off = it.disabled && it.submenu < 0;
     const uint8_t attr = hilite ? s.colours[kColourHilite] : off ? s.colours[kColourDisabled] : s.colours[kColourItem];
     VideoModel& v = Video();
@@ -336,7 +365,10 @@ MenuChoice PulldownMenu::Choose() {
     const MenuChoice none{false, 0, key::kEsc};
     if (menu_.submenus.empty()) return none;
     VisiblePage page(Video());
-    if (!Shown()) Show();
+    if (!Shown()) {
+        Measure();
+        Show();
+    }
     const bool barAcross = menu_.submenus[0].horizontal;
     for (;;) {
         const uint8_t code = input_.ReadKeyOrMouse();

@@ -2,6 +2,14 @@
 // characters, a help row for the highlighted item, disabled items and the mouse.
 // Choose leaves the menu on the screen; Erase (or destruction) puts back what
 // lay beneath.
+//
+// Keys: Left/Right move along the bar (with a submenu open, the next one opens in
+// its place); Down or Enter opens a bar item's submenu; Up/Down/Home/End move in a
+// submenu, passing over disabled items; Right opens a nested submenu, Left closes
+// it; Enter, a character of the menu's select keys or an item's hot character
+// (either case) chooses; Esc or the right button closes one level, and on the bar
+// ends without a choice, as F10 or a click outside the menu do at once. A left
+// click opens or chooses the item under the pointer.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +72,9 @@ private:
 
     void SetDisabled(int32_t key, bool disabled);
     VideoModel& Video();
+    // Screen rectangles of the submenus, worked out when the menu is shown.
+    void Measure();
+    Rect Measure(int sub) const;
     Rect Bounds(int sub) const;
     int ItemCol(int sub, const MenuItem& it) const;
     int ItemRow(int sub, const MenuItem& it) const;
@@ -92,6 +103,7 @@ private:
 
     Input& input_;
     Menu menu_;
+    std::vector<Rect> bounds_;
     std::vector<int> cursor_;  // highlighted item of each submenu
     std::vector<std::unique_ptr<Patch>> patches_;  // bar and help rows
     std::vector<Level> levels_;                    // open submenus, bar first

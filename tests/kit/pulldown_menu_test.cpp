@@ -143,6 +143,8 @@ TEST_F(PulldownMenuScreen, DownOpensASubmenuSkipsDisabledItemsAndEnterChoosesInA
         EXPECT_EQ(Row(3, 2, 15), "\xB3 Open    F3 \xB3");
         EXPECT_EQ(V().Get(3, 3).attr, kHilite);
         EXPECT_EQ(V().Get(3, 5).attr, kDisabled) << "a disabled item keeps its place in its own colour";
+        EXPECT_EQ(Row(4, 2, 4), "\xC3\xC4\xC4") << "a separator joins the frame";
+        EXPECT_EQ(Row(4, 15, 15), "\xB4");
         EXPECT_EQ(Row(7, 2, 15), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
         EXPECT_EQ(Row(25, 1, 11), "Open a file");
         Key(kDown);
