@@ -24,14 +24,18 @@ struct Extended {
 // Walks a chain of extended headers whose first 16-bit size lies at `at`. Each
 // header is its size's bytes: type, data, and the size of the next (0 ends the
 // chain). Every header must end by `limit`; one that does not ends the walk.
-void ReadExtendedHeaders(ArchiveSource& src, uint64_t at, uint64_t limit, Extended& out) {
+// Returns false when the file ends inside the chain.
+bool ReadExtendedHeaders(ArchiveSource& src, uint64_t at, uint64_t limit, Extended& out) {
+    const uint64_t size = src.Size();
     std::vector<uint8_t> h;
     for (;;) {
         uint8_t s[2] = {};
-        if (at + 2 > limit || src.ReadAt(at, s, 2) != 2) return;
+        if (at + 2 > limit) return true;
+        if (src.ReadAt(at, s, 2) != 2) return false;
         const size_t extSize = Le16(s);
-        if (extSize == 0 || extSize < 3 || at + 2 + extSize > limit) return;
-        if (!ReadWindow(src, at + 2, extSize - 2, h) || h.size() != extSize - 2) return;
+        if (extSize == 0 || extSize < 3 || at + 2 + extSize > limit) return true;
+        if (at + 2 + extSize > size) return false;
+        if (!ReadWindow(src, at + 2, extSize - 2, h) || h.size() != extSize - 2) return false;
         const char* data = reinterpret_cast<const char*>(h.data() + 1);
         const size_t dataLength = extSize - 3;
         switch (h[0]) {
@@ -134,7 +138,10 @@ LzhDirectory ReadLzhDirectory(ArchiveSource& src) {
             if (ok && e.level == 1) {
                 // Level 1 keeps its extended headers inside the compressed size.
                 Extended x;
-                ReadExtendedHeaders(src, pos + b[0], pos + headerLength + e.compressedSize, x);
+                if (!ReadExtendedHeaders(src, pos + b[0], pos + headerLength + e.compressedSize, x)) {
+                    dir.status = ArchiveReadStatus::Truncated;
+                    break;
+                }
                 ApplyExtended(x, e);
             }
         } else if (e.level == 2) {
