@@ -13,6 +13,59 @@ namespace {
 
 constexpr size_t kMaxName = 255;
 
+// What the extended headers of levels 1 and 2 add to a member.
+struct Extended {
+    std::string fileName;
+    bool hasFileName = false;
+    std::string directory;
+    int attribute = -1;
+};
+
+// Walks a chain of extended headers whose first 16-bit size lies at `at`. Each
+// header is its size's bytes: type, data, and the size of the next (0 ends the
+// chain). Every header must end by `limit`; one that does not ends the walk.
+// Returns false when the file ends inside the chain.
+bool ReadExtendedHeaders(ArchiveSource& src, uint64_t at, uint64_t limit, Extended& out) {
+    const uint64_t size = src.Size();
+    std::vector<uint8_t> h;
+    for (;;) {
+        uint8_t s[2] = {};
+        if (at + 2 > limit) return true;
+        if (src.ReadAt(at, s, 2) != 2) return false;
+        const size_t extSize = Le16(s);
+        if (extSize == 0 || extSize < 3 || at + 2 + extSize > limit) return true;
+        if (at + 2 + extSize > size) return false;
+        if (!ReadWindow(src, at + 2, extSize - 2, h) || h.size() != extSize - 2) return false;
+        const char* data = reinterpret_cast<const char*>(h.data() + 1);
+        const size_t dataLength = extSize - 3;
+        switch (h[0]) {
+        case 0x01:
+            out.fileName.assign(data, dataLength);
+            out.hasFileName = true;
+            break;
+        case 0x02: out.directory.assign(data, dataLength); break;
+        case 0x40:
+            if (dataLength >= 1) out.attribute = h[1];
+            break;
+        default: break;
+        }
+        at += extSize;
+    }
+}
+
+// The stored name with what the extended headers say: directory parts are
+// separated by FFh there and become "", as the panels split paths at "".
+void ApplyExtended(Extended& x, LzhEntry& e) {
+    if (x.hasFileName) e.name = x.fileName;
+    std::string& d = x.directory;
+    std::replace(d.begin(), d.end(), '\xFF', '\\');
+    if (!d.empty() && d.back() != '\\' && d.back() != '/') d.push_back('\\');
+    e.name = d + e.name;
+    if (e.name.size() > kMaxName) e.name.resize(kMaxName);
+    e.nameLength = static_cast<uint8_t>(e.name.size());
+    if (x.attribute >= 0) e.attribute = static_cast<uint8_t>(x.attribute);
+}
+
 // Levels 0 and 1: a one-byte header size counting the bytes after the first two.
 // Returns false when the header cannot be one (it then ends the walk).
 bool DecodeLevel01(const std::vector<uint8_t>& b, LzhEntry& e) {
@@ -32,8 +85,8 @@ bool DecodeLevel01(const std::vector<uint8_t>& b, LzhEntry& e) {
     return true;
 }
 
-// Level 2: a 16-bit size of the whole header, a Unix time, and the name, directory
-// and attribute in extended headers (each: 16-bit size including itself, type, data).
+// Level 2: a 16-bit size of the whole header and a Unix time; name, directory
+// and attribute come from the extended headers.
 bool DecodeLevel2(const std::vector<uint8_t>& b, size_t headerSize, LzhEntry& e) {
     if (headerSize < 26) return false;
     e.headerSize = static_cast<uint16_t>(headerSize);
@@ -41,32 +94,6 @@ bool DecodeLevel2(const std::vector<uint8_t>& b, size_t headerSize, LzhEntry& e)
     UnixTimeToDos(Le32(&b[15]), e.dosDate, e.dosTime);
     e.attribute = b[19];
     e.crc = Le16(&b[21]);
-    std::string fileName;
-    std::string directory;
-    size_t at = 24;  // the size of the first extended header
-    while (at + 2 <= headerSize) {
-        const size_t extSize = Le16(&b[at]);
-        if (extSize == 0) break;
-        const size_t ext = at + 2;  // type, then data, then the next size
-        if (extSize < 3 || ext - 2 + extSize > headerSize) break;
-        const uint8_t type = b[ext];
-        const uint8_t* data = &b[ext + 1];
-        const size_t dataLength = extSize - 3;
-        if (type == 0x01) {
-            fileName.assign(reinterpret_cast<const char*>(data), dataLength);
-        } else if (type == 0x02) {
-            directory.assign(reinterpret_cast<const char*>(data), dataLength);
-        } else if (type == 0x40 && dataLength >= 1) {
-            e.attribute = data[0];
-        }
-        at = ext - 2 + extSize;
-    }
-    // Directory parts are separated by FFh; the panels split paths at "\".
-    std::replace(directory.begin(), directory.end(), '\xFF', '\\');
-    if (!directory.empty() && directory.back() != '\\' && directory.back() != '/') directory.push_back('\\');
-    e.name = directory + fileName;
-    if (e.name.size() > kMaxName) e.name.resize(kMaxName);
-    e.nameLength = static_cast<uint8_t>(e.name.size());
     return true;
 }
 
@@ -108,6 +135,15 @@ LzhDirectory ReadLzhDirectory(ArchiveSource& src) {
                 break;
             }
             ok = DecodeLevel01(b, e);
+            if (ok && e.level == 1) {
+                // Level 1 keeps its extended headers inside the compressed size.
+                Extended x;
+                if (!ReadExtendedHeaders(src, pos + b[0], pos + headerLength + e.compressedSize, x)) {
+                    dir.status = ArchiveReadStatus::Truncated;
+                    break;
+                }
+                ApplyExtended(x, e);
+            }
         } else if (e.level == 2) {
             headerLength = Le16(&b[0]);
             if (b.size() < headerLength && !ReadWindow(src, pos, headerLength, b)) {
@@ -119,6 +155,11 @@ LzhDirectory ReadLzhDirectory(ArchiveSource& src) {
                 break;
             }
             ok = DecodeLevel2(b, headerLength, e);
+            if (ok) {
+                Extended x;
+                ReadExtendedHeaders(src, pos + 24, pos + headerLength, x);
+                ApplyExtended(x, e);
+            }
         }
         if (!ok) {
             dir.status = ArchiveReadStatus::Corrupt;

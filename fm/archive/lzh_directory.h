@@ -21,11 +21,13 @@ struct LzhEntry {
     uint32_t uncompressedSize = 0;        // 11
     uint16_t dosTime = 0;                 // 15 (level 2: from the stored Unix time, local)
     uint16_t dosDate = 0;                 // 17
-    uint8_t attribute = 0;                // 19 (level 2: the MS-DOS attribute extended header, if any)
+    uint8_t attribute = 0;                // 19 (levels 1, 2: the MS-DOS attribute extended header, if any)
     uint8_t level = 0;                    // 20
-    uint8_t nameLength = 0;               // 21 (level 2: the length of name below, at most 255)
+    uint8_t nameLength = 0;               // 21 (levels 1, 2: the length of name below, at most 255)
     // Decoded.
-    std::string name;  // the stored name, which may hold a path; level 2: directory + "\" + file name
+    // The stored name, which may hold a path. Levels 1 and 2 put the directory
+    // (and level 2 the name) in extended headers: directory + "\" + file name.
+    std::string name;
     uint16_t crc = 0;
     uint16_t attribute16 = 0;
     UnpackedDateTime stamp;
