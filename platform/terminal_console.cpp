@@ -172,6 +172,7 @@ void TerminalConsole::UpdateSize() {
     const bool small = termCols_ < VideoModel::kCols || termRows_ < video_.Rows();
     if (small != tooSmall_) tooSmallShown_ = false;
     tooSmall_ = small;
+    renderer_.SetTerminalWidth(termCols_);
     renderer_.Invalidate();
 }
 

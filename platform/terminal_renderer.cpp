@@ -133,7 +133,7 @@ void TerminalRenderer::Render(const VideoModel& video, const MousePointer& point
                     if (!(IsBlank(frame[j].ch) && frame[j].attr == want.attr && !(shown_[j] == frame[j]))) break;
                     ++n;
                 }
-                const bool toEnd = c + n > cols;
+                const bool toEnd = c + n > cols && termCols_ == cols;
                 if (n >= 5 || (toEnd && n >= 3)) {
                     MoveTo(c, r, out);
                     SetPen(pen, out);

@@ -32,6 +32,9 @@ public:
     // Runs of blank cells are erased with ECH/EL in the current background
     // instead of being written out (every common terminal erases in the current colour).
     void SetUseErase(bool on) { useErase_ = on; }
+    // Columns of the terminal: erasing to the line end is only used when the
+    // line ends at column 80, so that a wider terminal keeps its margin blank.
+    void SetTerminalWidth(int cols) { termCols_ = cols; }
 
     // The DECSCUSR shape for BIOS cursor scan lines: 1 blinking block, 3 blinking underline.
     static int CursorStyle(uint8_t start, uint8_t end);
@@ -51,6 +54,7 @@ private:
     bool valid_ = false;
     bool blinkMode_ = true;
     bool useErase_ = true;
+    int termCols_ = VideoModel::kCols;
     Pen pen_;
     bool penKnown_ = false;
     int col_ = 0, row_ = 0;  // terminal cursor, 0 when unknown

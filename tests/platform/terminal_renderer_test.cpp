@@ -177,3 +177,26 @@ TEST_F(RendererTest, BlinkSwitchRepaints) {
 
 }  // namespace
 }  // namespace wyn
+
+namespace wyn {
+namespace {
+
+TEST(RendererWideTerminal, MarginRightOfColumn80StaysBlank) {
+    VideoModel video(25);
+    video.Fill(1, 1, 80, 25, ' ', 0x1F);
+    video.WriteText(1, 3, "text", 0x4E);
+    MousePointer pointer;
+    TerminalRenderer renderer;
+    renderer.SetTerminalWidth(100);
+    test::SgrScreen term(100, 25);
+    term.Feed(renderer.Render(video, pointer));
+    video.Fill(1, 3, 80, 3, ' ', 0x2F);
+    term.Feed(renderer.Render(video, pointer));
+    for (int r = 1; r <= 25; ++r) {
+        EXPECT_EQ(term.At(80, r).bg, r == 3 ? 2 : 4) << r;  // green on row 3, blue elsewhere
+        for (int c = 81; c <= 100; ++c) ASSERT_EQ(term.At(c, r).bg, -1) << c << "," << r;
+    }
+}
+
+}  // namespace
+}  // namespace wyn

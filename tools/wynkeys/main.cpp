@@ -23,6 +23,12 @@ std::string Hex2(unsigned v) {
     return buf;
 }
 
+std::string Numbered(const char* prefix, int n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 // A readable name for a key code.
 std::string KeyName(uint8_t code) {
     static const char* const kNav[] = {"Home", "Up", "PgUp", nullptr, "Left", nullptr, "Right", nullptr, "End",
@@ -34,16 +40,24 @@ std::string KeyName(uint8_t code) {
     if (code == key::kBackspace) return "Backspace";
     if (code == 127) return "Ctrl-Backspace";
     if (code == 28) return "Ctrl-\\";
-    if (code >= 1 && code <= 26) return std::string("Ctrl-") + static_cast<char>('A' + code - 1);
-    if (code >= 32 && code < 127) return std::string("'") + static_cast<char>(code) + "'";
+    if (code >= 1 && code <= 26) {
+        std::string name = "Ctrl-";
+        name.push_back(static_cast<char>('A' + code - 1));
+        return name;
+    }
+    if (code >= 32 && code < 127) {
+        std::string name(3, '\'');
+        name[1] = static_cast<char>(code);
+        return name;
+    }
     if (code == key::kShiftTab) return "Shift-Tab (or Ctrl-F11)";
-    if (code >= key::kF1 && code <= key::kF10) return "F" + std::to_string(code - key::kF1 + 1);
-    if (code >= key::kShiftF1 && code < key::kShiftF1 + 10) return "Shift-F" + std::to_string(code - key::kShiftF1 + 1);
-    if (code >= key::kCtrlF1 && code < key::kCtrlF1 + 10) return "Ctrl-F" + std::to_string(code - key::kCtrlF1 + 1);
-    if (code >= key::kAltF1 && code < key::kAltF1 + 10) return "Alt-F" + std::to_string(code - key::kAltF1 + 1);
+    if (code >= key::kF1 && code <= key::kF10) return Numbered("F", code - key::kF1 + 1);
+    if (code >= key::kShiftF1 && code < key::kShiftF1 + 10) return Numbered("Shift-F", code - key::kShiftF1 + 1);
+    if (code >= key::kCtrlF1 && code < key::kCtrlF1 + 10) return Numbered("Ctrl-F", code - key::kCtrlF1 + 1);
+    if (code >= key::kAltF1 && code < key::kAltF1 + 10) return Numbered("Alt-F", code - key::kAltF1 + 1);
     if (code >= key::kHome && code <= key::kDel && kNav[code - key::kHome]) return kNav[code - key::kHome];
     if (code >= key::kCtrlLeft && code <= key::kCtrlHome) return kCtrlNav[code - key::kCtrlLeft];
-    if (code >= key::kAlt1) return "Alt-" + std::to_string(code - key::kAlt1 + 1);
+    if (code >= key::kAlt1) return Numbered("Alt-", code - key::kAlt1 + 1);
     switch (code) {
         case key::kAlt9: return "Alt-9";
         case key::kAlt0: return "Alt-0";
