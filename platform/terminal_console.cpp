@@ -122,7 +122,8 @@ std::string TerminalConsole::EnterBytes() const {
 }
 
 std::string TerminalConsole::LeaveBytes() const {
-    std::string s = "\x1b[?1004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+    // CAN first: a signal may strike in the middle of a sequence being written.
+    std::string s = "\x18\x1b[?1004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
     if (useKitty_) s += "\x1b[<u";
     s += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
     return s;
