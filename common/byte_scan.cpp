@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define WYN_HAVE_AVX2_PATH 1
+#endif
 
 namespace wyn {
 
@@ -28,7 +32,37 @@ size_t FindEither(const uint8_t* p, size_t n, uint8_t a, uint8_t b) {
     return n;
 }
 
+#if defined(WYN_HAVE_AVX2_PATH)
+namespace {
+// Counting line ends is most of the work of opening a file; where the CPU has
+// 32-byte registers they halve it.
+__attribute__((target("avx2"))) size_t CountByteAvx2(const uint8_t* p, size_t n, uint8_t b) {
+    size_t count = 0, i = 0;
+    const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i zero = _mm256_setzero_si256();
+    while (i + 32 <= n) {
+        __m256i acc = zero;
+        const size_t stop = i + 32 * 255 < n ? i + 32 * 255 : n - ((n - i) % 32);
+        for (; i < stop; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            acc = _mm256_sub_epi8(acc, _mm256_cmpeq_epi8(v, vb));
+        }
+        const __m256i sums = _mm256_sad_epu8(acc, zero);
+        count += static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                     _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    }
+    for (; i < n; ++i) count += p[i] == b;
+    return count;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+}  // namespace
+#endif
+
 size_t CountByte(const uint8_t* p, size_t n, uint8_t b) {
+#if defined(WYN_HAVE_AVX2_PATH)
+    if (kHasAvx2) return CountByteAvx2(p, n, b);
+#endif
     size_t count = 0, i = 0;
 #if defined(__SSE2__)
     const __m128i vb = _mm_set1_epi8(static_cast<char>(b));

@@ -42,7 +42,7 @@ struct LineFileOptions {
     // The block of the Ctrl-Z rule and the spacing of the index entries.
     size_t blockSize = 4096;
     // Bytes read at a time (rounded up to whole blocks).
-    size_t readSize = 1 << 20;
+    size_t readSize = 1 << 18;
     // Buffer plus index may not grow past this (lets tests run out of memory).
     size_t memoryLimit = SIZE_MAX;
     // Asked between reads while indexing; true abandons the opening.
