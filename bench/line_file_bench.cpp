@@ -1,0 +1,82 @@
+// Times LineFile on a real file: "open FILE" indexes it and goes to its last
+// line (the viewer's End key); "search FILE TEXT" then looks for TEXT from line 1
+// the way the viewer's F3 search does (case ignored). Prints the figures as
+// "name seconds lines".
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/byte_scan.h"
+#include "common/line_file.h"
+
+namespace {
+
+// Reads through C stdio, unbuffered, so large reads go straight into LineFile's buffer.
+class StdioSource final : public wyn::LineSource {
+public:
+    explicit StdioSource(std::FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IONBF, 0); }
+    ~StdioSource() override { std::fclose(f_); }
+    int64_t Size(int* error) override {
+        if (std::fseek(f_, 0, SEEK_END) != 0) {
+            *error = wyn::kLineNotRegular;
+            return -1;
+        }
+        const long end = std::ftell(f_);
+        pos_ = -1;
+        return end;
+    }
+    int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override {
+        if (offset != pos_ && std::fseek(f_, static_cast<long>(offset), SEEK_SET) != 0) return 25;
+        got = std::fread(buf, 1, n, f_);
+        pos_ = offset + static_cast<int64_t>(got);
+        return std::ferror(f_) ? 30 : 0;
+    }
+
+private:
+    std::FILE* f_;
+    int64_t pos_ = -1;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || (std::strcmp(argv[1], "search") == 0 && argc < 4)) {
+        std::fprintf(stderr, "usage: line_file_bench open FILE | search FILE TEXT\n");
+        return 2;
+    }
+    std::FILE* f = std::fopen(argv[2], "rb");
+    if (!f) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    auto lf = wyn::LineFile::Open(std::make_unique<StdioSource>(f), argv[2]);
+    if (!lf || lf->Error()) {
+        std::fprintf(stderr, "cannot index %s\n", argv[2]);
+        return 1;
+    }
+    const int64_t total = lf->TotalLines();
+    for (int64_t n = total > 23 ? total - 22 : 1; n <= total; ++n) lf->GoToLine(n);
+    const double open = Seconds(t0);
+    std::printf("open %.3f %lld\n", open, static_cast<long long>(total));
+    if (std::strcmp(argv[1], "search") == 0) {
+        std::string needle = argv[3];
+        std::string upper = needle;
+        for (char& c : upper) c = static_cast<char>(wyn::AsciiUpper(static_cast<uint8_t>(c)));
+        const auto t1 = std::chrono::steady_clock::now();
+        const int64_t found = lf->FindForward(1, upper, true, [&](int64_t n) {
+            if (lf->GoToLine(n)) return false;
+            std::string line = lf->CurrentLine();
+            for (char& c : line) c = static_cast<char>(wyn::AsciiUpper(static_cast<uint8_t>(c)));
+            return line.find(upper) != std::string::npos;
+        });
+        std::printf("search %.3f %lld\n", Seconds(t1), static_cast<long long>(found));
+    }
+    return 0;
+}

@@ -1,0 +1,320 @@
+#include "fm/view/list_browser.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/byte_scan.h"
+
+namespace wyn {
+
+namespace {
+constexpr uint8_t kRightMark = 0xAF;  // »
+constexpr uint8_t kLeftMark = 0xAE;   // «
+// Pointer shapes over the scroll regions: arrows, a diamond elsewhere.
+constexpr uint8_t kShapeUp = 0x18, kShapeDown = 0x19, kShapeRight = 0x1A, kShapeLeft = 0x1B, kShapeElse = 0x04;
+constexpr int kClickRepeatMs = 50;
+}  // namespace
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<uint8_t>(c)));
+    return out;
+}
+
+ListBrowser::ListBrowser(ViewerContext& ctx, int left, int top, int right, int bottom)
+    : ctx_(ctx), left_(left), topRow_(top), right_(right), bottomRow_(bottom),
+      height_(bottom - top + 1), width_(right - left + 1) {
+    MousePointer& p = ctx_.input.host().console.Pointer();
+    savedScreenMask_ = p.screenMask;
+    savedCursorMask_ = p.cursorMask;
+    idleSlot_ = ctx_.input.AddIdleTask([this] { UpdatePointerShape(); });
+}
+
+ListBrowser::~ListBrowser() {
+    if (idleSlot_ > 0) ctx_.input.RemoveIdleTask(idleSlot_);
+    MousePointer& p = ctx_.input.host().console.Pointer();
+    p.screenMask = savedScreenMask_;
+    p.cursorMask = savedCursorMask_;
+}
+
+std::string ListBrowser::GetLine(int64_t) { return {}; }
+
+void ListBrowser::DrawLine(int row) {
+    const int screenRow = topRow_ + row - 1;
+    const std::string line = GetLine(top_ + row - 1);
+    const bool leftMark = !line.empty() && firstColumn_ > 1;
+    const size_t from = static_cast<size_t>(firstColumn_ - 1);
+    std::string shown = from < line.size() ? line.substr(from, static_cast<size_t>(width_)) : std::string();
+    const bool rightMark = shown.size() == static_cast<size_t>(width_);
+    const size_t text = shown.size();
+    shown.resize(static_cast<size_t>(width_), ' ');
+    VideoModel& v = Video();
+    v.WriteText(left_, screenRow, shown, kTextColour);
+    if (!highlight_.empty()) {
+        const std::string hay = UpperAscii(std::string_view(shown).substr(0, text));
+        const std::string needle = UpperAscii(highlight_);
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+            v.FillAttr(left_ + static_cast<int>(at), screenRow, left_ + static_cast<int>(at + needle.size()) - 1,
+                       screenRow, kMatchColour);
+    }
+    if (rightMark) v.Put(right_, screenRow, kRightMark, kMarkColour);
+    if (leftMark) v.Put(left_, screenRow, kLeftMark, kMarkColour);
+}
+
+void ListBrowser::Redraw() {
+    for (int i = 1; i <= height_; ++i) DrawLine(i);
+}
+
+void ListBrowser::Reposition() {
+    VideoModel& v = Video();
+    const int row = v.Rows();
+    v.WriteText(60, row, "Repositioning...    ", ctx_.statusColour);
+    Redraw();
+    v.Fill(60, row, 79, row, ' ', ctx_.statusColour);
+}
+
+void ListBrowser::LineDown() {
+    if (top_ + height_ - 1 >= total_) return;
+    ++top_;
+    if (height_ > 1) Video().ScrollUp(left_, topRow_, right_, bottomRow_, 1, kTextColour);
+    DrawLine(height_);
+}
+
+void ListBrowser::LineUp() {
+    if (top_ <= 1) return;
+    --top_;
+    if (height_ > 1) Video().ScrollDown(left_, topRow_, right_, bottomRow_, 1, kTextColour);
+    DrawLine(1);
+}
+
+void ListBrowser::PageDown() {
+    if (top_ + 2 * height_ - 1 <= total_) {
+        top_ += height_ - 1;
+        Reposition();
+    } else {
+        GoEnd();
+    }
+}
+
+void ListBrowser::PageUp() {
+    top_ = height_ < top_ ? top_ - (height_ - 1) : 1;
+    Reposition();
+}
+
+void ListBrowser::GoEnd() {
+    top_ = height_ <= total_ ? total_ - height_ + 1 : 1;
+    Reposition();
+}
+
+void ListBrowser::GoHome() {
+    top_ = 1;
+    firstColumn_ = 1;
+    Redraw();
+}
+
+void ListBrowser::ScrollLeft(int columns) {
+    firstColumn_ = std::max(1, firstColumn_ - columns);
+    Reposition();
+}
+
+void ListBrowser::ScrollRight(int columns) {
+    firstColumn_ = std::max(1, std::min(firstColumn_ + columns, kMaxColumn - width_));
+    Reposition();
+}
+
+void ListBrowser::SetTop(int64_t line) {
+    top_ = std::max<int64_t>(1, line);
+    Reposition();
+}
+
+bool ListBrowser::Matches(const std::string& line) const {
+    if (caseSensitive_) return line.find(searchText_) != std::string::npos;
+    return UpperAscii(line).find(searchText_) != std::string::npos;
+}
+
+int64_t ListBrowser::FindLine(int64_t first, int64_t last, bool forward) {
+    if (forward) {
+        for (int64_t n = first; n <= last; ++n)
+            if (Matches(GetLine(n))) return n;
+        return 0;
+    }
+    // Backwards in slices read front to back, so a viewer that reads its lines in
+    // order never has to step back one line at a time.
+    constexpr int64_t kSlice = 256;
+    std::vector<std::string> slice;
+    for (int64_t hi = first; hi >= last && hi >= 1;) {
+        const int64_t lo = std::max<int64_t>({last, hi - kSlice + 1, 1});
+        slice.clear();
+        for (int64_t n = lo; n <= hi; ++n) slice.push_back(GetLine(n));
+        for (int64_t n = hi; n >= lo; --n)
+            if (Matches(slice[static_cast<size_t>(n - lo)])) return n;
+        hi = lo - 1;
+    }
+    return 0;
+}
+
+void ListBrowser::SearchForward() {
+    if (searchText_.empty()) return;
+    ShowStatusText("Searching forward for \"" + searchText_ + "\"");
+    if (const int64_t n = top_ < total_ ? FindLine(top_ + 1, total_, true) : 0)
+        SetTop(n);
+    else
+        ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
+}
+
+void ListBrowser::SearchBackward() {
+    if (searchText_.empty()) return;
+    ShowStatusText("Searching backwards for \"" + searchText_ + "\"");
+    if (const int64_t n = top_ > 1 ? FindLine(top_ - 1, 1, false) : 0)
+        SetTop(n);
+    else
+        ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
+}
+
+void ListBrowser::StartSearch(bool caseSensitive) {
+    std::string answer = PromptLine("Search for:");
+    if (answer.size() > kMaxText) answer.resize(kMaxText);
+    const bool changed = answer != highlight_;
+    highlight_ = answer;
+    caseSensitive_ = caseSensitive;
+    searchText_ = caseSensitive ? answer : UpperAscii(answer);
+    // The new highlight shows on the rows already there, found or not.
+    if (changed) Redraw();
+    SearchForward();
+}
+
+void ListBrowser::AskTabSize() {
+    const std::string answer = PromptLine("New Tab Size:");
+    // A decimal number; anything else (or 0) leaves the size as it is.
+    unsigned value = 0;
+    bool digits = !answer.empty();
+    for (char c : answer) {
+        if (c < '0' || c > '9') {
+            digits = false;
+            break;
+        }
+        value = std::min(value * 10 + static_cast<unsigned>(c - '0'), 1000u);
+    }
+    if (digits && value > 0 && value <= 255) ctx_.settings.tabSize = static_cast<uint8_t>(value);
+    Redraw();
+}
+
+void ListBrowser::AutoScroll() {
+    autoActive_ = true;
+    Input& in = ctx_.input;
+    while (top_ < total_ - height_) {
+        if (!in.KeyOrMouseWaiting()) {
+            LineDown();
+            DrawStatus();
+            // Waits without spinning; a key cuts the wait short.
+            if (delay_ > 0) in.host().console.WaitInput(delay_);
+            continue;
+        }
+        const uint8_t k = in.ReadKeyOrMouse();
+        if (k == key::kEsc) break;
+        switch (k) {
+            case key::kRight: delay_ = std::min(delay_ + 1, kMaxDelay); break;
+            case key::kLeft: delay_ = std::max(delay_ - 1, 0); break;
+            case key::kCtrlRight: delay_ = delay_ >= kMaxDelay - 5 ? kMaxDelay : delay_ + 5; break;
+            case key::kCtrlLeft: delay_ = delay_ <= 5 ? 0 : delay_ - 5; break;
+            case key::kF1: ctx_.dialogs.ShowHelp(101); break;
+            default: break;
+        }
+        DrawStatus();
+    }
+    autoActive_ = false;
+}
+
+int ListBrowser::ClickRegion(int col, int row) const {
+    const int rows = ctx_.input.host().console.Video().Rows();
+    if (row >= 2 && row <= 6) return key::kUp;
+    if (row >= rows - 6 && row <= rows - 1) return key::kDown;
+    if (row >= 7 && row <= rows - 7) {
+        if (col >= 1 && col <= 20) return key::kLeft;
+        if (col >= 60 && col <= 80) return key::kRight;
+    }
+    return 0;
+}
+
+void ListBrowser::UpdatePointerShape() {
+    MousePointer& p = ctx_.input.host().console.Pointer();
+    uint8_t shape = kShapeElse;
+    switch (ClickRegion(p.col, p.row)) {
+        case key::kUp: shape = kShapeUp; break;
+        case key::kDown: shape = kShapeDown; break;
+        case key::kLeft: shape = kShapeLeft; break;
+        case key::kRight: shape = kShapeRight; break;
+        default: break;
+    }
+    // The glyph in inverted colours of the cell beneath.
+    p.screenMask = 0x7700;
+    p.cursorMask = static_cast<uint16_t>(0x7700 | shape);
+}
+
+uint8_t ListBrowser::GetViewerKey() {
+    Console& c = ctx_.input.host().console;
+    if (held_) {
+        // Holding the button in a scroll region repeats its key until it is let go.
+        while (held_ && c.MouseWaiting()) {
+            const std::optional<MouseEvent> m = c.ReadMouse();
+            if (!m) break;
+            if (m->kind == MouseEvent::Kind::Release && (m->changed & kMouseLeft)) held_ = false;
+            if (m->kind == MouseEvent::Kind::Press) {
+                held_ = false;
+                if (m->changed & kMouseRight) return key::kEsc;
+            }
+        }
+        if (held_ && ClickRegion(c.Pointer().col, c.Pointer().row) == heldKey_) {
+            ctx_.input.host().clock.Sleep(kClickRepeatMs);
+            return heldKey_;
+        }
+        held_ = false;
+    }
+    for (;;) {
+        const uint8_t k = ctx_.input.ReadKeyOrMouse();
+        if (k == key::kMouseRight) return key::kEsc;
+        if (k == key::kMouseLeft) {
+            const MouseEvent& m = ctx_.input.LastMouse();
+            if (const int region = ClickRegion(m.col, m.row)) {
+                ctx_.input.host().clock.Sleep(kClickRepeatMs);
+                held_ = true;
+                heldKey_ = static_cast<uint8_t>(region);
+                return heldKey_;
+            }
+            continue;
+        }
+        if (k == key::kMouseBoth) continue;
+        return k;
+    }
+}
+
+uint8_t ListBrowser::HandleKey() {
+    DrawStatus();
+    const uint8_t k = GetViewerKey();
+    constexpr uint8_t kCtrlF3 = key::kCtrlF1 + 2, kCtrlF4 = key::kCtrlF1 + 3;
+    switch (k) {
+        case key::kF1: ctx_.dialogs.ShowHelp(100); break;
+        case key::kDown: LineDown(); break;
+        case key::kUp: LineUp(); break;
+        case key::kRight: ScrollRight(1); break;
+        case key::kLeft: ScrollLeft(1); break;
+        case key::kCtrlRight: ScrollRight(10); break;
+        case key::kCtrlLeft: ScrollLeft(10); break;
+        case key::kPgDn: PageDown(); break;
+        case key::kPgUp: PageUp(); break;
+        case key::kHome:
+        case key::kCtrlPgUp: GoHome(); break;
+        case key::kEnd:
+        case key::kCtrlPgDn: GoEnd(); break;
+        case key::kF3: StartSearch(false); break;
+        case kCtrlF3: StartSearch(true); break;
+        case key::kF4: SearchForward(); break;
+        case kCtrlF4: SearchBackward(); break;
+        case key::kF5: AutoScroll(); break;
+        case key::kF8: AskTabSize(); break;
+        default: break;
+    }
+    return k;
+}
+
+}  // namespace wyn

@@ -1,0 +1,124 @@
+#include "fm/view/text_viewer.h"
+
+#include <algorithm>
+
+namespace wyn {
+
+namespace {
+std::string Padded(std::string s, size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string Trimmed(std::string_view s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+}  // namespace
+
+std::string ExpandTabs(std::string_view line, unsigned tabSize) {
+    if (tabSize == 0) tabSize = 1;
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        if (c == '\t') {
+            const size_t p = out.size() + 1;  // the column of the TAB
+            out += ' ';
+            if (p % tabSize) out.append(tabSize - p % tabSize, ' ');
+        } else {
+            out += c;
+        }
+        if (out.size() >= LineFile::kMaxLine) break;
+    }
+    if (out.size() > LineFile::kMaxLine) out.resize(LineFile::kMaxLine);
+    return out;
+}
+
+TextViewer::TextViewer(ViewerContext& ctx, std::unique_ptr<LineFile> file)
+    : ListBrowser(ctx, 1, 2, 80, ctx.input.host().console.Video().Rows() - 1), file_(std::move(file)) {
+    SetTotalLines(file_->TotalLines());
+}
+
+std::string TextViewer::GetLine(int64_t n) {
+    if (file_->GoToLine(n) != kLineOk) {
+        file_->ClearError();
+        return {};
+    }
+    return ExpandTabs(file_->CurrentLine(), ctx_.settings.tabSize);
+}
+
+void TextViewer::DrawStatus() {
+    VideoModel& v = Video();
+    const int rows = v.Rows();
+    lastShown_ = std::min(Top() + (rows - 3), TotalLines());
+    std::string bottom = " " + file_->Name() + "   (" + std::to_string(TotalLines()) + " Lines)";
+    if (AutoScrolling()) bottom = Padded(bottom, 60) + "AUTO (" + std::to_string(AutoDelay()) + ")";
+    v.WriteText(1, rows, Padded(bottom, 80), ctx_.statusColour);
+    const std::string lines = "Lines " + std::to_string(Top()) + "-" + std::to_string(lastShown_) + "   Column " +
+                              std::to_string(FirstColumn());
+    v.WriteText(30, 1, Padded(lines, 39), ctx_.statusColour);
+}
+
+std::string TextViewer::PromptLine(std::string_view prompt) {
+    VideoModel& v = Video();
+    v.WriteText(1, 1, Padded(std::string(prompt), 69), ctx_.statusColour);
+    const std::string answer = ctx_.dialogs.ReadField(static_cast<int>(prompt.size()) + 2, 1, 35);
+    v.WriteText(1, 1, Padded(std::string(kTitle), 69), ctx_.statusColour);
+    return Trimmed(answer);
+}
+
+void TextViewer::ShowStatusText(std::string_view text) {
+    VideoModel& v = Video();
+    v.WriteText(1, v.Rows(), Padded(std::string(text.substr(0, 80)), 80), ctx_.statusColour);
+}
+
+int64_t TextViewer::FindLine(int64_t first, int64_t last, bool forward) {
+    const std::string& text = SearchText();
+    // The file's bytes can be scanned in bulk when the text cannot come from an expanded TAB.
+    if (!forward || last != TotalLines() || text.find_first_of(" \t\r\n") != std::string::npos)
+        return ListBrowser::FindLine(first, last, forward);
+    const int64_t found = file_->FindForward(first, text, !CaseSensitive(),
+                                             [&](int64_t n) { return Matches(GetLine(n)); });
+    file_->ClearError();
+    return std::max<int64_t>(found, 0);
+}
+
+void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open) {
+    Input& in = ctx.input;
+    Console& console = in.host().console;
+    VideoModel& v = console.Video();
+    const int rows = v.Rows();
+    v.Fill(1, 1, 80, rows, ' ', ListBrowser::kTextColour);
+    v.WriteText(1, 1, Padded(std::string(TextViewer::kTitle), 80), ctx.statusColour);
+    v.WriteText(1, rows, Padded("Scanning file: " + std::string(name), 80), ctx.statusColour);
+
+    LineFileOptions options;
+    // Esc (or the right button) while a large file is scanned leaves the viewer.
+    options.abortPoll = [&] {
+        in.RunIdleTasks();
+        if (console.InputClosed()) return true;
+        while (console.MouseWaiting())
+            if (auto m = console.ReadMouse(); m && m->kind == MouseEvent::Kind::Press && (m->changed & kMouseRight))
+                return true;
+        while (console.KeyWaiting())
+            if (auto k = console.ReadKey(); k && KeyCodeFromEvent(*k) == key::kEsc) return true;
+        return false;
+    };
+    std::unique_ptr<LineFile> file = open(options);
+    if (!file) {
+        ctx.dialogs.ShowMessage("|Insufficient Memory to view file.|");
+    } else if (file->Error() == kLineAborted) {
+        // Left on purpose: nothing to say.
+    } else if (file->Error() != kLineOk && file->Error() != kLineEof) {
+        ctx.dialogs.ShowMessage(LineFileErrorText(file->Error()) + "||Exiting viewer.");
+    } else {
+        TextViewer viewer(ctx, std::move(file));
+        viewer.GoHome();
+        while (viewer.HandleKey() != key::kEsc) {
+        }
+    }
+    v.Fill(1, 1, 80, rows, ' ', ListBrowser::kTextColour);
+}
+
+}  // namespace wyn

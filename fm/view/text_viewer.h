@@ -1,0 +1,45 @@
+// The text viewer: any file shown as lines of text, read through a LineFile.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/line_file.h"
+#include "fm/view/list_browser.h"
+
+namespace wyn {
+
+class TextViewer final : public ListBrowser {
+public:
+    static constexpr std::string_view kTitle = "Wyn Text Viewer";
+
+    // The window is columns 1..80, rows 2..(screen rows - 1).
+    TextViewer(ViewerContext& ctx, std::unique_ptr<LineFile> file);
+
+    std::string GetLine(int64_t n) override;
+    void DrawStatus() override;
+    std::string PromptLine(std::string_view prompt) override;
+    void ShowStatusText(std::string_view text) override;
+
+    LineFile& File() { return *file_; }
+
+protected:
+    int64_t FindLine(int64_t first, int64_t last, bool forward) override;
+
+private:
+    std::unique_ptr<LineFile> file_;
+};
+
+// TABs become spaces up to the next tab stop; the result keeps at most 255 characters.
+std::string ExpandTabs(std::string_view line, unsigned tabSize);
+
+// Opens a file for the viewer with the given options (the abort poll among them).
+using LineFileOpener = std::function<std::unique_ptr<LineFile>(const LineFileOptions&)>;
+
+// Runs the text viewer over the file that open() gives, named name, until the user
+// leaves it; the screen is cleared afterwards and the caller draws its own again.
+void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open);
+
+}  // namespace wyn

@@ -1,0 +1,404 @@
+#include "fm/view/text_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "platform/headless_console.h"
+
+namespace wyn {
+namespace {
+
+class ScriptedDialogs final : public ViewerDialogs {
+public:
+    std::deque<std::string> answers;
+    std::vector<std::string> messages;
+    std::vector<int> help;
+    std::vector<std::tuple<int, int, int>> fields;
+    std::string ReadField(int col, int row, int width) override {
+        fields.emplace_back(col, row, width);
+        if (answers.empty()) return {};
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    void ShowHelp(int topic) override { help.push_back(topic); }
+};
+
+KeyEvent EventFor(uint8_t code) {
+    if (code >= 128) return KeyEvent{static_cast<uint8_t>(code - 128), 0};
+    return KeyEvent{ScanCodeForChar(code), code};
+}
+
+constexpr uint8_t kCtrlF3 = key::kCtrlF1 + 2, kCtrlF4 = key::kCtrlF1 + 3;
+
+struct Harness {
+    ManualClock clock;
+    HeadlessConsole console{25, &clock};
+    Environment env;
+    Host host{console, clock, env};
+    Input input{host};
+    ScriptedDialogs dialogs;
+    ViewerSettings settings;
+    ViewerContext ctx{input, dialogs, settings};
+
+    std::unique_ptr<TextViewer> Open(const std::string& text) {
+        auto lf = LineFile::Open(std::make_unique<MemoryLineSource>(text), "C:\\DOC\\NOTES.TXT");
+        auto v = std::make_unique<TextViewer>(ctx, std::move(lf));
+        v->GoHome();
+        return v;
+    }
+    // One key through the viewer, then the status as the next key would show it.
+    uint8_t Press(TextViewer& v, uint8_t code) {
+        console.PushKey(EventFor(code));
+        const uint8_t got = v.HandleKey();
+        v.DrawStatus();
+        return got;
+    }
+    std::string Row(int r, int c1 = 1, int c2 = 80) { return console.Video().RowText(r, c1, c2); }
+    std::string Status() { return Row(1, 30, 68); }
+    Cell At(int c, int r) { return console.Video().Get(c, r); }
+};
+
+std::string Numbered(int count) {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += "Line " + std::to_string(i) + "\r\n";
+    return s;
+}
+
+std::string Pad(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+TEST(TextViewer, StatusRowsAtStartAfterPgDnAndEnd) {
+    Harness h;
+    auto v = h.Open(Numbered(100));
+    v->DrawStatus();
+    EXPECT_EQ(h.Status(), Pad("Lines 1-23   Column 1", 39));
+    EXPECT_EQ(h.Row(25), Pad(" C:\\DOC\\NOTES.TXT   (100 Lines)", 80));
+    EXPECT_EQ(h.Row(2, 1, 6), "Line 1");
+    EXPECT_EQ(h.Row(24, 1, 7), "Line 23");
+    EXPECT_EQ(h.At(1, 25).attr, 0x1F);
+
+    h.Press(*v, key::kPgDn);
+    EXPECT_EQ(h.Status(), Pad("Lines 23-45   Column 1", 39));
+    EXPECT_EQ(h.Row(2, 1, 7), "Line 23");
+    EXPECT_EQ(h.Row(25, 60, 79), std::string(20, ' ')) << "Repositioning... is blanked again";
+
+    h.Press(*v, key::kEnd);
+    EXPECT_EQ(h.Status(), Pad("Lines 78-100   Column 1", 39));
+    EXPECT_EQ(h.Row(24, 1, 8), "Line 100");
+    h.Press(*v, key::kPgDn);
+    EXPECT_EQ(v->Top(), 78);
+    h.Press(*v, key::kDown);
+    EXPECT_EQ(v->Top(), 78) << "the last line stays at the bottom";
+    h.Press(*v, key::kPgUp);
+    EXPECT_EQ(v->Top(), 56);
+    h.Press(*v, key::kUp);
+    EXPECT_EQ(h.Row(2, 1, 7), "Line 55");
+    EXPECT_EQ(h.Row(3, 1, 7), "Line 56");
+    h.Press(*v, key::kHome);
+    EXPECT_EQ(h.Status(), Pad("Lines 1-23   Column 1", 39));
+}
+
+TEST(TextViewer, EmptyFileShowsNoLines) {
+    Harness h;
+    auto v = h.Open("");
+    v->DrawStatus();
+    EXPECT_EQ(h.Row(25), Pad(" C:\\DOC\\NOTES.TXT   (0 Lines)", 80));
+    EXPECT_EQ(h.Status(), Pad("Lines 1-0   Column 1", 39));
+    EXPECT_EQ(h.Row(2), std::string(80, ' '));
+    h.Press(*v, key::kEnd);
+    EXPECT_EQ(v->Top(), 1);
+}
+
+TEST(TextViewer, ExpandsTabsToTheTabSize) {
+    struct Case {
+        std::string line;
+        unsigned tab;
+        std::string shown;
+    } cases[] = {
+        {"\tA", 8, "        A"},
+        {"1234567\tB", 8, "1234567 B"},
+        {"12345678\tC", 8, "12345678        C"},
+        {"\tA", 4, "    A"},
+        {"ab\t\tc", 3, "ab    c"},
+        {"x\ty", 1, "x y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExpandTabs(c.line, c.tab), c.shown) << c.line << " / " << c.tab;
+    EXPECT_EQ(ExpandTabs(std::string(250, 'a') + "\tb", 8).size(), 255u);
+}
+
+TEST(TextViewer, F8SetsTheTabSizeForEveryViewer) {
+    Harness h;
+    auto v = h.Open("\tA\r\n12345678\tC\r\n");
+    EXPECT_EQ(h.Row(2, 9, 9), "A");
+    EXPECT_EQ(h.Row(3, 17, 17), "C");
+    h.dialogs.answers = {" 4 "};
+    h.Press(*v, key::kF8);
+    EXPECT_EQ(h.settings.tabSize, 4);
+    EXPECT_EQ(h.Row(2, 1, 6), "    A ");
+    EXPECT_EQ(h.Row(3, 1, 13), "12345678    C");
+    ASSERT_EQ(h.dialogs.fields.size(), 1u);
+    EXPECT_EQ(h.dialogs.fields[0], std::make_tuple(15, 1, 35)) << "the field follows \"New Tab Size:\"";
+    EXPECT_EQ(h.Row(1, 1, 15), "Wyn Text Viewer") << "the title comes back after the prompt";
+    for (const char* bad : {"0", "", "x2", "300"}) {
+        h.dialogs.answers = {bad};
+        h.Press(*v, key::kF8);
+        EXPECT_EQ(h.settings.tabSize, 4) << bad;
+    }
+    auto other = h.Open("\tZ\r\n");
+    EXPECT_EQ(h.Row(2, 5, 5), "Z");
+}
+
+std::string SearchText() {
+    std::string s;
+    for (int i = 1; i <= 60; ++i)
+        s += (i == 30 ? "a Needle in line 30" : i == 45 ? "another needle, line 45" : i == 50 ? "two  spaces" : "hay " + std::to_string(i)) +
+             std::string("\n");
+    return s;
+}
+
+TEST(TextViewer, SearchFindsMovesAndHighlights) {
+    Harness h;
+    auto v = h.Open(SearchText());
+    h.dialogs.answers = {"needle"};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 30);
+    EXPECT_EQ(v->SearchText(), "NEEDLE");
+    EXPECT_EQ(h.Row(2, 1, 19), "a Needle in line 30");
+    EXPECT_EQ(h.At(3, 2).attr, ListBrowser::kMatchColour);
+    EXPECT_EQ(h.At(8, 2).attr, ListBrowser::kMatchColour);
+    EXPECT_EQ(h.At(9, 2).attr, ListBrowser::kTextColour);
+    EXPECT_EQ(h.At(9, 17).attr, ListBrowser::kMatchColour) << "line 45 holds the highlight too";
+
+    h.Press(*v, key::kF4);
+    EXPECT_EQ(v->Top(), 45);
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    h.console.PushKey(EventFor(key::kF4));
+    v->HandleKey();
+    EXPECT_EQ(h.Row(25), Pad("Searching forward for \"NEEDLE\"", 80));
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0], "|\"NEEDLE\" Not Found.|");
+    EXPECT_EQ(v->Top(), 45) << "a failed search keeps the position";
+
+    h.console.PushKey(EventFor(kCtrlF4));
+    v->HandleKey();
+    EXPECT_EQ(h.Row(25), Pad("Searching backwards for \"NEEDLE\"", 80));
+    EXPECT_EQ(v->Top(), 30);
+}
+
+TEST(TextViewer, CaseSensitiveSearchAndTextsWithBlanks) {
+    Harness h;
+    auto v = h.Open(SearchText());
+    h.dialogs.answers = {"needle"};
+    h.Press(*v, kCtrlF3);
+    EXPECT_EQ(v->Top(), 45) << "\"Needle\" on line 30 differs in case";
+    EXPECT_EQ(v->SearchText(), "needle");
+    EXPECT_EQ(h.At(3, 2).attr, ListBrowser::kTextColour);
+    EXPECT_EQ(h.At(9, 2).attr, ListBrowser::kMatchColour) << "the highlight ignores case all the same";
+
+    h.dialogs.answers = {"TWO  SPACES"};
+    h.Press(*v, key::kHome);
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 50);
+
+    h.dialogs.answers = {""};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->HighlightText(), "");
+    h.Press(*v, key::kF4);
+    EXPECT_EQ(v->Top(), 50);
+    EXPECT_EQ(h.dialogs.messages.size(), 0u) << "an empty search does nothing";
+}
+
+TEST(TextViewer, SearchSeesExpandedTabs) {
+    Harness h;
+    auto v = h.Open("one\r\ntwo\r\nx\tz\r\n");
+    h.dialogs.answers = {"x   "};  // trimmed: "X"
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 3);
+    h.Press(*v, key::kHome);
+    h.dialogs.answers = {"X   Z"};  // blanks inside stay, and match the TAB's spaces
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->SearchText(), "X   Z");
+    EXPECT_EQ(h.dialogs.messages.size(), 1u) << "tab size 8 puts 7 blanks between x and z";
+    h.dialogs.answers = {"X       Z"};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 3);
+}
+
+TEST(TextViewer, TruncationMarksAtColumn80And1) {
+    Harness h;
+    const std::string exact(80, 'e'), shorter(79, 's'), longer(120, 'l');
+    auto v = h.Open(exact + "\r\n" + shorter + "\r\n\r\n" + longer + "\r\n");
+    EXPECT_EQ(h.At(80, 2).ch, 0xAF);
+    EXPECT_EQ(h.At(80, 2).attr, ListBrowser::kMarkColour);
+    EXPECT_EQ(h.At(80, 3).ch, ' ');
+    EXPECT_EQ(h.At(80, 5).ch, 0xAF);
+    EXPECT_EQ(h.At(1, 2).ch, 'e');
+
+    h.Press(*v, key::kRight);
+    EXPECT_EQ(h.Status(), Pad("Lines 1-4   Column 2", 39));
+    EXPECT_EQ(h.At(1, 2).ch, 0xAE);
+    EXPECT_EQ(h.At(1, 2).attr, ListBrowser::kMarkColour);
+    EXPECT_EQ(h.At(80, 2).ch, ' ') << "only 79 characters are left to show";
+    EXPECT_EQ(h.At(1, 4).ch, ' ') << "an empty line has no left mark";
+    EXPECT_EQ(h.At(80, 5).ch, 0xAF);
+
+    for (int i = 0; i < 30; ++i) h.Press(*v, key::kCtrlRight);
+    EXPECT_EQ(v->FirstColumn(), 255 - 80);
+    EXPECT_EQ(h.At(1, 5).ch, 0xAE);
+    EXPECT_EQ(h.At(2, 5).ch, ' ');
+    h.Press(*v, key::kCtrlLeft);
+    EXPECT_EQ(v->FirstColumn(), 165);
+    for (int i = 0; i < 20; ++i) h.Press(*v, key::kCtrlLeft);
+    EXPECT_EQ(v->FirstColumn(), 1);
+}
+
+TEST(TextViewer, MouseRegionsScrollAndTheRightButtonLeaves) {
+    Harness h;
+    auto v = h.Open(Numbered(100));
+    h.console.PushClick(40, 20);
+    EXPECT_EQ(v->HandleKey(), key::kDown);
+    EXPECT_EQ(v->Top(), 2);
+    h.console.PushClick(40, 3);
+    EXPECT_EQ(v->HandleKey(), key::kUp);
+    EXPECT_EQ(v->Top(), 1);
+    h.console.PushClick(70, 10);
+    EXPECT_EQ(v->HandleKey(), key::kRight);
+    EXPECT_EQ(v->FirstColumn(), 2);
+    h.console.PushClick(10, 10);
+    EXPECT_EQ(v->HandleKey(), key::kLeft);
+    EXPECT_EQ(v->FirstColumn(), 1);
+    // A click in the middle does nothing; the key after it counts.
+    h.console.PushClick(40, 10);
+    h.console.PushKey(EventFor(key::kDown));
+    EXPECT_EQ(v->HandleKey(), key::kDown);
+    // Holding the button repeats every 50 ms until it is let go.
+    h.console.PushMouse(MouseEvent{MouseEvent::Kind::Press, kMouseLeft, kMouseLeft, 40, 22});
+    const uint64_t t0 = h.clock.MonotonicMs();
+    EXPECT_EQ(v->HandleKey(), key::kDown);
+    EXPECT_EQ(v->HandleKey(), key::kDown);
+    EXPECT_EQ(v->Top(), 4);
+    EXPECT_GE(h.clock.MonotonicMs() - t0, 100u);
+    h.console.PushMouse(MouseEvent{MouseEvent::Kind::Release, 0, kMouseLeft, 40, 22});
+    h.console.PushClick(40, 10, kMouseRight);
+    EXPECT_EQ(v->HandleKey(), key::kEsc);
+    EXPECT_EQ(v->Top(), 4);
+}
+
+TEST(TextViewer, PointerShapeFollowsTheRegions) {
+    Harness h;
+    auto v = h.Open(Numbered(10));
+    MousePointer& p = h.console.Pointer();
+    struct {
+        int col, row;
+        uint8_t glyph;
+    } spots[] = {{40, 2}, {40, 24}, {5, 12}, {65, 12}, {40, 12}, {40, 1}};
+    const uint8_t glyphs[] = {0x18, 0x19, 0x1B, 0x1A, 0x04, 0x04};
+    for (size_t i = 0; i < 6; ++i) {
+        p.col = spots[i].col;
+        p.row = spots[i].row;
+        h.input.RunIdleTasks();
+        EXPECT_EQ(p.cursorMask & 0xFF, glyphs[i]) << i;
+    }
+    const uint16_t before = 0x4E20;
+    v.reset();
+    EXPECT_EQ(p.cursorMask, before) << "the pointer is given back as it was";
+}
+
+TEST(TextViewer, AutoScrollStopsAboveTheLastLineAndKeepsItsDelay) {
+    Harness h;
+    h.console.SetCloseWhenEmpty(false);
+    auto v = h.Open(Numbered(100));
+    for (uint8_t k : {key::kF5, key::kCtrlRight, key::kRight, key::kF1}) h.console.PushKey(EventFor(k));
+    const uint64_t t0 = h.clock.MonotonicMs();
+    v->HandleKey();
+    EXPECT_EQ(v->Top(), 77);
+    EXPECT_EQ(v->AutoDelay(), 156);
+    EXPECT_FALSE(v->AutoScrolling());
+    EXPECT_GE(h.clock.MonotonicMs() - t0, 76u * 156u);
+    EXPECT_EQ(h.dialogs.help, std::vector<int>{101});
+    // The speed keys stop at their limits.
+    h.Press(*v, key::kHome);
+    h.console.PushKey(EventFor(key::kF5));
+    for (int i = 0; i < 40; ++i) h.console.PushKey(EventFor(key::kCtrlLeft));
+    h.console.PushKey(EventFor(key::kRight));
+    h.console.PushKey(EventFor(key::kEsc));
+    v->HandleKey();
+    EXPECT_EQ(v->AutoDelay(), 1);
+    EXPECT_EQ(v->Top(), 1) << "Esc ended it before any step";
+    // Started on the last page it stops at once.
+    h.Press(*v, key::kEnd);
+    const uint64_t t1 = h.clock.MonotonicMs();
+    h.Press(*v, key::kF5);
+    EXPECT_EQ(v->Top(), 78);
+    EXPECT_EQ(h.clock.MonotonicMs(), t1);
+}
+
+TEST(TextViewer, AutoScrollShowsItsDelayOnTheStatusRow) {
+    Harness h;
+    h.console.SetCloseWhenEmpty(false);
+    auto v = h.Open(Numbered(30));
+    h.console.PushKey(EventFor(key::kF5));
+    // The idle task runs while scrolling; it sees the status row as the user does.
+    std::string seen;
+    h.input.AddIdleTask([&] { seen = h.Row(25); });
+    v->HandleKey();
+    EXPECT_EQ(seen.substr(60), Pad("AUTO (150)", 20));
+}
+
+TEST(TextViewer, HelpAndEscKeys) {
+    Harness h;
+    auto v = h.Open(Numbered(3));
+    h.Press(*v, key::kF1);
+    EXPECT_EQ(h.dialogs.help, std::vector<int>{100});
+    EXPECT_EQ(h.Press(*v, 'x'), 'x');
+    EXPECT_EQ(h.Press(*v, key::kEsc), key::kEsc);
+}
+
+LineFileOpener MemoryOpener(std::string text, size_t readSize = 1 << 18) {
+    return [text, readSize](const LineFileOptions& given) {
+        LineFileOptions o = given;
+        o.readSize = readSize;
+        return LineFile::Open(std::make_unique<MemoryLineSource>(text), "C:\\X.TXT", o);
+    };
+}
+
+TEST(ViewText, RunsUntilEscAndClearsTheScreen) {
+    Harness h;
+    h.console.PushKey(EventFor(key::kPgDn));
+    h.console.PushKey(EventFor(key::kEsc));
+    ViewText(h.ctx, "C:\\X.TXT", MemoryOpener(Numbered(50)));
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    EXPECT_EQ(h.console.PendingInput(), 0u);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.Row(r), std::string(80, ' ')) << r;
+}
+
+TEST(ViewText, ReportsOpenErrorsAndMemory) {
+    Harness h;
+    ViewText(h.ctx, "C:\\NONE.TXT", [](const LineFileOptions&) { return LineFile::Failed("C:\\NONE.TXT", 2); });
+    ViewText(h.ctx, "C:\\BIG.TXT", [](const LineFileOptions&) { return std::unique_ptr<LineFile>(); });
+    ViewText(h.ctx, "C:\\PIPE", [](const LineFileOptions&) { return LineFile::Failed("C:\\PIPE", kLineNotRegular); });
+    EXPECT_EQ(h.dialogs.messages, (std::vector<std::string>{"File not found.||Exiting viewer.",
+                                                             "|Insufficient Memory to view file.|",
+                                                             "Not a regular file.||Exiting viewer."}));
+}
+
+TEST(ViewText, EscWhileScanningLeavesQuietly) {
+    Harness h;
+    h.console.SetCloseWhenEmpty(false);
+    h.console.PushKey(EventFor('a'));
+    h.console.PushKey(EventFor(key::kEsc));
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "some text\n";
+    ViewText(h.ctx, "C:\\X.TXT", MemoryOpener(big, 4096));
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    EXPECT_EQ(h.console.PendingInput(), 0u);
+    EXPECT_EQ(h.Row(1), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace wyn
