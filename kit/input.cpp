@@ -66,28 +66,45 @@ void Input::RunIdleTasks() {
     }
 }
 
+bool Input::FetchPending() {
+    if (pending_) return true;
+    Console& c = host_.console;
+    for (;;) {
+        if (c.MouseWaiting()) {
+            std::optional<MouseEvent> m = c.ReadMouse();
+            if (!m) continue;
+            if (uint8_t code = KeyCodeFromMouse(*m)) {
+                lastMouse_ = *m;
+                pending_ = code;
+                return true;
+            }
+            continue;
+        }
+        if (c.KeyWaiting()) {
+            std::optional<KeyEvent> k = c.ReadKey();
+            if (!k) return false;
+            if (uint8_t code = KeyCodeFromEvent(*k)) {
+                pending_ = code;
+                return true;
+            }
+            continue;
+        }
+        return false;
+    }
+}
+
 bool Input::KeyOrMouseWaiting() {
     RunIdleTasks();
-    Console& c = host_.console;
-    return c.KeyWaiting() || c.MouseWaiting() || c.InputClosed();
+    return FetchPending() || host_.console.InputClosed();
 }
 
 uint8_t Input::ReadKeyOrMouse() {
     Console& c = host_.console;
     for (;;) {
-        while (c.MouseWaiting()) {
-            std::optional<MouseEvent> m = c.ReadMouse();
-            if (!m) break;
-            if (uint8_t code = KeyCodeFromMouse(*m)) {
-                lastMouse_ = *m;
-                return code;
-            }
-        }
-        if (c.KeyWaiting()) {
-            if (std::optional<KeyEvent> k = c.ReadKey()) {
-                if (uint8_t code = KeyCodeFromEvent(*k)) return code;
-                continue;
-            }
+        if (FetchPending()) {
+            const uint8_t code = *pending_;
+            pending_.reset();
+            return code;
         }
         RunIdleTasks();
         if (release_) release_();

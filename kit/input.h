@@ -70,7 +70,12 @@ private:
         bool used = false;
         bool enabled = false;
     };
+    // Takes queued events until one gives a code (kept in pending_); events that give
+    // none (button releases, discarded keys) are dropped on the way.
+    bool FetchPending();
+
     Host& host_;
+    std::optional<uint8_t> pending_;
     std::array<Slot, kIdleSlots> slots_{};
     bool everUsed_ = false;
     std::function<void()> release_;
