@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,4 +181,12 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
     return result;
 }
 
+}  // namespace wyn
+
+namespace wyn {
+bool HostFileIsExecutable(const std::string& hostPath) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::access(hostPath.c_str(), X_OK) == 0;
+}
 }  // namespace wyn

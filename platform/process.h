@@ -43,3 +43,8 @@ HostCommand InterpreterCommand(const Environment& env, std::string_view hostComm
 std::string ResolveProgramPath(const Environment& env, std::string_view program);
 
 }  // namespace wyn
+
+namespace wyn {
+// Whether the host file may be run as a program (a regular file with an execute bit for us).
+bool HostFileIsExecutable(const std::string& hostPath);
+}  // namespace wyn

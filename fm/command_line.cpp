@@ -1,0 +1,218 @@
+// The DOS prompt and command line under the panels, and the command history.
+#include <algorithm>
+
+#include "fm/wynfm.h"
+#include "platform/dos.h"
+#include "platform/dos_run.h"
+#include "platform/process.h"
+
+namespace wyn {
+
+namespace {
+constexpr size_t kTypingLimit = 127;
+
+bool IsWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+}  // namespace
+
+std::string WynFm::PromptText() {
+    std::string spec = host_.env.Get("PROMPT").value_or("");
+    if (spec.empty()) spec = "$p$g";
+    const std::string cwd = dos_.CurrentDir();
+    std::string out;
+    for (size_t i = 0; i < spec.size(); ++i) {
+        if (spec[i] != '$') {
+            out += spec[i];
+            continue;
+        }
+        if (++i >= spec.size()) break;
+        switch (spec[i]) {
+            case 'P': out += cwd; break;
+            case 'p': out += Lower(cwd); break;
+            case 'G':
+            case 'g': out += '>'; break;
+            case 'E':
+            case 'e': out += '\x1B'; break;
+            default: break;
+        }
+    }
+    if (out.empty()) out = std::string(1, static_cast<char>(dos_.CurrentDrive()));
+    return out;
+}
+
+void WynFm::DrawPrompt() {
+    VideoModel& v = host_.console.Video();
+    const std::string prompt = PromptText();
+    if ((session_.panelsShown && bottom_ >= dosRow_) || dosRow_ > v.Rows()) dosRow_ = std::min(bottom_ + 1, v.Rows());
+    const int width = std::max(78 - static_cast<int>(prompt.size()), 1);
+    const size_t len = commandLine_.size();
+    commandCursor_ = std::clamp<size_t>(commandCursor_, 1, len + 1);
+    auto recompute = [&] {
+        commandFirst_ = 1;
+        if (static_cast<int>(commandCursor_) < width) return;
+        size_t first = 10;
+        while (static_cast<int>(commandCursor_ - first) >= width) first += 10;
+        commandFirst_ = first;
+    };
+    if (commandCursor_ < commandFirst_ || len + 1 < commandFirst_) recompute();
+    else if (static_cast<int>(commandCursor_ - commandFirst_) > width) recompute();
+    std::string text = commandFirst_ <= len ? commandLine_.substr(commandFirst_ - 1) : std::string();
+    if (commandFirst_ > 1 && !text.empty()) text[0] = '\xAE';
+    if (static_cast<int>(prompt.size() + text.size()) > 78) {
+        text.resize(static_cast<size_t>(width));
+        text += '\xAF';
+    }
+    std::string row = prompt + text;
+    row.resize(80, ' ');
+    v.WriteText(1, dosRow_, row, 0x07);
+    v.SetCursor(static_cast<int>(prompt.size() + (commandCursor_ - commandFirst_) + 1), dosRow_);
+    v.SetCursorVisible(true);
+}
+
+void WynFm::EditCommandLine(uint8_t key) {
+    std::string& line = commandLine_;
+    size_t& cur = commandCursor_;
+    switch (key) {
+        case key::kBackspace:
+            if (cur > 1) {
+                line.erase(cur - 2, 1);
+                --cur;
+            }
+            break;
+        case 127: {  // Ctrl-Backspace: the word before the cursor
+            size_t i = cur - 1;
+            while (i > 0 && !IsWordChar(line[i - 1])) --i;
+            while (i > 0 && IsWordChar(line[i - 1])) --i;
+            const size_t from = i > 0 ? i - 1 : 0;
+            line.erase(from, cur - 1 - from);
+            cur = std::max<size_t>(from + 1, 1);
+            break;
+        }
+        case key::kLeft:
+            if (cur > 1) --cur;
+            if (cur <= commandFirst_ && commandFirst_ > 1) commandFirst_ = commandFirst_ > 10 ? commandFirst_ - 10 : 1;
+            break;
+        case key::kRight:
+            if (cur <= line.size()) ++cur;
+            break;
+        case key::kDel:
+            if (cur <= line.size()) line.erase(cur - 1, 1);
+            break;
+        case key::kCtrlLeft: {
+            size_t i = cur - 1;
+            while (i > 0 && !IsWordChar(line[i - 1])) --i;
+            while (i > 0 && IsWordChar(line[i - 1])) --i;
+            cur = i + 1;
+            break;
+        }
+        case key::kCtrlRight: {
+            size_t i = cur - 1;
+            while (i < line.size() && IsWordChar(line[i])) ++i;
+            while (i < line.size() && !IsWordChar(line[i])) ++i;
+            cur = i + 1;
+            break;
+        }
+        case key::kCtrlEnd: cur = line.size() + 1; break;
+        case key::kCtrlHome: cur = 1; break;
+        default:
+            if (key >= 1 && key <= 26) break;
+            if (line.size() < kTypingLimit) {
+                line.insert(cur - 1, 1, static_cast<char>(key));
+                ++cur;
+            } else {
+                host_.console.Beep(800, 150);
+                host_.console.Beep(600, 100);
+            }
+            break;
+    }
+    DrawPrompt();
+}
+
+void WynFm::InsertCurrentName() {
+    const Panel& a = panels_[0];
+    if (!session_.panelsShown || !a.IsListMode() || !a.Current()) return;
+    const std::string name = a.Current()->name;
+    for (char c : name) EditCommandLine(static_cast<uint8_t>(c));
+    EditCommandLine(' ');
+}
+
+void WynFm::AddToHistory(const std::string& command) {
+    const std::string text = command.substr(0, SessionRecord::kCommandLen);
+    uint8_t& count = session_.historyCount;
+    if (count != 0 && session_.history[count - 1] == text) return;
+    if (count == SessionRecord::kHistorySlots) {
+        std::rotate(session_.history.begin(), session_.history.begin() + 1, session_.history.end());
+        session_.history.back() = text;
+        return;
+    }
+    session_.history[count] = text;
+    ++count;
+}
+
+void WynFm::RecallHistory(bool next) {
+    uint8_t& count = session_.historyCount;
+    uint8_t& at = session_.historyRecall;
+    if (count == 0) return;
+    if (next) {
+        if (at == 0 || at >= count) return;
+        ++at;
+    } else {
+        at = at == 0 ? count : static_cast<uint8_t>(std::max(at - 1, 1));
+    }
+    commandLine_ = session_.history[at - 1];
+    commandCursor_ = commandLine_.size() + 1;
+    commandFirst_ = 1;
+    DrawPrompt();
+}
+
+void WynFm::RunProgramText(const std::string& dosCommand) {
+    StoreSession();
+    host_.console.Pointer().showCount = 0;
+    RunDosProgram(&host_.console, dos_, host_.env, dosCommand, true, s_.programHostDir);
+    host_.console.Pointer().showCount = 1;
+    // The child may have changed anything on disk, the configuration included.
+    LoadConfiguration();
+    if (session_.panelsShown) {
+        LayoutPanels();
+        RereadPanels();
+    }
+    DrawPrompt();
+}
+
+void WynFm::RunCommandLine() {
+    if (commandLine_.empty()) {
+        // Enter on an entry: a directory is entered; a program runs.
+        Panel& a = panels_[0];
+        const FileEntry* e = a.Current();
+        if (!session_.panelsShown || !e || (a.mode != kPanelFiles && a.mode != kPanelBrief)) return;
+        if (e->IsDirectory()) return EnterDirectory();
+        const std::optional<std::string> host = dos_.HostPath(a.path + e->name);
+        if (!host) return;
+        std::string ext;
+        if (const size_t dot = e->name.rfind('.'); dot != std::string::npos) ext = e->name.substr(dot + 1);
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool program = ext == "COM" || ext == "EXE" || ext == "BAT" || HostFileIsExecutable(*host);
+        if (!program) return;
+        // The very file under the cursor runs, never one of the same name found on PATH.
+        const std::string command = a.path + e->name;
+        AddToHistory(e->name);
+        RunProgramText(command);
+        return;
+    }
+    const std::string command = commandLine_;
+    commandLine_.clear();
+    commandCursor_ = 1;
+    commandFirst_ = 1;
+    AddToHistory(command);
+    session_.historyRecall = 0;
+    RunProgramText(command);
+}
+
+}  // namespace wyn

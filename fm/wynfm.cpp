@@ -1,0 +1,273 @@
+#include "fm/wynfm.h"
+
+#include "common/config_file.h"
+#include "common/config_path.h"
+#include "common/menu_library.h"
+#include "common/menu_library_file.h"
+#include "fm/fm_panel_content.h"
+#include "fm/panels/panel_record.h"
+#include "kit/window.h"
+#include "platform/dos.h"
+#include "platform/xms.h"
+
+namespace wyn {
+
+namespace {
+constexpr const char* kBanner = "WynFM v0.05\xE0 - The Kestral Shell file manager";
+constexpr const char* kMenuFile = "KESTRAL.LIB";
+
+std::string WithSlash(std::string s) {
+    if (s.empty() || s.back() != '\\') s += '\\';
+    return s;
+}
+}  // namespace
+
+WynFm::WynFm(WynFmServices services)
+    : s_(std::move(services)),
+      host_(s_.host),
+      dos_(s_.dos),
+      input_(s_.host),
+      dialogs_(input_, colours_),
+      help_(input_) {
+    SetDefaultConfig(config_);
+    ApplyColours(config_, colours_);
+    content_ = MakeDosPanelContent(dos_, host_);
+}
+
+WynFm::~WynFm() = default;
+
+bool WynFm::TakeSessionRecord(const std::vector<std::string>& args) {
+    if (args.size() == 1) {
+        if (std::optional<uint16_t> paragraph = ParseLauncherParameter(args[0])) {
+            SessionFile file;
+            if (SessionFile::Open(host_.env, *paragraph, false, file) == kDosOk &&
+                HasSessionSignature(std::span<const uint8_t>(file.Data(), SessionFile::Size()))) {
+                sessionFile_ = std::move(file);
+                DecodeSessionRecord(std::span<const uint8_t, SessionRecord::kSize>(sessionFile_.Data(), SessionRecord::kSize),
+                                    session_);
+                session_.launcherMayEnd = 1;
+                return true;
+            }
+            if (s_.consoleOut) s_.consoleOut(CalculatedDsegLine(*paragraph) + "\n");
+        }
+    }
+    if (s_.consoleOut) s_.consoleOut(std::string(kBanner) + "\n");
+    SetFreshSession(session_);
+    return false;
+}
+
+void WynFm::StoreSession() {
+    // Panel records back into the session, active first.
+    for (int i = 0; i < 2; ++i) {
+        const Panel& p = panels_[static_cast<size_t>(i)];
+        PanelRecord r;
+        r.left = static_cast<uint8_t>(p.left);
+        r.width = static_cast<uint8_t>(p.width);
+        r.top = static_cast<uint8_t>(p.top);
+        r.height = static_cast<uint8_t>(p.height);
+        r.active = p.active ? 1 : 0;
+        r.isLeft = p.isLeft ? 1 : 0;
+        r.mode = p.mode;
+        r.count = static_cast<uint16_t>(p.Count());
+        r.rememberedName = p.rememberedName;
+        r.path = p.path;
+        r.archivePath = p.archivePath;
+        r.topIndex = static_cast<uint16_t>(p.topIndex);
+        r.cursor = static_cast<uint16_t>(p.cursor);
+        r.selectedCount = static_cast<uint16_t>(p.selectedCount);
+        EncodePanelRecord(r, i == 0 ? std::span<uint8_t, PanelRecord::kSize>(session_.activePanel)
+                                    : std::span<uint8_t, PanelRecord::kSize>(session_.otherPanel));
+    }
+    if (sessionFile_.IsOpen())
+        EncodeSessionRecord(session_, std::span<uint8_t, SessionRecord::kSize>(sessionFile_.Data(), SessionRecord::kSize));
+}
+
+void WynFm::RestorePanelsFromSession() {
+    for (int i = 0; i < 2; ++i) {
+        PanelRecord r;
+        DecodePanelRecord(i == 0 ? std::span<const uint8_t, PanelRecord::kSize>(session_.activePanel)
+                                 : std::span<const uint8_t, PanelRecord::kSize>(session_.otherPanel),
+                          r);
+        Panel& p = panels_[static_cast<size_t>(i)];
+        p = Panel{};
+        p.mode = r.mode;
+        p.rememberedName = r.rememberedName;
+        p.path = WithSlash(r.path.empty() ? dos_.CurrentDir() : r.path);
+        p.archivePath = r.archivePath;
+        p.topIndex = r.topIndex;
+        p.cursor = r.cursor;
+    }
+}
+
+void WynFm::InitialisePanels() {
+    Panel left;
+    left.left = 1;
+    left.isLeft = true;
+    left.active = true;
+    left.mode = kPanelFiles;
+    left.path = WithSlash(dos_.CurrentDir());
+    Panel right;
+    right.left = 32;
+    right.isLeft = false;
+    right.active = false;
+    right.mode = kPanelInfo;
+    right.path = left.path;
+    panels_ = {left, right};
+    session_.printDestination = "PRN";
+    session_.mouseCol = 80;
+    session_.mouseRow = 1;
+    session_.needsInitialising = 0;
+    StoreSession();
+}
+
+void WynFm::LoadConfiguration() {
+    SetDefaultConfig(config_);
+    DosConfigStore store(dos_);
+    ConfigFiles files{store, configPath_, [this](const std::string& text) { ShowMessage(text); }};
+    LoadConfig(files, config_, colours_);
+}
+
+void WynFm::SaveConfigNow() {
+    DosConfigStore store(dos_);
+    ConfigFiles files{store, configPath_, [this](const std::string& text) { ShowMessage(text); }};
+    SaveConfig(files, config_, colours_);
+}
+
+void WynFm::OpenHelp() {
+    const std::string path = host_.env.Get("PATH").value_or("");
+    const std::vector<std::string> where = HelpSearchPaths("WYNFM.HLP", dos_.CurrentDir(), programDosDir_, path);
+    help_.Open(where, [this](const std::string& dosPath) -> std::optional<std::string> {
+        DosFile f;
+        if (dos_.Open(dosPath, DosOpenMode::Read, f) != kDosOk) return std::nullopt;
+        std::string out;
+        char buf[65536];
+        for (;;) {
+            size_t got = 0;
+            if (f.Read(buf, sizeof buf, got) != kDosOk) return std::nullopt;
+            out.append(buf, got);
+            if (got < sizeof buf) return out;
+            if (out.size() > (8u << 20)) return std::nullopt;  // no help file is that large
+        }
+    });
+}
+
+bool WynFm::LoadMenu() {
+    const MenuLoad load = LoadMenuLibrary(dos_, programDosDir_ + kMenuFile, "WYNFM");
+    if (load.status != kMenuOk) return false;
+    menu_ = load.menu;
+    return true;
+}
+
+std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
+    VideoModel& video = host_.console.Video();
+    if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithSlash(*dir);
+    else programDosDir_ = WithSlash(dos_.CurrentDir());
+    const std::string programPath = programDosDir_ + "WYNFM.EXE";
+    launcherMode_ = TakeSessionRecord(args);
+    homeDir_ = HomeDirectory(host_.env, programPath);
+    configPath_ = ConfigFilePath(host_.env, programPath);
+    if (session_.needsInitialising) InitialisePanels();
+    else RestorePanelsFromSession();
+    session_.reservedWord265 = 0;
+    session_.running = 1;
+    session_.historyRecall = 0;
+
+    LoadConfiguration();
+    video.SetBlink(false);
+    dosRow_ = video.Rows();
+    OpenHelp();
+
+    for (int i = 0; i < 2; ++i) {
+        panels_[static_cast<size_t>(i)].entries.clear();
+        panels_[static_cast<size_t>(i)].active = i == 0;
+    }
+    if (session_.panelsShown) {
+        LayoutPanels();
+        RereadPanels();
+    }
+    DrawPrompt();
+
+    clock_.Invalidate();
+    input_.AddIdleTask([this] { ClockTask(); });
+    shiftSlot_ = input_.AddIdleTask([this] { ShiftWatcher(); });
+
+    MousePointer& pointer = host_.console.Pointer();
+    if (session_.mouseCol >= 1 && session_.mouseCol <= 80 && session_.mouseRow >= 1 && session_.mouseRow <= video.Rows()) {
+        pointer.col = session_.mouseCol;
+        pointer.row = session_.mouseRow;
+    }
+    pointer.screenMask = 0x7700;
+    pointer.cursorMask = 0x4E20;
+    pointer.showCount = 1;
+
+    if (!LoadMenu()) {
+        ClosePanelWindow();
+        if (s_.consoleOut) s_.consoleOut(MenuLoadFailureText(kMenuFile, "WYNFM"));
+        return 1;
+    }
+    shiftBar_.Clear();
+    quit_ = false;
+    lastActivityMs_ = host_.clock.MonotonicMs();
+    return std::nullopt;
+}
+
+void WynFm::ClockTask() {
+    if (!session_.panelsShown) return;
+    if (std::optional<std::string> text = clock_.Tick(host_.clock.Now()))
+        host_.console.Video().WriteText(ClockTicker::kColumn, 1, *text, colours_.Attr(Colour::DirectoryWindow));
+}
+
+void WynFm::ShiftWatcher() {
+    if (session_.panelsShown && session_.inputMode == 0) {
+        MousePointer& pointer = host_.console.Pointer();
+        const uint16_t shape = PointerShapeAt(pointer.col, pointer.row, bottom_);
+        if (pointer.cursorMask != shape) pointer.cursorMask = shape;
+        if (std::optional<BarVariant> v = shiftBar_.Update(host_.console.ShiftFlags())) {
+            static constexpr uint8_t kVariant[] = {kBarPlain, kBarAlt, kBarCtrl, kBarShift};
+            DrawFunctionBar(kVariant[static_cast<int>(*v)]);
+            DrawPrompt();
+            lastActivityMs_ = host_.clock.MonotonicMs();
+        }
+    } else {
+        shiftBar_.Clear();
+    }
+}
+
+void WynFm::Quit() {
+    if (dialogs_.AskYesNo("Exit the File Manager?||Are you sure?", true, false) == 0) quit_ = true;
+}
+
+int WynFm::Run() {
+    while (!quit_) {
+        if (host_.console.InputClosed()) break;  // nothing can ever come: end as if quitting
+        const uint8_t key = input_.ReadKeyOrMouse();
+        ClockTask();
+        if (key == 0) continue;
+        input_.RemoveIdleTask(shiftSlot_);
+        if (key == key::kMouseLeft || key == key::kMouseRight || key == key::kMouseBoth) {
+            HandleMouseEvent(key);
+        } else {
+            if (host_.console.Pointer().cursorMask != kPointerDiamond) host_.console.Pointer().cursorMask = kPointerDiamond;
+            DispatchKey(key);
+        }
+        lastActivityMs_ = host_.clock.MonotonicMs();
+        shiftSlot_ = input_.AddIdleTask([this] { ShiftWatcher(); });
+    }
+    // Leaving: the DOS screen comes back with the cursor on a cleared line.
+    host_.console.Pointer().showCount = 0;
+    if (session_.panelsShown) ClosePanelWindow();
+    VideoModel& v = host_.console.Video();
+    v.Fill(1, dosRow_, VideoModel::kCols, dosRow_, ' ', 0x07);
+    v.SetCursor(1, dosRow_ > 1 ? dosRow_ - 1 : 1);
+    session_.running = 0;
+    if (session_.restartAfterQuit) {
+        session_.launcherMayEnd = 0;
+        // Nothing may be left for the launcher to run again.
+        session_.pendingProgram.clear();
+        session_.pendingTail.clear();
+    }
+    StoreSession();
+    return 0;
+}
+
+}  // namespace wyn

@@ -1,0 +1,165 @@
+// WynFM: start-up, the main loop and quitting, and the state every command
+// works on. Commands (commands.cpp), the panel operations (panel_ops.cpp) and
+// the command line (command_line.cpp) are members so they share this state
+// without globals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/clock_text.h"
+#include "common/colour_table.h"
+#include "common/config_record.h"
+#include "common/dialogs.h"
+#include "common/session_record.h"
+#include "common/shift_watch.h"
+#include "fm/panels/panel.h"
+#include "fm/panels/panel_draw.h"
+#include "kit/help.h"
+#include "kit/input.h"
+#include "kit/menu_model.h"
+#include "platform/host.h"
+#include "platform/session_file.h"
+
+namespace wyn {
+
+class Dos;
+class ExtendedMemory;
+class Window;
+
+// What WynFM runs on; built once by main (or by a test with headless parts).
+struct WynFmServices {
+    Host& host;
+    Dos& dos;
+    ExtendedMemory& xms;
+    // The host directory of the program, where KESTRAL.LIB, WYNFM.HLP and WYNFM.EXT live.
+    std::string programHostDir;
+    // Lines for the console before the screen is taken or after it is given back (CP437).
+    std::function<void(std::string_view)> consoleOut;
+};
+
+class WynFm {
+public:
+    explicit WynFm(WynFmServices services);
+    ~WynFm();
+    WynFm(const WynFm&) = delete;
+    WynFm& operator=(const WynFm&) = delete;
+
+    // Start-up. nullopt: go on into the main loop; otherwise the exit code to end with.
+    std::optional<int> Start(const std::vector<std::string>& args);
+    // The main loop until the user quits; returns the exit code.
+    int Run();
+
+    // --- commands (commands.cpp) ---
+    void ExecuteCommand(int code);
+    void DispatchKey(uint8_t key);
+    void HandleMouseEvent(uint8_t code);
+
+    // --- state for tests ---
+    Panel& Active() { return panels_[0]; }
+    Panel& Other() { return panels_[1]; }
+    Panel& LeftPanel() { return panels_[0].isLeft ? panels_[0] : panels_[1]; }
+    Panel& RightPanel() { return panels_[0].isLeft ? panels_[1] : panels_[0]; }
+    const ConfigRecord& Config() const { return config_; }
+    const SessionRecord& Session() const { return session_; }
+    const std::string& CommandLineText() const { return commandLine_; }
+    bool QuitRequested() const { return quit_; }
+    bool LauncherMode() const { return launcherMode_; }
+    int WindowBottom() const { return bottom_; }
+    Dialogs& GetDialogs() { return dialogs_; }
+    Input& GetInput() { return input_; }
+
+private:
+    // Start-up pieces (wynfm.cpp).
+    bool TakeSessionRecord(const std::vector<std::string>& args);
+    void InitialisePanels();
+    void LoadConfiguration();
+    void OpenHelp();
+    bool LoadMenu();
+    void StoreSession();
+    void RestorePanelsFromSession();
+
+    // Idle tasks and the main loop (wynfm.cpp).
+    void ClockTask();
+    void ShiftWatcher();
+    void Quit();
+
+    // Panel operations (panel_ops.cpp).
+    void LayoutPanels();
+    void ClosePanelWindow();
+    void DrawPanels();
+    void DrawOnePanel(Panel& p);
+    void ReadPanel(Panel& p);
+    void RereadPanels();
+    void ShowCursor();
+    void HideCursor();
+    void RedrawActive();
+    void SwitchPanels();
+    void SwapPanels();
+    void EnterDirectory();
+    void ParentDirectory();
+    void RootDirectory();
+    void LocateEntry(std::string_view name);
+    void SetPanelMode(Panel& p, uint8_t mode);
+    void ChangeToPanelPath(const Panel& p);
+    void SaveConfigNow();
+    void ShowMessage(std::string_view text) { dialogs_.ShowMessage(text, true); }
+    void DrawFunctionBar(uint8_t variant);
+    PanelScreen Screen();
+
+    // Command line (command_line.cpp).
+    void DrawPrompt();
+    std::string PromptText();
+    void EditCommandLine(uint8_t key);
+    void RunCommandLine();
+    void RunProgramText(const std::string& dosCommand);
+    void AddToHistory(const std::string& command);
+    void RecallHistory(bool next);
+    void InsertCurrentName();
+
+    // Menu and help.
+    void OpenMenu();
+    void ShowHelpTopic(int topic);
+
+    WynFmServices s_;
+    Host& host_;
+    Dos& dos_;
+    Input input_;
+    ConfigRecord config_;
+    ColourTable colours_;
+    Dialogs dialogs_;
+    Help help_;
+    SessionRecord session_;
+    SessionFile sessionFile_;
+    bool launcherMode_ = false;
+    std::array<Panel, 2> panels_{};  // [0] the active record, [1] the other
+    std::optional<Menu> menu_;
+    std::unique_ptr<class PanelContent> content_;
+    std::unique_ptr<Window> panelWindow_;
+    ClockTicker clock_;
+    ShiftBarState shiftBar_;
+    int shiftSlot_ = -1;
+    bool quit_ = false;
+    int bottom_ = 19;
+    int dosRow_ = 25;
+    std::string programDosDir_;  // with a trailing "\"
+    std::string homeDir_;        // with a trailing "\"
+    std::string configPath_;
+    std::string commandLine_;
+    size_t commandCursor_ = 1;  // 1 .. length + 1
+    size_t commandFirst_ = 1;   // first visible position
+    uint64_t lastActivityMs_ = 0;
+    uint32_t lastClickHundredths_ = 0;
+    int lastClickCol_ = 0, lastClickRow_ = 0;
+};
+
+// "edit @\!.#" on readme.txt in C:\DOC\ -> "edit C:\DOC\readme.txt".
+std::string ExpandTemplate(std::string_view tmpl, std::string_view directory, std::string_view name);
+
+}  // namespace wyn
