@@ -133,3 +133,28 @@ TEST(PercentBar, Table) {
 
 }  // namespace
 }  // namespace wyn
+
+#include "common/about_dialog.h"
+
+namespace wyn {
+namespace {
+
+TEST(AboutBox, TitleProductLineEnvironmentAndOk) {
+    DialogFixture f;
+    std::string rows[25];
+    f.input.AddIdleTask([&] {
+        for (int r = 1; r <= 25; ++r) rows[r - 1] = f.Row(r);
+        f.console.PushText("x");
+    });
+    f.console.SetCloseWhenEmpty(false);
+    DetectedEnvironment env;
+    ShowAboutBox(f.dialogs, WynFmAboutText(), env);
+    const int r = 25 / 2 - 8;
+    EXPECT_EQ(rows[r - 1].substr(10, 13), "\xB9 About Wyn \xCC");
+    EXPECT_NE(rows[r + 1].find("The Kestral Shell  v0.05\xE0"), std::string::npos);
+    EXPECT_EQ(rows[r + 11].substr(11, 58), std::string(58, ' ')) << "no environment line on Linux";
+    EXPECT_EQ(f.Row(r), std::string(80, '.'));
+}
+
+}  // namespace
+}  // namespace wyn
