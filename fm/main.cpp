@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     bool screenOpen = false;
     auto consoleOut = [&](std::string_view cp437) {
         if (screenOpen) pending.emplace_back(cp437);
-        else std::fputs(Cp437ToUtf8(cp437).c_str(), stdout);
+        else std::fputs(Cp437TextToUtf8(cp437).c_str(), stdout);
     };
 
     std::string error;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     console.reset();
     screenOpen = false;
-    for (const std::string& line : pending) std::fputs(Cp437ToUtf8(line).c_str(), stdout);
+    for (const std::string& line : pending) std::fputs(Cp437TextToUtf8(line).c_str(), stdout);
     std::fflush(stdout);
     return code;
 }

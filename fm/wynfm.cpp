@@ -3,6 +3,7 @@
 #include "common/config_file.h"
 #include "common/config_path.h"
 #include "common/menu_library.h"
+#include "common/session_start.h"
 #include "common/menu_library_file.h"
 #include "fm/fm_panel_content.h"
 #include "fm/panels/panel_record.h"
@@ -35,26 +36,6 @@ WynFm::WynFm(WynFmServices services)
 }
 
 WynFm::~WynFm() = default;
-
-bool WynFm::TakeSessionRecord(const std::vector<std::string>& args) {
-    if (args.size() == 1) {
-        if (std::optional<uint16_t> paragraph = ParseLauncherParameter(args[0])) {
-            SessionFile file;
-            if (SessionFile::Open(host_.env, *paragraph, false, file) == kDosOk &&
-                HasSessionSignature(std::span<const uint8_t>(file.Data(), SessionFile::Size()))) {
-                sessionFile_ = std::move(file);
-                DecodeSessionRecord(std::span<const uint8_t, SessionRecord::kSize>(sessionFile_.Data(), SessionRecord::kSize),
-                                    session_);
-                session_.launcherMayEnd = 1;
-                return true;
-            }
-            if (s_.consoleOut) s_.consoleOut(CalculatedDsegLine(*paragraph) + "\n");
-        }
-    }
-    if (s_.consoleOut) s_.consoleOut(std::string(kBanner) + "\n");
-    SetFreshSession(session_);
-    return false;
-}
 
 void WynFm::StoreSession() {
     // Panel records back into the session, active first.
@@ -163,7 +144,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithSlash(*dir);
     else programDosDir_ = WithSlash(dos_.CurrentDir());
     const std::string programPath = programDosDir_ + "WYNFM.EXE";
-    launcherMode_ = TakeSessionRecord(args);
+    launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = HomeDirectory(host_.env, programPath);
     configPath_ = ConfigFilePath(host_.env, programPath);
     if (session_.needsInitialising) InitialisePanels();

@@ -77,7 +77,6 @@ public:
 
 private:
     // Start-up pieces (wynfm.cpp).
-    bool TakeSessionRecord(const std::vector<std::string>& args);
     void InitialisePanels();
     void LoadConfiguration();
     void OpenHelp();

@@ -1,1 +1,39 @@
-int main() { return 0; }
+// SetupWyn: edits WynFM's configuration file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/environment.h"
+#include "platform/terminal_console.h"
+#include "setup/setup_app.h"
+
+int main(int argc, char** argv) {
+    using namespace wyn;
+    Environment env = Environment::FromProcess();
+    SystemClock clock;
+    Dos dos(env);
+    std::vector<std::string> pending;
+    bool screenOpen = false;
+    auto consoleOut = [&](std::string_view cp437) {
+        if (screenOpen) pending.emplace_back(cp437);
+        else std::fputs(Cp437TextToUtf8(cp437).c_str(), stdout);
+    };
+    std::string error;
+    std::unique_ptr<Console> console = OpenTerminalConsole(25, &error);
+    if (!console) {
+        std::fprintf(stderr, "SetupWyn: %s\n", error.c_str());
+        return 1;
+    }
+    screenOpen = true;
+    Host host{*console, clock, env};
+    host.dos = &dos;
+    const int code = RunSetupWyn(host, dos, ProgramHostDir(), std::vector<std::string>(argv + 1, argv + argc), consoleOut);
+    console.reset();
+    screenOpen = false;
+    for (const std::string& line : pending) std::fputs(Cp437TextToUtf8(line).c_str(), stdout);
+    std::fflush(stdout);
+    return code;
+}
