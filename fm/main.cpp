@@ -1,8 +1,11 @@
 // WynFM: the two-panel file manager.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "fm/fatal_exit.h"
 #include "fm/wynfm.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -41,8 +44,18 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         WynFm fm(WynFmServices{host, dos, xms, ProgramHostDir(), consoleOut});
-        std::optional<int> early = fm.Start(args);
-        code = early ? *early : fm.Run();
+        bool started = false;
+        try {
+            std::optional<int> early = fm.Start(args);
+            started = !early;
+            code = early ? *early : fm.Run();
+        } catch (const std::bad_alloc&) {
+            code = 203;  // heap overflow
+        } catch (const std::exception&) {
+            code = 255;
+        }
+        // Any other end than a normal one, once the program was running, is reported.
+        if (started && code != 0) ShowFatalProgramError(host, fm.Colours(), code);
     }
     console.reset();
     screenOpen = false;

@@ -67,6 +67,7 @@ public:
     Panel& LeftPanel() { return panels_[0].isLeft ? panels_[0] : panels_[1]; }
     Panel& RightPanel() { return panels_[0].isLeft ? panels_[1] : panels_[0]; }
     const ConfigRecord& Config() const { return config_; }
+    const ColourTable& Colours() const { return colours_; }
     const SessionRecord& Session() const { return session_; }
     const std::string& CommandLineText() const { return commandLine_; }
     bool QuitRequested() const { return quit_; }

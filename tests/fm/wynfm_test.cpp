@@ -162,3 +162,21 @@ TEST(WynFmTemplates, ExpandsNameExtensionAndDirectory) {
 
 }  // namespace
 }  // namespace wyn
+
+#include "fm/fatal_exit.h"
+
+namespace wyn {
+namespace {
+TEST(FatalExit, TextAndBox) {
+    EXPECT_EQ(FatalProgramErrorText(203, 0x1A2B, 0x0C), "Fatal Program Error!|Exit Code: 203|Address: 1A2B:000C");
+    FmFixture f;
+    std::string middle;
+    Input watcher(*f.host);
+    f.console.SetCloseWhenEmpty(true);
+    ColourTable colours;
+    f.console.Video().Fill(1, 1, 80, 25, '.', 7);
+    ShowFatalProgramError(*f.host, colours, 203);  // closed input answers the box at once
+    EXPECT_EQ(f.Row(12), std::string(80, '.')) << "the box closed and gave the screen back";
+}
+}  // namespace
+}  // namespace wyn
