@@ -9,6 +9,7 @@
 #include "fm/panels/panel_record.h"
 #include "kit/window.h"
 #include "platform/dos.h"
+#include "platform/dos_read.h"
 #include "platform/xms.h"
 
 namespace wyn {
@@ -117,19 +118,7 @@ void WynFm::SaveConfigNow() {
 void WynFm::OpenHelp() {
     const std::string path = host_.env.Get("PATH").value_or("");
     const std::vector<std::string> where = HelpSearchPaths("WYNFM.HLP", dos_.CurrentDir(), programDosDir_, path);
-    help_.Open(where, [this](const std::string& dosPath) -> std::optional<std::string> {
-        DosFile f;
-        if (dos_.Open(dosPath, DosOpenMode::Read, f) != kDosOk) return std::nullopt;
-        std::string out;
-        char buf[65536];
-        for (;;) {
-            size_t got = 0;
-            if (f.Read(buf, sizeof buf, got) != kDosOk) return std::nullopt;
-            out.append(buf, got);
-            if (got < sizeof buf) return out;
-            if (out.size() > (8u << 20)) return std::nullopt;  // no help file is that large
-        }
-    });
+    help_.Open(where, [this](const std::string& dosPath) { return ReadWholeDosFile(dos_, dosPath); });
 }
 
 bool WynFm::LoadMenu() {

@@ -1,13 +1,11 @@
 // SetupWyn: edits WynFM's configuration file.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
-#include "platform/terminal_console.h"
+#include "platform/program_console.h"
 #include "setup/setup_app.h"
 
 int main(int argc, char** argv) {
@@ -15,25 +13,12 @@ int main(int argc, char** argv) {
     Environment env = Environment::FromProcess();
     SystemClock clock;
     Dos dos(env);
-    std::vector<std::string> pending;
-    bool screenOpen = false;
-    auto consoleOut = [&](std::string_view cp437) {
-        if (screenOpen) pending.emplace_back(cp437);
-        else std::fputs(Cp437TextToUtf8(cp437).c_str(), stdout);
-    };
-    std::string error;
-    std::unique_ptr<Console> console = OpenTerminalConsole(25, &error);
-    if (!console) {
-        std::fprintf(stderr, "SetupWyn: %s\n", error.c_str());
-        return 1;
-    }
-    screenOpen = true;
-    Host host{*console, clock, env};
+    ProgramConsole console;
+    if (!console.Open("SetupWyn")) return 1;
+    Host host{console.Screen(), clock, env};
     host.dos = &dos;
-    const int code = RunSetupWyn(host, dos, ProgramHostDir(), std::vector<std::string>(argv + 1, argv + argc), consoleOut);
-    console.reset();
-    screenOpen = false;
-    for (const std::string& line : pending) std::fputs(Cp437TextToUtf8(line).c_str(), stdout);
-    std::fflush(stdout);
+    const int code = RunSetupWyn(host, dos, ProgramHostDir(), std::vector<std::string>(argv + 1, argv + argc),
+                                 [&](std::string_view t) { console.Write(t); });
+    console.Close();
     return code;
 }

@@ -11,6 +11,7 @@
 #include "kit/pulldown_menu.h"
 #include "kit/window.h"
 #include "platform/dos.h"
+#include "platform/dos_read.h"
 
 namespace wyn {
 
@@ -20,19 +21,6 @@ std::string WithSlash(std::string s) {
     return s;
 }
 
-std::optional<std::string> ReadWhole(const Dos& dos, const std::string& path) {
-    DosFile f;
-    if (dos.Open(path, DosOpenMode::Read, f) != kDosOk) return std::nullopt;
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        size_t got = 0;
-        if (f.Read(buf, sizeof buf, got) != kDosOk) return std::nullopt;
-        out.append(buf, got);
-        if (got < sizeof buf) return out;
-        if (out.size() > (8u << 20)) return std::nullopt;
-    }
-}
 }  // namespace
 
 MenuApplication::MenuApplication(Host& host, Dos& dos, std::string programHostDir)
@@ -81,7 +69,7 @@ bool MenuApplication::LoadMenu(std::string_view libraryName, std::string_view me
 }
 
 void MenuApplication::OpenHelp(std::string_view fileName) {
-    help_.Open({programDosDir_ + std::string(fileName)}, [this](const std::string& p) { return ReadWhole(dos_, p); });
+    help_.Open({programDosDir_ + std::string(fileName)}, [this](const std::string& p) { return ReadWholeDosFile(dos_, p); });
 }
 
 void MenuApplication::WriteRow(int row, std::string_view text) {

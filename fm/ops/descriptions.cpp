@@ -1,6 +1,7 @@
 #include "fm/ops/descriptions.h"
 
 #include "platform/dos.h"
+#include "platform/dos_read.h"
 #include "platform/dos_replace.h"
 
 namespace wyn {
@@ -43,16 +44,10 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
 }
 
 bool ReadAll(const Dos& dos, const std::string& path, std::string& out) {
-    DosFile f;
-    if (dos.Open(path, DosOpenMode::Read, f) != kDosOk) return false;
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        size_t got = 0;
-        if (f.Read(buf, sizeof buf, got) != kDosOk) return false;
-        out.append(buf, got);
-        if (got < sizeof buf) return true;
-    }
+    std::optional<std::string> bytes = ReadWholeDosFile(dos, path);
+    if (!bytes) return false;
+    out = std::move(*bytes);
+    return true;
 }
 
 // Writes the lines to the temporary file, then puts it in place of the description
