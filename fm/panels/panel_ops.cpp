@@ -71,10 +71,12 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
     return true;
 }
 
+// The DOS current drive and directory follow the active panel. A root is made
+// current too (not only its drive), so a command typed next runs where the panel shows.
 void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
-    if (path.size() < 2 || path[1] != ':') return;
+    if (path.size() < 3 || path[1] != ':') return;
     dos.SelectDrive(path[0]);
-    if (path.size() > 3) dos.ChangeDir(path.substr(0, path.size() - 1));
+    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
 }
 
 // Runs a change of place between a save and a restore of the panel state, so
