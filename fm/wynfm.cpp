@@ -5,7 +5,8 @@
 #include "common/menu_library.h"
 #include "common/session_start.h"
 #include "common/menu_library_file.h"
-#include "fm/fm_panel_content.h"
+#include "fm/panels/panel_content.h"
+#include "platform/host_memory.h"
 #include "fm/panels/panel_record.h"
 #include "kit/window.h"
 #include "platform/dos.h"
@@ -33,7 +34,11 @@ WynFm::WynFm(WynFmServices services)
       help_(input_) {
     SetDefaultConfig(config_);
     ApplyColours(config_, colours_);
-    content_ = MakeDosPanelContent(dos_, host_);
+    // Free RAM: the launcher's count when it keeps one, else what the host has available.
+    content_ = std::make_unique<DosPanelContent>(dos_, [this]() -> int64_t {
+        return session_.freeMemory ? static_cast<int64_t>(session_.freeMemory)
+                                   : static_cast<int64_t>(HostAvailableMemory());
+    });
 }
 
 WynFm::~WynFm() = default;

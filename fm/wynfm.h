@@ -107,6 +107,11 @@ private:
     void RootDirectory();
     void LocateEntry(std::string_view name);
     void SetPanelMode(Panel& p, uint8_t mode);
+    // Shows the message of a panel operation and redraws what it changed.
+    void ApplyPanelChange(const struct PanelChange& change);
+    struct PanelContext PanelCtx();
+    void SavePanelState();
+    void RestorePanelState();
     void ChangeToPanelPath(const Panel& p);
     void SaveConfigNow();
     void ShowMessage(std::string_view text) { dialogs_.ShowMessage(text, true); }
