@@ -41,6 +41,15 @@ private:
     std::unique_ptr<LineFile> file_;
 };
 
+// "NAME." is DOS's way to name a file without extension: the dot is no part of the name.
+std::string WithoutEmptyExtension(std::string_view path) {
+    std::string p(path);
+    const size_t start = p.find_last_of("\\:") + 1;  // npos + 1 == 0
+    const std::string_view last = std::string_view(p).substr(start);
+    if (last.size() > 1 && last.back() == '.' && last != "..") p.pop_back();
+    return p;
+}
+
 // The screen of a run whose standard output is a terminal: what VESK drew, and
 // the painter that brings it into the terminal beside the shell's own text.
 struct TerminalScreen {
@@ -103,15 +112,16 @@ int Run(const std::vector<std::string>& args) {
     s.clock = &clock;
     s.releaseTimeSlice = [&clock] { ReleaseTimeSlice(clock); };
 
-    s.expandPath = [&dos](std::string_view p) { return dos.ExpandPath(p); };
+    // The run time's expansion upper-cases the whole path, the name included.
+    s.expandPath = [&dos](std::string_view p) { return UpperAscii(dos.ExpandPath(p)); };
     s.exists = [&dos](std::string_view p) {
         DosFindState found;
-        return dos.FindFirst(p, 0x3F, found) == kDosOk;
+        return dos.FindFirst(WithoutEmptyExtension(p), 0x3F, found) == kDosOk;
     };
     s.openScript = [&dos](std::string_view path, int& status) -> std::unique_ptr<ScriptLines> {
         LineFileOptions options;
         options.blockSize = 4096;
-        std::unique_ptr<LineFile> file = OpenLineFile(dos, path, options);
+        std::unique_ptr<LineFile> file = OpenLineFile(dos, WithoutEmptyExtension(path), options);
         if (!file) {
             status = -1;
             return nullptr;
