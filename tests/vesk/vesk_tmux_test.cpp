@@ -164,7 +164,7 @@ TEST_F(VeskInTmux, ClsInColourGotoxyAndCursor) {
     Pane pane;
     pane.Dir().WriteFile("cls.bcl", "COLOR WHITE RED\r\nCLS\r\nWRITE 10 3 YELLOW BLUE \"Hi\"\r\nGOTOXY 5 12\r\n");
     ASSERT_TRUE(pane.Start("printf 'junk\\n'\n" + kVesk + " @cls /quiet\nprintf X\n" + kVesk +
-                           " cursor 32 0\nprintf Y\nread x\n" + kVesk + " cursor 6 7\nprintf Z\nsleep 60\n"));
+                           " cursor 32 0\nprintf Y\nread x\n" + kVesk + " cursor 6 7\nprintf CURSOR-BACK\nsleep 60\n"));
     ASSERT_TRUE(pane.WaitFor("XY")) << pane.AllText();
     EXPECT_EQ(Pane::RowText(pane.Capture(), 12).substr(4, 2), "XY");
     wyn::test::SgrScreen s = pane.Capture();
@@ -189,7 +189,7 @@ TEST_F(VeskInTmux, ClsInColourGotoxyAndCursor) {
     EXPECT_EQ(row, 12);
 
     pane.Tmux("send-keys Enter");
-    ASSERT_TRUE(pane.WaitFor("Z")) << pane.AllText();
+    ASSERT_TRUE(pane.WaitFor("CURSOR-BACK")) << pane.AllText();
     pane.Cursor(col, row, shown);
     EXPECT_TRUE(shown);
 }
@@ -197,11 +197,11 @@ TEST_F(VeskInTmux, ClsInColourGotoxyAndCursor) {
 TEST_F(VeskInTmux, KeyWaitsReadTheTerminalWithoutEcho) {
     // The usage summary waits at "-more-" for a key; DELAYKEY ends at a key and consumes it.
     Pane pane;
-    ASSERT_TRUE(pane.Start(kVesk + "\nprintf 'MORE-DONE\\n'\n" + kVesk +
-                           " delaykey 1500\nprintf E\nIFS= read -r x; printf '[%s]' \"$x\"\nsleep 60\n"));
+    ASSERT_TRUE(pane.Start(kVesk + "\nprintf 'SUMMARY-SHOWN\\n'\n" + kVesk +
+                           " delaykey 1500\nprintf KEY-ENDED\nIFS= read -r x; printf '[%s]' \"$x\"\nsleep 60\n"));
     ASSERT_TRUE(pane.WaitFor("-more-")) << pane.AllText();
     pane.Tmux("send-keys q");
-    ASSERT_TRUE(pane.WaitFor("MORE-DONE")) << pane.AllText();
+    ASSERT_TRUE(pane.WaitFor("SUMMARY-SHOWN")) << pane.AllText();
     const std::string text = pane.AllText();
     EXPECT_NE(text.find(" Where command is one of"), std::string::npos) << text;
     EXPECT_EQ(text.find("-more-"), std::string::npos) << text;
@@ -211,12 +211,12 @@ TEST_F(VeskInTmux, KeyWaitsReadTheTerminalWithoutEcho) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto start = std::chrono::steady_clock::now();
     pane.Tmux("send-keys x");
-    ASSERT_TRUE(pane.WaitFor("E-DONE")) << pane.AllText();
+    ASSERT_TRUE(pane.WaitFor("KEY-ENDED")) << pane.AllText();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     // The shell's next read sees only the line end typed now: the key went to DELAYKEY.
     pane.Tmux("send-keys Enter");
     ASSERT_TRUE(pane.WaitFor("[]")) << pane.AllText();
-    EXPECT_EQ(pane.AllText().find("xE-DONE"), std::string::npos) << "the key was echoed";
+    EXPECT_EQ(pane.AllText().find("xKEY-ENDED"), std::string::npos) << "the key was echoed";
 }
 
 }  // namespace
