@@ -113,11 +113,15 @@ TEST(WynFmLoop, QuitVerificationNoKeepsRunningYesQuits) {
 TEST(WynFmLoop, TabTwiceComesBackWithBothCursorsUnchanged) {
     FmFixture f;
     ASSERT_FALSE(f.fm->Start({}).has_value());
-    f.fm->ExecuteCommand(60);  // right panel to a file list
+    f.fm->ExecuteCommand(60);  // right panel to a file list; it stays the active one
+    ASSERT_FALSE(f.fm->Active().isLeft);
+    f.fm->DispatchKey(key::kDown);
+    f.fm->DispatchKey(key::kTab);
     f.fm->DispatchKey(key::kDown);
     f.fm->DispatchKey(key::kDown);
     const int leftCursor = f.fm->LeftPanel().cursor;
     const int rightCursor = f.fm->RightPanel().cursor;
+    ASSERT_NE(leftCursor, rightCursor);
     f.fm->DispatchKey(key::kTab);
     EXPECT_FALSE(f.fm->Active().isLeft);
     f.fm->DispatchKey(key::kTab);

@@ -1,0 +1,108 @@
+#include "fm/command_table.h"
+
+#include <array>
+
+namespace wyn {
+
+namespace {
+
+constexpr std::string_view kUnknown = "<Unknown Function>";
+
+constexpr std::array<std::string_view, kLastCommandCode + 1> kDescriptions = {
+    "<External Command>",
+    "Left Panel Drive Change",
+    "Right Panel Drive Change",
+    "Current Panel Drive Change",
+    "View the hilighted file",
+    "Edit the hilighted file",
+    "Copy File(s)",
+    "Rename File(s)",
+    "Make a Directory",
+    "Delete File(s)",
+    "Tree Change Directory",
+    "Print File(s)",
+    "Describe File(s)",
+    "Copy a Directory",
+    kUnknown,  // 14
+    "Compare Panels",
+    "Tree Size Determination",
+    "Prune/Graft Subdirectories",
+    "Sort key selection",
+    "QuickView files",
+    "Edit a new file",
+    "Command history display",
+    "Change file time(s)",
+    "Select files via wildcards",
+    "Rescan the directory tree",
+    "Copy a subdirectory",
+    "Change file attribute(s)",
+    "Delete a subdirectory tree",
+    "Toggle 43/50 line mode",
+    "Find file(s)",
+    "Filter displayed files by wildcard",
+    "Select/Deselect the hilighted file",
+    kUnknown,  // 32
+    "Quit WynFM",
+    "Run Kestral's Single Pass Disk Copier",
+    "Run Kestral's Floppy Diskette Formatter",
+    "Run Kestral System Information",
+    "Edit the Extension File",
+    "Clear the DOS command line",
+    "Changes the size of the file panel window",
+    "Toggles the display panel on or off",
+    "Re-reads the current directory",
+    "Swaps the two file panels",
+    "Toggle the right panel between file and info",
+    "Turns on the screen saver",
+    "Displays the Wyn Information Window",
+    "Run the Wyn Configuration Program",
+    "Change the currently active file panels",
+    "Recall the next saved DOS command",
+    "Recall the previous saved DOS command",
+    "Change directories to the hilighted directory",
+    "Change directories to the parent directory",
+    "Change to the Root directory",
+    "Insert the hilighted file into the DOS command line",
+    "Edit the \"dirinfo\" file for the current directory",
+    "Select the left panel's sort key",
+    "Select the left panel's file filter",
+    "Select the right panel's sort key",
+    "Make the right panel an information display",
+    "Select the right panel's file filter",
+    "Make the right panel a directory listing",
+    "Invoke the help system and display a topic index",
+    "Invoke the help system and display the last topic",
+    "Invoke the help system and display general help",
+    "Set the Right panel to a QuickView panel",
+    "Set the Left panel to a QuickView panel",
+    "Set the Left panel to an Info panel",
+    "Set the Left panel to a directory listing",
+    "Set the Left panel to a brief directory listing",
+    "Set the Left panel to a compressed file listing",
+    "Set the Right panel to a brief directory listing",
+    "Encrypt (scramble) the contents of a file",
+    "Decrypt (unscramble) an encrypted (scrambled) file",
+};
+
+}  // namespace
+
+std::string_view CommandDescription(int code) {
+    if (code < 0 || code > kLastCommandCode) return kUnknown;
+    return kDescriptions[static_cast<size_t>(code)];
+}
+
+bool IsAssignedCommand(int code) { return code >= 1 && code <= kLastCommandCode && code != 14 && code != 32; }
+
+bool CommandNeedsPanels(int code) {
+    if (code >= 1 && code <= 9) return true;
+    if (code >= 11 && code <= 13) return true;
+    if (code >= 15 && code <= 20) return true;
+    if (code == 22 || code == 23) return true;
+    if (code >= 25 && code <= 27) return true;
+    if (code >= 29 && code <= 31) return true;
+    if (code == 39 || (code >= 41 && code <= 43) || code == 47) return true;
+    if (code >= 50 && code <= 60) return true;
+    return code >= 64 && code <= 70;
+}
+
+}  // namespace wyn
