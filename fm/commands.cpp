@@ -7,7 +7,6 @@
 #include "fm/command_table.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
-#include "fm/speed_search.h"
 #include "fm/view/view_text_file.h"
 #include "fm/wynfm.h"
 #include "kit/form.h"
@@ -23,8 +22,6 @@ namespace {
 // A panel that is turned into a file list needs this much heap in one block.
 constexpr uint32_t kFilePanelHeap = 102400;
 constexpr std::string_view kNoMemoryText = "There is insufficient memory to|display another file panel.";
-// The Ctrl-key table entry that means "nothing".
-constexpr int kCtrlUnassigned = -1;
 
 // The boxes the viewers open, over the program's kits.
 class FmViewerDialogs final : public ViewerDialogs {
@@ -532,15 +529,13 @@ void WynFm::ExecuteCommand(int code) {
     }
 }
 
-// F2..F9 in one shift state: the entry's command, or its external command
-// template for the highlighted entry.
-void WynFm::FunctionKeyBinding(uint8_t key, uint8_t first, int shift) {
-    const FunctionKeyEntry* e = config_.FunctionKey(key - first + 2, shift);
-    if (!e || e->label.empty()) return;  // an entry without a label is unassigned
-    if (e->command != 0) return ExecuteCommand(e->command);
+// A function key whose entry holds no command: its external command template
+// for the highlighted entry.
+void WynFm::FunctionKeyBinding(int number, int shift) {
+    const FunctionKeyEntry* e = config_.FunctionKey(number, shift);
     Panel& a = panels_[0];
     const FileEntry* cur = a.Current();
-    if (!session_.panelsShown || e->externalCommand.empty() || !cur) return;
+    if (!e || !session_.panelsShown || e->externalCommand.empty() || !cur) return;
     // The expansion reaches the host interpreter as text; a name part that the
     // interpreter would read as syntax is refused instead of run.
     const size_t dot = cur->name.find('.');
@@ -554,27 +549,19 @@ void WynFm::FunctionKeyBinding(uint8_t key, uint8_t first, int shift) {
         ShowMessage("The hilighted name holds characters|a command line would take|as commands.");
         return;
     }
-    commandLine_ = ExpandTemplate(e->externalCommand, a.path, cur->name);
+    commandLine_ = ExpandTemplate(t, a.path, cur->name);
     commandCursor_ = commandLine_.size() + 1;
     commandFirst_ = 1;
     RunCommandLine();
 }
 
 void WynFm::DispatchKey(uint8_t key) {
-    const uint8_t mode = session_.inputMode;
-    if (mode == SessionRecord::kInputSpeedSearch) return SpeedSearchKey(key);
-    if (mode == 2 || mode == 3 || mode == 99) {
-        if (key == key::kEsc) abortRequested_ = true;
-        return;
-    }
-    if (mode != 0) return;
-    uint8_t k = key;
-    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+    const KeyAction act = ResolveKey(key, session_.inputMode, session_.panelsShown != 0, config_);
     Panel& a = panels_[0];
     const int v = a.VisibleLines();
     const bool brief = a.mode == kPanelBrief;
     auto move = [&](auto fn) {
-        if (!session_.panelsShown || !a.IsListMode()) return;
+        if (!a.IsListMode()) return;
         HideCursor();
         PanelPosition pos = a.Position();
         fn(pos);
@@ -583,51 +570,30 @@ void WynFm::DispatchKey(uint8_t key) {
         if (scrolled) RedrawActive();
         else ShowCursor();
     };
-    if (k == key::kF1 || k == key::kShiftF1) return ExecuteCommand(cmd::kHelpGeneral);
-    if (k == key::kAltF1) return ExecuteCommand(cmd::kHelpLast);
-    if (k == key::kCtrlF1) return ExecuteCommand(cmd::kHelpIndex);
-    struct Range {
-        uint8_t first;
-        int shift;
-    };
-    for (const Range r : {Range{key::kF2, kKeyAlone}, Range{223, kKeyWithCtrl}, Range{233, kKeyWithAlt},
-                          Range{213, kKeyWithShift}}) {
-        if (k >= r.first && k < r.first + 8) return FunctionKeyBinding(k, r.first, r.shift);
+    switch (act.kind) {
+        case KeyActionKind::Ignore: return;
+        case KeyActionKind::Abort: abortRequested_ = true; return;
+        case KeyActionKind::Command: return ExecuteCommand(act.command);
+        case KeyActionKind::ExternalCommand: return FunctionKeyBinding(act.functionKey, act.shift);
+        case KeyActionKind::CtrlText:
+            if (const CtrlKeyEntry* e = config_.CtrlKey(act.ctrlKey)) {
+                commandLine_ = e->text;
+                commandCursor_ = commandLine_.size() + 1;
+                commandFirst_ = 1;
+                RunCommandLine();
+            }
+            return;
+        case KeyActionKind::Menu: return OpenMenu();
+        case KeyActionKind::CursorDown: return move([&](PanelPosition& p) { CursorDown(p, v, brief); });
+        case KeyActionKind::CursorUp: return move([&](PanelPosition& p) { CursorUp(p); });
+        case KeyActionKind::PageDown: return move([&](PanelPosition& p) { PanelPageDown(p, v); });
+        case KeyActionKind::PageUp: return move([&](PanelPosition& p) { PanelPageUp(p, v); });
+        case KeyActionKind::CursorHome: return move([&](PanelPosition& p) { CursorHome(p); });
+        case KeyActionKind::CursorEnd: return move([&](PanelPosition& p) { CursorEnd(p, v); });
+        case KeyActionKind::Run: return RunCommandLine();
+        case KeyActionKind::Edit: return EditCommandLine(key);
+        case KeyActionKind::SpeedSearch: return SpeedSearchKey(key);
     }
-    if (k == key::kF10 || k == 221 || k == 241 || k == 231) return OpenMenu();
-    if (k == key::kDown) {
-        if (session_.panelsShown) return move([&](PanelPosition& p) { CursorDown(p, v, brief); });
-        return ExecuteCommand(cmd::kRecallNext);
-    }
-    if (k == key::kUp) {
-        if (session_.panelsShown) return move([&](PanelPosition& p) { CursorUp(p); });
-        return ExecuteCommand(cmd::kRecallPrevious);
-    }
-    if (k == key::kPgDn) return move([&](PanelPosition& p) { PanelPageDown(p, v); });
-    if (k == key::kPgUp) return move([&](PanelPosition& p) { PanelPageUp(p, v); });
-    if (k == key::kHome) return move([&](PanelPosition& p) { CursorHome(p); });
-    if (k == key::kEnd) return move([&](PanelPosition& p) { CursorEnd(p, v); });
-    if (k == key::kCtrlPgDn) return ExecuteCommand(cmd::kEnterDir);
-    if (k == key::kCtrlPgUp) return ExecuteCommand(cmd::kParentDir);
-    if (k == 28) return ExecuteCommand(cmd::kRootDir);  // Ctrl-\ .
-    if (k == key::kIns) return ExecuteCommand(cmd::kToggleSelect);
-    if (k == key::kEsc) return ExecuteCommand(cmd::kClearLine);
-    if (k == key::kEnter) return RunCommandLine();
-    if (k == key::kBackspace) return EditCommandLine(key);
-    if (k >= 1 && k <= 26) {
-        const CtrlKeyEntry* e = config_.CtrlKey(k);
-        if (!e || e->command <= kCtrlUnassigned) return;
-        if (e->command > 0) return ExecuteCommand(e->command);
-        commandLine_ = e->text;
-        commandCursor_ = commandLine_.size() + 1;
-        commandFirst_ = 1;
-        return RunCommandLine();
-    }
-    if (AltKeyCharacter(k) != 0) {
-        if (session_.panelsShown) SpeedSearchKey(k);
-        return;
-    }
-    EditCommandLine(key);
 }
 
 void WynFm::HandleMouseEvent(uint8_t code) {

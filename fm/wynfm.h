@@ -68,6 +68,7 @@ public:
     Panel& LeftPanel() { return panels_[0].isLeft ? panels_[0] : panels_[1]; }
     Panel& RightPanel() { return panels_[0].isLeft ? panels_[1] : panels_[0]; }
     const ConfigRecord& Config() const { return config_; }
+    ConfigRecord& MutableConfig() { return config_; }
     const SessionRecord& Session() const { return session_; }
     const std::string& CommandLineText() const { return commandLine_; }
     bool QuitRequested() const { return quit_; }
@@ -158,7 +159,7 @@ private:
     void LeftArchiveCommand();
     void ViewCommand();
     void RunToolProgram(std::string_view fileName);
-    void FunctionKeyBinding(uint8_t key, uint8_t first, int shift);
+    void FunctionKeyBinding(int number, int shift);
     bool PanelDialog(int kind);
     void ShowHistory();
     void ClearCommandLine();
