@@ -21,6 +21,7 @@
 #include "common/shift_watch.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
+#include "fm/panels/saved_panel_state.h"
 #include "kit/help.h"
 #include "kit/input.h"
 #include "kit/menu_model.h"
@@ -68,6 +69,7 @@ public:
     Panel& RightPanel() { return panels_[0].isLeft ? panels_[1] : panels_[0]; }
     const ConfigRecord& Config() const { return config_; }
     const ColourTable& Colours() const { return colours_; }
+    ConfigRecord& MutableConfig() { return config_; }
     const SessionRecord& Session() const { return session_; }
     const std::string& CommandLineText() const { return commandLine_; }
     bool QuitRequested() const { return quit_; }
@@ -75,6 +77,21 @@ public:
     int WindowBottom() const { return bottom_; }
     Dialogs& GetDialogs() { return dialogs_; }
     Input& GetInput() { return input_; }
+
+    // --- long operations, speed search and the command line (commands, speed search, command line) ---
+    // The input mode of the session: 0 normal, 7 speed search, 2/3/99 during long operations.
+    void SetInputMode(uint8_t mode) { session_.inputMode = mode; }
+    // Set by Esc while a long operation runs; the operation clears it when it starts.
+    bool AbortRequested() const { return abortRequested_; }
+    void ClearAbortRequest() { abortRequested_ = false; }
+    size_t CommandCursor() const { return commandCursor_; }
+    size_t CommandFirstVisible() const { return commandFirst_; }
+    void SetCommandLine(std::string text, size_t cursor) {
+        commandLine_ = std::move(text);
+        commandCursor_ = cursor;
+    }
+    // Stores a command that was run (called for every command run).
+    void AddToHistory(const std::string& command);
 
 private:
     // Start-up pieces (wynfm.cpp).
@@ -124,13 +141,40 @@ private:
     void EditCommandLine(uint8_t key);
     void RunCommandLine();
     void RunProgramText(const std::string& dosCommand);
-    void AddToHistory(const std::string& command);
     void RecallHistory(bool next);
     void InsertCurrentName();
 
     // Menu and help.
     void OpenMenu();
     void ShowHelpTopic(int topic);
+
+    // Commands (commands.cpp): pieces shared by several codes.
+    void MakeSideActive(bool left);
+    bool HeapAllowsFilePanel();
+    bool ConvertToFilePanel(Panel& p);
+    void SetPanelModeCommand(Panel& p, uint8_t mode);
+    void SavePanelState();
+    void RestorePanelState();
+    void ClampPanelPositions();
+    void ChangeDriveCommand(int code);
+    void PanelSizeCommand();
+    void PanelsOnOffCommand();
+    void LineModeCommand();
+    void InfoToggleCommand();
+    void LeftArchiveCommand();
+    void ViewCommand();
+    void RunToolProgram(std::string_view fileName);
+    void FunctionKeyBinding(int number, int shift);
+    bool PanelDialog(int kind);
+    void ShowHistory();
+    void ClearCommandLine();
+
+    // Speed search (speed_search.cpp).
+    void SpeedSearchKey(uint8_t key);
+    void OpenSpeedSearch();
+    void SpeedSearchAdd(char ch);
+    void CloseSpeedSearch();
+    void DrawSpeedSearchBox();
 
     WynFmServices s_;
     Host& host_;
@@ -162,6 +206,10 @@ private:
     uint64_t lastActivityMs_ = 0;
     uint32_t lastClickHundredths_ = 0;
     int lastClickCol_ = 0, lastClickRow_ = 0;
+    bool abortRequested_ = false;
+    std::optional<std::array<SavedPanelState, 2>> savedPanels_;  // left, right
+    std::unique_ptr<Window> speedBox_;
+    int speedCol_ = 0, speedRow_ = 0;  // the speed-search input field
 };
 
 // "edit @\!.#" on readme.txt in C:\DOC\ -> "edit C:\DOC\readme.txt".

@@ -70,14 +70,22 @@ void TmuxSession::SendText(const std::string& literalText) { Tmux("send-keys -l 
 
 std::string TmuxSession::Screen() { return StripEscapes(Tmux("capture-pane -p -e")); }
 
-bool TmuxSession::WaitFor(const std::string& text, std::string* screen, int ms) {
+bool TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& test, std::string* screen, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
         *screen = Screen();
-        if (screen->find(text) != std::string::npos) return true;
+        if (test(*screen)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
+}
+
+bool TmuxSession::WaitFor(const std::string& text, std::string* screen, int ms) {
+    return WaitUntil([&](const std::string& s) { return s.find(text) != std::string::npos; }, screen, ms);
+}
+
+bool TmuxSession::WaitGone(const std::string& text, std::string* screen, int ms) {
+    return WaitUntil([&](const std::string& s) { return s.find(text) == std::string::npos; }, screen, ms);
 }
 
 bool TmuxSession::WaitForEnd(int ms) {

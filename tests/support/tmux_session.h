@@ -2,6 +2,7 @@
 // start a program in an 80 x R pane, send keys, read the screen back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace wyn::test {
@@ -24,8 +25,10 @@ public:
     void SendText(const std::string& literalText);  // typed as it is
     // The pane's text without escape sequences.
     std::string Screen();
-    // Polls the pane until it shows text; false at the deadline (screen holds the last capture).
+    // Polls the pane until test(screen) holds; false at the deadline (screen holds the last capture).
+    bool WaitUntil(const std::function<bool(const std::string&)>& test, std::string* screen, int ms = 10000);
     bool WaitFor(const std::string& text, std::string* screen, int ms = 10000);
+    bool WaitGone(const std::string& text, std::string* screen, int ms = 10000);
     // Polls until the session has ended.
     bool WaitForEnd(int ms = 10000);
 
