@@ -8,6 +8,9 @@
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
 #include "fm/view/view_text_file.h"
+#include "common/about_dialog.h"
+#include "fm/panels/panel_dialogs.h"
+#include "fm/panels/panel_ops.h"
 #include "fm/wynfm.h"
 #include "kit/form.h"
 #include "kit/pulldown_menu.h"
@@ -130,55 +133,6 @@ void WynFm::SetPanelModeCommand(Panel& p, uint8_t mode) {
     RestorePanelState();
 }
 
-// Positions, top lines and selections of both panels, kept across a re-read.
-void WynFm::SavePanelState() {
-    std::array<SavedPanelState, 2> saved{};
-    for (int side = 0; side < 2; ++side) {
-        const Panel& p = side == 0 ? LeftPanel() : RightPanel();
-        SavedPanelState& s = saved[static_cast<size_t>(side)];
-        if (!p.IsListMode() || p.Count() == 0) continue;
-        s.present = true;
-        s.path = p.path;
-        if (p.topIndex >= 1 && p.topIndex <= p.Count()) s.topName = p.entries[static_cast<size_t>(p.topIndex - 1)].name;
-        if (const FileEntry* e = p.Current()) s.cursorName = e->name;
-        for (const FileEntry& e : p.entries)
-            if (e.selected && s.selected.size() < SavedPanelState::kMaxSelected) s.selected.push_back(e.name);
-    }
-    savedPanels_ = saved;
-}
-
-void WynFm::RestorePanelState() {
-    if (!savedPanels_) return;
-    const std::array<SavedPanelState, 2> saved = *savedPanels_;
-    savedPanels_.reset();
-    for (int side = 0; side < 2; ++side) {
-        Panel& p = side == 0 ? LeftPanel() : RightPanel();
-        const SavedPanelState& s = saved[static_cast<size_t>(side)];
-        if (!s.present || !p.IsListMode() || p.path != s.path) continue;
-        auto indexOf = [&p](const std::string& name) {
-            for (int i = 1; i <= p.Count(); ++i)
-                if (p.entries[static_cast<size_t>(i - 1)].name == name) return i;
-            return 0;
-        };
-        p.selectedCount = 0;
-        for (FileEntry& e : p.entries) {
-            e.selected = !e.IsDirectory() && std::find(s.selected.begin(), s.selected.end(), e.name) != s.selected.end();
-            if (e.selected) ++p.selectedCount;
-        }
-        PanelPosition pos = p.Position();
-        if (const int top = indexOf(s.topName)) pos.top = pos.cursor = top;
-        if (const int cur = indexOf(s.cursorName)) {
-            pos.cursor = cur;
-            const int span = p.mode == kPanelBrief ? 2 * p.VisibleLines() : p.VisibleLines();
-            if (pos.cursor < pos.top) pos.top = pos.cursor;
-            while (pos.cursor > pos.top + span - 1) ++pos.top;
-        }
-        ClampPosition(pos, p.VisibleLines(), p.mode == kPanelBrief);
-        p.SetPosition(pos);
-    }
-    DrawPanels();
-}
-
 void WynFm::ClampPanelPositions() {
     for (Panel& p : panels_) {
         if (!p.IsListMode()) continue;
@@ -189,12 +143,25 @@ void WynFm::ClampPanelPositions() {
 }
 
 // The sort-key (kind 1) and file-filter (kind 2) dialogs and the drive
-// selection (kind 3) for the active panel. They come with the panel dialogs;
-// until those are in the program nothing is shown and nothing changes.
-// Returns whether the panel's settings changed.
+// selection (kind 3) for the active panel. A changed setting is saved at once.
+// Returns whether the caller must re-read the panels: the drive change re-reads
+// them itself.
 bool WynFm::PanelDialog(int kind) {
-    (void)kind;  // PANEL-DIALOGS: call the sort, filter and drive dialogs here.
-    return false;
+    VideoModel& video = host_.console.Video();
+    const HelpCallback help = [this](int topic) { ShowHelpTopic(topic); };
+    bool changed = false;
+    if (kind == 1) {
+        changed = SelectSortKey(input_, video, colours_, config_, panels_[0], help);
+    } else if (kind == 2) {
+        changed = ChangeFilter(input_, video, colours_, config_, help);
+    } else if (const std::optional<char> drive = SelectDrive(input_, video, colours_, dos_, panels_[0], help)) {
+        PanelContext ctx = PanelCtx();
+        ApplyPanelChange(ChangeDrive(ctx, panels_[0], panels_[1], *drive));
+    }
+    if (changed) SaveConfigNow();
+    session_.inputMode = 0;
+    DrawPrompt();
+    return changed;
 }
 
 void WynFm::ChangeDriveCommand(int code) {
@@ -410,6 +377,7 @@ void WynFm::ExecuteCommand(int code) {
             return;
         }
         case cmd::kHistory: return ShowHistory();
+        case cmd::kAbout: return ShowAboutBox(dialogs_, WynFmAboutText(), DetectedEnvironment{});
         case cmd::kLineMode: return LineModeCommand();
         case cmd::kFilter:
             if (a.IsListMode() && PanelDialog(2)) {

@@ -175,7 +175,6 @@ void WynFm::SetPanelMode(Panel& p, uint8_t mode) {
         DrawPanels();
         return;
     }
-    SavePanelState();
     FreePanelList(p);
     p.mode = mode;
     if (mode == kPanelFiles || mode == kPanelBrief) {
@@ -186,7 +185,6 @@ void WynFm::SetPanelMode(Panel& p, uint8_t mode) {
     } else {
         DrawPanels();
     }
-    RestorePanelState();
 }
 
 }  // namespace wyn

@@ -153,8 +153,6 @@ private:
     bool HeapAllowsFilePanel();
     bool ConvertToFilePanel(Panel& p);
     void SetPanelModeCommand(Panel& p, uint8_t mode);
-    void SavePanelState();
-    void RestorePanelState();
     void ClampPanelPositions();
     void ChangeDriveCommand(int code);
     void PanelSizeCommand();
@@ -207,7 +205,6 @@ private:
     uint32_t lastClickHundredths_ = 0;
     int lastClickCol_ = 0, lastClickRow_ = 0;
     bool abortRequested_ = false;
-    std::optional<std::array<SavedPanelState, 2>> savedPanels_;  // left, right
     std::unique_ptr<Window> speedBox_;
     int speedCol_ = 0, speedRow_ = 0;  // the speed-search input field
 };
