@@ -377,7 +377,7 @@ void WynFm::ExecuteCommand(int code) {
             return;
         }
         case cmd::kHistory: return ShowHistory();
-        case cmd::kAbout: return ShowAboutBox(dialogs_, WynFmAboutText(), DetectedEnvironment{});
+        case cmd::kAbout: return ShowAboutBox(dialogs_, WynFmAboutText(), environment_);
         case cmd::kLineMode: return LineModeCommand();
         case cmd::kFilter:
             if (a.IsListMode() && PanelDialog(2)) {

@@ -138,6 +138,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithSlash(*dir);
     else programDosDir_ = WithSlash(dos_.CurrentDir());
     const std::string programPath = programDosDir_ + "WYNFM.EXE";
+    HostEnvironmentProbe probe;
+    environment_ = DetectEnvironment(probe);
     launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = HomeDirectory(host_.env, programPath);
     configPath_ = ConfigFilePath(host_.env, programPath);

@@ -17,6 +17,7 @@
 #include "common/colour_table.h"
 #include "common/config_record.h"
 #include "common/dialogs.h"
+#include "common/environment_detect.h"
 #include "common/session_record.h"
 #include "common/shift_watch.h"
 #include "fm/panels/panel.h"
@@ -189,6 +190,7 @@ private:
     std::optional<Menu> menu_;
     std::unique_ptr<class PanelContent> content_;
     std::unique_ptr<Window> panelWindow_;
+    DetectedEnvironment environment_;  // the multitasker found at start-up (none on this host)
     ClockTicker clock_;
     ShiftBarState shiftBar_;
     int shiftSlot_ = -1;

@@ -118,7 +118,10 @@ bool MenuApplication::HandleCommand(int code) {
     }
 }
 
-void SetupApplication::About() { ShowAboutBox(dialogs_, SetupAboutText(), DetectedEnvironment{}); }
+void SetupApplication::About() {
+    HostEnvironmentProbe probe;
+    ShowAboutBox(dialogs_, SetupAboutText(), DetectEnvironment(probe));
+}
 
 bool SetupApplication::HandleCommand(int code) {
     if (MenuApplication::HandleCommand(code)) return true;
