@@ -14,6 +14,8 @@ struct Case {
     std::string output;
     int exitCode;
 };
+// Test names show the command line, not the bytes of the case.
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
 
 class CommandLineTable : public ::testing::TestWithParam<Case> {};
 

@@ -30,6 +30,7 @@ struct ScriptCase {
     std::string script;
     std::string output;
 };
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ScriptTable : public ::testing::TestWithParam<ScriptCase> {};
 
