@@ -1,3 +1,4 @@
+#include "platform/ascii_case.h"
 // Bulk byte scans for the line reader: finding line ends, counting them and
 // finding a search text, a vector register at a time where the CPU allows.
 #pragma once
@@ -18,7 +19,6 @@ size_t CountByte(const uint8_t* p, size_t n, uint8_t b);
 size_t CountCrLfPairs(const uint8_t* p, size_t n);
 
 // ASCII letter case (other bytes, CP437 letters included, are left alone).
-inline uint8_t AsciiUpper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 // Finds needle in p[0, n). With ignoreCase, ASCII letters match in either case.
 // Returns the index of the first occurrence, or n. An empty needle is never found.

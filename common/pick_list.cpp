@@ -1,4 +1,5 @@
 #include "common/pick_list.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,6 @@ constexpr uint8_t kTrack = 176, kThumb = 178;                    // "░" "▓"
 constexpr uint8_t kMore = 0xAF;                                  // "»"
 constexpr uint64_t kDoubleClickMs = 500;
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = UpperAscii(c);
-    return out;
-}
 
 bool Contains(const std::string& keys, uint8_t k) { return keys.find(static_cast<char>(k)) != std::string::npos; }
 
@@ -102,7 +96,7 @@ void PickList::DrawLine(int32_t n, bool bar) {
     window_->WriteAt(left + 1, row, line, bar ? barColours : itemColours);
     if (!bar) return;
     if (!searchText.empty()) {
-        const size_t at = UpperAscii(line).find(searchText);
+        const size_t at = AsciiUpper(line).find(searchText);
         if (at != std::string::npos)
             window_->WriteAt(left + 1 + static_cast<int>(at), row, std::string_view(line).substr(at, searchText.size()),
                              searchColours);
@@ -200,7 +194,7 @@ void PickList::MoveTo(int32_t n) {
 
 int32_t PickList::FindLinear() const {
     for (int32_t n = 1; n <= count; ++n)
-        if (UpperAscii(ItemText(n)).starts_with(searchText)) return n;
+        if (AsciiUpper(ItemText(n)).starts_with(searchText)) return n;
     return 0;
 }
 
@@ -210,11 +204,11 @@ int32_t PickList::FindSorted() const {
     int32_t lo = 1, hi = count + 1;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        const std::string prefix = UpperAscii(ItemText(mid)).substr(0, searchText.size());
+        const std::string prefix = AsciiUpper(ItemText(mid)).substr(0, searchText.size());
         if (prefix < searchText) lo = mid + 1;
         else hi = mid;
     }
-    if (lo <= count && UpperAscii(ItemText(lo)).starts_with(searchText)) return lo;
+    if (lo <= count && AsciiUpper(ItemText(lo)).starts_with(searchText)) return lo;
     return 0;
 }
 
@@ -295,7 +289,7 @@ void PickList::Run() {
                 break;
             default:
                 if (k >= 32 && k <= 122) {
-                    searchText = UpperAscii(searchText + static_cast<char>(k));
+                    searchText = AsciiUpper(searchText + static_cast<char>(k));
                     if (!Search()) searchText.pop_back();
                 }
                 break;

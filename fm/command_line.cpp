@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "fm/shell/associations.h"
+#include "platform/ascii_case.h"
 #include "fm/wynfm.h"
 #include "platform/dos.h"
 
@@ -17,11 +18,6 @@ bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 }  // namespace
 
 std::string WynFm::PromptText() {
@@ -37,7 +33,7 @@ std::string WynFm::PromptText() {
         if (++i >= spec.size()) break;
         switch (spec[i]) {
             case 'P': out += cwd; break;
-            case 'p': out += Lower(cwd); break;
+            case 'p': out += AsciiLower(cwd); break;
             case 'G':
             case 'g': out += '>'; break;
             case 'E':

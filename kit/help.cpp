@@ -1,4 +1,5 @@
 #include "kit/help.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,12 +15,6 @@ std::string JoinDos(std::string_view dir, std::string_view name) {
     std::string out(dir);
     if (!out.empty() && out.back() != '\\' && out.back() != ':') out += '\\';
     out += name;
-    return out;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -52,9 +47,9 @@ std::vector<std::string> HelpSearchPaths(std::string_view fileName, std::string_
     std::vector<std::string> out;
     auto add = [&](std::string_view dir) {
         std::string p = JoinDos(dir, fileName);
-        const std::string key = Upper(p);
+        const std::string key = AsciiUpper(p);
         for (const std::string& q : out)
-            if (Upper(q) == key) return;
+            if (AsciiUpper(q) == key) return;
         out.push_back(std::move(p));
     };
     add(currentDir);

@@ -1,4 +1,5 @@
 #include "platform/environment.h"
+#include "platform/ascii_case.h"
 
 #include <unistd.h>
 
@@ -9,11 +10,6 @@ extern char** environ;
 
 namespace wyn {
 namespace {
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 }  // namespace
 
 Environment Environment::FromProcess() {
@@ -23,11 +19,11 @@ Environment Environment::FromProcess() {
 }
 
 std::optional<std::string> Environment::Get(std::string_view name) const {
-    const std::string want = Upper(name);
+    const std::string want = AsciiUpper(name);
     for (const std::string& e : entries_) {
         const size_t eq = e.find('=');
         if (eq == std::string::npos) continue;
-        if (Upper(std::string_view(e).substr(0, eq)) == want) return e.substr(eq + 1);
+        if (AsciiUpper(std::string_view(e).substr(0, eq)) == want) return e.substr(eq + 1);
     }
     return std::nullopt;
 }
@@ -38,10 +34,10 @@ void Environment::Set(std::string_view name, std::string_view value) {
 }
 
 void Environment::Unset(std::string_view name) {
-    const std::string want = Upper(name);
+    const std::string want = AsciiUpper(name);
     std::erase_if(entries_, [&](const std::string& e) {
         const size_t eq = e.find('=');
-        return eq != std::string::npos && Upper(std::string_view(e).substr(0, eq)) == want;
+        return eq != std::string::npos && AsciiUpper(std::string_view(e).substr(0, eq)) == want;
     });
 }
 

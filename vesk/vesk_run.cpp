@@ -1,4 +1,5 @@
 #include "vesk/vesk_run.h"
+#include "platform/ascii_case.h"
 
 #include <climits>
 
@@ -13,12 +14,7 @@ namespace {
 constexpr std::string_view kBullet = "\xFE ";
 }
 
-std::string UpperAscii(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
+std::string UpperAscii(std::string_view s) { return AsciiUpper(s); }
 
 std::string TrimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();

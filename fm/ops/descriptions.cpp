@@ -1,4 +1,5 @@
 #include "fm/ops/descriptions.h"
+#include "platform/ascii_case.h"
 
 #include "platform/dos.h"
 #include "platform/dos_replace.h"
@@ -9,20 +10,6 @@ namespace {
 
 constexpr const char* kFileName = "descript.ion";
 constexpr const char* kTempName = "descript.)$(";
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
-std::string Lower(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return u;
-}
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -38,7 +25,7 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
     const size_t slash = full.rfind('\\');
     if (slash == std::string::npos) return false;
     dir = full.substr(0, slash + 1);
-    key = Upper(full.substr(slash + 1));
+    key = AsciiUpper(full.substr(slash + 1));
     return !key.empty();
 }
 
@@ -145,7 +132,7 @@ std::vector<std::string> SplitDescriptionLines(std::string_view bytes) {
 std::string DescribedName(std::string_view line) {
     const size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return {};
-    return Upper(line.substr(0, blank));
+    return AsciiUpper(line.substr(0, blank));
 }
 
 std::string DescriptionText(std::string_view line) {
@@ -209,7 +196,7 @@ int SetDescription(const Dos& dos, std::string_view path, std::string_view text)
         std::string t(text.substr(0, kDescriptionLength));
         for (char& c : t)
             if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
-        content += Lower(key) + " " + t + "\r\n";
+        content += AsciiLower(key) + " " + t + "\r\n";
     }
     return WriteDescriptionFile(dos, dir, content);
 }

@@ -1,4 +1,5 @@
 #include "fm/panels/archive_panel.h"
+#include "platform/ascii_case.h"
 
 #include <set>
 #include <vector>
@@ -14,17 +15,6 @@
 namespace wyn {
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // One member as every reader gives it.
 struct Member {
@@ -162,16 +152,16 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
             continue;
         }
         if (m.directory) {
-            collect(Upper(path));
+            collect(AsciiUpper(path));
             continue;
         }
-        collect(Upper(dir));
-        if ((dir.empty() ? std::string() : Upper(dir) + "\\") != panel.archivePath) continue;
+        collect(AsciiUpper(dir));
+        if ((dir.empty() ? std::string() : AsciiUpper(dir) + "\\") != panel.archivePath) continue;
         FileEntry e;
         e.attr = static_cast<uint8_t>(m.attr & ~kAttrDirectory);
         e.time = m.time;
         e.size = m.size;
-        e.name = lowerNames ? Lower(name) : name;
+        e.name = lowerNames ? AsciiLower(name) : name;
         e.description = std::move(m.description);
         add(std::move(e));
     }

@@ -1,4 +1,5 @@
 #include "fm/panels/panel_ops.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -18,14 +19,7 @@ namespace {
 constexpr uint32_t kStateBlockKb = 33;
 constexpr size_t kMaxPathLength = 80;  // a panel path lives in a String[80]
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+bool SameName(std::string_view a, std::string_view b) { return AsciiUpper(a) == AsciiUpper(b); }
 
 int FindEntry(const Panel& p, std::string_view name) {
     if (name.empty()) return 0;
@@ -260,7 +254,7 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
     if (active.mode == kPanelArchive) {
         if (active.archivePath.size() + e.name.size() + 1 > kMaxPathLength) return c;
         Bracketed(ctx, active, other, [&] {
-            active.archivePath += Upper(e.name) + "\\";
+            active.archivePath += AsciiUpper(e.name) + "\\";
             RereadPanels(ctx, active, other);
         });
     } else {

@@ -1,4 +1,5 @@
 #include "fm/panels/panel_reader.h"
+#include "platform/ascii_case.h"
 
 #include <unordered_map>
 
@@ -11,16 +12,6 @@
 namespace wyn {
 
 namespace {
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 }  // namespace
 
 void FreePanelList(Panel& panel) {
@@ -56,12 +47,12 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
             if ((d.attr & kAttrHidden) && !options.showHidden) continue;
             if (d.attr & kAttrDirectory) {
                 if (d.name == ".") continue;
-                e.name = Upper(d.name);
+                e.name = AsciiUpper(d.name);
             } else if (d.attr & kAttrVolume) {
                 continue;
             } else {
                 if (!MaskMatches(options.includeMask, d.name) || MaskMatches(options.excludeMask, d.name)) continue;
-                e.name = Lower(d.name);
+                e.name = AsciiLower(d.name);
             }
         }
         // Entries past the limit are dropped; the panel shows that it is not the whole directory.
@@ -86,10 +77,10 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
         for (const std::string& line : lines) {
             const size_t blank = line.find(' ');
             if (blank == std::string::npos) continue;
-            first.emplace(Upper(line.substr(0, blank)), line.substr(blank + 1));
+            first.emplace(AsciiUpper(line.substr(0, blank)), line.substr(blank + 1));
         }
         for (FileEntry& e : panel.entries) {
-            auto it = first.find(Upper(e.name));
+            auto it = first.find(AsciiUpper(e.name));
             if (it != first.end()) e.description = it->second;
         }
     }

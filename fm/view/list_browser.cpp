@@ -1,4 +1,5 @@
 #include "fm/view/list_browser.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,9 +17,7 @@ constexpr int kClickRepeatMs = 50;
 }  // namespace
 
 std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<uint8_t>(c)));
-    return out;
+    return AsciiUpper(s);
 }
 
 ListBrowser::ListBrowser(ViewerContext& ctx, int left, int top, int right, int bottom)

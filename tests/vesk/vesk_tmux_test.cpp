@@ -14,39 +14,24 @@
 
 #include "support/sgr_parser.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 const std::string kVesk = WYN_BINARY_DIR "/vesk";
 
-std::string Shell(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
-
 // One private tmux server running a shell script in an 80 x 25 pane.
 class Pane {
 public:
-    Pane() { socket_ = "wyn-vesk-" + std::to_string(getpid()) + "-" + std::to_string(++counter_); }
-    ~Pane() { Tmux("kill-server"); }
 
     const wyn::test::TempDir& Dir() const { return dir_; }
     // Runs the script in the pane; false when tmux could not start.
     bool Start(const std::string& script) {
         dir_.WriteFile("run.sh", script);
-        int status = 0;
-        Tmux("new-session -d -x 80 -y 25 'cd " + dir_.path() + " && exec sh run.sh'", &status);
-        return status == 0;
+        return tmux_.Start("cd " + wyn::test::ShellQuoteForTest(dir_.path()) + " && exec sh run.sh");
     }
     std::string Tmux(const std::string& args, int* status = nullptr) {
-        return Shell("env -u TMUX tmux -f /dev/null -L " + socket_ + " " + args + " 2>/dev/null", status);
+        return tmux_.Tmux(args, status);
     }
 
     // The pane as a grid of cells with their colours.
@@ -96,9 +81,8 @@ public:
     }
 
 private:
-    static inline int counter_ = 0;
     wyn::test::TempDir dir_;
-    std::string socket_;
+    wyn::test::TmuxSession tmux_;
 };
 
 class VeskInTmux : public ::testing::Test {
