@@ -1,0 +1,225 @@
+#include "fm/shell/associations.h"
+
+#include "common/dialogs.h"
+#include "fm/panels/panel.h"
+#include "platform/dos.h"
+#include "platform/environment.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr size_t kMaxLine = 255;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The lines of a DOS text: CR LF, LF or CR end a line; Ctrl-Z ends the text;
+// a line longer than 255 characters is cut.
+std::vector<std::string> TextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\x1A') break;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.push_back(std::move(line));
+            line.clear();
+            open = false;
+            continue;
+        }
+        open = true;
+        if (line.size() < kMaxLine) line += c;
+    }
+    if (open) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string Warning(std::string_view what, size_t lineNumber) {
+    return "Warning: Extension File|entry missing a " + std::string(what) + " at|line number " +
+           std::to_string(lineNumber) + ".";
+}
+
+bool SafeChar(unsigned char c) {
+    if (c >= 0x80) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("_-.:\\@!#~{}").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+AssociationWarning WarnWithMessageBox(Dialogs& dialogs) {
+    return [&dialogs](std::string_view message) { dialogs.ShowMessage(message, true); };
+}
+
+std::optional<std::string> ProgramDosDir(const Dos& dos) { return dos.DosPathOf(ProgramHostDir()); }
+
+std::string ExtensionFilePath(std::string_view programDosDir) {
+    std::string path(programDosDir);
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path + std::string(kExtensionFileName);
+}
+
+std::string AssociationKey(std::string_view text) {
+    std::string key(text.substr(0, 3));
+    key.resize(3, ' ');
+    for (char& c : key) c = Upper(c);
+    return key;
+}
+
+void AssociationTable::Parse(std::string_view text, const AssociationWarning& warn) {
+    entries_.clear();
+    bool tooMany = false;
+    const std::vector<std::string> lines = TextLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t number = i + 1;
+        const std::string_view line = Trim(lines[i]);
+        if (line.empty() || line.front() == ';') continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            if (warn) warn(Warning("colon", number));
+            continue;
+        }
+        std::string_view command = line.substr(colon + 1);
+        while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
+        if (command.empty()) {
+            if (warn) warn(Warning("command", number));
+            continue;
+        }
+        if (entries_.size() >= static_cast<size_t>(kMaxAssociations)) {
+            tooMany = true;
+            continue;
+        }
+        // The key runs up to and including the colon, so a short extension keeps it ("C: ").
+        entries_.push_back(AssociationKey(line.substr(0, colon + 1)) + std::string(command));
+    }
+    if (tooMany && warn)
+        warn("Warning: Extension File|contains too many entries.|Maximum is " + std::to_string(kMaxAssociations) +
+             " entries.");
+}
+
+int AssociationTable::Load(const Dos& dos, std::string_view path, const AssociationWarning& warn) {
+    entries_.clear();
+    DosFile file;
+    if (int rc = dos.Open(path, DosOpenMode::Read, file); rc != kDosOk)
+        return rc == kDosFileNotFound || rc == kDosPathNotFound ? kDosOk : rc;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        size_t got = 0;
+        if (int rc = file.Read(buf, sizeof buf, got); rc != kDosOk) return rc;
+        text.append(buf, got);
+        if (got < sizeof buf) break;
+    }
+    file.Close();
+    Parse(text, warn);
+    return kDosOk;
+}
+
+const std::string* AssociationTable::Find(std::string_view extension) const {
+    const std::string key = AssociationKey(extension);
+    for (const std::string& e : entries_)
+        if (std::string_view(e).substr(0, 3) == key) return &e;
+    return nullptr;
+}
+
+bool SafeSubstitution(std::string_view value) {
+    if (!value.empty() && (value.front() == '#' || value.front() == '~')) return false;
+    for (unsigned char c : value)
+        if (!SafeChar(c)) return false;
+    return true;
+}
+
+AssociationResult ExpandAssociation(std::string_view command, std::string_view fileName, std::string_view directory) {
+    const size_t dot = fileName.find('.');
+    const std::string_view name = fileName.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot + 1);
+    std::string_view dir = directory;
+    if (!dir.empty() && dir.back() == '\\') dir.remove_suffix(1);
+
+    AssociationResult r;
+    for (char c : command) {
+        std::string_view value;
+        if (c == '!') value = name;
+        else if (c == '#') value = ext;
+        else if (c == '@') value = dir;
+        else {
+            r.command += c;
+            continue;
+        }
+        if (!SafeSubstitution(value)) return {AssociationStatus::UnsafeName, {}};
+        r.command += value;
+    }
+    r.status = AssociationStatus::Command;
+    return r;
+}
+
+AssociationResult LookupAssociation(const AssociationTable& table, const Panel& activePanel,
+                                    std::string_view extension) {
+    const FileEntry* entry = activePanel.Current();
+    if (!entry || table.Count() == 0) return {};
+    const std::string* found = table.Find(extension);
+    if (!found) return {};
+    return ExpandAssociation(std::string_view(*found).substr(3), entry->name, activePanel.path);
+}
+
+const std::vector<std::string>& ExtensionTemplateLines() {
+    static const std::vector<std::string> lines = {
+        "; Wyn File Manager Extension File",
+        ";",
+        "; All lines must start with a three character file extension",
+        "; followed by a colon (:), and then the command to execute.",
+        "; Lines started with a semicolon indicate a comment.",
+        "; Up to " + std::to_string(kMaxAssociations) + " file extensions are allowed.",
+        ";",
+        "; To include the current files name, use an exclamation mark (!),",
+        "; to include the current files extension, use a hash mark (#),",
+        "; to include the current directory, use the ampersand (@).",
+        ";",
+        "; Examples:",
+        ";",
+        "; The following will call WordPerfect, and issue the files current",
+        "; drive, directory, a backslash, then the files name and extension.",
+        "WP5:    wp.exe @\\!.#",
+        ";",
+        "; The following will execute PKUnZip to view a zip file.",
+        "; Note that the files extension is not given, since PKZip assumes a",
+        "; file extension of ZIP.",
+        "ZIP:    pkunzip -v !",
+    };
+    return lines;
+}
+
+int WriteExtensionTemplate(const Dos& dos, std::string_view path) {
+    DosFile file;
+    int rc = dos.CreateNew(path, 0, file);
+    if (rc == kDosFileExists) return kDosOk;
+    if (rc != kDosOk) return rc;
+    std::string text;
+    for (const std::string& line : ExtensionTemplateLines()) text += line + "\r\n";
+    rc = file.Write(text.data(), text.size());
+    if (rc == kDosOk) rc = file.Close();
+    if (rc != kDosOk) {
+        file.Close();
+        dos.Delete(path);  // our own half-written file, never the user's
+    }
+    return rc;
+}
+
+int EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
+                      AssociationTable& table, const AssociationWarning& warn) {
+    if (int rc = WriteExtensionTemplate(dos, path); rc != kDosOk) return rc;
+    if (edit) edit(path);
+    return table.Load(dos, path, warn);
+}
+
+}  // namespace wyn
