@@ -42,39 +42,42 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
     return !key.empty();
 }
 
-bool ReadAll(const Dos& dos, const std::string& path, std::string& out) {
-    DosFile f;
-    if (dos.Open(path, DosOpenMode::Read, f) != kDosOk) return false;
+// The whole description file. kDosFileNotFound when the directory has none;
+// any other failure means it exists but cannot be read, and must not be replaced.
+int ReadAll(const Dos& dos, const std::string& path, std::string& out) {
     out.clear();
+    uint8_t attr = 0;
+    const int exists = dos.GetAttr(path, attr);
+    if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
+    DosFile f;
+    if (int rc = dos.Open(path, DosOpenMode::Read, f); rc != kDosOk) return rc;
     char buf[8192];
     for (;;) {
         size_t got = 0;
-        if (f.Read(buf, sizeof buf, got) != kDosOk) return false;
+        if (int rc = f.Read(buf, sizeof buf, got); rc != kDosOk) return rc;
         out.append(buf, got);
-        if (got < sizeof buf) return true;
+        if (got < sizeof buf) return kDosOk;
     }
 }
 
-// Writes the lines to the temporary file, then puts it in place of the description
-// file; the original stays untouched until the new one is complete.
-int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::vector<std::string>& lines) {
+// Puts new content in place of the description file: written completely to the
+// temporary file first, then swapped in, so a failure at any step leaves the
+// original as it was. Empty content deletes the file. A description file the
+// user marked read-only is left alone.
+int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::string& bytes) {
     const std::string target = dir + kFileName;
     const std::string temp = dir + kTempName;
-    if (lines.empty()) {
-        uint8_t attr = 0;
-        if (dos.GetAttr(target, attr) == kDosOk) {
-            dos.SetAttr(target, 0);
-            return dos.Delete(target);
-        }
-        return kDosOk;
-    }
-    uint8_t oldAttr = 0;
-    if (dos.GetAttr(temp, oldAttr) == kDosOk) {
+    uint8_t targetAttr = 0;
+    const bool exists = dos.GetAttr(target, targetAttr) == kDosOk;
+    if (exists && (targetAttr & kAttrReadOnly)) return kDosAccessDenied;
+    if (bytes.empty()) return exists ? dos.Delete(target) : kDosOk;
+
+    // A temporary file left by an interrupted rewrite is only ever a partial copy.
+    uint8_t tempAttr = 0;
+    if (dos.GetAttr(temp, tempAttr) == kDosOk) {
         dos.SetAttr(temp, 0);
         dos.Delete(temp);
     }
-    std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
     {
         DosFile f;
         int rc = dos.CreateNew(temp, 0, f);
@@ -88,13 +91,31 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::vect
             return rc;
         }
     }
-    const int rc = ReplaceFile(dos, temp, target);
-    if (rc != kDosOk) {
+    if (const int rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
         dos.Delete(temp);
         return rc;
     }
-    dos.SetAttr(target, kAttrHidden | kAttrArchive);
+    // Keeps the attributes the old file had (system, say) and hides it.
+    const uint8_t keep = exists ? (targetAttr & (kAttrSystem | kAttrArchive | kAttrShareable)) : kAttrArchive;
+    dos.SetAttr(target, static_cast<uint8_t>(keep | kAttrHidden));
     return kDosOk;
+}
+
+// The lines that stay when every line for key is dropped: trimmed, empty ones left out.
+std::string KeptLines(std::string_view bytes, const std::string& key, bool& found) {
+    std::string out;
+    found = false;
+    for (const std::string& line : SplitDescriptionLines(bytes)) {
+        if (DescribedName(line) == key) {
+            found = true;
+            continue;
+        }
+        std::string t = Trim(line);
+        if (t.empty()) continue;
+        out += t;
+        out += "\r\n";
+    }
+    return out;
 }
 
 }  // namespace
@@ -138,7 +159,7 @@ std::string DescriptionText(std::string_view line) {
 
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash) {
     std::string bytes;
-    if (!ReadAll(dos, std::string(dirWithSlash) + kFileName, bytes)) return {};
+    if (ReadAll(dos, std::string(dirWithSlash) + kFileName, bytes) != kDosOk) return {};
     return SplitDescriptionLines(bytes);
 }
 
@@ -154,18 +175,11 @@ int RemoveDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosOk;
     std::string bytes;
-    if (!ReadAll(dos, dir + kFileName, bytes)) return kDosOk;
-    const std::vector<std::string> lines = SplitDescriptionLines(bytes);
+    const int rc = ReadAll(dos, dir + kFileName, bytes);
+    if (rc == kDosFileNotFound) return kDosOk;
+    if (rc != kDosOk) return rc;
     bool found = false;
-    std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-        if (DescribedName(line) == key) {
-            found = true;
-            continue;
-        }
-        std::string t = Trim(line);
-        if (!t.empty()) kept.push_back(std::move(t));
-    }
+    const std::string kept = KeptLines(bytes, key, found);
     if (!found) return kDosOk;
     return WriteDescriptionFile(dos, dir, kept);
 }
@@ -174,21 +188,30 @@ int SetDescription(const Dos& dos, std::string_view path, std::string_view text)
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
     std::string bytes;
-    std::vector<std::string> kept;
+    const int rc = ReadAll(dos, dir + kFileName, bytes);
+    if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     bool found = false;
-    if (ReadAll(dos, dir + kFileName, bytes)) {
-        for (const std::string& line : SplitDescriptionLines(bytes)) {
-            if (DescribedName(line) == key) {
-                found = true;
-                continue;
-            }
-            std::string t = Trim(line);
-            if (!t.empty()) kept.push_back(std::move(t));
+    std::string content;
+    if (rc == kDosOk) {
+        const std::string kept = KeptLines(bytes, key, found);
+        if (found) {
+            content = kept;
+        } else {
+            // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
+            content = bytes;
+            if (!content.empty() && content.back() == '\x1A') content.pop_back();
+            if (!content.empty() && content.back() != '\n' && content.back() != '\r') content += "\r\n";
         }
     }
     if (text.empty() && !found) return kDosOk;
-    if (!text.empty()) kept.push_back(Lower(key) + " " + std::string(text.substr(0, kDescriptionLength)));
-    return WriteDescriptionFile(dos, dir, kept);
+    if (!text.empty()) {
+        // A line break typed into the text would split the entry in two.
+        std::string t(text.substr(0, kDescriptionLength));
+        for (char& c : t)
+            if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
+        content += Lower(key) + " " + t + "\r\n";
+    }
+    return WriteDescriptionFile(dos, dir, content);
 }
 
 }  // namespace wyn

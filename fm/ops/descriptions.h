@@ -21,10 +21,15 @@ std::string DescriptionText(std::string_view line);
 
 // The description of the file at a DOS path: "" when it has none, " " for an empty entry.
 std::string GetDescription(const Dos& dos, std::string_view path);
-// Removes every line for the file; deletes DESCRIPT.ION when nothing is left.
-// A failure leaves the original file as it was. Returns a DOS code.
+// Removes every line for the file (the other lines are kept trimmed, empty
+// ones dropped); deletes DESCRIPT.ION when nothing is left. Every rewrite goes
+// through the temporary file "descript.)$(", so a failure leaves the original
+// as it was; a read-only or unreadable DESCRIPT.ION is never replaced
+// (kDosAccessDenied or the read error). Returns a DOS code.
 int RemoveDescription(const Dos& dos, std::string_view path);
-// Replaces the file's entry; an empty text only removes it. Returns a DOS code.
+// Replaces the file's entry by the first 40 characters of text (appended at
+// the end; without an old entry the other lines stay byte for byte); an empty
+// text only removes it. Same safety as RemoveDescription. Returns a DOS code.
 int SetDescription(const Dos& dos, std::string_view path, std::string_view text);
 
 // Reads a directory's description file into memory (empty when there is none).

@@ -77,6 +77,7 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     panel.entries = std::move(out);
     panel.selectedCount = 0;
     panel.topIndex = panel.cursor = panel.entries.empty() ? 0 : 1;
+    if (panel.entries.empty()) return status;
 
     // Descriptions: the first line naming an entry gives its text, kept whole.
     const std::vector<std::string> lines = ReadDescriptionFile(dos, panel.path);
@@ -92,7 +93,7 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
             if (it != first.end()) e.description = it->second;
         }
     }
-    return status;
+    return status == kSortOk && panel.truncated ? kSortTooMany : status;
 }
 
 }  // namespace wyn

@@ -1,0 +1,198 @@
+#include "fm/panels/archive_panel.h"
+
+#include <set>
+#include <vector>
+
+#include "fm/archive/archive_detect.h"
+#include "fm/archive/arj_directory.h"
+#include "fm/archive/lzh_directory.h"
+#include "fm/archive/pak_directory.h"
+#include "fm/archive/zip_directory.h"
+#include "fm/panels/sort_engine.h"
+#include "platform/dos.h"
+
+namespace wyn {
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// One member as every reader gives it.
+struct Member {
+    std::string path;  // stored path, "/" already turned into "\"
+    bool directory = false;
+    uint8_t attr = 0;
+    uint32_t time = 0;
+    int64_t size = 0;
+    std::optional<std::string> description;
+};
+
+std::string Backslashes(std::string s) {
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+uint32_t Stamp(uint16_t date, uint16_t time) { return static_cast<uint32_t>(date) << 16 | time; }
+
+std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
+    std::vector<Member> out;
+    switch (format) {
+        case ArchiveFormat::Zip:
+            for (const ZipEntry& z : ReadZipDirectory(src).entries) {
+                Member m;
+                m.path = Backslashes(z.name);
+                m.attr = z.DosAttributes();
+                m.time = Stamp(z.date, z.time);
+                m.size = z.uncompressedSize;
+                if (!z.comment.empty()) m.description = z.comment;
+                out.push_back(std::move(m));
+            }
+            break;
+        case ArchiveFormat::Arj: {
+            const ArjDirectory dir = ReadArjDirectory(src);
+            // The first record is the archive's own header, not a member.
+            for (size_t i = 1; i < dir.entries.size(); ++i) {
+                const ArjEntry& a = dir.entries[i];
+                Member m;
+                m.path = Backslashes(a.name);
+                m.directory = a.fileType == 3;
+                m.attr = static_cast<uint8_t>(a.accessMode & 0xFF);
+                m.time = Stamp(a.dosDate, a.dosTime);
+                m.size = a.uncompressedSize;
+                if (!a.comment.empty()) m.description = a.comment.substr(0, 40);
+                out.push_back(std::move(m));
+            }
+            break;
+        }
+        case ArchiveFormat::Lzh:
+            for (const LzhEntry& l : ReadLzhDirectory(src).entries) {
+                Member m;
+                m.path = Backslashes(l.name);
+                m.attr = l.attribute;
+                m.time = Stamp(l.dosDate, l.dosTime);
+                m.size = l.uncompressedSize;
+                out.push_back(std::move(m));
+            }
+            break;
+        case ArchiveFormat::Pak:
+            for (const PakEntry& p : ReadPakDirectory(src).entries) {
+                Member m;
+                m.path = Backslashes(p.name);
+                m.time = Stamp(p.date, p.time);
+                m.size = p.uncompressedSize;
+                out.push_back(std::move(m));
+            }
+            break;
+        case ArchiveFormat::None: break;
+    }
+    return out;
+}
+
+}  // namespace
+
+ArchiveKind ClassifyPanelFile(const Dos& dos, const std::string& dosPath) {
+    const std::optional<std::string> host = dos.HostPath(dosPath);
+    if (!host) return kNotArchive;
+    HostFileSource src;
+    if (src.Open(*host) != kDosOk) return kNotArchive;
+    return ClassifyArchive(*host, src);
+}
+
+int ReadArchivePanel(const Dos& dos, Panel& panel) {
+    panel.entries.clear();
+    panel.truncated = false;
+    panel.selectedCount = 0;
+    panel.topIndex = panel.cursor = 0;
+
+    std::vector<Member> members;
+    ArchiveFormat format = ArchiveFormat::None;
+    if (const std::optional<std::string> host = dos.HostPath(panel.path + panel.rememberedName)) {
+        HostFileSource src;
+        if (src.Open(*host) == kDosOk) {
+            format = FormatOfKind(ClassifyArchive(*host, src));
+            members = ReadMembers(format, src);
+        }
+    }
+
+    const bool flat = format == ArchiveFormat::Lzh;
+    const bool lowerNames = format == ArchiveFormat::Zip || format == ArchiveFormat::Arj;
+    std::vector<std::string> directories;  // collected, upper case, each once, in the order met
+    std::set<std::string> seen;
+    auto collect = [&](const std::string& dir) {
+        if (!dir.empty() && seen.insert(dir).second) directories.push_back(dir);
+    };
+    auto add = [&](FileEntry e) {
+        if (panel.Count() >= kMaxPanelEntries) {
+            panel.truncated = true;
+            return;
+        }
+        panel.entries.push_back(std::move(e));
+    };
+
+    for (Member& m : members) {
+        std::string path = m.path;
+        // A stored path ending in "\" names a directory: it is listed as one (below), not as a member.
+        if (!path.empty() && path.back() == '\\') {
+            m.directory = true;
+            while (!path.empty() && path.back() == '\\') path.pop_back();
+        }
+        if (path.empty()) continue;
+        const size_t slash = path.rfind('\\');
+        const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (flat) {
+            if (m.directory) continue;
+            FileEntry e;
+            e.attr = m.attr;
+            e.time = m.time;
+            e.size = m.size;
+            e.name = name;
+            if (!dir.empty()) e.description = dir;
+            add(std::move(e));
+            continue;
+        }
+        if (m.directory) {
+            collect(Upper(path));
+            continue;
+        }
+        collect(Upper(dir));
+        if ((dir.empty() ? std::string() : Upper(dir) + "\\") != panel.archivePath) continue;
+        FileEntry e;
+        e.attr = static_cast<uint8_t>(m.attr & ~kAttrDirectory);
+        e.time = m.time;
+        e.size = m.size;
+        e.name = lowerNames ? Lower(name) : name;
+        e.description = std::move(m.description);
+        add(std::move(e));
+    }
+
+    // Subdirectories of the directory shown: the next element of each collected path below it.
+    std::set<std::string> listed;
+    for (const std::string& dir : directories) {
+        const std::string withSlash = dir + "\\";
+        if (withSlash.size() <= panel.archivePath.size() || withSlash.compare(0, panel.archivePath.size(), panel.archivePath) != 0)
+            continue;
+        const std::string rest = withSlash.substr(panel.archivePath.size());
+        const std::string next = rest.substr(0, rest.find('\\'));
+        if (next.empty() || !listed.insert(next).second) continue;
+        FileEntry e;
+        e.attr = kAttrDirectory;
+        e.name = next;
+        add(std::move(e));
+    }
+
+    if (!panel.entries.empty()) panel.topIndex = panel.cursor = 1;
+    return panel.truncated ? kSortTooMany : kSortOk;
+}
+
+}  // namespace wyn

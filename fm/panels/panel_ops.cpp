@@ -1,0 +1,338 @@
+#include "fm/panels/panel_ops.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "common/config_record.h"
+#include "common/session_record.h"
+#include "fm/archive/archive_kind.h"
+#include "fm/panels/archive_panel.h"
+#include "fm/panels/saved_panel_state.h"
+#include "platform/dos.h"
+#include "platform/xms.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr uint32_t kStateBlockKb = 33;
+constexpr size_t kMaxPathLength = 80;  // a panel path lives in a String[80]
+
+std::string Upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+int FindEntry(const Panel& p, std::string_view name) {
+    if (name.empty()) return 0;
+    for (int i = 0; i < p.Count(); ++i)
+        if (SameName(p.entries[static_cast<size_t>(i)].name, name)) return i + 1;
+    return 0;
+}
+
+bool IsBrief(const Panel& p) { return p.mode == kPanelBrief; }
+
+void PlaceOn(Panel& p, int index) {
+    PanelPosition pos = p.Position();
+    PlaceCursor(pos, index, p.VisibleLines(), IsBrief(p));
+    p.SetPosition(pos);
+}
+
+SavedPanelState CaptureState(const Panel& p) {
+    SavedPanelState s;
+    if (!p.IsListMode() || p.entries.empty()) return s;
+    s.present = true;
+    s.path = PanelStateKey(p);
+    if (p.topIndex >= 1 && p.topIndex <= p.Count()) s.topName = p.entries[static_cast<size_t>(p.topIndex - 1)].name;
+    if (const FileEntry* e = p.Current()) s.cursorName = e->name;
+    for (const FileEntry& e : p.entries)
+        if (e.selected && s.selected.size() < SavedPanelState::kMaxSelected) s.selected.push_back(e.name);
+    return s;
+}
+
+bool ApplyState(Panel& p, const SavedPanelState& s) {
+    if (!s.present || !p.IsListMode() || PanelStateKey(p).substr(0, 79) != s.path) return false;
+    const std::unordered_set<std::string> names(s.selected.begin(), s.selected.end());
+    int count = 0;
+    for (FileEntry& e : p.entries) {
+        if (!e.IsDirectory() && names.count(e.name)) e.selected = true;
+        count += e.selected ? 1 : 0;
+    }
+    p.selectedCount = count;
+    if (const int top = FindEntry(p, s.topName)) p.topIndex = p.cursor = top;
+    if (const int cur = FindEntry(p, s.cursorName)) PlaceOn(p, cur);
+    PanelPosition pos = p.Position();
+    ClampPosition(pos, p.VisibleLines(), IsBrief(p));
+    p.SetPosition(pos);
+    return true;
+}
+
+// The DOS current drive and directory follow the active panel. A root is made
+// current too (not only its drive), so a command typed next runs where the panel shows.
+void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
+    if (path.size() < 3 || path[1] != ':') return;
+    dos.SelectDrive(path[0]);
+    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
+}
+
+// Runs a change of place between a save and a restore of the panel state, so
+// selections survive where the directory stays the same.
+template <typename F>
+void Bracketed(PanelContext& ctx, Panel& active, Panel& other, F&& change) {
+    SavePanelState(ctx, active, other);
+    change();
+    RestorePanelState(ctx, active, other);
+}
+
+constexpr unsigned kAfterMove = kRedrawPanels | kRedrawInfoLine | kRedrawPrompt;
+
+}  // namespace
+
+std::string PanelStateKey(const Panel& panel) {
+    if (panel.mode == kPanelArchive) return panel.path + panel.rememberedName + ":\\" + panel.archivePath;
+    return panel.path;
+}
+
+ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel) {
+    ReadOptions o;
+    o.showHidden = config.ShowHiddenFiles != 0;
+    o.includeMask = config.IncludeMask;
+    o.excludeMask = config.ExcludeMask;
+    o.sortKey = panel.isLeft ? config.LeftSortKey : config.RightSortKey;
+    return o;
+}
+
+int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config) {
+    if (panel.mode == kPanelArchive) return ReadArchivePanel(dos, panel);
+    if (!panel.IsListMode()) return 0;
+    return ReadDirectoryPanel(dos, panel, PanelReadOptions(config, panel));
+}
+
+void RereadPanels(PanelContext& ctx, Panel& active, Panel& other) {
+    FreePanelList(active);
+    FreePanelList(other);
+    if (active.IsListMode()) {
+        ReadPanel(ctx.dos, active, ctx.config);
+        ChangeToPanelDirectory(ctx.dos, active.path);
+    }
+    if (other.IsListMode()) ReadPanel(ctx.dos, other, ctx.config);
+}
+
+void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b) {
+    if (!ctx.session) return;
+    SessionRecord& s = *ctx.session;
+    ExtendedMemory* xms = ctx.xms;
+    // A state saved earlier and never restored would otherwise keep its block for ever.
+    if (s.savedStateFlag == SessionRecord::kStateSaved && xms && xms->ValidHandle(s.savedStateHandle))
+        xms->Free(s.savedStateHandle);
+    s.savedStateFlag = SessionRecord::kNothingSaved;
+    s.savedStateHandle = 0;
+    if (!xms || !xms->Present()) return;
+    const Panel& left = b.isLeft && !a.isLeft ? b : a;
+    const Panel& right = &left == &a ? b : a;
+    const std::vector<uint8_t> lb = CaptureState(left).Encode();
+    const std::vector<uint8_t> rb = CaptureState(right).Encode();
+    uint16_t handle = 0;
+    if (xms->Allocate(kStateBlockKb, handle) != kXmsOk) return;
+    if (xms->Write(handle, 0, lb.data(), static_cast<uint32_t>(lb.size())) != kXmsOk ||
+        xms->Write(handle, SavedPanelState::kBlockSize, rb.data(), static_cast<uint32_t>(rb.size())) != kXmsOk) {
+        xms->Free(handle);
+        return;
+    }
+    s.savedStateHandle = handle;
+    s.savedStateFlag = SessionRecord::kStateSaved;
+}
+
+unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other) {
+    if (!ctx.session || ctx.session->savedStateFlag != SessionRecord::kStateSaved) return kRedrawNothing;
+    SessionRecord& s = *ctx.session;
+    std::vector<uint8_t> blocks(2 * SavedPanelState::kBlockSize, 0);
+    bool ok = false;
+    if (ctx.xms && ctx.xms->ValidHandle(s.savedStateHandle)) {
+        ok = ctx.xms->Read(s.savedStateHandle, 0, blocks.data(), static_cast<uint32_t>(blocks.size())) == kXmsOk;
+        ctx.xms->Free(s.savedStateHandle);
+    }
+    s.savedStateHandle = 0;
+    s.savedStateFlag = SessionRecord::kNothingSaved;
+    if (!ok) return kRedrawNothing;
+    const SavedPanelState leftState = SavedPanelState::Decode(blocks.data(), SavedPanelState::kBlockSize);
+    const SavedPanelState rightState =
+        SavedPanelState::Decode(blocks.data() + SavedPanelState::kBlockSize, SavedPanelState::kBlockSize);
+    unsigned redraw = kRedrawNothing;
+    if (ApplyState(active, active.isLeft ? leftState : rightState)) redraw |= kRedrawActive;
+    if (ApplyState(other, other.isLeft ? leftState : rightState)) redraw |= kRedrawOther;
+    return redraw;
+}
+
+bool MoveCursor(Panel& panel, CursorMove move) {
+    if (!panel.IsListMode()) return false;
+    PanelPosition pos = panel.Position();
+    const int before = pos.cursor, v = panel.VisibleLines();
+    switch (move) {
+        case CursorMove::Down: CursorDown(pos, v, IsBrief(panel)); break;
+        case CursorMove::Up: CursorUp(pos); break;
+        case CursorMove::PageDown: PanelPageDown(pos, v); break;
+        case CursorMove::PageUp: PanelPageUp(pos, v); break;
+        case CursorMove::Home: CursorHome(pos); break;
+        case CursorMove::End: CursorEnd(pos, v); break;
+    }
+    panel.SetPosition(pos);
+    return pos.cursor != before;
+}
+
+bool LocateEntry(Panel& panel, std::string_view name) {
+    if (!panel.IsListMode()) return false;
+    const int i = FindEntry(panel, name);
+    if (!i) return false;
+    PlaceOn(panel, i);
+    return true;
+}
+
+PanelChange ToggleSelection(Panel& active, const ConfigRecord& config) {
+    PanelChange c;
+    if (!config.AllowFileToggling || !active.IsListMode() || !active.Current()) return c;
+    FileEntry& e = *active.Current();
+    if (!e.IsDirectory()) {
+        e.selected = !e.selected;
+        active.selectedCount += e.selected ? 1 : -1;
+        c.redraw |= kRedrawPanels;  // the other panel may show the totals
+    }
+    if (config.ToggleMovesDown && MoveCursor(active, CursorMove::Down)) c.redraw |= kRedrawActive | kRedrawInfoLine;
+    return c;
+}
+
+std::vector<int> BuildSelectedList(const Panel& panel) {
+    std::vector<int> out;
+    if (!panel.IsListMode()) return out;
+    for (int i = 0; i < panel.Count(); ++i)
+        if (panel.entries[static_cast<size_t>(i)].selected) out.push_back(i + 1);
+    return out;
+}
+
+PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
+    PanelChange c;
+    if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
+    const FileEntry e = *active.Current();
+    if (e.IsDirectory()) {
+        c.message = "A compressed file archive|must be hilighted to display|this type of panel.";
+        return c;
+    }
+    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
+    if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) {
+        c.message = "\"" + e.name + "\" is not|a known archive type.";
+        return c;
+    }
+    FreePanelList(active);
+    active.archivePath.clear();
+    active.rememberedName = e.name;
+    active.mode = kPanelArchive;
+    RereadPanels(ctx, active, other);
+    c.redraw = kAfterMove | kRedrawFrame;
+    return c;
+}
+
+PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
+    PanelChange c;
+    if (!active.IsListMode() || !active.Current()) return c;
+    const FileEntry e = *active.Current();
+    if (!e.IsDirectory()) {
+        if (active.mode == kPanelArchive) return c;
+        if (ctx.config.AllowChDir) {
+            const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
+            if (kind != kNotArchive && kind != kExeWithAppendedData && IsListableKind(kind))
+                return EnterArchive(ctx, active, other);
+        }
+        c.runFile = true;
+        return c;
+    }
+    if (!ctx.config.AllowChDir) return c;
+    if (e.name == "..") return ParentDirectory(ctx, active, other);
+    if (e.name == ".") {
+        if (active.mode == kPanelArchive) return c;
+        Bracketed(ctx, active, other, [&] { RereadPanels(ctx, active, other); });
+        c.redraw = kAfterMove;
+        return c;
+    }
+    if (active.mode == kPanelArchive) {
+        if (active.archivePath.size() + e.name.size() + 1 > kMaxPathLength) return c;
+        Bracketed(ctx, active, other, [&] {
+            active.archivePath += Upper(e.name) + "\\";
+            RereadPanels(ctx, active, other);
+        });
+    } else {
+        // A path the panel record cannot hold is not entered.
+        if (active.path.size() + e.name.size() + 1 > kMaxPathLength) return c;
+        Bracketed(ctx, active, other, [&] {
+            active.path += e.name + "\\";
+            RereadPanels(ctx, active, other);
+        });
+    }
+    c.redraw = kAfterMove;
+    return c;
+}
+
+PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other) {
+    PanelChange c;
+    if (!ctx.config.AllowChDir || !active.IsListMode()) return c;
+    std::string left;
+    if (active.mode == kPanelArchive) {
+        if (!active.archivePath.empty()) {
+            std::string ap = active.archivePath.substr(0, active.archivePath.size() - 1);
+            const size_t slash = ap.rfind('\\');
+            left = slash == std::string::npos ? ap : ap.substr(slash + 1);
+            ap = slash == std::string::npos ? std::string() : ap.substr(0, slash + 1);
+            Bracketed(ctx, active, other, [&] {
+                active.archivePath = ap;
+                RereadPanels(ctx, active, other);
+            });
+        } else {
+            // Leaving the archive: back to the folder that holds it, on the archive file.
+            left = active.rememberedName;
+            Bracketed(ctx, active, other, [&] {
+                FreePanelList(active);
+                active.mode = kPanelFiles;
+                RereadPanels(ctx, active, other);
+            });
+            c.redraw |= kRedrawFrame;
+        }
+    } else {
+        if (active.path.size() <= 3) return c;
+        const std::string trimmed = active.path.substr(0, active.path.size() - 1);
+        const size_t slash = trimmed.rfind('\\');
+        if (slash == std::string::npos) return c;
+        left = trimmed.substr(slash + 1);
+        Bracketed(ctx, active, other, [&] {
+            active.path = trimmed.substr(0, slash + 1);
+            RereadPanels(ctx, active, other);
+        });
+    }
+    LocateEntry(active, left);
+    c.redraw |= kAfterMove;
+    return c;
+}
+
+PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other) {
+    PanelChange c;
+    if (!ctx.config.AllowChDir || !active.IsListMode()) return c;
+    if (active.mode == kPanelArchive) {
+        if (active.archivePath.empty()) return ParentDirectory(ctx, active, other);
+        Bracketed(ctx, active, other, [&] {
+            active.archivePath.clear();
+            RereadPanels(ctx, active, other);
+        });
+    } else {
+        if (active.path.size() < 2 || active.path[1] != ':') return c;
+        Bracketed(ctx, active, other, [&] {
+            active.path = active.path.substr(0, 2) + "\\";
+            RereadPanels(ctx, active, other);
+        });
+    }
+    c.redraw = kAfterMove;
+    return c;
+}
+
+}  // namespace wyn

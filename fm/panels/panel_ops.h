@@ -1,0 +1,87 @@
+// What the panel commands do to the two panels, without drawing: reading,
+// moving between directories and archive directories, selection, locating an
+// entry and keeping selection and positions across re-reads. Each operation
+// tells the caller what must be redrawn and which message (if any) to show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fm/panels/panel.h"
+#include "fm/panels/panel_reader.h"
+
+namespace wyn {
+
+class Dos;
+class ExtendedMemory;
+struct ConfigRecord;
+struct SessionRecord;
+
+enum PanelRedraw : unsigned {
+    kRedrawNothing = 0,
+    kRedrawActive = 1,
+    kRedrawOther = 2,
+    kRedrawPanels = kRedrawActive | kRedrawOther,
+    kRedrawInfoLine = 4,
+    kRedrawPrompt = 8,
+    kRedrawFrame = 16,  // a panel changed its mode: the separators change
+};
+
+struct PanelChange {
+    unsigned redraw = kRedrawNothing;
+    std::string message;  // for the message box ("|" separates lines); empty: none
+    bool runFile = false; // Enter on a plain file: the caller runs it
+};
+
+// What the operations need from the program. xms may be null (no driver):
+// then selection and positions are not kept across re-reads.
+struct PanelContext {
+    Dos& dos;
+    const ConfigRecord& config;
+    ExtendedMemory* xms = nullptr;
+    SessionRecord* session = nullptr;  // holds the saved-state flag and handle
+};
+
+// Read options of a panel: the filter, hidden files and the sort key of its side.
+ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel);
+// Rebuilds the list of a list-mode panel (directory or archive). Returns the sort status.
+int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config);
+// Frees both lists, reads the active panel, makes its path the DOS current
+// directory (for a root only the drive changes), then reads the other panel.
+void RereadPanels(PanelContext& ctx, Panel& active, Panel& other);
+
+// Keeping selection and positions by name across a re-read (and a restart):
+// both blocks go to one extended-memory block whose handle the session record keeps.
+void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b);
+// Re-applies a saved state to each list panel still showing the saved
+// directory; frees the block. Returns the panels that changed.
+unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other);
+
+// Cursor moves of a list panel; false when the cursor did not move.
+enum class CursorMove : uint8_t { Down, Up, PageDown, PageUp, Home, End };
+bool MoveCursor(Panel& panel, CursorMove move);
+// Puts the cursor on the first entry with that name (case ignored) and scrolls it into view.
+bool LocateEntry(Panel& panel, std::string_view name);
+
+// Ins: flips the selection of the file under the cursor (never a directory),
+// then moves down when the setting asks for it.
+PanelChange ToggleSelection(Panel& active, const ConfigRecord& config);
+// The 1-based indexes of the selected entries in list order.
+std::vector<int> BuildSelectedList(const Panel& panel);
+
+// Enter on the cursor entry: into a directory (or archive directory), into an
+// archive, or runFile for a plain file.
+PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other);
+// The Archive panel of the file under the cursor (with the messages for a
+// directory or a file that is not an archive).
+PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);
+PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other);
+PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other);
+
+// The names the state block keys a panel by: the path, or for an archive
+// panel the path, archive name and archive directory.
+std::string PanelStateKey(const Panel& panel);
+
+}  // namespace wyn

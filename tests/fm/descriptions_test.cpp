@@ -1,0 +1,224 @@
+// DESCRIPT.ION over real folders: lookups, each operation's bytes, and failures
+// that must leave the file as it was.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "fm/ops/descriptions.h"
+#include "platform/dos.h"
+#include "support/temp_dir.h"
+
+namespace wyn {
+namespace {
+
+using test::TempDir;
+
+class Descriptions : public ::testing::Test {
+protected:
+    Descriptions() {
+        tmp.MakeDir("c");
+        dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', tmp / "c"}}, tmp / "c");
+    }
+    // Host names in the folder, to see that no temporary file is left and the file keeps its name.
+    std::set<std::string> Names() const {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(tmp / "c")) out.insert(e.path().filename().string());
+        return out;
+    }
+    bool Hidden(std::string_view dosPath) const {
+        uint8_t attr = 0;
+        return dos->GetAttr(dosPath, attr) == kDosOk && (attr & kAttrHidden);
+    }
+    TempDir tmp;
+    std::unique_ptr<Dos> dos;
+};
+
+enum class Op { Get, Set, Remove };
+
+struct Case {
+    const char* what;
+    const char* hostName;  // the description file as it lies on disk; nullptr: none
+    std::string before;
+    Op op;
+    const char* path;
+    std::string text;                  // Set: the new text; Get: the expected result
+    std::optional<std::string> after;  // the file's bytes afterwards; nullopt: no file
+};
+
+TEST_F(Descriptions, OperationsGiveTheirBytes) {
+    const std::string longText(300, 'L');
+    const std::string longLine = "x.txt " + longText + "\r\n";
+    const std::nullopt_t none = std::nullopt;
+    const Case cases[] = {
+        {"set in an empty folder", nullptr, "", Op::Set, "C:\\README.TXT", "Project notes",
+         "readme.txt Project notes\r\n"},
+        {"get without a file", nullptr, "", Op::Get, "README.TXT", "", none},
+        {"remove without a file", nullptr, "", Op::Remove, "README.TXT", "", none},
+        {"get from a file named in capitals", "DESCRIPT.ION", "README.TXT Notes\r\n", Op::Get, "readme.txt", "Notes",
+         "README.TXT Notes\r\n"},
+        {"a capital entry is replaced", "DESCRIPT.ION", "README.TXT Notes\r\n", Op::Set, "readme.txt", "New",
+         "readme.txt New\r\n"},
+        {"get in any order, LF ends", "Descript.Ion", "b.txt Bee\nA.TXT  Aye  \nc.txt See\n", Op::Get, "a.txt", "Aye",
+         "b.txt Bee\nA.TXT  Aye  \nc.txt See\n"},
+        {"remove from the middle, LF ends", "descript.ion", "b.txt Bee\nA.TXT Aye\nc.txt See\n", Op::Remove, "a.txt",
+         "", "b.txt Bee\r\nc.txt See\r\n"},
+        {"a long line is kept whole", "descript.ion", longLine + "readme.txt Old\r\n", Op::Set, "readme.txt", "New",
+         longLine + "readme.txt New\r\n"},
+        {"a long entry reads as its first 40", "descript.ion", longLine, Op::Get, "x.txt", std::string(40, 'L'),
+         longLine},
+        {"lines without a blank survive, blank lines do not", "descript.ion",
+         "NOBLANK\r\n\r\n  a.txt  A  \r\nreadme.txt R\r\n\r\n", Op::Remove, "readme.txt", "", "NOBLANK\r\na.txt  A\r\n"},
+        {"the first of several lines counts", "descript.ion", "a.txt one\r\na.txt two\r\n", Op::Get, "a.txt", "one",
+         "a.txt one\r\na.txt two\r\n"},
+        {"remove drops every line for the name", "descript.ion", "a.txt one\r\nb.txt B\r\nA.TXT two\r\n", Op::Remove,
+         "a.txt", "", "b.txt B\r\n"},
+        {"an empty entry reads as a blank", "descript.ion", "a.txt \r\n", Op::Get, "a.txt", " ", "a.txt \r\n"},
+        {"an empty entry is replaced", "descript.ion", "a.txt \r\nb.txt B\r\n", Op::Set, "a.txt", "Now",
+         "b.txt B\r\na.txt Now\r\n"},
+        {"text is cut to 40", nullptr, "", Op::Set, "a.txt", std::string(50, 'x'),
+         "a.txt " + std::string(40, 'x') + "\r\n"},
+        {"removing the last entry deletes the file", "descript.ion", "a.txt A\r\n", Op::Remove, "a.txt", "", none},
+        {"an empty text only removes", "descript.ion", "a.txt A\r\n", Op::Set, "a.txt", "", none},
+        {"appending keeps the other lines byte for byte", "descript.ion", "  b.txt B  \n\nNOBLANK", Op::Set, "a.txt",
+         "A", "  b.txt B  \n\nNOBLANK\r\na.txt A\r\n"},
+        {"an end-of-file mark is not buried", "descript.ion", "b.txt B\r\n\x1A", Op::Set, "a.txt", "A",
+         "b.txt B\r\na.txt A\r\n"},
+        {"a line break in the text stays in one entry", nullptr, "", Op::Set, "a.txt", "one\r\ntwo",
+         "a.txt one  two\r\n"},
+        {"another file's entry is untouched by remove", "descript.ion", "b.txt B\r\n", Op::Remove, "a.txt", "",
+         "b.txt B\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp / "c");
+        tmp.MakeDir("c");
+        if (c.hostName) tmp.WriteFile(std::string("c/") + c.hostName, c.before);
+        switch (c.op) {
+            case Op::Get: EXPECT_EQ(GetDescription(*dos, c.path), c.text); break;
+            case Op::Set: EXPECT_EQ(SetDescription(*dos, c.path, c.text), kDosOk); break;
+            case Op::Remove: EXPECT_EQ(RemoveDescription(*dos, c.path), kDosOk); break;
+        }
+        const std::string onDisk = c.hostName ? c.hostName : "descript.ion";
+        if (c.after) {
+            ASSERT_TRUE(tmp.Exists("c/" + onDisk)) << onDisk;
+            EXPECT_EQ(tmp.ReadFile("c/" + onDisk), *c.after);
+            EXPECT_EQ(Names(), std::set<std::string>{onDisk});  // same host name, no temporary file left
+            if (c.op == Op::Set) {
+                EXPECT_TRUE(Hidden("C:\\DESCRIPT.ION"));
+            }
+        } else {
+            EXPECT_TRUE(Names().empty());
+        }
+    }
+}
+
+TEST_F(Descriptions, SetThenGetRoundTrips) {
+    ASSERT_EQ(SetDescription(*dos, "C:\\NOTES.TXT", "  padded  "), kDosOk);
+    EXPECT_EQ(GetDescription(*dos, "c:\\notes.txt"), "padded");
+    ASSERT_EQ(SetDescription(*dos, "C:\\NOTES.TXT", std::string(50, 'y')), kDosOk);
+    EXPECT_EQ(GetDescription(*dos, "NOTES.TXT"), std::string(40, 'y'));
+    EXPECT_EQ(GetDescription(*dos, "OTHER.TXT"), "");
+}
+
+// Every failure below must leave the original bytes in place and no temporary file.
+class DescriptionFailures : public Descriptions {
+protected:
+    const std::string original = "b.txt Bee\r\nreadme.txt Old\r\nNOBLANK\r\n";
+    void SetUp() override { tmp.WriteFile("c/descript.ion", original); }
+    void ExpectUntouched() {
+        EXPECT_EQ(tmp.ReadFile("c/descript.ion"), original);
+        EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+    }
+};
+
+TEST_F(DescriptionFailures, ReadOnlyFileIsNeverRewritten) {
+    ASSERT_EQ(dos->SetAttr("C:\\DESCRIPT.ION", kAttrReadOnly | kAttrHidden), kDosOk);
+    EXPECT_EQ(SetDescription(*dos, "readme.txt", "New"), kDosAccessDenied);
+    ExpectUntouched();
+    EXPECT_EQ(SetDescription(*dos, "other.txt", "Appended"), kDosAccessDenied);
+    ExpectUntouched();
+    EXPECT_EQ(RemoveDescription(*dos, "b.txt"), kDosAccessDenied);
+    ExpectUntouched();
+    ASSERT_EQ(dos->SetAttr("C:\\DESCRIPT.ION", kAttrReadOnly), kDosOk);
+    tmp.WriteFile("c/descript.ion", "only.txt One\r\n");
+    dos->SetAttr("C:\\DESCRIPT.ION", kAttrReadOnly);
+    EXPECT_EQ(RemoveDescription(*dos, "only.txt"), kDosAccessDenied);  // not even deleted when it would empty
+    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "only.txt One\r\n");
+    EXPECT_EQ(GetDescription(*dos, "only.txt"), "One");  // still read
+}
+
+TEST_F(DescriptionFailures, ReadOnlyFolder) {
+    chmod((tmp / "c").c_str(), 0555);
+    const int rc = SetDescription(*dos, "readme.txt", "New");
+    chmod((tmp / "c").c_str(), 0755);
+    if (rc == kDosOk) {
+        // The super-user writes anyway: then the change must be whole.
+        EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "b.txt Bee\r\nNOBLANK\r\nreadme.txt New\r\n");
+        EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+    } else {
+        ExpectUntouched();
+    }
+}
+
+TEST_F(DescriptionFailures, TemporaryFileCannotBeMade) {
+    tmp.MakeDir("c/descript.)$(");
+    tmp.WriteFile("c/descript.)$(/keep", "x");
+    EXPECT_NE(SetDescription(*dos, "readme.txt", "New"), kDosOk);
+    EXPECT_NE(RemoveDescription(*dos, "b.txt"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), original);
+}
+
+TEST_F(DescriptionFailures, WriteErrorKeepsTheOriginal) {
+    // A file-size limit below the new file's size makes the write fail as a full disk would.
+    struct LimitGuard {
+        rlimit old{};
+        void (*oldHandler)(int) = nullptr;
+        LimitGuard() {
+            getrlimit(RLIMIT_FSIZE, &old);
+            oldHandler = signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~LimitGuard() {
+            setrlimit(RLIMIT_FSIZE, &old);
+            signal(SIGXFSZ, oldHandler);
+        }
+    };
+    int setRc = 0, removeRc = 0;
+    {
+        LimitGuard guard;
+        setRc = SetDescription(*dos, "readme.txt", "A new description");
+        removeRc = RemoveDescription(*dos, "b.txt");
+    }
+    EXPECT_EQ(setRc, kDosDiskWriteError);
+    EXPECT_EQ(removeRc, kDosDiskWriteError);
+    ExpectUntouched();
+}
+
+TEST_F(DescriptionFailures, UnreadableFileIsNeverReplaced) {
+    std::filesystem::remove(tmp / "c/descript.ion");
+    tmp.MakeDir("c/descript.ion");  // exists, but cannot be read as a file
+    EXPECT_NE(SetDescription(*dos, "readme.txt", "New"), kDosOk);
+    EXPECT_NE(RemoveDescription(*dos, "readme.txt"), kDosOk);
+    EXPECT_EQ(GetDescription(*dos, "readme.txt"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "c/descript.ion"));
+    EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+}
+
+TEST_F(DescriptionFailures, LeftoverTemporaryFileIsReplaced) {
+    tmp.WriteFile("c/descript.)$(", "partial");
+    ASSERT_EQ(RemoveDescription(*dos, "b.txt"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "readme.txt Old\r\nNOBLANK\r\n");
+    EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+}
+
+}  // namespace
+}  // namespace wyn

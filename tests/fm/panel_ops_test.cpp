@@ -1,0 +1,348 @@
+// The panel model operations over real folders: navigation, selection, archive
+// panels and the state kept across re-reads and restarts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "common/config_record.h"
+#include "common/session_record.h"
+#include "fm/panels/panel_ops.h"
+#include "platform/dos.h"
+#include "platform/xms.h"
+#include "support/temp_dir.h"
+
+namespace wyn {
+namespace {
+
+using test::TempDir;
+using Names = std::vector<std::string>;
+
+Names NamesOf(const Panel& p) {
+    Names n;
+    for (const FileEntry& e : p.entries) n.push_back(e.name);
+    return n;
+}
+
+Names SelectedOf(const Panel& p) {
+    Names n;
+    for (int i : BuildSelectedList(p)) n.push_back(p.entries[static_cast<size_t>(i - 1)].name);
+    return n;
+}
+
+std::string CursorName(const Panel& p) { return p.Current() ? p.Current()->name : std::string(); }
+
+class PanelOps : public ::testing::Test {
+protected:
+    PanelOps() {
+        tmp.MakeDir("c/DOS/UTIL");
+        tmp.MakeDir("c/WORK");
+        const char* files[] = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+        for (int i = 0; i < 5; ++i) tmp.WriteFile(std::string("c/DOS/") + files[i], std::string(10 * (5 - i), 'x'));
+        tmp.WriteFile("c/WORK/notes.txt", "plain text");
+        for (const char* a : {"basic.zip", "basic.arj", "level1.lzh", "basic.arc", "sfx_zip2.exe", "junk.exe"})
+            std::filesystem::copy_file(std::string(WYN_TEST_DATA) + "/archive/" + a, tmp / (std::string("c/WORK/") + a));
+        dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', tmp / "c"}}, tmp / "c");
+        config.AllowChDir = config.AllowFileToggling = config.ToggleMovesDown = 1;
+        config.IncludeMask = "*.*";
+        config.LeftSortKey = config.RightSortKey = 1;
+        left.isLeft = left.active = true;
+        left.path = "C:\\DOS\\";
+        right.left = 32;
+        right.isLeft = right.active = false;
+        right.path = "C:\\WORK\\";
+        ReadPanel(*dos, left, config);
+        ReadPanel(*dos, right, config);
+    }
+    PanelContext Context() { return PanelContext{*dos, config, &xms, &session}; }
+    void SelectFiles(Panel& p, const Names& names) {
+        for (const std::string& n : names) {
+            ASSERT_TRUE(LocateEntry(p, n)) << n;
+            config.ToggleMovesDown = 0;
+            ToggleSelection(p, config);
+            config.ToggleMovesDown = 1;
+        }
+    }
+
+    TempDir tmp;
+    std::unique_ptr<Dos> dos;
+    ConfigRecord config;
+    ExtendedMemory xms;
+    SessionRecord session;
+    Panel left, right;
+};
+
+TEST_F(PanelOps, SelectionAndCursorSurviveASortChange) {
+    ASSERT_EQ(NamesOf(left), (Names{"..", "UTIL", "a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    SelectFiles(left, {"b.txt", "d.txt", "e.txt"});
+    ASSERT_TRUE(LocateEntry(left, "c.txt"));
+    PanelContext ctx = Context();
+    SavePanelState(ctx, left, right);
+    EXPECT_EQ(session.savedStateFlag, SessionRecord::kStateSaved);
+    EXPECT_EQ(xms.HandlesInUse(), 1);
+    config.LeftSortKey = 4;  // by size: e (10) .. a (50)
+    RereadPanels(ctx, left, right);
+    EXPECT_EQ(left.selectedCount, 0);
+    EXPECT_EQ(RestorePanelState(ctx, left, right), unsigned(kRedrawPanels));
+    EXPECT_EQ(NamesOf(left), (Names{"..", "UTIL", "e.txt", "d.txt", "c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(SelectedOf(left), (Names{"e.txt", "d.txt", "b.txt"}));
+    EXPECT_EQ(left.selectedCount, 3);
+    EXPECT_EQ(CursorName(left), "c.txt");
+    EXPECT_EQ(session.savedStateFlag, SessionRecord::kNothingSaved);
+    EXPECT_EQ(session.savedStateHandle, 0);
+    EXPECT_EQ(xms.HandlesInUse(), 0);
+}
+
+TEST_F(PanelOps, WithoutExtendedMemoryNothingIsKept) {
+    for (bool absent : {true, false}) {
+        SCOPED_TRACE(absent ? "no driver object" : "driver switched off");
+        SelectFiles(left, {"b.txt"});
+        LocateEntry(left, "c.txt");
+        xms.SetPresent(false);
+        PanelContext ctx{*dos, config, absent ? nullptr : &xms, &session};
+        SavePanelState(ctx, left, right);
+        EXPECT_EQ(session.savedStateFlag, SessionRecord::kNothingSaved);
+        RereadPanels(ctx, left, right);
+        EXPECT_EQ(RestorePanelState(ctx, left, right), 0u);
+        EXPECT_TRUE(SelectedOf(left).empty());
+        EXPECT_EQ(left.cursor, 1);
+        xms.SetPresent(true);
+    }
+}
+
+TEST_F(PanelOps, StateSurvivesARestartThroughStoredExtendedMemory) {
+    SelectFiles(left, {"a.txt", "e.txt"});
+    LocateEntry(left, "d.txt");
+    SelectFiles(right, {"notes.txt"});
+    LocateEntry(right, "junk.exe");
+    {
+        PanelContext ctx = Context();
+        SavePanelState(ctx, right, left);  // either order: the left block goes first
+    }
+    TempDir store;
+    ASSERT_EQ(xms.SaveTo(store.path()), 0);
+    std::array<uint8_t, SessionRecord::kSize> bytes{};
+    EncodeSessionRecord(session, bytes);
+
+    // The next run: fresh memory, fresh record, fresh lists.
+    ExtendedMemory xms2;
+    ASSERT_EQ(xms2.LoadFrom(store.path()), 0);
+    SessionRecord session2;
+    DecodeSessionRecord(bytes, session2);
+    ASSERT_EQ(session2.savedStateFlag, SessionRecord::kStateSaved);
+    Panel l2 = left, r2 = right;
+    FreePanelList(l2);
+    FreePanelList(r2);
+    PanelContext ctx2{*dos, config, &xms2, &session2};
+    RereadPanels(ctx2, l2, r2);
+    EXPECT_EQ(RestorePanelState(ctx2, l2, r2), unsigned(kRedrawPanels));
+    EXPECT_EQ(SelectedOf(l2), (Names{"a.txt", "e.txt"}));
+    EXPECT_EQ(CursorName(l2), "d.txt");
+    EXPECT_EQ(SelectedOf(r2), (Names{"notes.txt"}));
+    EXPECT_EQ(CursorName(r2), "junk.exe");
+    EXPECT_EQ(xms2.HandlesInUse(), 0);
+    EXPECT_EQ(session2.savedStateFlag, SessionRecord::kNothingSaved);
+}
+
+TEST_F(PanelOps, ASecondSaveFreesTheFirstAndAnotherPathIsLeftAlone) {
+    PanelContext ctx = Context();
+    SelectFiles(left, {"a.txt"});
+    SavePanelState(ctx, left, right);
+    SavePanelState(ctx, left, right);
+    EXPECT_EQ(xms.HandlesInUse(), 1);
+    left.path = "C:\\DOS\\UTIL\\";
+    RereadPanels(ctx, left, right);
+    EXPECT_EQ(RestorePanelState(ctx, left, right), unsigned(kRedrawOther));
+    EXPECT_TRUE(SelectedOf(left).empty());
+    EXPECT_EQ(xms.HandlesInUse(), 0);
+}
+
+TEST_F(PanelOps, ScrolledPositionsComeBack) {
+    tmp.MakeDir("c/MANY");
+    for (int i = 0; i < 40; ++i) tmp.WriteFile("c/MANY/f" + std::to_string(100 + i) + ".dat", "");
+    left.path = "C:\\MANY\\";
+    PanelContext ctx = Context();
+    RereadPanels(ctx, left, right);
+    for (int i = 0; i < 30; ++i) MoveCursor(left, CursorMove::Down);
+    const int top = left.topIndex, cursor = left.cursor;
+    ASSERT_GT(top, 1);
+    SavePanelState(ctx, left, right);
+    RereadPanels(ctx, left, right);
+    RestorePanelState(ctx, left, right);
+    EXPECT_EQ(left.topIndex, top);
+    EXPECT_EQ(left.cursor, cursor);
+}
+
+TEST_F(PanelOps, DirectoriesUpDownAndRoot) {
+    PanelContext ctx = Context();
+    ASSERT_TRUE(LocateEntry(left, "util"));
+    PanelChange c = EnterDirectory(ctx, left, right);
+    EXPECT_EQ(left.path, "C:\\DOS\\UTIL\\");
+    EXPECT_EQ(dos->CurrentDir(), "C:\\DOS\\UTIL");
+    EXPECT_EQ(NamesOf(left), (Names{".."}));
+    EXPECT_TRUE(c.redraw & kRedrawPanels);
+    // Enter on ".." is ParentDirectory: back on the directory just left.
+    c = EnterDirectory(ctx, left, right);
+    EXPECT_EQ(left.path, "C:\\DOS\\");
+    EXPECT_EQ(CursorName(left), "UTIL");
+    EXPECT_EQ(dos->CurrentDir(), "C:\\DOS");
+    RootDirectory(ctx, left, right);
+    EXPECT_EQ(left.path, "C:\\");
+    EXPECT_EQ(dos->CurrentDir(), "C:\\");
+    ParentDirectory(ctx, left, right);  // nothing above a root
+    EXPECT_EQ(left.path, "C:\\");
+
+    config.AllowChDir = 0;
+    LocateEntry(left, "DOS");
+    EXPECT_EQ(EnterDirectory(ctx, left, right).redraw, 0u);
+    EXPECT_EQ(left.path, "C:\\");
+}
+
+TEST_F(PanelOps, ParentOfANestedFolder) {
+    tmp.MakeDir("c/DOS/UTIL/DEEP");
+    left.path = "C:\\DOS\\UTIL\\DEEP\\";
+    PanelContext ctx = Context();
+    RereadPanels(ctx, left, right);
+    ParentDirectory(ctx, left, right);
+    EXPECT_EQ(left.path, "C:\\DOS\\UTIL\\");
+    EXPECT_EQ(CursorName(left), "DEEP");
+}
+
+TEST_F(PanelOps, ToggleSelectionAndLocate) {
+    LocateEntry(left, "UTIL");
+    PanelChange c = ToggleSelection(left, config);  // a directory: only moves down
+    EXPECT_EQ(left.selectedCount, 0);
+    EXPECT_EQ(CursorName(left), "a.txt");
+    EXPECT_TRUE(c.redraw & kRedrawActive);
+    c = ToggleSelection(left, config);
+    EXPECT_TRUE(left.entries[2].selected);
+    EXPECT_EQ(left.selectedCount, 1);
+    EXPECT_EQ(c.redraw & kRedrawPanels, unsigned(kRedrawPanels));
+    EXPECT_EQ(CursorName(left), "b.txt");
+    LocateEntry(left, "A.TXT");
+    ToggleSelection(left, config);
+    EXPECT_EQ(left.selectedCount, 0);
+    config.AllowFileToggling = 0;
+    ToggleSelection(left, config);
+    EXPECT_EQ(left.selectedCount, 0);
+    EXPECT_EQ(CursorName(left), "b.txt");
+    EXPECT_FALSE(LocateEntry(left, "nothere.txt"));
+    EXPECT_EQ(CursorName(left), "b.txt");
+}
+
+TEST_F(PanelOps, EnterOnAPlainFileRunsIt) {
+    LocateEntry(right, "notes.txt");
+    PanelContext ctx = Context();
+    std::swap(left.active, right.active);
+    const PanelChange c = EnterDirectory(ctx, right, left);
+    EXPECT_TRUE(c.runFile);
+    EXPECT_EQ(right.mode, kPanelFiles);
+}
+
+TEST_F(PanelOps, ArchiveListings) {
+    struct Case {
+        const char* file;
+        Names root;
+        Names sub;  // empty: no subdirectory to enter
+    };
+    const Case cases[] = {
+        {"basic.zip", {"readme.txt", "data.bin", "SUB"}, {"note.txt"}},
+        {"sfx_zip2.exe", {"note.txt", "readme.txt"}, {}},
+        {"basic.arj", {"readme.txt", "data.bin", "SUB"}, {"note.txt"}},
+        {"level1.lzh", {"README.TXT", "DATA.BIN", "NOTE.TXT"}, {}},
+        {"basic.arc", {"DATA.BIN", "EMPTY.TXT", "NOTE.TXT", "README.TXT"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Panel p = right;
+        p.active = true;
+        p.mode = kPanelArchive;
+        p.rememberedName = c.file;
+        p.archivePath.clear();
+        ReadPanel(*dos, p, config);
+        EXPECT_EQ(NamesOf(p), c.root);
+        EXPECT_EQ(p.cursor, 1);
+        if (c.sub.empty()) continue;
+        p.archivePath = "SUB\\";
+        ReadPanel(*dos, p, config);
+        EXPECT_EQ(NamesOf(p), c.sub);
+    }
+}
+
+TEST_F(PanelOps, ArchiveEntryFields) {
+    Panel p = right;
+    p.mode = kPanelArchive;
+    p.rememberedName = "basic.zip";
+    ReadPanel(*dos, p, config);
+    ASSERT_EQ(p.Count(), 3);
+    EXPECT_EQ(p.entries[0].size, 80);
+    EXPECT_EQ(p.entries[0].time >> 16, (2021 - 1980) << 9 | 3 << 5 | 4);
+    EXPECT_EQ(p.entries[0].description, "first comment");
+    EXPECT_EQ(p.entries[2].attr, kAttrDirectory);
+    EXPECT_EQ(p.entries[2].size, 0);
+    EXPECT_EQ(p.entries[2].time, 0u);
+
+    p.rememberedName = "level1.lzh";
+    ReadPanel(*dos, p, config);
+    ASSERT_EQ(p.Count(), 3);
+    EXPECT_EQ(p.entries[2].description, "SUB");  // LZH shows each member's directory
+    EXPECT_EQ(p.entries[0].description, std::nullopt);
+
+    p.rememberedName = "missing.zip";
+    ReadPanel(*dos, p, config);
+    EXPECT_TRUE(p.entries.empty());
+    EXPECT_EQ(p.cursor, 0);
+}
+
+TEST_F(PanelOps, EnteringAndLeavingAnArchive) {
+    std::swap(left.active, right.active);
+    Panel& a = right;
+    PanelContext ctx = Context();
+    ASSERT_TRUE(LocateEntry(a, "basic.zip"));
+    PanelChange c = EnterDirectory(ctx, a, left);
+    EXPECT_EQ(a.mode, kPanelArchive);
+    EXPECT_EQ(a.rememberedName, "basic.zip");
+    EXPECT_EQ(a.path, "C:\\WORK\\");
+    EXPECT_TRUE(c.redraw & kRedrawFrame);
+    ASSERT_TRUE(LocateEntry(a, "SUB"));
+    EnterDirectory(ctx, a, left);
+    EXPECT_EQ(a.archivePath, "SUB\\");
+    EXPECT_EQ(NamesOf(a), (Names{"note.txt"}));
+    ParentDirectory(ctx, a, left);
+    EXPECT_EQ(a.archivePath, "");
+    EXPECT_EQ(CursorName(a), "SUB");
+    ParentDirectory(ctx, a, left);  // at the archive's root: out of it, onto the archive file
+    EXPECT_EQ(a.mode, kPanelFiles);
+    EXPECT_EQ(CursorName(a), "basic.zip");
+
+    // Root from inside an archive directory goes to the archive's root first.
+    LocateEntry(a, "basic.zip");
+    EnterArchive(ctx, a, left);
+    LocateEntry(a, "SUB");
+    EnterDirectory(ctx, a, left);
+    RootDirectory(ctx, a, left);
+    EXPECT_EQ(a.mode, kPanelArchive);
+    EXPECT_EQ(a.archivePath, "");
+    RootDirectory(ctx, a, left);
+    EXPECT_EQ(a.mode, kPanelFiles);
+    EXPECT_EQ(a.path, "C:\\WORK\\");
+}
+
+TEST_F(PanelOps, EnterArchiveMessages) {
+    std::swap(left.active, right.active);
+    PanelContext ctx = Context();
+    LocateEntry(right, "..");
+    EXPECT_EQ(EnterArchive(ctx, right, left).message,
+              "A compressed file archive|must be hilighted to display|this type of panel.");
+    LocateEntry(right, "notes.txt");
+    EXPECT_EQ(EnterArchive(ctx, right, left).message, "\"notes.txt\" is not|a known archive type.");
+    LocateEntry(right, "junk.exe");
+    EXPECT_EQ(EnterArchive(ctx, right, left).message, "\"junk.exe\" is not|a known archive type.");
+    EXPECT_EQ(right.mode, kPanelFiles);
+    LocateEntry(right, "level1.lzh");
+    EXPECT_TRUE(EnterArchive(ctx, right, left).message.empty());
+    EXPECT_EQ(right.mode, kPanelArchive);
+}
+
+}  // namespace
+}  // namespace wyn
