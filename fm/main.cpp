@@ -5,7 +5,7 @@
 
 #include "fm/wynfm.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
+#include "platform/dos_charset.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
 #include "platform/terminal_console.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     bool screenOpen = false;
     auto consoleOut = [&](std::string_view cp437) {
         if (screenOpen) pending.emplace_back(cp437);
-        else std::fputs(Cp437ToUtf8(cp437).c_str(), stdout);
+        else std::fputs(HostTextFromCp437(cp437).c_str(), stdout);
     };
 
     std::string error;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     console.reset();
     screenOpen = false;
-    for (const std::string& line : pending) std::fputs(Cp437ToUtf8(line).c_str(), stdout);
+    for (const std::string& line : pending) std::fputs(HostTextFromCp437(line).c_str(), stdout);
     std::fflush(stdout);
     return code;
 }

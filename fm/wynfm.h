@@ -21,6 +21,7 @@
 #include "common/shift_watch.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
+#include "fm/shell/associations.h"
 #include "kit/help.h"
 #include "kit/input.h"
 #include "kit/menu_model.h"
@@ -75,6 +76,19 @@ public:
     Dialogs& GetDialogs() { return dialogs_; }
     Input& GetInput() { return input_; }
 
+    // --- running programs (run_program.cpp) ---
+    // A DOS command with the terminal handed over: through the interpreter, or a
+    // program path and its tail. 0 when the child ran, else the DOS code of the
+    // failed start (the child's own exit code is not part of it).
+    int RunProgram(const std::string& command, bool viaInterpreter);
+    // The same with the child's output painted into the window (1-based,
+    // inclusive) in attr; 99 for a window that does not fit the screen.
+    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr);
+    // A variable of WynFM's own environment ('' when absent; "=" names WynFM's own file).
+    std::string GetEnvValue(std::string_view name) const;
+    // True once a command was left to the launcher: Run then ends with the running flag kept.
+    bool HandedOff() const { return handedOff_; }
+
 private:
     // Start-up pieces (wynfm.cpp).
     bool TakeSessionRecord(const std::vector<std::string>& args);
@@ -118,10 +132,21 @@ private:
     std::string PromptText();
     void EditCommandLine(uint8_t key);
     void RunCommandLine();
+    // A command run in direct mode, with the tidying before and the rebuild after.
     void RunProgramText(const std::string& dosCommand);
     void AddToHistory(const std::string& command);
     void RecallHistory(bool next);
     void InsertCurrentName();
+
+    // Running programs (run_program.cpp).
+    void RunTypedCommand();
+    void RunEntry(const FileEntry& entry);
+    bool HandOff(const std::string& command);
+    void RunBuiltinDir(const std::string& command);
+    void RebuildAfterRun();
+    std::string ConfigFingerprint();
+    void LoadAssociations();
+    void RestoreStateAfterRestart();
 
     // Menu and help.
     void OpenMenu();
@@ -157,6 +182,9 @@ private:
     uint64_t lastActivityMs_ = 0;
     uint32_t lastClickHundredths_ = 0;
     int lastClickCol_ = 0, lastClickRow_ = 0;
+    // Running programs.
+    AssociationTable associations_;
+    bool handedOff_ = false;
 };
 
 // "edit @\!.#" on readme.txt in C:\DOC\ -> "edit C:\DOC\readme.txt".
