@@ -198,6 +198,8 @@ void WynFm::RunTypedCommand() {
         HandOff(command);
         return;
     }
+    // Listed here: nothing may be left for the launcher to run.
+    if (launcherMode_) ClearHandOff(session_);
     RunProgramText(command);
 }
 
