@@ -108,11 +108,10 @@ int SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& c
         rc = files.store.WriteFile(tmp, image);
         if (rc != kDosOk) files.store.Delete(tmp);
     }
-    if (rc == kDosOk && attr) {
-        rc = files.store.Delete(files.path);
+    if (rc == kDosOk) {
+        rc = attr ? files.store.Replace(tmp, files.path) : files.store.Rename(tmp, files.path);
         if (rc != kDosOk) files.store.Delete(tmp);
     }
-    if (rc == kDosOk) rc = files.store.Rename(tmp, files.path);
     if (rc != kDosOk) ShowSaveError(files, rc);
     return rc;
 }

@@ -13,6 +13,7 @@
 
 #include "common/colour_table.h"
 #include "common/config_record.h"
+#include "platform/dos.h"
 
 namespace wyn {
 
@@ -32,6 +33,11 @@ public:
     virtual int Delete(const std::string& path) = 0;
     // Never replaces an existing target.
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // Puts a complete file in place of another; a store that can do it in one step does.
+    virtual int Replace(const std::string& from, const std::string& to) {
+        const int rc = Delete(to);
+        return rc != kDosOk ? rc : Rename(from, to);
+    }
 };
 
 // Shows a message with one Ok button ("|" separates its lines).
@@ -71,6 +77,7 @@ public:
     int WriteFile(const std::string& path, std::span<const uint8_t> bytes) override;
     int Delete(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Replace(const std::string& from, const std::string& to) override;
 
 private:
     Dos& dos_;

@@ -1,5 +1,6 @@
 #include "common/config_file.h"
 #include "platform/dos.h"
+#include "platform/dos_replace.h"
 
 namespace wyn {
 
@@ -37,5 +38,7 @@ int DosConfigStore::WriteFile(const std::string& path, std::span<const uint8_t> 
 int DosConfigStore::Delete(const std::string& path) { return dos_.Delete(path); }
 
 int DosConfigStore::Rename(const std::string& from, const std::string& to) { return dos_.Rename(from, to); }
+
+int DosConfigStore::Replace(const std::string& from, const std::string& to) { return ReplaceFile(dos_, from, to); }
 
 }  // namespace wyn

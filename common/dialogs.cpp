@@ -121,10 +121,9 @@ void Dialogs::DrawPercentBar(int col, int row, uint8_t attr, int width, int32_t 
     if (half == 1 && full < width) bar.push_back('\xDD');
     bar.resize(static_cast<size_t>(std::max(width, 0)), ' ');
     v.WriteText(col, row, bar, attr);
-    long pct = static_cast<long>(std::trunc(static_cast<double>(done) / total * 100.0));
-    if (pct > 100) pct = 100;
-    char text[16];
-    std::snprintf(text, sizeof text, "%3ld%%", pct);
+    const long pct = std::clamp(static_cast<long>(std::trunc(static_cast<double>(done) / total * 100.0)), 0L, 100L);
+    std::string text = std::to_string(pct) + "%";
+    text.insert(0, 4 - text.size(), ' ');
     v.WriteText(col + width - 3, row - 2, text, attr);
 }
 

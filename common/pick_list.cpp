@@ -266,6 +266,7 @@ void PickList::Run() {
         lastKey = key::kEsc;
         return;
     }
+    DrawLine(current, true);  // the bar comes back when a list runs again
     for (;;) {
         const uint8_t k = input_.ReadKeyOrMouse();
         if (Contains(selectKeys, k)) {

@@ -1,6 +1,7 @@
 // The DOS prompt and command line under the panels, and the command history.
 #include <algorithm>
 
+#include "fm/shell/associations.h"
 #include "fm/wynfm.h"
 #include "platform/dos.h"
 
@@ -8,6 +9,9 @@ namespace wyn {
 
 namespace {
 constexpr size_t kTypingLimit = 127;
+// The fewest columns the command line keeps beside the prompt.
+constexpr size_t kMinEditWidth = 20;
+constexpr char kScrolledLeft = '\xAE', kScrolledRight = '\xAF';  // "«" and "»"
 
 bool IsWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -47,31 +51,58 @@ std::string WynFm::PromptText() {
 
 void WynFm::DrawPrompt() {
     VideoModel& v = host_.console.Video();
-    const std::string prompt = PromptText();
+    std::string prompt = PromptText();
+    // However long the directory, the line keeps room to edit in: a prompt
+    // that would leave less shows only its end, marked like a scrolled line.
+    if (prompt.size() > 78 - kMinEditWidth) {
+        prompt = prompt.substr(prompt.size() - (78 - kMinEditWidth));
+        prompt[0] = kScrolledLeft;
+    }
     if ((session_.panelsShown && bottom_ >= dosRow_) || dosRow_ > v.Rows()) dosRow_ = std::min(bottom_ + 1, v.Rows());
-    const int width = std::max(78 - static_cast<int>(prompt.size()), 1);
+    if (dosRow_ < 1) dosRow_ = v.Rows();
+    const size_t width = 78 - prompt.size();  // at least kMinEditWidth
     const size_t len = commandLine_.size();
     commandCursor_ = std::clamp<size_t>(commandCursor_, 1, len + 1);
-    auto recompute = [&] {
-        commandFirst_ = 1;
-        if (static_cast<int>(commandCursor_) < width) return;
-        size_t first = 10;
-        while (static_cast<int>(commandCursor_ - first) >= width) first += 10;
-        commandFirst_ = first;
+    if (commandFirst_ < 1) commandFirst_ = 1;
+    size_t& cur = commandCursor_;
+    size_t& first = commandFirst_;
+    // The smallest multiple of ten from which the cursor is within the width.
+    auto tens = [&] {
+        size_t f = 10;
+        while (cur - f >= width) f += 10;
+        return f;
     };
-    if (commandCursor_ < commandFirst_ || len + 1 < commandFirst_) recompute();
-    else if (static_cast<int>(commandCursor_ - commandFirst_) > width) recompute();
-    std::string text = commandFirst_ <= len ? commandLine_.substr(commandFirst_ - 1) : std::string();
-    if (commandFirst_ > 1 && !text.empty()) text[0] = '\xAE';
-    if (static_cast<int>(prompt.size() + text.size()) > 78) {
-        text.resize(static_cast<size_t>(width));
-        text += '\xAF';
+    bool marked = false;
+    if (cur < first || len < first) {
+        if (cur < width) {
+            first = 1;
+        } else {
+            first = tens();
+            marked = true;
+        }
+    } else {
+        if (cur - first > width) first = cur < width ? 1 : tens();
+        marked = first > 1;
+    }
+    std::string text = first <= len ? commandLine_.substr(first - 1) : std::string();
+    if (marked && !text.empty()) text[0] = kScrolledLeft;
+    if (prompt.size() + text.size() > 78) {
+        text.resize(width);
+        text += kScrolledRight;
     }
     std::string row = prompt + text;
-    row.resize(80, ' ');
+    row.resize(VideoModel::kCols, ' ');
     v.WriteText(1, dosRow_, row, 0x07);
-    v.SetCursor(static_cast<int>(prompt.size() + (commandCursor_ - commandFirst_) + 1), dosRow_);
+    const int col = static_cast<int>(prompt.size() + (cur - first) + 1);
+    v.SetCursor(std::min(col, VideoModel::kCols), dosRow_);
     v.SetCursorVisible(true);
+}
+
+void WynFm::ClearCommandLine() {
+    commandLine_.clear();
+    commandCursor_ = 1;
+    commandFirst_ = 1;
+    DrawPrompt();
 }
 
 void WynFm::EditCommandLine(uint8_t key) {
@@ -137,6 +168,12 @@ void WynFm::InsertCurrentName() {
     const Panel& a = panels_[0];
     if (!session_.panelsShown || !a.IsListMode() || !a.Current()) return;
     const std::string name = a.Current()->name;
+    // A name inside an archive is no file the host interpreter could quote as
+    // one, so a name that reads as syntax is not typed.
+    if (a.mode == kPanelArchive && !SafeSubstitution(name)) {
+        host_.console.Beep(800, 150);
+        return;
+    }
     for (char c : name) EditCommandLine(static_cast<uint8_t>(c));
     EditCommandLine(' ');
 }

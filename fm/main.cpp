@@ -1,14 +1,15 @@
 // WynFM: the two-panel file manager.
-#include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "fm/fatal_exit.h"
 #include "fm/wynfm.h"
 #include "platform/clock.h"
-#include "platform/dos_charset.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
-#include "platform/terminal_console.h"
+#include "platform/program_console.h"
 #include "platform/xms.h"
 
 int main(int argc, char** argv) {
@@ -17,36 +18,29 @@ int main(int argc, char** argv) {
     SystemClock clock;
     Dos dos(env);
     ExtendedMemory xms;
-
-    // Console lines written while the terminal is ours wait until it is given back.
-    std::vector<std::string> pending;
-    bool screenOpen = false;
-    auto consoleOut = [&](std::string_view cp437) {
-        if (screenOpen) pending.emplace_back(cp437);
-        else std::fputs(HostTextFromCp437(cp437).c_str(), stdout);
-    };
-
-    std::string error;
-    std::unique_ptr<Console> console = OpenTerminalConsole(25, &error);
-    if (!console) {
-        std::fprintf(stderr, "WynFM: %s\n", error.c_str());
-        return 1;
-    }
-    screenOpen = true;
-    Host host{*console, clock, env};
+    ProgramConsole console;
+    if (!console.Open("WynFM")) return 1;
+    Host host{console.Screen(), clock, env};
     host.dos = &dos;
     host.xms = &xms;
 
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     int code = 0;
     {
-        WynFm fm(WynFmServices{host, dos, xms, ProgramHostDir(), consoleOut});
-        std::optional<int> early = fm.Start(args);
-        code = early ? *early : fm.Run();
+        WynFm fm(WynFmServices{host, dos, xms, ProgramHostDir(), [&](std::string_view t) { console.Write(t); }});
+        bool started = false;
+        try {
+            std::optional<int> early = fm.Start(args);
+            started = !early;
+            code = early ? *early : fm.Run();
+        } catch (const std::bad_alloc&) {
+            code = 203;  // heap overflow
+        } catch (const std::exception&) {
+            code = 255;
+        }
+        // Any other end than a normal one, once the program was running, is reported.
+        if (started && code != 0) ShowFatalProgramError(host, fm.Colours(), code);
     }
-    console.reset();
-    screenOpen = false;
-    for (const std::string& line : pending) std::fputs(HostTextFromCp437(line).c_str(), stdout);
-    std::fflush(stdout);
+    console.Close();
     return code;
 }

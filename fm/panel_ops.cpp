@@ -1,8 +1,9 @@
-// The panel window and the operations on the two panels: layout, reading,
-// drawing, the cursor line, switching and moving between directories.
+// The panel window and the operations on the two panels as the program runs
+// them: the model operations of the panels, then the drawing they call for.
 #include <algorithm>
 
 #include "fm/panels/panel_format.h"
+#include "fm/panels/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/wynfm.h"
 #include "kit/window.h"
@@ -10,35 +11,40 @@
 
 namespace wyn {
 
-namespace {
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-}  // namespace
-
 PanelScreen WynFm::Screen() {
     return PanelScreen{host_.console.Video(), colours_, config_, dialogs_, *content_,
                        [this] { return input_.KeyOrMouseWaiting(); }};
 }
 
+PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_}; }
+
+void WynFm::SavePanelState() {
+    PanelContext ctx = PanelCtx();
+    ::wyn::SavePanelState(ctx, panels_[0], panels_[1]);
+}
+
+void WynFm::RestorePanelState() {
+    PanelContext ctx = PanelCtx();
+    if (::wyn::RestorePanelState(ctx, panels_[0], panels_[1]) != kRedrawNothing) DrawPanels();
+}
+
+void WynFm::ApplyPanelChange(const PanelChange& change) {
+    if (!change.message.empty()) ShowMessage(change.message);
+    if (change.redraw & (kRedrawPanels | kRedrawFrame)) DrawPanels();
+    else if (change.redraw & kRedrawInfoLine) ShowCursor();
+    if (change.redraw & kRedrawPrompt) DrawPrompt();
+}
+
 void WynFm::LayoutPanels() {
     VideoModel& v = host_.console.Video();
     bottom_ = PanelWindowBottom(config_.PanelSize, v.Rows());
-    for (Panel& p : panels_) {
-        p.top = 1;
-        p.width = 32;
-        p.height = bottom_;
-        p.left = p.isLeft ? 1 : 32;
-    }
+    SetPanelGeometry(panels_[0], panels_[1], bottom_);
     panelWindow_.reset();
     WindowStyle style;
     style.frame = FrameKind::Double;
     style.frameAttr = colours_.Attr(Colour::DirectoryWindow);
     style.textAttr = colours_.Attr(Colour::DirectoryWindow);
     panelWindow_ = std::make_unique<Window>(v, 1, 1, VideoModel::kCols, bottom_, style);
-    clock_.Invalidate();
     DrawPanels();
 }
 
@@ -58,18 +64,14 @@ void WynFm::DrawOnePanel(Panel& p) {
 void WynFm::DrawPanels() {
     if (!session_.panelsShown || !panelWindow_) return;
     PanelScreen s = Screen();
-    DrawPanelFrame(s, LeftPanel(), RightPanel(), bottom_);
-    DrawPanel(s, LeftPanel(), RightPanel());
-    DrawPanel(s, RightPanel(), LeftPanel());
-    ShowCursor();
-    DrawFunctionKeyBar(s, bottom_, kBarPlain);
+    DrawPanelWindow(s, panels_[0], panels_[1], bottom_, kBarPlain);
     clock_.Invalidate();
+    shiftBar_.Clear();
 }
 
 void WynFm::ShowCursor() {
     if (!session_.panelsShown) return;
     PanelScreen s = Screen();
-    // The inactive panel's cursor line shows as emphasis, the active one as the highlight.
     ShowCursorLine(s, panels_[1], nullptr, nullptr);
     ShowCursorLine(s, panels_[0], &panels_[1], &panels_[0]);
 }
@@ -87,26 +89,7 @@ void WynFm::RedrawActive() {
     ShowCursor();
 }
 
-void WynFm::ReadPanel(Panel& p) {
-    if (!p.IsListMode()) return;
-    ReadOptions o;
-    o.showHidden = config_.ShowHiddenFiles != 0;
-    o.includeMask = config_.IncludeMask;
-    o.excludeMask = config_.ExcludeMask;
-    o.sortKey = p.isLeft ? config_.LeftSortKey : config_.RightSortKey;
-    const int keepTop = p.topIndex, keepCursor = p.cursor;
-    if (p.mode == kPanelArchive) {
-        // Archive listings come with the archive panels; until then the list is empty.
-        p.entries.clear();
-        p.topIndex = p.cursor = 0;
-        return;
-    }
-    ReadDirectoryPanel(dos_, p, o);
-    // Keep the cursor where it was when the list still reaches it.
-    PanelPosition pos{p.Count(), keepTop, keepCursor};
-    ClampPosition(pos, p.VisibleLines(), p.mode == kPanelBrief);
-    p.SetPosition(pos);
-}
+void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_); }
 
 void WynFm::ChangeToPanelPath(const Panel& p) {
     if (p.path.size() > 3) dos_.ChangeDir(p.path.substr(0, p.path.size() - 1));
@@ -126,13 +109,13 @@ void WynFm::RereadPanels() {
         style.textAttr = colours_.Attr(Colour::MessageWindow);
         const int mid = v.Rows() / 2;
         Window notice(v, 25, mid - 4, 55, mid + 2, style);
-        notice.WriteAt(27, mid - 4 + 3, "        Please wait...      ", colours_.Attr(Colour::MessageWindow));
-        for (Panel& p : panels_) FreePanelList(p);
-        if (panels_[0].IsListMode()) {
-            ReadPanel(panels_[0]);
-            ChangeToPanelPath(panels_[0]);
-        }
-        if (panels_[1].IsListMode()) ReadPanel(panels_[1]);
+        std::string text = "Please wait...";
+        const size_t pad = (28 - text.size()) / 2;
+        text = std::string(pad, ' ') + text;
+        text.resize(28, ' ');
+        notice.WriteAt(27, mid - 4 + 3, text, colours_.Attr(Colour::MessageWindow));
+        PanelContext ctx = PanelCtx();
+        ::wyn::RereadPanels(ctx, panels_[0], panels_[1]);
     }
     DrawPanels();
     DrawPrompt();
@@ -151,9 +134,7 @@ void WynFm::SwitchPanels() {
 void WynFm::SwapPanels() {
     // The contents change sides; geometry, the active flag and the side stay.
     auto swapContents = [](Panel& a, Panel& b) {
-        Panel ta = a, tb = b;
-        a = tb;
-        b = ta;
+        std::swap(a, b);
         std::swap(a.left, b.left);
         std::swap(a.isLeft, b.isLeft);
         std::swap(a.active, b.active);
@@ -164,64 +145,22 @@ void WynFm::SwapPanels() {
     if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
 }
 
-void WynFm::LocateEntry(std::string_view name) {
-    Panel& p = panels_[0];
-    const std::string want = Upper(std::string(name.substr(0, 12)));
-    for (int i = 1; i <= p.Count(); ++i) {
-        if (Upper(p.entries[static_cast<size_t>(i - 1)].name) == want) {
-            PanelPosition pos = p.Position();
-            PlaceCursor(pos, i, p.VisibleLines(), p.mode == kPanelBrief);
-            p.SetPosition(pos);
-            return;
-        }
-    }
-}
+void WynFm::LocateEntry(std::string_view name) { ::wyn::LocateEntry(panels_[0], name); }
 
 void WynFm::EnterDirectory() {
-    if (!config_.AllowChDir) return;
-    Panel& p = panels_[0];
-    const FileEntry* e = p.Current();
-    if (!e || (p.mode != kPanelFiles && p.mode != kPanelBrief)) return;
-    if (!e->IsDirectory()) return;
-    if (e->name == ".") return RereadPanels();
-    if (e->name == "..") return ParentDirectory();
-    const std::string target = p.path + e->name + "\\";
-    if (target.size() > 80) return;
-    p.path = target;
-    p.topIndex = p.cursor = 0;
-    RereadPanels();
-    ChangeToPanelPath(p);
+    PanelContext ctx = PanelCtx();
+    const PanelChange change = ::wyn::EnterDirectory(ctx, panels_[0], panels_[1]);
+    ApplyPanelChange(change);
 }
 
 void WynFm::ParentDirectory() {
-    if (!config_.AllowChDir) return;
-    Panel& p = panels_[0];
-    if (p.mode != kPanelFiles && p.mode != kPanelBrief) return;
-    if (p.path.size() <= 3) return;
-    const std::string withoutSlash = p.path.substr(0, p.path.size() - 1);
-    const size_t cut = withoutSlash.rfind('\\');
-    if (cut == std::string::npos) return;
-    const std::string left = withoutSlash.substr(cut + 1);
-    p.path = withoutSlash.substr(0, cut + 1);
-    p.topIndex = p.cursor = 0;
-    RereadPanels();
-    HideCursor();
-    LocateEntry(left);
-    if (p.cursor > p.Count()) p.cursor = p.topIndex = p.Count() > 0 ? 1 : 0;
-    RedrawActive();
-    ChangeToPanelPath(p);
-    DrawPrompt();
+    PanelContext ctx = PanelCtx();
+    ApplyPanelChange(::wyn::ParentDirectory(ctx, panels_[0], panels_[1]));
 }
 
 void WynFm::RootDirectory() {
-    if (!config_.AllowChDir) return;
-    Panel& p = panels_[0];
-    if (p.mode != kPanelFiles && p.mode != kPanelBrief) return;
-    if (p.path.size() < 3) return;
-    p.path = p.path.substr(0, 3);
-    p.topIndex = p.cursor = 0;
-    ChangeToPanelPath(p);
-    RereadPanels();
+    PanelContext ctx = PanelCtx();
+    ApplyPanelChange(::wyn::RootDirectory(ctx, panels_[0], panels_[1]));
 }
 
 void WynFm::SetPanelMode(Panel& p, uint8_t mode) {

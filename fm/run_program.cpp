@@ -3,7 +3,7 @@
 // the command in the session record and ending.
 #include <algorithm>
 
-#include "fm/panels/panel_ops.h"
+#include "fm/panels/panel_reader.h"
 #include "fm/shell/run_env.h"
 #include "fm/shell/run_handoff.h"
 #include "fm/shell/run_window.h"
@@ -76,11 +76,9 @@ void WynFm::RestoreStateAfterRestart() {
     if (!launcherMode_ || session_.savedStateFlag != SessionRecord::kStateSaved) return;
     // The blocks the previous run left in extended memory come back under their handles.
     s_.xms.LoadFrom(SessionStoreDir(sessionFile_));
-    PanelContext ctx{dos_, config_, &s_.xms, &session_};
-    const unsigned changed = RestorePanelState(ctx, panels_[0], panels_[1]);
+    RestorePanelState();
     // What was kept is taken: the store must not bring it back again.
     s_.xms.SaveTo(SessionStoreDir(sessionFile_));
-    if (changed != kRedrawNothing && session_.panelsShown) DrawPanels();
     StoreSession();
 }
 
@@ -90,8 +88,7 @@ bool WynFm::HandOff(const std::string& command) {
         ShowMessage(kTooLongForLauncher);
         return false;
     }
-    PanelContext ctx{dos_, config_, &s_.xms, &session_};
-    SavePanelState(ctx, panels_[0], panels_[1]);
+    SavePanelState();
     if (session_.savedStateFlag == SessionRecord::kStateSaved &&
         (!sessionFile_.IsOpen() || s_.xms.SaveTo(SessionStoreDir(sessionFile_)) != 0)) {
         // Not kept for the next run: the selection is simply not restored.
@@ -139,8 +136,7 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
     VideoModel& v = host_.console.Video();
     const bool builtinDir = config_.UseBuiltinDir && IsBuiltinDirCommand(dosCommand);
     StoreSession();
-    PanelContext ctx{dos_, config_, &s_.xms, &session_};
-    if (session_.panelsShown) SavePanelState(ctx, panels_[0], panels_[1]);
+    if (session_.panelsShown) SavePanelState();
     const std::string configBefore = ConfigFingerprint();
 
     // The user screen comes back with the prompt and the command on it; the lists,
@@ -166,14 +162,11 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
 }
 
 void WynFm::RebuildAfterRun() {
-    PanelContext ctx{dos_, config_, &s_.xms, &session_};
     if (session_.panelsShown) {
         LayoutPanels();
         RereadPanels();
-        if (RestorePanelState(ctx, panels_[0], panels_[1]) != kRedrawNothing) DrawPanels();
-    } else {
-        RestorePanelState(ctx, panels_[0], panels_[1]);  // frees the block
     }
+    RestorePanelState();  // with the panels hidden it only frees the block
     commandLine_.clear();
     commandCursor_ = commandFirst_ = 1;
     DrawPrompt();

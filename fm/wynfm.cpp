@@ -3,11 +3,14 @@
 #include "common/config_file.h"
 #include "common/config_path.h"
 #include "common/menu_library.h"
+#include "common/session_start.h"
 #include "common/menu_library_file.h"
-#include "fm/fm_panel_content.h"
+#include "fm/panels/panel_content.h"
+#include "platform/host_memory.h"
 #include "fm/panels/panel_record.h"
 #include "kit/window.h"
 #include "platform/dos.h"
+#include "platform/dos_read.h"
 #include "platform/xms.h"
 
 namespace wyn {
@@ -31,30 +34,14 @@ WynFm::WynFm(WynFmServices services)
       help_(input_) {
     SetDefaultConfig(config_);
     ApplyColours(config_, colours_);
-    content_ = MakeDosPanelContent(dos_, host_);
+    // Free RAM: the launcher's count when it keeps one, else what the host has available.
+    content_ = std::make_unique<DosPanelContent>(dos_, [this]() -> int64_t {
+        return session_.freeMemory ? static_cast<int64_t>(session_.freeMemory)
+                                   : static_cast<int64_t>(HostAvailableMemory());
+    });
 }
 
 WynFm::~WynFm() = default;
-
-bool WynFm::TakeSessionRecord(const std::vector<std::string>& args) {
-    if (args.size() == 1) {
-        if (std::optional<uint16_t> paragraph = ParseLauncherParameter(args[0])) {
-            SessionFile file;
-            if (SessionFile::Open(host_.env, *paragraph, false, file) == kDosOk &&
-                HasSessionSignature(std::span<const uint8_t>(file.Data(), SessionFile::Size()))) {
-                sessionFile_ = std::move(file);
-                DecodeSessionRecord(std::span<const uint8_t, SessionRecord::kSize>(sessionFile_.Data(), SessionRecord::kSize),
-                                    session_);
-                session_.launcherMayEnd = 1;
-                return true;
-            }
-            if (s_.consoleOut) s_.consoleOut(CalculatedDsegLine(*paragraph) + "\n");
-        }
-    }
-    if (s_.consoleOut) s_.consoleOut(std::string(kBanner) + "\n");
-    SetFreshSession(session_);
-    return false;
-}
 
 void WynFm::StoreSession() {
     // Panel records back into the session, active first.
@@ -145,19 +132,7 @@ void WynFm::SaveConfigNow() {
 void WynFm::OpenHelp() {
     const std::string path = host_.env.Get("PATH").value_or("");
     const std::vector<std::string> where = HelpSearchPaths("WYNFM.HLP", dos_.CurrentDir(), programDosDir_, path);
-    help_.Open(where, [this](const std::string& dosPath) -> std::optional<std::string> {
-        DosFile f;
-        if (dos_.Open(dosPath, DosOpenMode::Read, f) != kDosOk) return std::nullopt;
-        std::string out;
-        char buf[65536];
-        for (;;) {
-            size_t got = 0;
-            if (f.Read(buf, sizeof buf, got) != kDosOk) return std::nullopt;
-            out.append(buf, got);
-            if (got < sizeof buf) return out;
-            if (out.size() > (8u << 20)) return std::nullopt;  // no help file is that large
-        }
-    });
+    help_.Open(where, [this](const std::string& dosPath) { return ReadWholeDosFile(dos_, dosPath); });
 }
 
 bool WynFm::LoadMenu() {
@@ -172,7 +147,9 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithSlash(*dir);
     else programDosDir_ = WithSlash(dos_.CurrentDir());
     const std::string programPath = programDosDir_ + "WYNFM.EXE";
-    launcherMode_ = TakeSessionRecord(args);
+    HostEnvironmentProbe probe;
+    environment_ = DetectEnvironment(probe);
+    launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = HomeDirectory(host_.env, programPath);
     configPath_ = ConfigFilePath(host_.env, programPath);
     if (session_.needsInitialising) InitialisePanels();

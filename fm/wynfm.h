@@ -17,10 +17,12 @@
 #include "common/colour_table.h"
 #include "common/config_record.h"
 #include "common/dialogs.h"
+#include "common/environment_detect.h"
 #include "common/session_record.h"
 #include "common/shift_watch.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
+#include "fm/panels/saved_panel_state.h"
 #include "fm/shell/associations.h"
 #include "kit/help.h"
 #include "kit/input.h"
@@ -68,6 +70,8 @@ public:
     Panel& LeftPanel() { return panels_[0].isLeft ? panels_[0] : panels_[1]; }
     Panel& RightPanel() { return panels_[0].isLeft ? panels_[1] : panels_[0]; }
     const ConfigRecord& Config() const { return config_; }
+    const ColourTable& Colours() const { return colours_; }
+    ConfigRecord& MutableConfig() { return config_; }
     const SessionRecord& Session() const { return session_; }
     const std::string& CommandLineText() const { return commandLine_; }
     bool QuitRequested() const { return quit_; }
@@ -89,9 +93,23 @@ public:
     // True once a command was left to the launcher: Run then ends with the running flag kept.
     bool HandedOff() const { return handedOff_; }
 
+    // --- long operations, speed search and the command line (commands, speed search, command line) ---
+    // The input mode of the session: 0 normal, 7 speed search, 2/3/99 during long operations.
+    void SetInputMode(uint8_t mode) { session_.inputMode = mode; }
+    // Set by Esc while a long operation runs; the operation clears it when it starts.
+    bool AbortRequested() const { return abortRequested_; }
+    void ClearAbortRequest() { abortRequested_ = false; }
+    size_t CommandCursor() const { return commandCursor_; }
+    size_t CommandFirstVisible() const { return commandFirst_; }
+    void SetCommandLine(std::string text, size_t cursor) {
+        commandLine_ = std::move(text);
+        commandCursor_ = cursor;
+    }
+    // Stores a command that was run (called for every command run).
+    void AddToHistory(const std::string& command);
+
 private:
     // Start-up pieces (wynfm.cpp).
-    bool TakeSessionRecord(const std::vector<std::string>& args);
     void InitialisePanels();
     void LoadConfiguration();
     void OpenHelp();
@@ -121,6 +139,11 @@ private:
     void RootDirectory();
     void LocateEntry(std::string_view name);
     void SetPanelMode(Panel& p, uint8_t mode);
+    // Shows the message of a panel operation and redraws what it changed.
+    void ApplyPanelChange(const struct PanelChange& change);
+    struct PanelContext PanelCtx();
+    void SavePanelState();
+    void RestorePanelState();
     void ChangeToPanelPath(const Panel& p);
     void SaveConfigNow();
     void ShowMessage(std::string_view text) { dialogs_.ShowMessage(text, true); }
@@ -134,7 +157,6 @@ private:
     void RunCommandLine();
     // A command run in direct mode, with the tidying before and the rebuild after.
     void RunProgramText(const std::string& dosCommand);
-    void AddToHistory(const std::string& command);
     void RecallHistory(bool next);
     void InsertCurrentName();
 
@@ -152,6 +174,32 @@ private:
     void OpenMenu();
     void ShowHelpTopic(int topic);
 
+    // Commands (commands.cpp): pieces shared by several codes.
+    void MakeSideActive(bool left);
+    bool HeapAllowsFilePanel();
+    bool ConvertToFilePanel(Panel& p);
+    void SetPanelModeCommand(Panel& p, uint8_t mode);
+    void ClampPanelPositions();
+    void ChangeDriveCommand(int code);
+    void PanelSizeCommand();
+    void PanelsOnOffCommand();
+    void LineModeCommand();
+    void InfoToggleCommand();
+    void LeftArchiveCommand();
+    void ViewCommand();
+    void RunToolProgram(std::string_view fileName);
+    void FunctionKeyBinding(int number, int shift);
+    bool PanelDialog(int kind);
+    void ShowHistory();
+    void ClearCommandLine();
+
+    // Speed search (speed_search.cpp).
+    void SpeedSearchKey(uint8_t key);
+    void OpenSpeedSearch();
+    void SpeedSearchAdd(char ch);
+    void CloseSpeedSearch();
+    void DrawSpeedSearchBox();
+
     WynFmServices s_;
     Host& host_;
     Dos& dos_;
@@ -167,6 +215,7 @@ private:
     std::optional<Menu> menu_;
     std::unique_ptr<class PanelContent> content_;
     std::unique_ptr<Window> panelWindow_;
+    DetectedEnvironment environment_;  // the multitasker found at start-up (none on this host)
     ClockTicker clock_;
     ShiftBarState shiftBar_;
     int shiftSlot_ = -1;
@@ -185,6 +234,9 @@ private:
     // Running programs.
     AssociationTable associations_;
     bool handedOff_ = false;
+    bool abortRequested_ = false;
+    std::unique_ptr<Window> speedBox_;
+    int speedCol_ = 0, speedRow_ = 0;  // the speed-search input field
 };
 
 // "edit @\!.#" on readme.txt in C:\DOC\ -> "edit C:\DOC\readme.txt".

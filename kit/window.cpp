@@ -151,12 +151,13 @@ void Window::DrawFrame() {
 }
 
 void Window::SetTitle(std::string_view title, int titleCol) {
+    // title may view style_.title itself (the constructor passes it): decorate it before replacing it.
+    const std::string text = TitleText(title, style_.brackets);
     style_.title = std::string(title);
     style_.titleCol = titleCol;
-    if (title.empty()) return;
+    if (style_.title.empty()) return;
     const int col = titleCol > 0 ? titleCol : left_ + 2;
     // The title never runs over the corner.
-    const std::string text = TitleText(title, style_.brackets);
     const int room = std::max(0, right_ - col);
     WriteAt(col, top_, std::string_view(text).substr(0, static_cast<size_t>(room)), style_.frameAttr);
 }

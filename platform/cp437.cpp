@@ -173,4 +173,14 @@ std::string Utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
+std::string Cp437TextToUtf8(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    for (unsigned char c : cp437) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\b') out.push_back(static_cast<char>(c));
+        else AppendCp437AsUtf8(out, c);
+    }
+    return out;
+}
+
 }  // namespace wyn

@@ -22,6 +22,10 @@ void AppendCp437AsUtf8(std::string& out, uint8_t ch);
 // A CP437 byte string as UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// CP437 text for a stream (standard output, a pipe): line ends, carriage returns, tabs
+// and backspaces stay control characters; every other byte shows as its glyph.
+std::string Cp437TextToUtf8(std::string_view cp437);
+
 // Appends the UTF-8 encoding of a code point (U+FFFD for values outside Unicode).
 void AppendUtf8(std::string& out, char32_t cp);
 

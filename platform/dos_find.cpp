@@ -55,7 +55,7 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& sta
     const bool wild = HasWildcards(namePattern);
     if ((attrMask & kAttrVolume) && dir.root) {
         std::string label;
-        if (VolumeLabel(dir.drive, label) == kDosOk && (!wild || DosWildcardMatch(namePattern, label))) {
+        if (VolumeLabel(dir.drive, label) == kDosOk && (wild ? DosWildcardMatch(namePattern, label) : DosUpper(namePattern) == DosUpper(label))) {
             DosDirEntry e;
             e.attr = kAttrVolume;
             e.name = label;

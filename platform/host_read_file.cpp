@@ -1,5 +1,7 @@
 #include "platform/host_read_file.h"
 
+#include "platform/dos.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,25 +9,6 @@
 #include <utility>
 
 namespace wyn {
-namespace {
-
-// The few errno values an open for reading meets, as DOS codes.
-int OpenErrorCode(int err) {
-    switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ELOOP: return 5;
-    default: return 31;
-    }
-}
-
-}  // namespace
-
 HostReadFile::HostReadFile(HostReadFile&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)), size_(std::exchange(o.size_, 0)) {}
 
@@ -44,7 +27,7 @@ int HostReadFile::Open(const std::string& hostPath) {
     Close();
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is refused below.
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return OpenErrorCode(errno);
+    if (fd < 0) return DosCodeFromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

@@ -6,35 +6,10 @@
 
 #include <cerrno>
 
+#include "platform/dos.h"
 #include "platform/environment.h"
 
 namespace wyn {
-
-namespace {
-
-// The few run-time I/O codes a scratch file can meet.
-int IoCode(int err) {
-    switch (err) {
-        case ENOSPC:
-        case EFBIG:
-        case EDQUOT:
-            return 101;  // disk write error
-        case EMFILE:
-        case ENFILE:
-            return 4;  // too many open files
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return 5;  // access denied
-        case ENOENT:
-        case ENOTDIR:
-            return 3;  // path not found
-        default:
-            return 31;  // general failure
-    }
-}
-
-}  // namespace
 
 std::optional<TempFile> TempFile::Create(const std::string& hostDir, int* errorOut) {
     int fd = -1;
@@ -48,7 +23,8 @@ std::optional<TempFile> TempFile::Create(const std::string& hostDir, int* errorO
         if (fd >= 0) ::unlink(name.c_str());
     }
     if (fd < 0) {
-        if (errorOut) *errorOut = IoCode(errno);
+        // Creating in a folder that is not there: the path is what is missing.
+        if (errorOut) *errorOut = errno == ENOENT ? kDosPathNotFound : DosCodeFromErrno(errno);
         return std::nullopt;
     }
     if (errorOut) *errorOut = 0;
@@ -74,7 +50,7 @@ int TempFile::Read(uint64_t offset, void* dst, uint32_t length) const {
     while (got < length) {
         const ssize_t r = ::pread(fd_, p + got, length - got, static_cast<off_t>(offset + got));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return IoCode(errno);
+        if (r < 0) return DosCodeFromErrno(errno);
         if (r == 0) return 100;  // read past end of file
         got += static_cast<uint32_t>(r);
     }
@@ -87,7 +63,7 @@ int TempFile::Write(uint64_t offset, const void* src, uint32_t length, uint32_t&
     while (written < length) {
         const ssize_t w = ::pwrite(fd_, p + written, length - written, static_cast<off_t>(offset + written));
         if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return IoCode(errno);
+        if (w < 0) return DosCodeFromErrno(errno);
         if (w == 0) return 101;
         written += static_cast<uint32_t>(w);
     }

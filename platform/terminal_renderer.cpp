@@ -73,7 +73,7 @@ void TerminalRenderer::MoveTo(int col, int row, std::string& out) {
     best += 'H';
     if (row_ > 0) {
         std::string alt;
-        if (row > row_ && row - row_ <= 2) alt.append(static_cast<size_t>(row - row_), '\n');
+        if (lineFeedMoves_ && row > row_ && row - row_ <= 2) alt.append(static_cast<size_t>(row - row_), '\n');
         else if (row < row_) AppendCsiCount(alt, row_ - row, 'A');
         else if (row > row_) AppendCsiCount(alt, row - row_, 'B');
         // Column from where the cursor is, or from the line start.
@@ -87,6 +87,25 @@ void TerminalRenderer::MoveTo(int col, int row, std::string& out) {
     out += best;
     col_ = col;
     row_ = row;
+}
+
+void TerminalRenderer::Adopt(const VideoModel& video) {
+    rows_ = video.Rows();
+    blinkMode_ = video.BlinkEnabled();
+    const int cols = VideoModel::kCols;
+    shown_.resize(static_cast<size_t>(rows_) * cols);
+    for (int r = 1; r <= rows_; ++r)
+        for (int c = 1; c <= cols; ++c) shown_[(r - 1) * cols + (c - 1)] = video.ScreenCell(c, r);
+    valid_ = true;
+    penKnown_ = false;
+    col_ = row_ = 0;
+    cursorShown_ = video.CursorVisible() ? 1 : 0;
+    cursorStyle_ = cursorShown_ ? CursorStyle(video.CursorStart(), video.CursorEnd()) : -1;
+}
+
+void TerminalRenderer::SelectColours(uint8_t attr, std::string& out) {
+    penKnown_ = false;
+    SetPen(PenFor(attr), out);
 }
 
 void TerminalRenderer::Render(const VideoModel& video, const MousePointer& pointer, std::string& out) {

@@ -29,12 +29,24 @@ public:
     // all (after a resize or after a child program used the terminal).
     void Invalidate() { valid_ = false; }
 
+    // Takes the visible screen of video (cells, cursor shape and visibility) as
+    // what the terminal shows already, with the terminal's cursor position and
+    // colours unknown: the next Render sends only the cells that differ from it.
+    // For drawing into a terminal that this program does not own.
+    void Adopt(const VideoModel& video);
+    // Appends the SGR sequence that selects attr's colours whatever the terminal's
+    // colours were; the renderer then knows them.
+    void SelectColours(uint8_t attr, std::string& out);
+
     // Runs of blank cells are erased with ECH/EL in the current background
     // instead of being written out (every common terminal erases in the current colour).
     void SetUseErase(bool on) { useErase_ = on; }
     // Columns of the terminal: erasing to the line end is only used when the
     // line ends at column 80, so that a wider terminal keeps its margin blank.
     void SetTerminalWidth(int cols) { termCols_ = cols; }
+    // Whether a line feed may move the cursor down: not when the terminal's output
+    // is cooked (a line feed then also returns the carriage), where CUD is used.
+    void SetLineFeedMoves(bool on) { lineFeedMoves_ = on; }
 
     // The DECSCUSR shape for BIOS cursor scan lines: 1 blinking block, 3 blinking underline.
     static int CursorStyle(uint8_t start, uint8_t end);
@@ -54,6 +66,7 @@ private:
     bool valid_ = false;
     bool blinkMode_ = true;
     bool useErase_ = true;
+    bool lineFeedMoves_ = true;
     int termCols_ = VideoModel::kCols;
     Pen pen_;
     bool penKnown_ = false;

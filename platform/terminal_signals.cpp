@@ -116,9 +116,10 @@ void ArmTerminalRestore(int fd, const termios& saved, const termios& raw, std::s
     g_state.saved = saved;
     g_state.raw = raw;
     g_state.enterLen = std::min(enterBytes.size(), kMaxBytes);
-    std::memcpy(g_state.enter, enterBytes.data(), g_state.enterLen);
+    // An empty view may have no data pointer at all.
+    if (g_state.enterLen) std::memcpy(g_state.enter, enterBytes.data(), g_state.enterLen);
     g_state.leaveLen = std::min(leaveBytes.size(), kMaxBytes);
-    std::memcpy(g_state.leave, leaveBytes.data(), g_state.leaveLen);
+    if (g_state.leaveLen) std::memcpy(g_state.leave, leaveBytes.data(), g_state.leaveLen);
     g_state.armed = 1;
 }
 

@@ -11,6 +11,14 @@
 
 namespace wyn {
 
+// How the visible screen changed, for a painter that sends only changes.
+enum class ScreenChange {
+    Cells,        // cells changed; the cursor stays put
+    CursorShape,  // the cursor's scan lines or visibility changed
+    CursorMoved,  // the cursor moved
+    Cleared,      // every cell was cleared in the attribute of the first cell; the cursor went home
+};
+
 struct Cell {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;

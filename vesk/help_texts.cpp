@@ -259,7 +259,7 @@ void ShowUsageSummary(VeskRun& run) {
     run.Text("-more-");
     if (run.Services().flush) run.Services().flush();
     if (run.Services().readKey) run.Services().readKey();
-    run.Text("\b\b\b\b\b\b      \b\b\b\b\b\b");
+    run.ControlText("\b\b\b\b\b\b      \b\b\b\b\b\b");
     static constexpr std::string_view tail[] = {
         " Where command is one of the following valid VESK commands:",
         "",

@@ -26,7 +26,7 @@ void ConsoleMessage(VeskRun& run, std::string_view text) {
     std::string line = "\xFE ";
     line += text;
     line += "\n";
-    if (run.Services().consoleWrite) run.Services().consoleWrite(line);
+    if (run.Services().consoleWrite) run.Services().consoleWrite(line, run.TextAttr());
 }
 
 // Direct video writes: cells in reading order from (col,row), continuing on the next
@@ -43,8 +43,8 @@ void AttrLinear(VideoModel& v, int col, int row, uint8_t attr) {
     v.PutAttr(static_cast<int>(offset % VideoModel::kCols) + 1, static_cast<int>(offset / VideoModel::kCols) + 1, attr);
 }
 
-void Present(VeskRun& run) {
-    if (run.Services().present) run.Services().present();
+void Present(VeskRun& run, ScreenChange change = ScreenChange::Cells) {
+    if (run.Services().present) run.Services().present(change);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void CommandCls(VeskRun& run) {
     if (VideoModel* v = run.Services().screen) {
         v->Fill(1, 1, VideoModel::kCols, v->Rows(), ' ', run.TextAttr());
         v->SetCursor(1, 1);
-        Present(run);
+        Present(run, ScreenChange::Cleared);
     }
 }
 
@@ -161,7 +161,7 @@ void CommandCursor(VeskRun& run) {
     const int32_t bottom = ReadNumber(run.NextParameter());
     if (v) {
         v->SetCursorShape(static_cast<uint8_t>(top), static_cast<uint8_t>(bottom));
-        Present(run);
+        Present(run, ScreenChange::CursorShape);
     }
 }
 
@@ -179,7 +179,7 @@ void CommandGotoXY(VeskRun& run) {
     }
     if (VideoModel* v = run.Services().screen) {
         v->SetCursor(x, y);
-        Present(run);
+        Present(run, ScreenChange::CursorMoved);
     }
     if (run.ParameterCount() > 0) run.Message("GoToXY - Excess paramaters ignored");
 }

@@ -26,6 +26,8 @@ void CommandDelay(VeskRun& run, bool endOnKey) {
     // The target is a time of day; it may lie after midnight. The clock is read as
     // hundredths since midnight, and the wait ends once that many have passed,
     // counting a wrap past midnight.
+    // DELAYKEY reads the keyboard key by key for the whole wait.
+    const std::shared_ptr<void> hold = endOnKey && s.holdKeys ? s.holdKeys() : nullptr;
     const int64_t start = HundredthsOfDay(s.clock->Now());
     for (;;) {
         const int64_t now = HundredthsOfDay(s.clock->Now());

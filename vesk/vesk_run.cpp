@@ -50,6 +50,11 @@ void VeskRun::Text(std::string_view text) {
     if (s_.write) s_.write(text);
 }
 
+void VeskRun::ControlText(std::string_view bytes) {
+    if (s_.writeControl) s_.writeControl(bytes);
+    else Text(bytes);
+}
+
 void VeskRun::Line(std::string_view text) {
     Text(text);
     Text("\n");

@@ -30,19 +30,25 @@ public:
 struct VeskServices {
     // Standard output: receives CP437 text; the program converts it for the host.
     std::function<void(std::string_view)> write;
+    // Standard output, bytes meant as cursor control (the backspaces that erase a
+    // prompt); write takes them when this is not set.
+    std::function<void(std::string_view)> writeControl;
     std::function<void()> flush;
 
     // The screen the screen commands paint; null when standard output is not a terminal.
     VideoModel* screen = nullptr;
     // Called after a screen command changed the screen, to show the change.
-    std::function<void()> present;
-    // Writes through the console (at the cursor, in the current attribute).
-    std::function<void(std::string_view)> consoleWrite;
+    std::function<void(ScreenChange)> present;
+    // Writes through the console (at the cursor, in the given attribute).
+    std::function<void(std::string_view, uint8_t attr)> consoleWrite;
     std::function<void(int frequencyHz, int durationMs)> beep;
 
     // Keyboard: whether a key waits; reading one (false when no key can ever come).
     std::function<bool()> keyWaiting;
     std::function<bool()> readKey;
+    // Keeps the keyboard reading key by key for as long as the returned object lives
+    // (a wait made of many polls); may be unset.
+    std::function<std::shared_ptr<void>()> holdKeys;
 
     Clock* clock = nullptr;
     std::function<void()> releaseTimeSlice;
@@ -85,6 +91,8 @@ public:
     // Output, each line ended by CR LF as the programs write them.
     void Line(std::string_view text = {});
     void Text(std::string_view text);
+    // Cursor control bytes for standard output (see VeskServices::writeControl).
+    void ControlText(std::string_view bytes);
     // A message line: suppressed in quiet mode.
     void Message(std::string_view text);
 

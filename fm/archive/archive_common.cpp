@@ -1,5 +1,7 @@
 #include "fm/archive/archive_common.h"
 
+#include "platform/dos.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -73,20 +75,9 @@ std::string NotArjFileLine(std::string_view path) {
 namespace wyn {
 
 void UnixTimeToDos(int64_t unixSeconds, uint16_t& date, uint16_t& time) {
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    const std::tm* tm = std::localtime(&t);
-    if (tm == nullptr || tm->tm_year < 80) {
-        date = (0 << 9) | (1 << 5) | 1;
-        time = 0;
-        return;
-    }
-    if (tm->tm_year > 207) {
-        date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
-        time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-        return;
-    }
-    date = static_cast<uint16_t>(((tm->tm_year - 80) << 9) | ((tm->tm_mon + 1) << 5) | tm->tm_mday);
-    time = static_cast<uint16_t>((tm->tm_hour << 11) | (tm->tm_min << 5) | (std::min(tm->tm_sec, 59) / 2));
+    const DosStamp stamp = DosStampFromUnix(unixSeconds);
+    date = stamp.date;
+    time = stamp.time;
 }
 
 }  // namespace wyn

@@ -29,7 +29,9 @@ struct Panel {
     int cursor = 0;
     int selectedCount = 0;
     std::vector<FileEntry> entries;
-    bool truncated = false;  // the directory held more entries than a panel lists
+    // The directory held more than 1500 entries: the rest is not listed, and the
+    // path line ends in " +" so the user is not misled into thinking it is all.
+    bool truncated = false;
 
     bool IsListMode() const { return PanelModeHasList(mode); }
     int Count() const { return static_cast<int>(entries.size()); }

@@ -6,6 +6,7 @@
 #include "common/config_record.h"
 #include "common/dialogs.h"
 #include "fm/panels/panel_format.h"
+#include "kit/window.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -52,9 +53,25 @@ uint8_t EntryAttr(const PanelScreen& s, const FileEntry& e) {
     return e.selected ? s.colours.Attr(Colour::SelectedFiles) : s.colours.Attr(Colour::DirectoryText);
 }
 
+// The top border above the panel is drawn again first, so a shorter title
+// (Info and QuickView pad to 20) leaves nothing of a longer one behind.
+void DrawTitleText(PanelScreen& s, const Panel& p, const std::string& title) {
+    const uint8_t a = s.colours.Attr(Colour::DirectoryWindow);
+    s.video.Fill(p.left + 1, 1, p.left + p.width - 2, 1, 0xCD, a);
+    s.video.WriteText(p.left + 2, 1, title, a);
+}
+
 void DrawTitle(PanelScreen& s, const Panel& p) {
     const int pad = p.IsListMode() ? p.width - 3 : 20;
-    s.video.WriteText(p.left + 2, 1, PanelTitle(p.mode, p.active, pad), s.colours.Attr(Colour::DirectoryWindow));
+    DrawTitleText(s, p, PanelTitle(p.mode, p.active, pad));
+}
+
+// Names longer than a DOS name (archive members) show their first 12 characters.
+std::string ShownName(const FileEntry& e) { return e.name.substr(0, 12); }
+
+std::string Count(int64_t n) {
+    std::string s = FormatSize11(n);
+    return s.substr(s.find_first_not_of(' ') == std::string::npos ? 0 : s.find_first_not_of(' '));
 }
 
 void ClearInner(PanelScreen& s, const Panel& p) {
@@ -82,6 +99,8 @@ void DrawFileList(PanelScreen& s, const Panel& p) {
         return;
     }
     const int columns = p.mode == kPanelBrief ? 2 : 1;
+    // The cell right of the second Brief column belongs to neither column.
+    if (p.mode == kPanelBrief) s.video.Fill(p.left + 30, 4, p.left + 30, 3 + v, ' ', text);
     for (int c = 0; c < columns; ++c) {
         for (int k = 0; k < v; ++k) {
             const int i = p.topIndex + c * v + k;
@@ -93,8 +112,8 @@ void DrawFileList(PanelScreen& s, const Panel& p) {
                     continue;
                 }
                 const FileEntry& e = p.entries[static_cast<size_t>(i - 1)];
-                std::string cell = e.IsDirectory() ? " " + Pad(e.name, 13)
-                                                   : std::string(1, e.selected ? '\xAF' : ' ') + Pad(e.name, 12) +
+                std::string cell = e.IsDirectory() ? " " + Pad(ShownName(e), 13)
+                                                   : std::string(1, e.selected ? '\xAF' : ' ') + Pad(ShownName(e), 12) +
                                                          (e.selected ? '\xAE' : ' ');
                 s.video.WriteText(col, row, cell, EntryAttr(s, e));
                 continue;
@@ -106,9 +125,9 @@ void DrawFileList(PanelScreen& s, const Panel& p) {
             const FileEntry& e = p.entries[static_cast<size_t>(i - 1)];
             std::string line;
             if (e.IsDirectory()) {
-                line = "  " + Pad(e.name, 13) + RightIn("Directory", 13) + "  ";
+                line = "  " + Pad(ShownName(e), 13) + RightIn("Directory", 13) + "  ";
             } else {
-                line = std::string(" ") + (e.selected ? '\xAF' : ' ') + Pad(e.name, 13) +
+                line = std::string(" ") + (e.selected ? '\xAF' : ' ') + Pad(ShownName(e), 13) +
                        RightIn(FormatSize11(e.size), 13) + (e.selected ? '\xAE' : ' ') + " ";
             }
             s.video.WriteText(p.left + 1, row, line, EntryAttr(s, e));
@@ -133,9 +152,9 @@ void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
             all += e.size;
             if (e.selected) sel += e.size;
         }
-        put(5, "Total Files: ", std::to_string(other.Count()));
+        put(5, "Total Files: ", Count(other.Count()));
         put(6, "   Totaling: ", FormatK(all));
-        put(7, "   Selected: ", std::to_string(other.selectedCount));
+        put(7, "   Selected: ", Count(other.selectedCount));
         put(8, "   Totaling: ", FormatK(sel));
         put(9, "   Free RAM: ", FormatK(s.content.FreeMemory()));
     }
@@ -272,8 +291,10 @@ void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const
 
 void HideCursorLine(PanelScreen& s, const Panel& p) {
     if (p.mode == kPanelArchive) {
-        std::string t = " Archive - " + p.rememberedName;
-        s.video.WriteText(p.left + 2, 1, Pad(t, static_cast<size_t>(p.width - 3)), s.colours.Attr(Colour::DirectoryWindow));
+        std::string t = "\xB5 Archive - " + p.rememberedName + " \xC6";
+        if (t.size() > static_cast<size_t>(p.width - 3)) t = t.substr(0, static_cast<size_t>(p.width - 4)) + "\xC6";
+        t.resize(static_cast<size_t>(p.width - 3), '\xCD');
+        DrawTitleText(s, p, t);
     } else {
         Panel inactive = p;
         inactive.active = false;
@@ -282,6 +303,32 @@ void HideCursorLine(PanelScreen& s, const Panel& p) {
     if (!p.IsListMode() || !p.Current()) return;
     if (const auto place = PlaceOf(p, p.cursor))
         s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row, EntryAttr(s, *p.Current()));
+}
+
+void SetPanelGeometry(Panel& a, Panel& b, int bottom) {
+    for (Panel* p : {&a, &b}) {
+        p->left = p->isLeft ? 1 : 32;
+        p->width = 32;
+        p->top = 1;
+        p->height = bottom;
+        PanelPosition pos = p->Position();
+        ClampPosition(pos, p->VisibleLines(), p->mode == kPanelBrief);
+        if (p->IsListMode()) p->SetPosition(pos);
+    }
+}
+
+void DrawPanelWindow(PanelScreen& s, Panel& active, Panel& other, int bottom, uint8_t variant) {
+    const uint8_t a = s.colours.Attr(Colour::DirectoryWindow);
+    s.video.Fill(1, 1, VideoModel::kCols, bottom, ' ', a);
+    DrawFrame(s.video, 1, 1, VideoModel::kCols, bottom, FrameKind::Double, a);
+    const Panel& left = active.isLeft ? active : other;
+    const Panel& right = active.isLeft ? other : active;
+    DrawPanelFrame(s, left, right, bottom);
+    DrawPanel(s, other, active);
+    DrawPanel(s, active, other);
+    ShowCursorLine(s, other, nullptr, nullptr);
+    ShowCursorLine(s, active, nullptr, nullptr);
+    DrawFunctionKeyBar(s, bottom, variant);
 }
 
 void DrawFunctionKeyBar(PanelScreen& s, int bottom, uint8_t variant) {
@@ -309,13 +356,13 @@ void DrawFunctionKeyBar(PanelScreen& s, int bottom, uint8_t variant) {
             const std::string l = label(n);
             if (n != 1 && n != 10 && l.empty()) continue;
             const uint8_t code = static_cast<uint8_t>(base + n - 1);
-            s.dialogs.DrawButton(66, row, 12, " F" + std::to_string(n) + " " + l, "F" + std::to_string(n), code);
+            s.dialogs.DrawButton(66, row, 12, Pad(" F" + std::to_string(n) + " " + l, 12), "F" + std::to_string(n), code);
             row -= 2;
         }
         return;
     }
-    s.dialogs.DrawButton(66, row, 12, " F10 Menu", "F10", 196);
-    s.dialogs.DrawButton(66, row - 2, 12, " F1 " + f1Label(), "F1", base);
+    s.dialogs.DrawButton(66, row, 12, Pad(" F10 Menu", 12), "F10", 196);
+    s.dialogs.DrawButton(66, row - 2, 12, Pad(" F1 " + f1Label(), 12), "F1", base);
 }
 
 }  // namespace wyn

@@ -47,6 +47,13 @@ struct PanelScreen {
 
 enum FunctionBarVariant : uint8_t { kBarPlain = 1, kBarCtrl = 2, kBarAlt = 3, kBarShift = 4 };
 
+// Places both panels for a panel window whose bottom row is bottom (the left
+// one at column 1, the right at 32) and keeps their cursors visible.
+void SetPanelGeometry(Panel& a, Panel& b, int bottom);
+// Everything inside the panel window: its frame, both panels, the cursor
+// lines and the function-key bar in a variant. The caller opens the window
+// (which saves what lies beneath) and may draw to an off-screen page.
+void DrawPanelWindow(PanelScreen& s, Panel& active, Panel& other, int bottom, uint8_t variant);
 // The frame of the whole window: inner borders, separators of list-mode panels.
 void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int bottom);
 // One panel in its mode; other is the panel on the other side (Info, QuickView).

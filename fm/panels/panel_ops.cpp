@@ -335,4 +335,27 @@ PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other) {
     return c;
 }
 
+PanelChange ChangeDrive(PanelContext& ctx, Panel& active, Panel& other, char drive) {
+    PanelChange c;
+    c.redraw = kAfterMove;
+    std::string dir;
+    if (!ctx.config.AllowChDir || !ctx.dos.DriveReady(drive) || ctx.dos.GetCurrentDir(drive, dir) != kDosOk) return c;
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    if (dir.size() > kMaxPathLength) return c;
+    Bracketed(ctx, active, other, [&] {
+        active.path = dir;
+        RereadPanels(ctx, active, other);
+    });
+    return c;
+}
+
+PanelChange RereadKeepingCursor(PanelContext& ctx, Panel& active, Panel& other) {
+    const std::string name = active.Current() ? active.Current()->name : std::string();
+    RereadPanels(ctx, active, other);
+    LocateEntry(active, name);
+    PanelChange c;
+    c.redraw = kAfterMove;
+    return c;
+}
+
 }  // namespace wyn

@@ -80,6 +80,14 @@ PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);
 PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other);
 PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other);
 
+// After the drive dialog: a ready drive's current directory becomes the
+// active panel's path and both panels are re-read (only with AllowChDir; a
+// drive that is not ready changes nothing). Both panels are redrawn in every case.
+PanelChange ChangeDrive(PanelContext& ctx, Panel& active, Panel& other, char drive);
+// Re-reads both panels and puts the active cursor back on the entry it was on
+// (the first entry when that one is gone), as after a filter change.
+PanelChange RereadKeepingCursor(PanelContext& ctx, Panel& active, Panel& other);
+
 // The names the state block keys a panel by: the path, or for an archive
 // panel the path, archive name and archive directory.
 std::string PanelStateKey(const Panel& panel);

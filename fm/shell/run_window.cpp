@@ -51,8 +51,7 @@ int RunInWindow(Console& console, const Dos& dos, const Environment& env, std::s
         [&]() {
             std::string keys;
             // A closed input answers Esc for ever; nothing of that is the user's.
-            if (console.InputClosed()) return keys;
-            while (console.KeyWaiting())
+            while (!console.InputClosed() && console.KeyWaiting())
                 if (std::optional<KeyEvent> k = console.ReadKey()) keys += ChildKeyBytes(*k);
             while (console.MouseWaiting()) console.ReadMouse();
             return keys;

@@ -1,6 +1,5 @@
 // WYNFM.CFG on real files through the DOS layer. The guard keeps this file
 // quiet until the DOS file services and their temp-folder helper are merged.
-#if __has_include("support/temp_dir.h")
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,4 +85,4 @@ TEST_F(ConfigOnDisk, MissingDirectoryIsASaveError) {
 }  // namespace
 }  // namespace wyn
 
-#endif
+

@@ -7,6 +7,7 @@
 
 #include "common/config_record.h"
 #include "common/session_record.h"
+#include "fm/panels/panel_content.h"
 #include "fm/panels/panel_ops.h"
 #include "platform/dos.h"
 #include "platform/xms.h"
@@ -342,6 +343,46 @@ TEST_F(PanelOps, EnterArchiveMessages) {
     LocateEntry(right, "level1.lzh");
     EXPECT_TRUE(EnterArchive(ctx, right, left).message.empty());
     EXPECT_EQ(right.mode, kPanelArchive);
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+TEST_F(PanelOps, ContentForInfoAndQuickView) {
+    DosPanelContent content(*dos, [] { return int64_t{12345}; });
+    EXPECT_EQ(content.FreeMemory(), 12345);
+    int64_t total = 0, free = 0;
+    EXPECT_TRUE(content.DriveSpace('C', total, free));
+    EXPECT_GT(total, 0);
+    EXPECT_FALSE(content.DriveSpace('Q', total, free));
+
+    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 5), std::nullopt);
+    tmp.WriteFile("c/WORK/DirInfo", "first\r\nsecond\nthird\rfourth");
+    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 3), (Names{"first", "second", "third"}));
+    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 9), (Names{"first", "second", "third", "fourth"}));
+
+    tmp.WriteFile("c/WORK/long.txt", std::string(300, 'x') + "\r\n\tnext\r\n\x1A");
+    const Names text = content.TextLines("C:\\WORK\\LONG.TXT", 10, {});
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(text[0].size(), 255u);
+    EXPECT_EQ(text[1], "\tnext");
+    EXPECT_TRUE(content.TextLines("C:\\WORK\\NONE.TXT", 10, {}).empty());
+    EXPECT_EQ(content.ZipLines("C:\\WORK\\NOTES.TXT", 10, {}), std::nullopt);
+
+    const auto zip = content.ZipLines("C:\\WORK\\BASIC.ZIP", 10, {});
+    ASSERT_TRUE(zip);
+    ASSERT_EQ(zip->size(), 6u);
+    EXPECT_EQ((*zip)[0], "File Name      Ratio");
+    EXPECT_EQ((*zip)[1], "------------   ------");
+    EXPECT_EQ((*zip)[4], "SUB\\            0.00%");  // an empty member saves nothing
+    EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 3, {})->size(), 3u);
+    EXPECT_EQ(ZipRatioLine("a.txt", 33, 80), "a.txt          58.75%");
+    bool asked = false;
+    EXPECT_TRUE(content.TextLines("C:\\WORK\\LONG.TXT", 10, [&] { return asked = true; }).empty());
+    EXPECT_TRUE(asked);
 }
 
 }  // namespace

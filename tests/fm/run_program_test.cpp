@@ -57,7 +57,8 @@ struct RunFixture {
         host = std::make_unique<Host>(Host{console, clock, env});
         host->dos = dos.get();
         host->xms = &xms;
-        console.SetCloseWhenEmpty(false);
+        // A box nobody expected ends with Esc instead of waiting for ever.
+        console.SetCloseWhenEmpty(true);
     }
     // The configuration the program finds at start.
     void WriteConfig(const std::function<void(ConfigRecord&)>& change) {
@@ -95,7 +96,9 @@ struct RunFixture {
             for (int r = 1; r <= 25; ++r) seen += console.Video().RowText(r) + "\n";
             console.PushKey(0x01, 27);
         });
+        console.SetCloseWhenEmpty(false);
         action();
+        console.SetCloseWhenEmpty(true);
         fm->GetInput().RemoveIdleTask(slot);
         return seen;
     }
@@ -342,10 +345,11 @@ TEST(RunDirect, EnterOnAnAssociatedFileRunsItsCommand) {
     EXPECT_EQ(f.fm->Session().historyCount, 2);
 }
 
-TEST(RunDirect, FunctionKeyTemplatesPassHostileNamesQuoted) {
+TEST(RunDirect, FunctionKeyTemplatesRunForPlainNamesAndRefuseHostileOnes) {
     RunFixture f;
-    f.dir.WriteFile("`id`.txt", "one\n");
-    f.dir.WriteFile("it's.txt", "two\n");
+    f.dir.WriteFile("plain.txt", "one\n");
+    f.dir.WriteFile("`id`.txt", "two\n");
+    f.dir.WriteFile("it's.txt", "three\n");
     f.WriteConfig([](ConfigRecord& c) {
         FunctionKeyEntry* e = c.FunctionKey(2, kKeyAlone);
         e->label = "Cat";
@@ -353,11 +357,15 @@ TEST(RunDirect, FunctionKeyTemplatesPassHostileNamesQuoted) {
         e->externalCommand = "cat @\\!.# >> seen.out";
     });
     f.Start();
+    f.PointAt("plain.txt");
+    f.fm->DispatchKey(key::kF2);
+    EXPECT_EQ(f.dir.ReadFile("seen.out"), "one\n");
     for (const char* n : {"`id`.txt", "it's.txt"}) {
         f.PointAt(n);
-        f.fm->DispatchKey(key::kF2);
+        const std::string box = f.ScreenOfBox([&] { f.fm->DispatchKey(key::kF2); });
+        EXPECT_NE(box.find("holds characters"), std::string::npos) << n << "\n" << box;
     }
-    EXPECT_EQ(f.dir.ReadFile("seen.out"), "one\ntwo\n");
+    EXPECT_EQ(f.dir.ReadFile("seen.out"), "one\n");
 }
 
 TEST(RunDirect, ALongCommandIsNeverCut) {
@@ -516,7 +524,6 @@ TEST(RunLauncher, DirIsListedInPlaceAndNothingIsLeftForTheLauncher) {
     f.fm->DispatchKey(key::kEnter);
     EXPECT_FALSE(f.fm->HandedOff());
     EXPECT_FALSE(f.fm->QuitRequested());
-    f.console.SetCloseWhenEmpty(true);
     EXPECT_EQ(f.fm->Run(), 0);
     const SessionRecord rec = session.Record();
     EXPECT_EQ(rec.pendingProgram, "");

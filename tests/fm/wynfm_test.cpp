@@ -2,48 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos.h"
-#include "platform/headless_console.h"
+#include "fm/fm_fixture.h"
 #include "platform/session_file.h"
-#include "platform/xms.h"
-#include "support/temp_dir.h"
 
 namespace wyn {
 namespace {
-
-// WynFM over a scripted console and a drive C: made of a temporary folder; the
-// program directory is the build directory, where the menu and help files are.
-struct FmFixture {
-    test::TempDir dir;
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    std::unique_ptr<Dos> dos;
-    ExtendedMemory xms;
-    std::unique_ptr<Host> host;
-    std::string console_out;
-    std::unique_ptr<WynFm> fm;
-
-    explicit FmFixture(std::string programDir = WYN_BINARY_DIR) {
-        dir.WriteFile("readme.txt", "hello\r\n");
-        dir.WriteFile("notes.txt", "\tTabbed\r\n");
-        dir.MakeDir("SUB");
-        env = Environment({"WYN=C:\\", "PROMPT=$p$g", "XDG_RUNTIME_DIR=" + dir.path()});
-        dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', dir.path()}, {'Z', "/"}}, dir.path());
-        host = std::make_unique<Host>(Host{console, clock, env});
-        host->dos = dos.get();
-        host->xms = &xms;
-        console.SetCloseWhenEmpty(false);
-        fm = std::make_unique<WynFm>(
-            WynFmServices{*host, *dos, xms, programDir, [this](std::string_view t) { console_out += t; }});
-    }
-    std::string Row(int r) { return console.Video().RowText(r); }
-    // Runs the main loop over the keys queued so far; the input then closes.
-    int RunKeys() {
-        console.SetCloseWhenEmpty(true);
-        return fm->Run();
-    }
-};
 
 TEST(WynFmStart, ShowsBothPanelsWithTheFolder) {
     FmFixture f;
@@ -113,11 +76,15 @@ TEST(WynFmLoop, QuitVerificationNoKeepsRunningYesQuits) {
 TEST(WynFmLoop, TabTwiceComesBackWithBothCursorsUnchanged) {
     FmFixture f;
     ASSERT_FALSE(f.fm->Start({}).has_value());
-    f.fm->ExecuteCommand(60);  // right panel to a file list
+    f.fm->ExecuteCommand(60);  // right panel to a file list; it stays the active one
+    ASSERT_FALSE(f.fm->Active().isLeft);
+    f.fm->DispatchKey(key::kDown);
+    f.fm->DispatchKey(key::kTab);
     f.fm->DispatchKey(key::kDown);
     f.fm->DispatchKey(key::kDown);
     const int leftCursor = f.fm->LeftPanel().cursor;
     const int rightCursor = f.fm->RightPanel().cursor;
+    ASSERT_NE(leftCursor, rightCursor);
     f.fm->DispatchKey(key::kTab);
     EXPECT_FALSE(f.fm->Active().isLeft);
     f.fm->DispatchKey(key::kTab);
@@ -160,5 +127,23 @@ TEST(WynFmTemplates, ExpandsNameExtensionAndDirectory) {
     EXPECT_EQ(ExpandTemplate("x ! #", "C:\\", "makefile"), "x makefile ");
 }
 
+}  // namespace
+}  // namespace wyn
+
+#include "fm/fatal_exit.h"
+
+namespace wyn {
+namespace {
+TEST(FatalExit, TextAndBox) {
+    EXPECT_EQ(FatalProgramErrorText(203, 0x1A2B, 0x0C), "Fatal Program Error!|Exit Code: 203|Address: 1A2B:000C");
+    FmFixture f;
+    std::string middle;
+    Input watcher(*f.host);
+    f.console.SetCloseWhenEmpty(true);
+    ColourTable colours;
+    f.console.Video().Fill(1, 1, 80, 25, '.', 7);
+    ShowFatalProgramError(*f.host, colours, 203);  // closed input answers the box at once
+    EXPECT_EQ(f.Row(12), std::string(80, '.')) << "the box closed and gave the screen back";
+}
 }  // namespace
 }  // namespace wyn

@@ -96,3 +96,11 @@ TEST(Cp437, DecodeUtf8AsksForMoreOnAPrefix) {
 
 }  // namespace
 }  // namespace wyn
+
+namespace wyn {
+namespace {
+TEST(Cp437Text, StreamKeepsLineControlsAndShowsOtherControlsAsGlyphs) {
+    EXPECT_EQ(Cp437TextToUtf8("a\nb\r\t\b\x01\xFE"), "a\nb\r\t\b\xE2\x98\xBA\xE2\x96\xA0");
+}
+}  // namespace
+}  // namespace wyn

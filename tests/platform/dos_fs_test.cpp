@@ -212,6 +212,10 @@ TEST_F(DosFs, FindHonoursAttributeMasksOverASnapshot) {
     EXPECT_EQ(Find("*.*", kAttrSystem), (std::vector<std::string>{"a.txt", "b.dat"}));
     EXPECT_EQ(Find("*.*", 0x3F), (std::vector<std::string>{"C", "HIDDEN~1", "a.txt", "b.dat", "sub"}));
     EXPECT_EQ(Find("*.*", kAttrVolume), (std::vector<std::string>{"C"}));
+    // A name without wildcards finds the label only when it is the label's name.
+    EXPECT_EQ(Find("A.TXT", 0x3F), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(Find("MISSING.BCL", 0x3F), (std::vector<std::string>{}));
+    EXPECT_EQ(Find("c", kAttrVolume), (std::vector<std::string>{"C"}));
     EXPECT_EQ(Find("*.TXT", 0x16), (std::vector<std::string>{"a.txt"}));
     EXPECT_EQ(Find("SUB", 0), (std::vector<std::string>{}));
     EXPECT_EQ(Find("SUB", kAttrDirectory), (std::vector<std::string>{"sub"}));

@@ -96,6 +96,16 @@ void SgrScreen::Feed(std::string_view bytes) {
         const auto b = static_cast<unsigned char>(s[0]);
         if (b == 0x1B) {
             if (s.size() < 2) break;
+            if (s[1] == '7' || s[1] == '8') {
+                // DECSC / DECRC: the cursor place and the colours.
+                if (s[1] == '7') saved_ = Saved{col_, row_, fg_, bg_, blink_, pendingWrap_, true};
+                else if (saved_.valid) {
+                    col_ = saved_.col, row_ = saved_.row, fg_ = saved_.fg, bg_ = saved_.bg, blink_ = saved_.blink;
+                    pendingWrap_ = saved_.pendingWrap;
+                } else errors_.push_back("ESC 8 without ESC 7");
+                s.remove_prefix(2);
+                continue;
+            }
             if (s[1] != '[') {
                 errors_.push_back("ESC " + std::string(1, s[1]));
                 s.remove_prefix(2);

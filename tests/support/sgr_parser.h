@@ -1,5 +1,5 @@
 // A small terminal for tests: it understands what the terminal renderer sends
-// (cursor moves, SGR colours, erase, UTF-8 text, cursor modes) and keeps the
+// (cursor moves and save/restore, SGR colours, erase, UTF-8 text, cursor modes) and keeps the
 // resulting grid, so that tests can check what a real terminal would show.
 #pragma once
 
@@ -50,6 +50,10 @@ private:
     bool blink_ = false;
     bool cursorVisible_ = true;
     int cursorStyle_ = 0;
+    struct Saved {
+        int col = 1, row = 1, fg = -1, bg = -1;
+        bool blink = false, pendingWrap = false, valid = false;
+    } saved_;
     std::string pending_;
     std::set<std::pair<int, int>> written_;
     std::vector<std::string> errors_;

@@ -115,7 +115,7 @@ TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
     const std::string hostile = dir / "a;touch PWNED;.sh";
     dir.WriteFile("a;touch PWNED;.sh", "#!/bin/sh\necho ran >> ran.out\n");
     fs::permissions(hostile, fs::perms::owner_exec, fs::perm_options::add);
-    // Sorted last: a text file with shell syntax in its name, for the F2 template.
+    // Sorted last: a text file with shell syntax in its name, which the F2 template refuses.
     dir.WriteFile("~`id`.txt", "template\n");
     {
         wyn::Dos dos({{'C', dir.path()}}, dir.path());
@@ -166,12 +166,20 @@ TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
     EXPECT_EQ(dir.ReadFile("ran.out"), "ran\n");
     EXPECT_TRUE(tmux.WaitFor([](const std::string& t) { return PanelShows(t, "ran.out"); }, &screen)) << screen;
 
-    // F2's template with a file name full of shell syntax.
+    // F2's template: a name full of shell syntax is refused, a plain one is handed over.
     tmux.Keys("End");
+    tmux.Keys("F2");
+    ASSERT_TRUE(tmux.WaitForText("holds characters", &screen)) << screen;
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitFor([](const std::string& t) { return t.find("holds characters") == std::string::npos; },
+                             &screen))
+        << screen;
+    tmux.Keys("Home");
+    tmux.Keys("Down");
     tmux.Keys("F2");
     ASSERT_TRUE(WaitForFile(dir / "seen.out")) << tmux.Screen();
     EXPECT_TRUE(tmux.WaitFor([](const std::string& t) { return PanelShows(t, "seen.out"); }, &screen)) << screen;
-    EXPECT_EQ(dir.ReadFile("seen.out"), "template\n");
+    EXPECT_EQ(dir.ReadFile("seen.out"), "handed\n");
     EXPECT_FALSE(fs::exists(dir / "PWNED"));
 
     // Quitting ends the launcher, which removes its session file.

@@ -38,7 +38,7 @@ int VeskFixture::Run(const std::string& commandLine) {
     s.write = [this](std::string_view t) { out += t; };
     s.flush = [] {};
     s.screen = withScreen ? &video : nullptr;
-    s.consoleWrite = [this](std::string_view t) { console += t; };
+    s.consoleWrite = [this](std::string_view t, uint8_t) { console += t; };
     s.beep = [this](int f, int ms) { beeps.emplace_back(f, ms); };
     s.keyWaiting = [this] { return keysAvailable > 0; };
     s.readKey = [this] {

@@ -1,0 +1,108 @@
+#include "fm/panels/panel_content.h"
+
+#include <cstdio>
+
+#include "fm/archive/archive_detect.h"
+#include "fm/archive/zip_directory.h"
+#include "platform/dos.h"
+
+namespace wyn {
+
+namespace {
+constexpr size_t kMaxLine = 255;
+constexpr size_t kChunk = 4096;
+}  // namespace
+
+bool DosPanelContent::DriveSpace(char drive, int64_t& total, int64_t& free) {
+    DosDiskSpace ds;
+    total = free = 0;
+    if (dos_.DiskSpace(drive, ds) != kDosOk) return false;
+    total = static_cast<int64_t>(ds.totalBytes);
+    free = static_cast<int64_t>(ds.freeBytes);
+    return true;
+}
+
+std::vector<std::string> ReadFirstLines(const Dos& dos, const std::string& path, int maxLines,
+                                        const std::function<bool()>& stop) {
+    std::vector<std::string> lines;
+    if (maxLines <= 0) return lines;
+    DosFile f;
+    if (dos.Open(path, DosOpenMode::Read, f) != kDosOk) return lines;
+    std::string cur;
+    bool pending = false, lastCr = false;
+    char buf[kChunk];
+    for (;;) {
+        if (stop && stop()) return lines;
+        size_t got = 0;
+        if (f.Read(buf, sizeof buf, got) != kDosOk) break;
+        for (size_t i = 0; i < got; ++i) {
+            const char c = buf[i];
+            if (c == '\n' && lastCr) {
+                lastCr = false;
+                continue;
+            }
+            lastCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                lines.push_back(std::move(cur));
+                cur.clear();
+                pending = false;
+                if (static_cast<int>(lines.size()) >= maxLines) return lines;
+            } else {
+                if (cur.size() < kMaxLine) cur.push_back(c);
+                pending = true;
+            }
+        }
+        if (got < sizeof buf) break;
+    }
+    if (pending && !(cur.size() == 1 && cur[0] == '\x1A')) {
+        if (!cur.empty() && cur.back() == '\x1A') cur.pop_back();
+        lines.push_back(std::move(cur));
+    }
+    return lines;
+}
+
+std::string ZipRatioLine(const std::string& name, uint32_t compressed, uint32_t uncompressed) {
+    const double saving = uncompressed == 0 ? 0.0 : 100.0 - 100.0 * compressed / uncompressed;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%8.2f", saving);
+    std::string n = name.substr(0, 12);
+    n.resize(12, ' ');
+    return n + ratio + "%";
+}
+
+std::optional<std::vector<std::string>> DosPanelContent::DirInfoLines(const std::string& dir, int maxLines) {
+    DosDirEntry e;
+    if (dos_.GetEntry(dir + "DIRINFO", e) != kDosOk || (e.attr & (kAttrDirectory | kAttrVolume))) return std::nullopt;
+    return ReadFirstLines(dos_, dir + "DIRINFO", maxLines, {});
+}
+
+std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::string& file, int maxLines,
+                                                                  const std::function<bool()>& stop) {
+    const std::optional<std::string> host = dos_.HostPath(file);
+    if (!host) return std::nullopt;
+    HostFileSource src;
+    if (src.Open(*host) != kDosOk) return std::nullopt;
+    const ArchiveKind kind = ClassifyArchive(*host, src);
+    if (FormatOfKind(kind) != ArchiveFormat::Zip) return std::nullopt;
+    const ZipDirectory dir = ReadZipDirectory(src);
+    if (dir.status == ArchiveReadStatus::IoError)
+        return std::vector<std::string>{"An error ocurred while", "opening the ZIP file."};
+    if (dir.entries.empty() && dir.status != ArchiveReadStatus::Ok)
+        return std::vector<std::string>{"Unable to find", "central ZIP directory."};
+    std::vector<std::string> lines = {"File Name      Ratio", "------------   ------"};
+    for (const ZipEntry& z : dir.entries) {
+        if (static_cast<int>(lines.size()) >= maxLines || (stop && stop())) break;
+        std::string name = z.name;
+        for (char& c : name)
+            if (c == '/') c = '\\';
+        lines.push_back(ZipRatioLine(name, z.compressedSize, z.uncompressedSize));
+    }
+    return lines;
+}
+
+std::vector<std::string> DosPanelContent::TextLines(const std::string& file, int maxLines,
+                                                    const std::function<bool()>& stop) {
+    return ReadFirstLines(dos_, file, maxLines, stop);
+}
+
+}  // namespace wyn

@@ -1,0 +1,148 @@
+#include "fm/panels/panel_dialogs.h"
+
+#include <string>
+#include <vector>
+
+#include "common/colour_table.h"
+#include "common/config_record.h"
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/window.h"
+#include "platform/dos.h"
+#include "platform/video.h"
+
+namespace wyn {
+
+namespace {
+
+uint8_t WithYellow(uint8_t attr) { return static_cast<uint8_t>((attr & 0xF0) | 0x0E); }
+
+FormColours DialogColours(const ColourTable& c) {
+    FormColours f;
+    f.field = c.Attr(Colour::FunctionText);
+    f.fieldFocus = c.Attr(Colour::FunctionButtonHilight);
+    f.button = c.Attr(Colour::FunctionButtons);
+    f.buttonHot = WithYellow(f.button);
+    f.buttonFocus = c.Attr(Colour::FunctionButtonHilight);
+    f.buttonFocusHot = WithYellow(f.buttonFocus);
+    return f;
+}
+
+WindowStyle DialogStyle(const ColourTable& c, const char* title, int titleCol, TitleBrackets brackets) {
+    WindowStyle s;
+    s.frame = FrameKind::Double;
+    s.shadow = true;
+    s.frameAttr = c.Attr(Colour::FunctionWindow);
+    s.textAttr = c.Attr(Colour::FunctionText);
+    s.title = title;
+    s.titleCol = titleCol;
+    s.brackets = brackets;
+    return s;
+}
+
+// F1 shows the dialog's help topic; Alt-C, where asked, acts as Esc.
+KeyHook HelpHook(const HelpCallback& help, int topic, bool altCIsEsc) {
+    return [help, topic, altCIsEsc](Form&, uint8_t& k) -> HookResult {
+        if (k == key::kF1) {
+            if (help) help(topic);
+            return {HookAction::Handled};
+        }
+        if (altCIsEsc && k == key::AltLetter('c')) return {HookAction::Cancel};
+        return {};
+    };
+}
+
+}  // namespace
+
+bool SelectSortKey(Input& input, VideoModel& video, const ColourTable& colours, ConfigRecord& config,
+                   const Panel& active, const HelpCallback& help) {
+    if (!active.IsListMode()) return false;
+    const int mid = video.Rows() / 2;
+    const int top = mid - 5;
+    Window box(video, 18, top, 62, mid + 5,
+               DialogStyle(colours, active.isLeft ? "Left Panel Sort Key" : "Right Panel Sort Key", 19,
+                           TitleBrackets::Tee));
+    const uint8_t text = colours.Attr(Colour::FunctionText);
+    static const char* const kChoices[] = {"( ) Unsorted", "( ) Name", "( ) Extension", "( ) Date & Time", "( ) Size"};
+    std::vector<std::pair<int, int>> marks;
+    for (int i = 0; i < 5; ++i) {
+        box.WriteAt(25, top + 3 + i, kChoices[i], text);
+        marks.emplace_back(26, top + 3 + i);
+    }
+    uint8_t& sideKey = active.isLeft ? config.LeftSortKey : config.RightSortKey;
+    int choice = sideKey <= 4 ? sideKey : 0;
+    Form form(input);
+    form.SetColours(DialogColours(colours));
+    form.SetKeyHook(HelpHook(help, kHelpSortKey, true));
+    form.AddRadio(marks, choice, &choice);
+    ButtonOptions ok;
+    ok.hot = 'O';
+    form.AddButton(48, top + 4, "Ok", ok);
+    ButtonOptions cancel;
+    cancel.hot = 'C';
+    cancel.role = ButtonRole::Cancel;
+    form.AddButton(48, top + 6, "Cancel", cancel);
+    const FormResult r = form.Run();
+    if (!r.accepted) return false;
+    sideKey = static_cast<uint8_t>(choice);
+    return true;
+}
+
+bool ChangeFilter(Input& input, VideoModel& video, const ColourTable& colours, ConfigRecord& config,
+                  const HelpCallback& help) {
+    const int mid = video.Rows() / 2;
+    const int top = mid - 4;
+    Window box(video, 13, top, 68, mid + 4, DialogStyle(colours, "File Filter Change", 14, TitleBrackets::Tee));
+    const uint8_t text = colours.Attr(Colour::FunctionText);
+    box.WriteAt(23, top + 3, "Include Mask:", text);
+    box.WriteAt(23, top + 4, "Exclude Mask:", text);
+    std::string include = config.IncludeMask, exclude = config.ExcludeMask;
+    Form form(input);
+    form.SetColours(DialogColours(colours));
+    form.SetKeyHook(HelpHook(help, kHelpFilter, false));
+    TextFieldOptions field;
+    field.width = 12;
+    field.maxLength = 12;
+    form.AddText(37, top + 3, include, field, &include);
+    form.AddText(37, top + 4, exclude, field, &exclude);
+    if (!form.Run().accepted) return false;
+    config.IncludeMask = include;
+    config.ExcludeMask = exclude;
+    return true;
+}
+
+std::optional<char> SelectDrive(Input& input, VideoModel& video, const ColourTable& colours, const Dos& dos,
+                                const Panel& active, const HelpCallback& help) {
+    if (active.mode != kPanelFiles && active.mode != kPanelBrief) return std::nullopt;
+    const std::vector<char> drives = dos.Drives();
+    if (drives.empty()) return std::nullopt;
+    const int n = static_cast<int>(drives.size());
+    const int left = active.isLeft ? 5 : 36;
+    const int h = ((n - 1) / 5) * 2 + 5;
+    const int top = (video.Rows() - h) / 2;
+    Window box(video, left, top, left + 34, top + h, DialogStyle(colours, "Select Drive", left + 2, TitleBrackets::DoubleTee));
+
+    Form form(input);
+    form.SetColours(DialogColours(colours));
+    form.SetKeyHook(HelpHook(help, kHelpDrive, false));
+    form.SetLetterHotKeys(true);
+    int col = left + 3, row = top + 2, start = 0;
+    const char current = active.path.empty() ? dos.CurrentDrive() : active.path[0];
+    for (int i = 0; i < n; ++i) {
+        if (col > left + 30) {
+            col = left + 3;
+            row += 2;
+        }
+        ButtonOptions b;
+        b.width = 4;
+        b.hot = drives[static_cast<size_t>(i)];
+        const int field = form.AddButton(col, row, std::string(1, drives[static_cast<size_t>(i)]) + ":", b);
+        if (drives[static_cast<size_t>(i)] == current) start = field;
+        col += 6;
+    }
+    const FormResult r = form.Run(start);
+    if (!r.accepted || r.button < 0 || r.button >= n) return std::nullopt;
+    return drives[static_cast<size_t>(r.button)];
+}
+
+}  // namespace wyn

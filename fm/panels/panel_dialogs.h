@@ -1,0 +1,39 @@
+// The three panel dialogs: the sort key of a side, the file filter and the
+// drive of the active panel. They only ask; saving the configuration and
+// re-reading the panels are left to the caller (see ChangeDrive and
+// RereadKeepingCursor in panel_ops.h).
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "fm/panels/panel.h"
+
+namespace wyn {
+
+class Input;
+class VideoModel;
+class ColourTable;
+class Dos;
+struct ConfigRecord;
+
+// Shows a help topic (F1 in a dialog).
+using HelpCallback = std::function<void(int topic)>;
+
+constexpr int kHelpSortKey = 605, kHelpFilter = 420, kHelpDrive = 210;
+
+// The sort-key dialog for the active panel's side (modes 1, 2 and 6 only).
+// True when Ok stored a key (0..4) in LeftSortKey or RightSortKey.
+bool SelectSortKey(Input& input, VideoModel& video, const ColourTable& colours, ConfigRecord& config,
+                   const Panel& active, const HelpCallback& help);
+
+// The file filter dialog. True when accepted: both masks are stored as typed.
+bool ChangeFilter(Input& input, VideoModel& video, const ColourTable& colours, ConfigRecord& config,
+                  const HelpCallback& help);
+
+// The drive dialog for the active panel (modes 1 and 2 only): one button per
+// mapped drive. The chosen letter, or nullopt on Esc.
+std::optional<char> SelectDrive(Input& input, VideoModel& video, const ColourTable& colours, const Dos& dos,
+                                const Panel& active, const HelpCallback& help);
+
+}  // namespace wyn
