@@ -77,12 +77,21 @@ void WynFm::RestorePanelsFromSession() {
                           r);
         Panel& p = panels_[static_cast<size_t>(i)];
         p = Panel{};
+        // The active record comes first; which side each shows is kept in the record.
+        p.active = i == 0;
+        p.isLeft = r.isLeft != 0;
+        p.left = p.isLeft ? 1 : 32;
         p.mode = r.mode;
         p.rememberedName = r.rememberedName;
         p.path = WithSlash(r.path.empty() ? dos_.CurrentDir() : r.path);
         p.archivePath = r.archivePath;
         p.topIndex = r.topIndex;
         p.cursor = r.cursor;
+    }
+    // Both on one side would leave a side without a panel.
+    if (panels_[0].isLeft == panels_[1].isLeft) {
+        panels_[1].isLeft = !panels_[0].isLeft;
+        panels_[1].left = panels_[1].isLeft ? 1 : 32;
     }
 }
 
@@ -177,11 +186,13 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     pointer.cursorMask = 0x4E20;
     pointer.showCount = 1;
 
+    LoadAssociations();
     if (!LoadMenu()) {
         ClosePanelWindow();
         if (s_.consoleOut) s_.consoleOut(MenuLoadFailureText(kMenuFile, "WYNFM"));
         return 1;
     }
+    RestoreStateAfterRestart();
     shiftBar_.Clear();
     quit_ = false;
     lastActivityMs_ = host_.clock.MonotonicMs();
@@ -236,12 +247,14 @@ int WynFm::Run() {
     VideoModel& v = host_.console.Video();
     v.Fill(1, dosRow_, VideoModel::kCols, dosRow_, ' ', 0x07);
     v.SetCursor(1, dosRow_ > 1 ? dosRow_ - 1 : 1);
-    session_.running = 0;
-    if (session_.restartAfterQuit) {
-        session_.launcherMayEnd = 0;
-        // Nothing may be left for the launcher to run again.
-        session_.pendingProgram.clear();
-        session_.pendingTail.clear();
+    if (!handedOff_) {
+        session_.running = 0;
+        if (session_.restartAfterQuit) {
+            session_.launcherMayEnd = 0;
+            // Nothing may be left for the launcher to run again.
+            session_.pendingProgram.clear();
+            session_.pendingTail.clear();
+        }
     }
     StoreSession();
     return 0;

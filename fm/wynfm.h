@@ -23,6 +23,7 @@
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"
+#include "fm/shell/associations.h"
 #include "kit/help.h"
 #include "kit/input.h"
 #include "kit/menu_model.h"
@@ -78,6 +79,19 @@ public:
     int WindowBottom() const { return bottom_; }
     Dialogs& GetDialogs() { return dialogs_; }
     Input& GetInput() { return input_; }
+
+    // --- running programs (run_program.cpp) ---
+    // A DOS command with the terminal handed over: through the interpreter, or a
+    // program path and its tail. 0 when the child ran, else the DOS code of the
+    // failed start (the child's own exit code is not part of it).
+    int RunProgram(const std::string& command, bool viaInterpreter);
+    // The same with the child's output painted into the window (1-based,
+    // inclusive) in attr; 99 for a window that does not fit the screen.
+    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr);
+    // A variable of WynFM's own environment ('' when absent; "=" names WynFM's own file).
+    std::string GetEnvValue(std::string_view name) const;
+    // True once a command was left to the launcher: Run then ends with the running flag kept.
+    bool HandedOff() const { return handedOff_; }
 
     // --- long operations, speed search and the command line (commands, speed search, command line) ---
     // The input mode of the session: 0 normal, 7 speed search, 2/3/99 during long operations.
@@ -141,9 +155,20 @@ private:
     std::string PromptText();
     void EditCommandLine(uint8_t key);
     void RunCommandLine();
+    // A command run in direct mode, with the tidying before and the rebuild after.
     void RunProgramText(const std::string& dosCommand);
     void RecallHistory(bool next);
     void InsertCurrentName();
+
+    // Running programs (run_program.cpp).
+    void RunTypedCommand();
+    void RunEntry(const FileEntry& entry);
+    bool HandOff(const std::string& command);
+    void RunBuiltinDir(const std::string& command);
+    void RebuildAfterRun();
+    std::string ConfigFingerprint();
+    void LoadAssociations();
+    void RestoreStateAfterRestart();
 
     // Menu and help.
     void OpenMenu();
@@ -206,6 +231,9 @@ private:
     uint64_t lastActivityMs_ = 0;
     uint32_t lastClickHundredths_ = 0;
     int lastClickCol_ = 0, lastClickRow_ = 0;
+    // Running programs.
+    AssociationTable associations_;
+    bool handedOff_ = false;
     bool abortRequested_ = false;
     std::unique_ptr<Window> speedBox_;
     int speedCol_ = 0, speedRow_ = 0;  // the speed-search input field

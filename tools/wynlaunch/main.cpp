@@ -1,0 +1,141 @@
+// wynlaunch: the resident launcher for Linux. It keeps WynFM's session record
+// in a session file, starts WynFM ("wynfm ds:$XXXX", beside this program) on it,
+// and whenever WynFM ends leaving a command behind (end flag 0) runs that
+// command in WynFM's current directory and starts WynFM again on the same
+// record, so WynFM comes back with its panels, selection and history. It ends
+// when WynFM ends with the end flag set (a normal quit) or fails, and removes
+// the session file and its store.
+#include <signal.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include "common/byte_fields.h"
+#include "common/session_record.h"
+#include "fm/shell/run_handoff.h"
+#include "platform/dos.h"
+#include "platform/environment.h"
+#include "platform/host_memory.h"
+#include "platform/process.h"
+#include "platform/session_file.h"
+#include "platform/xms.h"
+
+namespace {
+
+using namespace wyn;
+
+constexpr size_t kFreeMemoryOffset = 3;
+
+// A hang-up or termination ends the cycle once the running child has ended (the
+// child gets the hang-up of the terminal itself), so the session file is removed.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = RequestStop;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+std::span<uint8_t, SessionRecord::kSize> Bytes(SessionFile& f) {
+    return std::span<uint8_t, SessionRecord::kSize>(f.Data(), SessionRecord::kSize);
+}
+
+// The figure the Info panel shows as free memory, written at the launcher's field.
+void PutFreeMemory(SessionFile& f) {
+    const uint64_t avail = HostAvailableMemory();
+    Put32(std::span<uint8_t>(f.Data(), SessionRecord::kSize), kFreeMemoryOffset,
+          static_cast<uint32_t>(avail > 0xFFFFFFFFu ? 0xFFFFFFFFu : avail));
+}
+
+// The session's own store of extended memory: made empty at the start, removed at the end.
+bool PrepareStore(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (!fs::create_directory(dir, ec)) return false;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return !ec;
+}
+
+void RemoveStore(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+int Launch(const Environment& env) {
+    SessionFile file;
+    if (const int rc = SessionFile::CreateFresh(env, file); rc != kDosOk) {
+        std::fprintf(stderr, "wynlaunch: cannot create a session record (DOS error %d).\n", rc);
+        return 1;
+    }
+    SessionRecord rec;
+    SetFreshSession(rec);
+    EncodeSessionRecord(rec, Bytes(file));
+    PutFreeMemory(file);
+    const std::string store = SessionStoreDir(file);
+    if (!PrepareStore(store))
+        std::fprintf(stderr, "wynlaunch: no store for the panel selection; it is not kept across commands.\n");
+
+    const std::string programDir = ProgramHostDir();
+    const std::string wynfm = programDir + "/wynfm";
+    const std::string param = SessionParameter(file.Paragraph());
+    std::string cwd;  // WynFM's host directory: ours at first, then where its commands ran
+    int exitCode = 0;
+    for (;;) {
+        const ProgramResult fm = RunHostProgram(nullptr, HostCommand{wynfm, {param}, env.Entries(), cwd});
+        if (fm.code != kDosOk) {
+            std::fprintf(stderr, "wynlaunch: cannot start %s (DOS error %d).\n", wynfm.c_str(), fm.code);
+            exitCode = 1;
+            break;
+        }
+        DecodeSessionRecord(std::span<const uint8_t, SessionRecord::kSize>(file.Data(), SessionRecord::kSize), rec);
+        if (stopRequested) break;
+        if (fm.exitCode != 0) {
+            exitCode = fm.exitCode;
+            break;
+        }
+        const bool pending = !rec.pendingProgram.empty() || !rec.pendingTail.empty();
+        if (rec.launcherMayEnd != 0 || (!pending && rec.restartAfterQuit == 0)) break;
+
+        // Taken before it runs, so nothing can ever run twice.
+        const std::string program = rec.pendingProgram, tail = rec.pendingTail;
+        rec.pendingProgram.clear();
+        rec.pendingTail.clear();
+        EncodeSessionRecord(rec, Bytes(file));
+        PutFreeMemory(file);
+
+        Dos dos(env);
+        EnterSessionDirectory(dos, rec);
+        if (pending) {
+            const HostCommand cmd = PendingHostCommand(dos, env, program, tail, programDir);
+            const ProgramResult run = RunHostProgram(nullptr, cmd);
+            if (run.code != kDosOk)
+                std::fprintf(stderr, "wynlaunch: cannot run %s (DOS error %d).\n", cmd.program.c_str(), run.code);
+        }
+        if (stopRequested) break;
+        cwd = dos.HostPath(dos.CurrentDir()).value_or("");
+    }
+    RemoveStore(store);
+    file.Remove();
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    (void)argv;
+    if (argc != 1) {
+        std::fprintf(stderr, "Usage: wynlaunch\n  Runs WynFM and the commands it hands over, until WynFM is quit.\n");
+        return 2;
+    }
+    CatchStopSignals();
+    return Launch(wyn::Environment::FromProcess());
+}
