@@ -17,60 +17,13 @@
 #include "common/config_record.h"
 #include "platform/dos.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-class Tmux {
-public:
-    Tmux() : socket_("wyn-launch-" + std::to_string(getpid()) + "-" + std::to_string(std::rand())) {}
-    ~Tmux() { Cmd("kill-server"); }
-    Tmux(const Tmux&) = delete;
-    Tmux& operator=(const Tmux&) = delete;
-
-    std::string Cmd(const std::string& args, int* status = nullptr) {
-        return Run("env -u TMUX tmux -f /dev/null -L " + socket_ + " " + args + " 2>/dev/null", status);
-    }
-    std::string Screen() { return Cmd("capture-pane -p"); }
-    void Keys(const std::string& keys) { Cmd("send-keys " + keys); }
-    void Text(const std::string& text) { Cmd("send-keys -l " + Quote(text)); }
-
-    // Polls until the condition holds on the screen; gives up at the deadline.
-    bool WaitFor(const std::function<bool(const std::string&)>& ok, std::string* screen, int ms = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        do {
-            *screen = Screen();
-            if (ok(*screen)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
-    bool WaitForText(const std::string& text, std::string* screen, int ms = 10000) {
-        return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, screen, ms);
-    }
-
-private:
-    std::string socket_;
-};
+using wyn::test::TmuxSession;
 
 bool WaitForFile(const std::string& path, int ms = 10000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -104,7 +57,7 @@ bool PanelShows(const std::string& screen, const std::string& text) {
 }
 
 TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!wyn::test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const std::string launcher = WYN_BINARY_DIR "/wynlaunch";
     ASSERT_EQ(access(launcher.c_str(), X_OK), 0) << launcher << " is not built";
     ASSERT_EQ(access(WYN_BINARY_DIR "/wynfm", X_OK), 0);
@@ -131,62 +84,60 @@ TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
         ASSERT_EQ(wyn::SaveConfig(wyn::ConfigFiles{store, "C:\\WYNFM.CFG", nullptr}, rec, colours), wyn::kDosOk);
     }
 
-    Tmux tmux;
-    const std::string env = "env WYN='C:\\' WYNDRIVES=" + Quote("C=" + dir.path() + ";Z=/") +
-                            " XDG_RUNTIME_DIR=" + Quote(runtime.path()) + " HOME=" + Quote(dir.path());
-    int status = 0;
-    tmux.Cmd("new-session -d -x 80 -y 25 -c " + Quote(dir.path()) + " " +
-                 Quote(env + " " + launcher + "; echo LAUNCHER-ENDED=$?; sleep 30"),
-             &status);
-    ASSERT_EQ(status, 0) << "tmux could not start";
+    TmuxSession tmux;
+    const std::string env = "env WYN='C:\\' WYNDRIVES=" + wyn::test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") +
+                            " XDG_RUNTIME_DIR=" + wyn::test::ShellQuoteForTest(runtime.path()) + " HOME=" + wyn::test::ShellQuoteForTest(dir.path());
+    ASSERT_TRUE(tmux.Start("cd " + wyn::test::ShellQuoteForTest(dir.path()) + " && " + env + " " + launcher +
+                           "; echo LAUNCHER-ENDED=$?; sleep 30"))
+        << "tmux could not start";
     std::string screen;
-    ASSERT_TRUE(tmux.WaitForText("Files", &screen)) << screen;
-    ASSERT_TRUE(tmux.WaitForText("c:\\>", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitFor("Files", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitFor("c:\\>", &screen)) << screen;
 
     // A typed command: WynFM ends, the launcher runs it, WynFM comes back.
-    tmux.Text("echo handed > marker.out");
-    tmux.Keys("Enter");
+    tmux.SendText("echo handed > marker.out");
+    tmux.SendKeys("Enter");
     ASSERT_TRUE(WaitForFile(dir / "marker.out")) << tmux.Screen();
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& t) { return PanelShows(t, "marker.out"); }, &screen))
+    EXPECT_TRUE(tmux.WaitUntil([](const std::string& t) { return PanelShows(t, "marker.out"); }, &screen))
         << "the panels are back with the new file\n" << screen;
-    EXPECT_TRUE(tmux.WaitForText("Files", &screen)) << screen;
-    tmux.Keys("C-e");
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& s) { return PromptLine(s) == "c:\\>echo handed > marker.out"; },
+    EXPECT_TRUE(tmux.WaitFor("Files", &screen)) << screen;
+    tmux.SendKeys("C-e");
+    EXPECT_TRUE(tmux.WaitUntil([](const std::string& s) { return PromptLine(s) == "c:\\>echo handed > marker.out"; },
                              &screen))
         << "the history survived the restart\n" << screen;
     std::string erase;
     for (int i = 0; i < 30; ++i) erase += " BSpace";
-    tmux.Keys(erase);
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& s) { return PromptLine(s) == "c:\\>"; }, &screen)) << screen;
+    tmux.SendKeys(erase);
+    EXPECT_TRUE(tmux.WaitUntil([](const std::string& s) { return PromptLine(s) == "c:\\>"; }, &screen)) << screen;
 
     // Enter on the hostile program: that very file runs, nothing else.
-    tmux.Keys("Home");
-    tmux.Keys("Enter");
+    tmux.SendKeys("Home");
+    tmux.SendKeys("Enter");
     ASSERT_TRUE(WaitForFile(dir / "ran.out")) << tmux.Screen();
     EXPECT_EQ(dir.ReadFile("ran.out"), "ran\n");
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& t) { return PanelShows(t, "ran.out"); }, &screen)) << screen;
+    EXPECT_TRUE(tmux.WaitUntil([](const std::string& t) { return PanelShows(t, "ran.out"); }, &screen)) << screen;
 
     // F2's template: a name full of shell syntax is refused, a plain one is handed over.
-    tmux.Keys("End");
-    tmux.Keys("F2");
-    ASSERT_TRUE(tmux.WaitForText("holds characters", &screen)) << screen;
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.WaitFor([](const std::string& t) { return t.find("holds characters") == std::string::npos; },
+    tmux.SendKeys("End");
+    tmux.SendKeys("F2");
+    ASSERT_TRUE(tmux.WaitFor("holds characters", &screen)) << screen;
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& t) { return t.find("holds characters") == std::string::npos; },
                              &screen))
         << screen;
-    tmux.Keys("Home");
-    tmux.Keys("Down");
-    tmux.Keys("F2");
+    tmux.SendKeys("Home");
+    tmux.SendKeys("Down");
+    tmux.SendKeys("F2");
     ASSERT_TRUE(WaitForFile(dir / "seen.out")) << tmux.Screen();
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& t) { return PanelShows(t, "seen.out"); }, &screen)) << screen;
+    EXPECT_TRUE(tmux.WaitUntil([](const std::string& t) { return PanelShows(t, "seen.out"); }, &screen)) << screen;
     EXPECT_EQ(dir.ReadFile("seen.out"), "handed\n");
     EXPECT_FALSE(fs::exists(dir / "PWNED"));
 
     // Quitting ends the launcher, which removes its session file.
-    tmux.Keys("C-q");
-    ASSERT_TRUE(tmux.WaitForText("Exit the File Manager?", &screen)) << screen;
-    tmux.Keys("y");
-    EXPECT_TRUE(tmux.WaitForText("LAUNCHER-ENDED=0", &screen)) << screen;
+    tmux.SendKeys("C-q");
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    tmux.SendKeys("y");
+    EXPECT_TRUE(tmux.WaitFor("LAUNCHER-ENDED=0", &screen)) << screen;
     for (const auto& e : fs::directory_iterator(runtime / "wyn"))
         ADD_FAILURE() << "left behind: " << e.path();
 }
