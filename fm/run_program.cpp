@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fm/panels/panel_reader.h"
+#include "fm/shell/dos_screen_feed.h"
 #include "fm/shell/run_env.h"
 #include "fm/shell/run_handoff.h"
 #include "fm/shell/run_window.h"
@@ -34,11 +35,12 @@ std::string WynFm::GetEnvValue(std::string_view name) const {
     return wyn::GetEnvValue(host_.env, name, programDosDir_ + "WYNFM.EXE");
 }
 
-int WynFm::RunProgram(const std::string& command, bool viaInterpreter) {
+int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput) {
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
-    const ProgramResult r = RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, s_.programHostDir);
+    const ProgramResult r =
+        RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, s_.programHostDir, onOutput);
     pointer.showCount = shown;
     return r.code;
 }
@@ -151,8 +153,17 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
     dosRow_ = screen.Row() + 1;
     host_.console.Flush();
 
-    if (builtinDir) RunBuiltinDir(dosCommand);
-    else RunProgram(dosCommand, true);  // a start failure is the interpreter's business, as on DOS
+    if (builtinDir) {
+        RunBuiltinDir(dosCommand);
+    } else {
+        // What the program writes stays on the DOS screen below the prompt line, and the
+        // prompt comes back on the line after it. A start failure is the interpreter's
+        // business, as on DOS.
+        DosScreenFeed feed(screen);
+        RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); });
+        if (screen.Col() != 0) screen.Write("\r\n");
+        dosRow_ = screen.Row() + 1;
+    }
 
     v.SetBlink(false);
     // Another program (SetupWyn above all) may have saved the configuration: take its

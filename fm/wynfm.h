@@ -28,6 +28,7 @@
 #include "kit/input.h"
 #include "kit/menu_model.h"
 #include "platform/host.h"
+#include "platform/mirrored_run.h"
 #include "platform/session_file.h"
 
 namespace wyn {
@@ -84,7 +85,8 @@ public:
     // A DOS command with the terminal handed over: through the interpreter, or a
     // program path and its tail. 0 when the child ran, else the DOS code of the
     // failed start (the child's own exit code is not part of it).
-    int RunProgram(const std::string& command, bool viaInterpreter);
+    // With onOutput, what the child writes is handed to it as well.
+    int RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput = {});
     // The same with the child's output painted into the window (1-based,
     // inclusive) in attr; 99 for a window that does not fit the screen.
     int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr);

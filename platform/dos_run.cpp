@@ -45,11 +45,11 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
 }
 
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
-                            bool viaInterpreter, std::string_view programHostDir) {
+                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput) {
     int code = kDosOk;
     const HostCommand cmd = DosHostCommand(dos, env, command, viaInterpreter, programHostDir, code);
     if (code != kDosOk) return ProgramResult{code, 0};
-    return RunHostProgram(console, cmd);
+    return RunHostProgramMirrored(console, cmd, onOutput);
 }
 
 }  // namespace wyn

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/mirrored_run.h"
 #include "platform/process.h"
 
 namespace wyn {
@@ -16,8 +17,9 @@ class Environment;
 HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_view command, bool viaInterpreter,
                            std::string_view programHostDir, int& code);
 
-// Builds the command and runs it with the terminal handed over (console may be null).
+// Builds the command and runs it with the terminal handed over (console may be null);
+// with onOutput, what the child writes is handed to it too (RunHostProgramMirrored).
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
-                            bool viaInterpreter, std::string_view programHostDir);
+                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput = {});
 
 }  // namespace wyn

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/child_guards.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
@@ -15,50 +16,6 @@
 
 namespace wyn {
 namespace {
-
-// Ignores SIGINT and SIGQUIT and holds SIGCHLD while a child runs; puts everything back.
-class WaitSignals {
-public:
-    WaitSignals() {
-        struct sigaction ign {};
-        ign.sa_handler = SIG_IGN;
-        sigemptyset(&ign.sa_mask);
-        sigaction(SIGINT, &ign, &oldInt_);
-        sigaction(SIGQUIT, &ign, &oldQuit_);
-        sigset_t chld;
-        sigemptyset(&chld);
-        sigaddset(&chld, SIGCHLD);
-        sigprocmask(SIG_BLOCK, &chld, &oldMask_);
-    }
-    ~WaitSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGQUIT, &oldQuit_, nullptr);
-        sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
-    }
-    WaitSignals(const WaitSignals&) = delete;
-    WaitSignals& operator=(const WaitSignals&) = delete;
-    const sigset_t& OldMask() const { return oldMask_; }
-
-private:
-    struct sigaction oldInt_ {}, oldQuit_ {};
-    sigset_t oldMask_;
-};
-
-// Console hand-over for the time of a run.
-class Handover {
-public:
-    explicit Handover(Console* c) : c_(c) {
-        if (c_) c_->Suspend();
-    }
-    ~Handover() {
-        if (c_) c_->Resume();
-    }
-    Handover(const Handover&) = delete;
-    Handover& operator=(const Handover&) = delete;
-
-private:
-    Console* c_;
-};
 
 struct Failure {
     int stage;  // 0 chdir, 1 exec

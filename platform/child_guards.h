@@ -1,0 +1,54 @@
+// What every run of a child holds for its time: the console handed over, and
+// SIGINT/SIGQUIT ignored with SIGCHLD held while waiting (as system() does).
+#pragma once
+
+#include <signal.h>
+
+#include "platform/console.h"
+
+namespace wyn {
+
+class WaitSignals {
+public:
+    WaitSignals() {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGINT, &ign, &oldInt_);
+        sigaction(SIGQUIT, &ign, &oldQuit_);
+        sigset_t chld;
+        sigemptyset(&chld);
+        sigaddset(&chld, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &chld, &oldMask_);
+    }
+    ~WaitSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGQUIT, &oldQuit_, nullptr);
+        sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+    }
+    WaitSignals(const WaitSignals&) = delete;
+    WaitSignals& operator=(const WaitSignals&) = delete;
+    const sigset_t& OldMask() const { return oldMask_; }
+
+private:
+    struct sigaction oldInt_ {}, oldQuit_ {};
+    sigset_t oldMask_;
+};
+
+// Console hand-over for the time of a run (the console may be null).
+class Handover {
+public:
+    explicit Handover(Console* c) : c_(c) {
+        if (c_) c_->Suspend();
+    }
+    ~Handover() {
+        if (c_) c_->Resume();
+    }
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+
+private:
+    Console* c_;
+};
+
+}  // namespace wyn
