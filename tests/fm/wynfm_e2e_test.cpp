@@ -29,6 +29,18 @@ TEST(WynFmEndToEnd, ShowsTheFolderInBothPanelsAndQuits) {
     EXPECT_NE(screen.find("Info"), std::string::npos);
     EXPECT_NE(screen.find("c:\\>"), std::string::npos);
 
+    // A typed command's output stays on the screen beneath the panels when they come back.
+    tmux.SendText("echo e2e-visible");
+    tmux.SendKeys("Enter");
+    const bool outputBelowPanels = tmux.WaitUntil(
+        [](const std::string& s) {
+            const size_t output = s.find("\ne2e-visible");
+            const size_t panels = s.find("alpha.txt");
+            return output != std::string::npos && panels != std::string::npos && panels < output;
+        },
+        &screen);
+    ASSERT_TRUE(outputBelowPanels) << screen;
+
     // The right panel becomes a file list too (Ctrl-L), then Tab makes it active.
     tmux.SendKeys("C-l");
     tmux.SendKeys("Tab");
