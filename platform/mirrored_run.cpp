@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_exec.h"
 #include "platform/child_guards.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
@@ -130,27 +131,12 @@ public:
     // setupFds runs in the child before chdir and exec (async-signal-safe calls only).
     template <typename SetupFds>
     int Start(const HostCommand& cmd, const sigset_t& childMask, SetupFds setupFds) {
-        Environment env(cmd.env);
-        const std::string path = ResolveProgramPath(env, cmd.program);
-        if (path.empty()) return kDosFileNotFound;
-        std::vector<std::string> argvStore{cmd.program};
-        argvStore.insert(argvStore.end(), cmd.args.begin(), cmd.args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argvStore) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envStore = cmd.env;
-        std::vector<char*> envp;
-        for (std::string& e : envStore) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        // A failed chdir or exec comes back through a pipe that a successful exec closes.
-        int report[2];
-        if (pipe2(report, O_CLOEXEC) != 0) return kDosInsufficientMemory;
+        int code = kDosOk;
+        ChildExec exec(cmd, code);
+        if (code != kDosOk) return code;
+        if (!exec.OpenReport()) return kDosInsufficientMemory;
         const pid_t pid = fork();
-        if (pid < 0) {
-            close(report[0]);
-            close(report[1]);
-            return kDosInsufficientMemory;
-        }
+        if (pid < 0) return kDosInsufficientMemory;
         if (pid == 0) {
             signal(SIGINT, SIG_DFL);
             signal(SIGQUIT, SIG_DFL);
@@ -158,28 +144,12 @@ public:
             signal(SIGWINCH, SIG_DFL);
             sigprocmask(SIG_SETMASK, &childMask, nullptr);
             setupFds();
-            int failure[2] = {0, 0};
-            if (!cmd.cwd.empty() && chdir(cmd.cwd.c_str()) != 0) {
-                failure[1] = errno;
-            } else {
-                execve(path.c_str(), argv.data(), envp.data());
-                failure[0] = 1;
-                failure[1] = errno;
-            }
-            (void)!write(report[1], failure, sizeof failure);
-            _exit(127);
+            exec.ExecInChild();
         }
         pid_ = pid;
-        close(report[1]);
-        int failure[2];
-        ssize_t n;
-        do {
-            n = read(report[0], failure, sizeof failure);
-        } while (n < 0 && errno == EINTR);
-        close(report[0]);
-        if (n == static_cast<ssize_t>(sizeof failure)) {
+        if (const int failed = exec.ReadReport(); failed != kDosOk) {
             Wait(0);
-            return failure[0] == 0 ? kDosPathNotFound : DosExecCode(failure[1]);
+            return failed;
         }
         return kDosOk;
     }

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/child_exec.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,11 +18,6 @@
 
 namespace wyn {
 namespace {
-
-struct Failure {
-    int stage;  // 0 chdir, 1 exec
-    int err;
-};
 
 }  // namespace
 
@@ -69,26 +66,9 @@ HostCommand InterpreterCommand(const Environment& env, std::string_view line) {
 
 ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
     ProgramResult result;
-    Environment env(cmd.env);
-    const std::string path = ResolveProgramPath(env, cmd.program);
-    if (path.empty()) {
-        result.code = kDosFileNotFound;
-        return result;
-    }
-    std::vector<std::string> argvStore;
-    argvStore.push_back(cmd.program);
-    argvStore.insert(argvStore.end(), cmd.args.begin(), cmd.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = cmd.env;
-    std::vector<char*> envp;
-    for (std::string& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    // The child reports a failed chdir or exec through a pipe that a successful exec closes.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
+    ChildExec exec(cmd, result.code);
+    if (result.code != kDosOk) return result;
+    if (!exec.OpenReport()) {
         result.code = kDosInsufficientMemory;
         return result;
     }
@@ -96,8 +76,7 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
     WaitSignals signals;
     const pid_t pid = fork();
     if (pid < 0) {
-        close(report[0]);
-        close(report[1]);
+        exec.CloseReport();
         result.code = kDosInsufficientMemory;
         return result;
     }
@@ -105,32 +84,15 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
         signal(SIGINT, SIG_DFL);
         signal(SIGQUIT, SIG_DFL);
         sigprocmask(SIG_SETMASK, &signals.OldMask(), nullptr);
-        Failure f{0, 0};
-        if (!cmd.cwd.empty() && chdir(cmd.cwd.c_str()) != 0) {
-            f.err = errno;
-        } else {
-            execve(path.c_str(), argv.data(), envp.data());
-            f = Failure{1, errno};
-        }
-        (void)!write(report[1], &f, sizeof f);
-        _exit(127);
+        exec.ExecInChild();
     }
-    close(report[1]);
-    Failure f{};
-    ssize_t n;
-    do {
-        n = read(report[0], &f, sizeof f);
-    } while (n < 0 && errno == EINTR);
-    close(report[0]);
+    result.code = exec.ReadReport();
     int status = 0;
     pid_t r;
     do {
         r = waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
-    if (n == static_cast<ssize_t>(sizeof f)) {
-        result.code = f.stage == 0 ? kDosPathNotFound : DosExecCode(f.err);
-        return result;
-    }
+    if (result.code != kDosOk) return result;
     if (r == pid) {
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
         else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/child_exec.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
 
@@ -27,62 +28,34 @@ int PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
     env.Set("TERM", "dumb");
     env.Set("COLUMNS", std::to_string(cols));
     env.Set("LINES", std::to_string(rows));
-    const std::string path = ResolveProgramPath(env, cmd.program);
-    if (path.empty()) return kDosFileNotFound;
-    std::vector<std::string> argvStore{cmd.program};
-    argvStore.insert(argvStore.end(), cmd.args.begin(), cmd.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = env.Entries();
-    std::vector<char*> envp;
-    for (std::string& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return kDosInsufficientMemory;
+    HostCommand withTerminal = cmd;
+    withTerminal.env = env.Entries();
+    int code = kDosOk;
+    ChildExec exec(withTerminal, code);
+    if (code != kDosOk) return code;
+    if (!exec.OpenReport()) return kDosInsufficientMemory;
     struct winsize ws {};
     ws.ws_col = static_cast<unsigned short>(cols > 0 ? cols : 80);
     ws.ws_row = static_cast<unsigned short>(rows > 0 ? rows : 24);
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) {
-        close(report[0]);
-        close(report[1]);
-        return kDosInsufficientMemory;
-    }
+    if (pid < 0) return kDosInsufficientMemory;
     if (pid == 0) {
         signal(SIGINT, SIG_DFL);
         signal(SIGQUIT, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        int failure[2] = {0, 0};
-        if (!cmd.cwd.empty() && chdir(cmd.cwd.c_str()) != 0) {
-            failure[1] = errno;
-        } else {
-            execve(path.c_str(), argv.data(), envp.data());
-            failure[0] = 1;
-            failure[1] = errno;
-        }
-        (void)!write(report[1], failure, sizeof failure);
-        _exit(127);
+        exec.ExecInChild();
     }
-    close(report[1]);
     fcntl(master, F_SETFD, FD_CLOEXEC);
-    int failure[2];
-    ssize_t n;
-    do {
-        n = read(report[0], failure, sizeof failure);
-    } while (n < 0 && errno == EINTR);
-    close(report[0]);
     master_ = master;
     pid_ = pid;
-    if (n == static_cast<ssize_t>(sizeof failure)) {
+    if (const int failed = exec.ReadReport(); failed != kDosOk) {
         close(master_);
         master_ = -1;
         Wait();
-        return failure[0] == 0 ? kDosPathNotFound : DosExecCode(failure[1]);
+        return failed;
     }
     return kDosOk;
 }
