@@ -21,17 +21,17 @@ bool IsWordChar(char c) {
 }  // namespace
 
 std::string WynFm::PromptText() {
-    std::string spec = host_.env.Get("PROMPT").value_or("");
-    if (spec.empty()) spec = "$p$g";
+    std::string format = host_.env.Get("PROMPT").value_or("");
+    if (format.empty()) format = "$p$g";
     const std::string cwd = dos_.CurrentDir();
     std::string out;
-    for (size_t i = 0; i < spec.size(); ++i) {
-        if (spec[i] != '$') {
-            out += spec[i];
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '$') {
+            out += format[i];
             continue;
         }
-        if (++i >= spec.size()) break;
-        switch (spec[i]) {
+        if (++i >= format.size()) break;
+        switch (format[i]) {
             case 'P': out += cwd; break;
             case 'p': out += AsciiLower(cwd); break;
             case 'G':

@@ -135,7 +135,7 @@ std::string CurrentHostDir() {
 
 Dos::Dos(const Environment& env) {
     std::vector<Drive> drives;
-    if (auto spec = env.Get("WYNDRIVES")) drives = DriveMap::Parse(*spec);
+    if (auto mapText = env.Get("WYNDRIVES")) drives = DriveMap::Parse(*mapText);
     impl_ = std::make_unique<Impl>(drives);
     if (impl_->map.Empty())
         impl_ = std::make_unique<Impl>(DriveMap::Defaults(DriveMap::HomeDirectory(env.Get("HOME"))));

@@ -49,13 +49,13 @@ DriveMap::DriveMap(const std::vector<Dos::Drive>& drives) {
     if (!drives_.empty()) current = Find('C') ? 'C' : drives_.front().letter;
 }
 
-std::vector<Dos::Drive> DriveMap::Parse(std::string_view spec) {
+std::vector<Dos::Drive> DriveMap::Parse(std::string_view mapText) {
     std::vector<Dos::Drive> out;
     size_t pos = 0;
-    while (pos <= spec.size()) {
-        size_t end = spec.find(';', pos);
-        if (end == std::string_view::npos) end = spec.size();
-        std::string_view item = spec.substr(pos, end - pos);
+    while (pos <= mapText.size()) {
+        size_t end = mapText.find(';', pos);
+        if (end == std::string_view::npos) end = mapText.size();
+        std::string_view item = mapText.substr(pos, end - pos);
         // Allow "C:=/x" as well as "C=/x".
         if (item.size() >= 3 && ((item[1] == '=') || (item[1] == ':' && item.size() >= 4 && item[2] == '='))) {
             const size_t eq = item.find('=');

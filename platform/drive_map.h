@@ -23,7 +23,7 @@ public:
     explicit DriveMap(const std::vector<Dos::Drive>& drives);
 
     // "C=/home/ann;D=/mnt/usb;Z=/"; malformed entries are skipped.
-    static std::vector<Dos::Drive> Parse(std::string_view spec);
+    static std::vector<Dos::Drive> Parse(std::string_view mapText);
     // C: = home, Z: = /.
     static std::vector<Dos::Drive> Defaults(const std::string& home);
     // The user's home: $HOME when set and absolute, else the password entry, else "/".
