@@ -109,7 +109,12 @@ LzhDirectory ReadLzhDirectory(ArchiveSource& src) {
             break;
         }
         if (b.empty()) {
-            if (first) dir.status = ArchiveReadStatus::NotArchive;
+            // No end marker is needed, but the last member's data must be there.
+            if (first) {
+                dir.status = ArchiveReadStatus::NotArchive;
+            } else if (pos > src.Size()) {
+                dir.status = ArchiveReadStatus::Truncated;
+            }
             break;
         }
         if (b[0] == 0) break;

@@ -184,6 +184,18 @@ TEST(LzhDirectory, HowTheWalkEnds) {
         EXPECT_EQ(dir.status, c.status);
     }
     {
+        SCOPED_TRACE("no end marker");
+        std::vector<uint8_t> bytes = whole;
+        bytes.pop_back();
+        MemorySource src(bytes);
+        EXPECT_EQ(ReadLzhDirectory(src).status, ArchiveReadStatus::Ok);
+        bytes.pop_back();
+        MemorySource cut(bytes);
+        const LzhDirectory dir = ReadLzhDirectory(cut);
+        EXPECT_EQ(dir.status, ArchiveReadStatus::Truncated);
+        EXPECT_EQ(dir.entries.size(), 3u);
+    }
+    {
         SCOPED_TRACE("one \"-\" is enough to go on");
         std::vector<uint8_t> bytes = whole;
         bytes[second + 6] = 'x';
