@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "common/colour_table.h"
-#include "common/config_record.h"
-#include "common/dialogs.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
 #include "fm/panels/panel_reader.h"
 #include "kit/input.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/headless_console.h"
 
 namespace {

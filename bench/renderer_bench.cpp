@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/terminal_renderer.h"
+#include "platform/term/terminal_renderer.h"
 
 namespace wyn {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/line_file.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace wyn {
 

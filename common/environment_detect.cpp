@@ -1,7 +1,7 @@
 #include "common/environment_detect.h"
 
 #include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace wyn {
 namespace {

@@ -1,6 +1,6 @@
 #include "common/item_list.h"
 
-#include "common/fatal_error.h"
+#include "common/ui/fatal_error.h"
 
 namespace wyn {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "common/fatal_error.h"
-#include "platform/ems.h"
-#include "platform/heap_info.h"
+#include "common/ui/fatal_error.h"
+#include "platform/mem/ems.h"
+#include "platform/mem/heap_info.h"
 #include "platform/host.h"
-#include "platform/xms.h"
+#include "platform/mem/xms.h"
 
 namespace wyn {
 

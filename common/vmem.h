@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/free_ranges.h"
-#include "platform/temp_file.h"
+#include "platform/mem/temp_file.h"
 
 namespace wyn {
 

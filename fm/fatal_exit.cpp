@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/dialogs.h"
+#include "common/ui/dialogs.h"
 #include "kit/input.h"
 
 namespace wyn {

@@ -7,10 +7,10 @@
 #include "fm/fatal_exit.h"
 #include "fm/wynfm.h"
 #include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
-#include "platform/program_console.h"
-#include "platform/xms.h"
+#include "platform/term/program_console.h"
+#include "platform/mem/xms.h"
 
 int main(int argc, char** argv) {
     using namespace wyn;

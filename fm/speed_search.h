@@ -1,6 +1,6 @@
 // Speed search: Alt with a letter or digit starts it, plain typing goes on,
 // and the cursor of the active file panel follows to the first entry whose
-// name begins with the text. The key handling lives in WynFm (speed_search.cpp);
+// name begins with the text. The key handling lives in WynFm (wynfm_speed_search.cpp);
 // these are its pure pieces.
 #pragma once
 

@@ -1,17 +1,17 @@
 #include "fm/wynfm.h"
 
-#include "common/config_file.h"
-#include "common/config_path.h"
-#include "common/menu_library.h"
-#include "common/session_start.h"
-#include "common/menu_library_file.h"
+#include "common/config/config_file.h"
+#include "common/config/config_path.h"
+#include "common/menu/menu_library.h"
+#include "common/config/session_start.h"
+#include "common/menu/menu_library_file.h"
 #include "fm/panels/panel_content.h"
-#include "platform/host_memory.h"
+#include "platform/mem/host_memory.h"
 #include "fm/panels/panel_record.h"
 #include "kit/window.h"
-#include "platform/dos.h"
-#include "platform/dos_read.h"
-#include "platform/xms.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_read.h"
+#include "platform/mem/xms.h"
 
 namespace wyn {
 

@@ -1,6 +1,6 @@
 // WynFM: start-up, the main loop and quitting, and the state every command
-// works on. Commands (commands.cpp), the panel operations (panel_ops.cpp) and
-// the command line (command_line.cpp) are members so they share this state
+// works on. Commands (wynfm_commands.cpp), the panel operations (wynfm_panel_ops.cpp) and
+// the command line (wynfm_command_line.cpp) are members so they share this state
 // without globals.
 #pragma once
 
@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/clock_text.h"
-#include "common/colour_table.h"
-#include "common/config_record.h"
-#include "common/dialogs.h"
+#include "common/ui/clock_text.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "common/environment_detect.h"
-#include "common/session_record.h"
-#include "common/shift_watch.h"
+#include "common/config/session_record.h"
+#include "common/ui/shift_watch.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"
@@ -28,8 +28,8 @@
 #include "kit/input.h"
 #include "kit/menu_model.h"
 #include "platform/host.h"
-#include "platform/mirrored_run.h"
-#include "platform/session_file.h"
+#include "platform/proc/mirrored_run.h"
+#include "platform/proc/session_file.h"
 
 namespace wyn {
 
@@ -60,7 +60,7 @@ public:
     // The main loop until the user quits; returns the exit code.
     int Run();
 
-    // --- commands (commands.cpp) ---
+    // --- commands (wynfm_commands.cpp) ---
     void ExecuteCommand(int code);
     void DispatchKey(uint8_t key);
     void HandleMouseEvent(uint8_t code);
@@ -81,7 +81,7 @@ public:
     Dialogs& GetDialogs() { return dialogs_; }
     Input& GetInput() { return input_; }
 
-    // --- running programs (run_program.cpp) ---
+    // --- running programs (wynfm_run_program.cpp) ---
     // A DOS command with the terminal handed over: through the interpreter, or a
     // program path and its tail. 0 when the child ran, else the DOS code of the
     // failed start (the child's own exit code is not part of it).
@@ -124,7 +124,7 @@ private:
     void ShiftWatcher();
     void Quit();
 
-    // Panel operations (panel_ops.cpp).
+    // Panel operations (wynfm_panel_ops.cpp).
     void LayoutPanels();
     void ClosePanelWindow();
     void DrawPanels();
@@ -152,7 +152,7 @@ private:
     void DrawFunctionBar(uint8_t variant);
     PanelScreen Screen();
 
-    // Command line (command_line.cpp).
+    // Command line (wynfm_command_line.cpp).
     void DrawPrompt();
     std::string PromptText();
     void EditCommandLine(uint8_t key);
@@ -162,7 +162,7 @@ private:
     void RecallHistory(bool next);
     void InsertCurrentName();
 
-    // Running programs (run_program.cpp).
+    // Running programs (wynfm_run_program.cpp).
     void RunTypedCommand();
     void RunEntry(const FileEntry& entry);
     bool HandOff(const std::string& command);
@@ -176,7 +176,7 @@ private:
     void OpenMenu();
     void ShowHelpTopic(int topic);
 
-    // Commands (commands.cpp): pieces shared by several codes.
+    // Commands (wynfm_commands.cpp): pieces shared by several codes.
     void MakeSideActive(bool left);
     bool HeapAllowsFilePanel();
     bool ConvertToFilePanel(Panel& p);
@@ -195,7 +195,7 @@ private:
     void ShowHistory();
     void ClearCommandLine();
 
-    // Speed search (speed_search.cpp).
+    // Speed search (wynfm_speed_search.cpp).
     void SpeedSearchKey(uint8_t key);
     void OpenSpeedSearch();
     void SpeedSearchAdd(char ch);

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
-#include "platform/program_console.h"
+#include "platform/term/program_console.h"
 #include "setup/setup_app.h"
 
 int main(int argc, char** argv) {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "common/about_dialog.h"
-#include "common/config_file.h"
-#include "common/config_path.h"
-#include "common/menu_library.h"
-#include "common/menu_library_file.h"
-#include "common/session_start.h"
+#include "common/ui/about_dialog.h"
+#include "common/config/config_file.h"
+#include "common/config/config_path.h"
+#include "common/menu/menu_library.h"
+#include "common/menu/menu_library_file.h"
+#include "common/config/session_start.h"
 #include "kit/pulldown_menu.h"
 #include "kit/window.h"
-#include "platform/dos.h"
-#include "platform/dos_read.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_read.h"
 
 namespace wyn {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/clock_text.h"
-#include "common/colour_table.h"
-#include "common/config_record.h"
-#include "common/dialogs.h"
+#include "common/ui/clock_text.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "kit/help.h"
 #include "kit/input.h"
 #include "kit/menu_model.h"

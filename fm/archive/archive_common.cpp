@@ -1,6 +1,6 @@
 #include "fm/archive/archive_common.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <algorithm>
 #include <cstring>

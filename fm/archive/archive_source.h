@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_read_file.h"
+#include "platform/dos/host_read_file.h"
 
 namespace wyn {
 

@@ -1,8 +1,8 @@
 #include "fm/ops/descriptions.h"
 #include "platform/ascii_case.h"
 
-#include "platform/dos.h"
-#include "platform/dos_replace.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_replace.h"
 
 namespace wyn {
 

@@ -10,7 +10,7 @@
 #include "fm/archive/pak_directory.h"
 #include "fm/archive/zip_directory.h"
 #include "fm/panels/sort_engine.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace wyn {
 

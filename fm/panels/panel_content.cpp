@@ -4,7 +4,7 @@
 
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/zip_directory.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace wyn {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "common/colour_table.h"
-#include "common/config_record.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/video.h"
 
 namespace wyn {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/colour_table.h"
-#include "common/config_record.h"
-#include "common/dialogs.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "fm/panels/panel_format.h"
 #include "kit/window.h"
 #include "platform/video.h"

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "common/config_record.h"
-#include "common/session_record.h"
+#include "common/config/config_record.h"
+#include "common/config/session_record.h"
 #include "fm/archive/archive_kind.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/saved_panel_state.h"
-#include "platform/dos.h"
-#include "platform/xms.h"
+#include "platform/dos/dos.h"
+#include "platform/mem/xms.h"
 
 namespace wyn {
 

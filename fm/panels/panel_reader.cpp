@@ -7,7 +7,7 @@
 #include "fm/panels/mask_match.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace wyn {
 

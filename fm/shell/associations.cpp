@@ -1,8 +1,8 @@
 #include "fm/shell/associations.h"
 
-#include "common/dialogs.h"
+#include "common/ui/dialogs.h"
 #include "fm/panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
 
 namespace wyn {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_text.h"
+#include "platform/term/terminal_text.h"
 
 namespace wyn {
 

@@ -1,12 +1,12 @@
 #include "fm/shell/run_handoff.h"
 
-#include "common/session_record.h"
+#include "common/config/session_record.h"
 #include "fm/panels/panel_record.h"
-#include "platform/command_translate.h"
-#include "platform/dos.h"
-#include "platform/dos_charset.h"
+#include "platform/proc/command_translate.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/environment.h"
-#include "platform/session_file.h"
+#include "platform/proc/session_file.h"
 
 namespace wyn {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/process.h"
+#include "platform/proc/process.h"
 
 namespace wyn {
 

@@ -2,11 +2,11 @@
 
 #include "fm/shell/window_painter.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/dos_charset.h"
-#include "platform/dos_run.h"
-#include "platform/pty_runner.h"
-#include "platform/terminal_text.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
+#include "platform/proc/dos_run.h"
+#include "platform/proc/pty_runner.h"
+#include "platform/term/terminal_text.h"
 
 namespace wyn {
 

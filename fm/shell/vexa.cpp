@@ -7,7 +7,7 @@
 
 #include "fm/ops/descriptions.h"
 #include "kit/cp437.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
 
 namespace wyn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/about_box.h"
+#include "common/ui/about_box.h"
 #include "platform/clock.h"
 
 namespace wyn {

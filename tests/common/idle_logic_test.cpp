@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/clock_text.h"
-#include "common/shift_watch.h"
+#include "common/ui/clock_text.h"
+#include "common/ui/shift_watch.h"
 #include "platform/input_events.h"
 
 namespace wyn {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal_error.h"
+#include "common/ui/fatal_error.h"
 #include "common/vmem.h"
 #include "platform/clock.h"
-#include "platform/ems.h"
+#include "platform/mem/ems.h"
 #include "platform/environment.h"
 #include "platform/headless_console.h"
-#include "platform/heap_info.h"
+#include "platform/mem/heap_info.h"
 #include "platform/host.h"
-#include "platform/xms.h"
+#include "platform/mem/xms.h"
 
 namespace wyn::testing {
 

@@ -1,8 +1,8 @@
 // The command table and how keys become commands in each input mode.
 #include <gtest/gtest.h>
 
-#include "common/config_record.h"
-#include "fm/command_table.h"
+#include "common/config/config_record.h"
+#include "common/command_table.h"
 #include "fm/speed_search.h"
 #include "fm/wynfm.h"
 

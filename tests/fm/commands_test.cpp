@@ -8,7 +8,7 @@
 
 #include "fm/fm_fixture.h"
 #include "kit/window.h"
-#include "platform/session_file.h"
+#include "platform/proc/session_file.h"
 
 namespace wyn {
 namespace {

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "fm/ops/descriptions.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 
 namespace wyn {

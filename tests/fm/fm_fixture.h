@@ -6,10 +6,10 @@
 #include <string>
 
 #include "fm/wynfm.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/headless_console.h"
-#include "platform/heap_info.h"
-#include "platform/xms.h"
+#include "platform/mem/heap_info.h"
+#include "platform/mem/xms.h"
 #include "support/temp_dir.h"
 
 namespace wyn {

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "common/colour_table.h"
-#include "common/config_record.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
 #include "fm/panels/panel_dialogs.h"
 #include "fm/panels/panel_ops.h"
 #include "kit/kit_host.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 
 namespace wyn {

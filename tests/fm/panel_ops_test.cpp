@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/config_record.h"
-#include "common/session_record.h"
+#include "common/config/config_record.h"
+#include "common/config/session_record.h"
 #include "fm/panels/panel_content.h"
 #include "fm/panels/panel_ops.h"
-#include "platform/dos.h"
-#include "platform/xms.h"
+#include "platform/dos/dos.h"
+#include "platform/mem/xms.h"
 #include "support/temp_dir.h"
 
 namespace wyn {

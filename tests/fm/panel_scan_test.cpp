@@ -5,7 +5,7 @@
 
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 
 namespace wyn {

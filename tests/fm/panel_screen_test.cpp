@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "common/colour_table.h"
-#include "common/config_record.h"
-#include "common/dialogs.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
 #include "kit/input.h"

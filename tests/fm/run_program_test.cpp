@@ -8,18 +8,18 @@
 #include <functional>
 #include <span>
 
-#include "common/colour_table.h"
-#include "common/config_file.h"
-#include "common/session_record.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_file.h"
+#include "common/config/session_record.h"
 #include "fm/shell/run_env.h"
 #include "fm/shell/run_handoff.h"
 #include "fm/shell/run_window.h"
 #include "fm/shell/window_painter.h"
 #include "fm/wynfm.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/headless_console.h"
-#include "platform/session_file.h"
-#include "platform/xms.h"
+#include "platform/proc/session_file.h"
+#include "platform/mem/xms.h"
 #include "support/temp_dir.h"
 
 namespace wyn {

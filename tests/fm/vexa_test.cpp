@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "tests/fm/shell_fixture.h"
 

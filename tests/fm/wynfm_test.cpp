@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fm/fm_fixture.h"
-#include "platform/session_file.h"
+#include "platform/proc/session_file.h"
 
 namespace wyn {
 namespace {

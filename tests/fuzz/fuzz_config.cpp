@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "common/config_image.h"
-#include "common/config_record.h"
+#include "common/config/config_image.h"
+#include "common/config/config_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace wyn;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "common/menu_library.h"
-#include "common/menu_library_writer.h"
+#include "common/menu/menu_library.h"
+#include "common/menu/menu_library_writer.h"
 #include "kit/pulldown_menu.h"
 #include "platform/headless_console.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "common/session_record.h"
+#include "common/config/session_record.h"
 #include "fm/panels/panel_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

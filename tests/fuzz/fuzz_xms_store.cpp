@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/xms.h"
+#include "platform/mem/xms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wyn::ExtendedMemory xms(8);

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "common/colour_table.h"
-#include "common/config_file.h"
-#include "common/config_record.h"
-#include "platform/dos.h"
+#include "common/config/colour_table.h"
+#include "common/config/config_file.h"
+#include "common/config/config_record.h"
+#include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 

@@ -50,8 +50,8 @@
 #include <string>
 #include <vector>
 
-#include "common/menu_library.h"
-#include "common/menu_library_writer.h"
+#include "common/menu/menu_library.h"
+#include "common/menu/menu_library_writer.h"
 
 namespace {
 

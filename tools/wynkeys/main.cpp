@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kit/input.h"
-#include "platform/terminal_console.h"
+#include "platform/term/terminal_console.h"
 
 namespace wyn {
 namespace {

@@ -15,14 +15,14 @@
 #include <system_error>
 
 #include "common/byte_fields.h"
-#include "common/session_record.h"
+#include "common/config/session_record.h"
 #include "fm/shell/run_handoff.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
-#include "platform/host_memory.h"
-#include "platform/process.h"
-#include "platform/session_file.h"
-#include "platform/xms.h"
+#include "platform/mem/host_memory.h"
+#include "platform/proc/process.h"
+#include "platform/proc/session_file.h"
+#include "platform/mem/xms.h"
 
 namespace {
 

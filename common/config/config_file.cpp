@@ -1,0 +1,119 @@
+#include "common/config/config_file.h"
+
+#include "common/config/config_image.h"
+#include "common/config/config_path.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+namespace {
+
+void Show(const ConfigFiles& files, const std::string& text) {
+    if (files.showMessage) files.showMessage(text);
+}
+
+void ShowReadError(const ConfigFiles& files, int code) {
+    Show(files, "Error reading configuration file.||DOS Return Code " + std::to_string(code) + ".");
+}
+
+void ShowSaveError(const ConfigFiles& files, int code) {
+    Show(files, "Error saving configuration file.||DOS Return Code " + std::to_string(code) + ".");
+}
+
+// Moves the file aside as WYNFM.BAK (an older copy there goes).
+int KeepBackup(const ConfigFiles& files) {
+    const std::string bak = ConfigBackupPath(files.path);
+    if (files.store.Attributes(bak)) {
+        if (int rc = files.store.Delete(bak); rc != kDosOk) return rc;
+    }
+    return files.store.Rename(files.path, bak);
+}
+
+// After a save that stopped between removing the old file and renaming the new
+// one into place, the complete new file is still under its temporary name.
+bool RecoverInterruptedSave(const ConfigFiles& files, ConfigRecord& rec) {
+    const std::string tmp = ConfigTempPath(files.path);
+    if (!files.store.Attributes(tmp)) return false;
+    std::vector<uint8_t> bytes;
+    if (files.store.ReadFile(tmp, kConfigFileSize, bytes) != kDosOk) return false;
+    ConfigRecord loaded;
+    if (ParseConfigImage(bytes, loaded) != ConfigImageStatus::Ok) return false;
+    if (files.store.Rename(tmp, files.path) != kDosOk) return false;
+    rec = std::move(loaded);
+    return true;
+}
+
+// Defaults into the record and the live table, then a new file - unless the old
+// one is still there and could not be put aside.
+void UseDefaults(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colours, bool oldFileThere) {
+    SetDefaultConfig(rec);
+    // The save takes its colours from the live table, so it must hold the defaults first.
+    ApplyColours(rec, colours);
+    if (oldFileThere) {
+        if (int rc = KeepBackup(files); rc != kDosOk) {
+            ShowSaveError(files, rc);
+            return;
+        }
+    }
+    SaveConfig(files, rec, colours);
+    ApplyColours(rec, colours);
+}
+
+}  // namespace
+
+ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colours) {
+    const std::optional<uint8_t> attr = files.store.Attributes(files.path);
+    if (!attr) {
+        if (RecoverInterruptedSave(files, rec)) {
+            ApplyColours(rec, colours);
+            return ConfigLoadResult::Loaded;
+        }
+        UseDefaults(files, rec, colours, false);
+        return ConfigLoadResult::CreatedDefaults;
+    }
+    if (*attr & kAttrDirectory) {
+        // A directory in the file's place: nothing can be read or written there.
+        ShowReadError(files, kDosAccessDenied);
+        SetDefaultConfig(rec);
+        ApplyColours(rec, colours);
+        return ConfigLoadResult::ReadFailed;
+    }
+
+    std::vector<uint8_t> bytes;
+    int rc = files.store.ReadFile(files.path, kConfigFileSize, bytes);
+    if (rc == kDosOk && bytes.size() < kConfigFileSize) rc = kDosReadPastEnd;
+    if (rc != kDosOk) {
+        ShowReadError(files, rc);
+        UseDefaults(files, rec, colours, true);
+        return ConfigLoadResult::ReadFailed;
+    }
+    ConfigRecord loaded;
+    if (ParseConfigImage(bytes, loaded) != ConfigImageStatus::Ok) {
+        UseDefaults(files, rec, colours, true);
+        return ConfigLoadResult::Damaged;
+    }
+    rec = std::move(loaded);
+    ApplyColours(rec, colours);
+    return ConfigLoadResult::Loaded;
+}
+
+int SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours) {
+    CaptureColours(colours, rec);
+    const std::vector<uint8_t> image = BuildConfigImage(rec);
+    const std::string tmp = ConfigTempPath(files.path);
+
+    int rc = kDosOk;
+    const std::optional<uint8_t> attr = files.store.Attributes(files.path);
+    if (attr && (*attr & (kAttrReadOnly | kAttrDirectory))) rc = kDosAccessDenied;
+    if (rc == kDosOk) {
+        rc = files.store.WriteFile(tmp, image);
+        if (rc != kDosOk) files.store.Delete(tmp);
+    }
+    if (rc == kDosOk) {
+        rc = attr ? files.store.Replace(tmp, files.path) : files.store.Rename(tmp, files.path);
+        if (rc != kDosOk) files.store.Delete(tmp);
+    }
+    if (rc != kDosOk) ShowSaveError(files, rc);
+    return rc;
+}
+
+}  // namespace wyn

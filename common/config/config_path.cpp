@@ -1,0 +1,45 @@
+#include "common/config/config_path.h"
+
+namespace wyn {
+namespace {
+
+std::string WithTrailingBackslash(std::string s) {
+    if (s.empty() || s.back() != '\\') s += '\\';
+    return s;
+}
+
+// The path up to and including its last "\" (or drive colon).
+std::string_view DirectoryPart(std::string_view path) {
+    const size_t cut = path.find_last_of("\\:");
+    return cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+std::string ProgramDirectory(std::string_view programPath) {
+    std::string dir(DirectoryPart(programPath));
+    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    // "C:" alone is the root: keep its backslash.
+    if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+    return dir;
+}
+
+std::string HomeDirectory(const Environment& env, std::string_view programPath) {
+    std::optional<std::string> wyn = env.Get("WYN");
+    if (wyn && !wyn->empty()) return WithTrailingBackslash(*wyn);
+    return WithTrailingBackslash(ProgramDirectory(programPath));
+}
+
+std::string ConfigFilePath(const Environment& env, std::string_view programPath) {
+    return HomeDirectory(env, programPath) + "WYNFM.CFG";
+}
+
+std::string ConfigBackupPath(std::string_view configPath) {
+    return std::string(DirectoryPart(configPath)) + "WYNFM.BAK";
+}
+
+std::string ConfigTempPath(std::string_view configPath) {
+    return std::string(DirectoryPart(configPath)) + "WYNFM.$$$";
+}
+
+}  // namespace wyn

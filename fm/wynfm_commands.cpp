@@ -1,0 +1,637 @@
+// Commands and keys: what each command code does, how keys and mouse clicks
+// become commands, and external command templates.
+#include <algorithm>
+
+#include "common/ui/pick_list.h"
+#include "fm/archive/archive_detect.h"
+#include "common/command_table.h"
+#include "fm/panels/panel_reader.h"
+#include "fm/shell/associations.h"
+#include "fm/view/view_text_file.h"
+#include "common/ui/about_dialog.h"
+#include "fm/panels/panel_dialogs.h"
+#include "fm/panels/panel_ops.h"
+#include "fm/wynfm.h"
+#include "kit/form.h"
+#include "kit/pulldown_menu.h"
+#include "kit/window.h"
+#include "platform/dos/dos.h"
+#include "platform/mem/heap_info.h"
+
+namespace wyn {
+
+namespace {
+
+// A panel that is turned into a file list needs this much heap in one block.
+constexpr uint32_t kFilePanelHeap = 102400;
+constexpr std::string_view kNoMemoryText = "There is insufficient memory to|display another file panel.";
+
+// The boxes the viewers open, over the program's kits.
+class FmViewerDialogs final : public ViewerDialogs {
+public:
+    FmViewerDialogs(Input& input, Dialogs& dialogs, Help& help) : input_(input), dialogs_(dialogs), help_(help) {}
+    std::string ReadField(int col, int row, int width) override {
+        Form form(input_);
+        TextFieldOptions opt;
+        opt.width = width;
+        opt.maxLength = 255;
+        std::string value;
+        form.AddText(col, row, "", opt, &value);
+        const FormResult r = form.Run();
+        return r.accepted ? value : std::string();
+    }
+    void ShowMessage(std::string_view text) override { dialogs_.ShowMessage(text, true); }
+    void ShowHelp(int topic) override {
+        if (help_.IsOpen()) help_.ShowTopic(topic);
+    }
+
+private:
+    Input& input_;
+    Dialogs& dialogs_;
+    Help& help_;
+};
+
+bool IsFileList(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+std::string WithSlash(std::string s) {
+    if (s.empty() || s.back() != '\\') s += '\\';
+    return s;
+}
+
+// Hundredths of a second since midnight, for the double-click test.
+uint32_t HundredthsOfDay(const DosDateTime& t) {
+    return static_cast<uint32_t>(t.SecondsOfDay()) * 100u + static_cast<uint32_t>(t.hundredths);
+}
+
+}  // namespace
+
+std::string ExpandTemplate(std::string_view tmpl, std::string_view directory, std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    const std::string_view dir = directory.empty() ? directory : directory.substr(0, directory.size() - 1);
+    std::string out;
+    for (char c : tmpl) {
+        if (c == '!') out += base;
+        else if (c == '#') out += ext;
+        else if (c == '@') out += dir;
+        else out += c;
+        if (out.size() >= 255) break;
+    }
+    if (out.size() > 255) out.resize(255);
+    return out;
+}
+
+void WynFm::ShowHelpTopic(int topic) {
+    if (help_.IsOpen()) help_.ShowTopic(topic);
+}
+
+void WynFm::OpenMenu() {
+    if (!menu_) return;
+    PulldownMenu menu(input_, *menu_);
+    menu.DisableItem(-1);
+    const MenuChoice choice = menu.Choose();
+    menu.Erase();
+    if (choice.chosen && choice.key > 0 && choice.key <= kLastCommandCode) ExecuteCommand(choice.key);
+}
+
+// --- pieces shared by several commands ---
+
+void WynFm::MakeSideActive(bool left) {
+    if (panels_[0].isLeft != left) SwitchPanels();
+}
+
+bool WynFm::HeapAllowsFilePanel() { return !host_.heap || host_.heap->LargestBlock() >= kFilePanelHeap; }
+
+// Turns a panel that shows no list into a Files panel on the DOS current
+// directory (not read yet); false, with the message, when memory is short.
+bool WynFm::ConvertToFilePanel(Panel& p) {
+    if (!HeapAllowsFilePanel()) {
+        ShowMessage(kNoMemoryText);
+        return false;
+    }
+    FreePanelList(p);
+    p.mode = kPanelFiles;
+    p.path = WithSlash(dos_.CurrentDir());
+    p.topIndex = p.cursor = 0;
+    return true;
+}
+
+void WynFm::SetPanelModeCommand(Panel& p, uint8_t mode) {
+    if (!session_.panelsShown || p.mode == mode) return;
+    const bool toList = mode == kPanelFiles || mode == kPanelBrief;
+    if (toList && !IsFileList(p) && !HeapAllowsFilePanel()) {
+        ShowMessage(kNoMemoryText);
+        return;
+    }
+    if (toList && IsFileList(p)) {
+        SetPanelMode(p, mode);  // only the mode changes
+        return;
+    }
+    SavePanelState();
+    SetPanelMode(p, mode);
+    RestorePanelState();
+}
+
+void WynFm::ClampPanelPositions() {
+    for (Panel& p : panels_) {
+        if (!p.IsListMode()) continue;
+        PanelPosition pos = p.Position();
+        ClampPosition(pos, p.VisibleLines(), p.mode == kPanelBrief);
+        p.SetPosition(pos);
+    }
+}
+
+// The sort-key (kind 1) and file-filter (kind 2) dialogs and the drive
+// selection (kind 3) for the active panel. A changed setting is saved at once.
+// Returns whether the caller must re-read the panels: the drive change re-reads
+// them itself.
+bool WynFm::PanelDialog(int kind) {
+    VideoModel& video = host_.console.Video();
+    const HelpCallback help = [this](int topic) { ShowHelpTopic(topic); };
+    bool changed = false;
+    if (kind == 1) {
+        changed = SelectSortKey(input_, video, colours_, config_, panels_[0], help);
+    } else if (kind == 2) {
+        changed = ChangeFilter(input_, video, colours_, config_, help);
+    } else if (const std::optional<char> drive = SelectDrive(input_, video, colours_, dos_, panels_[0], help)) {
+        PanelContext ctx = PanelCtx();
+        ApplyPanelChange(ChangeDrive(ctx, panels_[0], panels_[1], *drive));
+    }
+    if (changed) SaveConfigNow();
+    session_.inputMode = 0;
+    DrawPrompt();
+    return changed;
+}
+
+void WynFm::ChangeDriveCommand(int code) {
+    SavePanelState();
+    if (code == cmd::kLeftDrive) MakeSideActive(true);
+    else if (code == cmd::kRightDrive) MakeSideActive(false);
+    Panel& a = panels_[0];
+    bool converted = false;
+    if (code != cmd::kLeftDrive && !a.IsListMode()) {
+        if (!ConvertToFilePanel(a)) {
+            RestorePanelState();
+            DrawPrompt();
+            return;
+        }
+        converted = true;
+    }
+    const bool changed = PanelDialog(3);
+    if (code == cmd::kRightDrive || converted || changed) RereadPanels();
+    else DrawPanels();
+    RestorePanelState();
+    DrawPrompt();
+}
+
+void WynFm::PanelSizeCommand() {
+    SavePanelState();
+    config_.PanelSize = static_cast<uint8_t>(config_.PanelSize >= 3 ? 1 : config_.PanelSize + 1);
+    SaveConfigNow();
+    ClosePanelWindow();
+    LayoutPanels();
+    ClampPanelPositions();
+    DrawPanels();
+    RestorePanelState();
+    DrawPrompt();
+}
+
+void WynFm::PanelsOnOffCommand() {
+    VideoModel& video = host_.console.Video();
+    if (session_.panelsShown) {
+        // Kept so the cursors and the selection come back with the panels.
+        SavePanelState();
+        video.SetBlink(true);
+        session_.panelsShown = 0;
+        ClosePanelWindow();
+        for (Panel& p : panels_) FreePanelList(p);
+    } else {
+        video.SetBlink(false);
+        session_.panelsShown = 1;
+        LayoutPanels();
+        RereadPanels();
+        RestorePanelState();
+    }
+    DrawPrompt();
+}
+
+void WynFm::LineModeCommand() {
+    VideoModel& video = host_.console.Video();
+    MousePointer& pointer = host_.console.Pointer();
+    const int shownBefore = pointer.showCount;
+    pointer.showCount = 0;
+    if (session_.panelsShown) ClosePanelWindow();
+    video.SetRows(video.Rows() < 26 ? 50 : 25);
+    video.SetBlink(false);
+    SavePanelState();
+    // The mode switch cleared the screen: the command line goes to the last row.
+    dosRow_ = video.Rows();
+    if (session_.panelsShown) {
+        LayoutPanels();
+        ClampPanelPositions();
+        DrawPanels();
+    }
+    RestorePanelState();
+    DrawPrompt();
+    config_.TallScreenFlag = video.Rows() > 25 ? 1 : 0;
+    SaveConfigNow();
+    pointer.showCount = shownBefore > 0 ? shownBefore : 1;
+    pointer.cursorMask = kPointerDiamond;
+}
+
+void WynFm::InfoToggleCommand() {
+    Panel& o = panels_[1];
+    SavePanelState();
+    if (o.mode == kPanelInfo) {
+        if (ConvertToFilePanel(o)) RereadPanels();
+    } else {
+        FreePanelList(o);
+        o.mode = kPanelInfo;
+        DrawPanels();
+    }
+    RestorePanelState();
+}
+
+void WynFm::LeftArchiveCommand() {
+    Panel& left = LeftPanel();
+    SavePanelState();
+    if (left.mode == kPanelArchive) {
+        if (ConvertToFilePanel(left)) RereadPanels();
+        RestorePanelState();
+        return;
+    }
+    const FileEntry* e = left.Current();
+    ArchiveKind kind = kNotArchive;
+    if (IsFileList(left) && e && !e->IsDirectory()) {
+        if (const std::optional<std::string> host = dos_.HostPath(left.path + e->name)) {
+            HostFileSource src;
+            if (src.Open(*host) == kDosOk) kind = ClassifyArchive(e->name, src);
+        }
+    }
+    if (kind == kNotArchive) {
+        ShowMessage("A compressed file archive|must be hilighted to display|this type of panel.");
+        RestorePanelState();
+        return;
+    }
+    const std::string file = e->name;
+    FreePanelList(left);
+    left.mode = kPanelArchive;
+    left.rememberedName = file;
+    left.archivePath.clear();
+    RereadPanels();
+    RestorePanelState();
+}
+
+void WynFm::ViewCommand() {
+    Panel& a = panels_[0];
+    const FileEntry* e = a.Current();
+    if (!IsFileList(a) || !e || e->IsDirectory()) return;
+    // The file is opened for reading only, which its attributes never prevent
+    // here, so they are left as they are.
+    const std::string path = a.path + e->name;
+    VideoModel& video = host_.console.Video();
+    WindowStyle style;
+    style.frame = FrameKind::None;
+    style.frameAttr = style.textAttr = 0x07;
+    Window black(video, 1, 1, VideoModel::kCols, video.Rows(), style);
+    std::string line = "Scanning file: " + path;
+    line.resize(80, ' ');
+    video.WriteText(1, video.Rows(), line, colours_.Attr(Colour::StatusBar));
+    // ARCHIVE-VIEWER, DBASE-VIEWER: archives and dBase tables go to their own
+    // viewers once those are in the program; until then every file is text.
+    FmViewerDialogs dialogs(input_, dialogs_, help_);
+    static ViewerSettings settings;
+    ViewerContext ctx{input_, dialogs, settings, colours_.Attr(Colour::StatusBar)};
+    ViewTextFile(ctx, dos_, path);
+    black.Close();
+    DrawPrompt();
+}
+
+void WynFm::RunToolProgram(std::string_view fileName) {
+    commandLine_ = programDosDir_ + std::string(fileName);
+    commandCursor_ = commandLine_.size() + 1;
+    commandFirst_ = 1;
+    RunCommandLine();
+}
+
+void WynFm::ShowHistory() {
+    const int count = session_.historyCount;
+    if (count == 0) {
+        dialogs_.ShowMessage("|No previous commands.|", true);
+        return;
+    }
+    PickList list(input_);
+    list.left = 10;
+    list.top = 3;
+    list.right = 70;
+    list.bottom = 21;
+    list.title = "Command History";
+    list.count = count;
+    list.current = session_.historyRecall != 0 ? session_.historyRecall : count;
+    list.windowColours = colours_.Attr(Colour::TreeCdWindow);
+    list.itemColours = colours_.Attr(Colour::TreeCdText);
+    list.barColours = colours_.Attr(Colour::TreeCdHilightBar);
+    list.searchColours = colours_.Attr(Colour::TreeCdHyprText);
+    list.itemText = [this](int32_t n, std::string& text) {
+        text = n >= 1 && n <= SessionRecord::kHistorySlots ? session_.history[static_cast<size_t>(n - 1)].substr(0, 78)
+                                                           : std::string();
+    };
+    list.Open();
+    list.Run();
+    const bool chosen = list.Chosen();
+    const int32_t n = list.current;
+    list.Close();
+    if (!chosen || n < 1 || n > count) return;
+    commandLine_ = session_.history[static_cast<size_t>(n - 1)];
+    commandCursor_ = commandLine_.size() + 1;
+    commandFirst_ = 1;
+    DrawPrompt();
+}
+
+void WynFm::ExecuteCommand(int code) {
+    if (!session_.panelsShown && CommandNeedsPanels(code)) return;
+    Panel& a = panels_[0];
+    switch (code) {
+        case cmd::kLeftDrive:
+        case cmd::kRightDrive:
+        case cmd::kCurrentDrive: return ChangeDriveCommand(code);
+        case cmd::kView: return ViewCommand();
+        case cmd::kSortKey:
+            if (a.IsListMode() && PanelDialog(1)) {
+                SavePanelState();
+                RereadPanels();
+                RestorePanelState();
+            }
+            return;
+        case cmd::kQuickView: {
+            Panel& o = panels_[1];
+            if (a.mode != kPanelQuickView && o.mode != kPanelQuickView) {
+                if (IsFileList(a)) SetPanelMode(o, kPanelQuickView);
+                else ShowMessage("QuickView panels may only be|active while a file panel is|the active panel.");
+            } else if (a.mode == kPanelQuickView) {
+                SetPanelMode(a, kPanelInfo);
+            } else {
+                SetPanelMode(o, kPanelInfo);
+            }
+            return;
+        }
+        case cmd::kHistory: return ShowHistory();
+        case cmd::kAbout: return ShowAboutBox(dialogs_, WynFmAboutText(), environment_);
+        case cmd::kLineMode: return LineModeCommand();
+        case cmd::kFilter:
+            if (a.IsListMode() && PanelDialog(2)) {
+                SavePanelState();
+                RereadPanels();
+                RestorePanelState();
+            }
+            return;
+        case cmd::kToggleSelect: {
+            if (!config_.AllowFileToggling || !a.IsListMode() || a.cursor < 1) return;
+            FileEntry* e = a.Current();
+            if (e && !e->IsDirectory()) {
+                e->selected = !e->selected;
+                a.selectedCount += e->selected ? 1 : -1;
+            }
+            if (config_.ToggleMovesDown) {
+                PanelPosition pos = a.Position();
+                CursorDown(pos, a.VisibleLines(), a.mode == kPanelBrief);
+                a.SetPosition(pos);
+            }
+            DrawPanels();
+            return;
+        }
+        case cmd::kQuit: return Quit();
+        case cmd::kDiskCopier: return RunToolProgram("WYNCOPY.EXE");
+        case cmd::kFormatter: return RunToolProgram("WYNFMT.EXE");
+        case cmd::kSysInfo: return RunToolProgram("WYNINFO.EXE");
+        case cmd::kSetup: return RunToolProgram("SetupWyn.exe");
+        case cmd::kClearLine: return ClearCommandLine();
+        case cmd::kPanelSize: return PanelSizeCommand();
+        case cmd::kPanelsOnOff: return PanelsOnOffCommand();
+        case cmd::kReread:
+            SavePanelState();
+            RereadPanels();
+            RestorePanelState();
+            DrawPrompt();
+            return;
+        case cmd::kSwap: return SwapPanels();
+        case cmd::kInfoToggle: return InfoToggleCommand();
+        case cmd::kScreenSaver:
+            // SCREEN-SAVER: the configured saver runs here once it is in the program.
+            clock_.Invalidate();
+            ClockTask();
+            return;
+        case cmd::kSwitch: return SwitchPanels();
+        case cmd::kRecallNext: return RecallHistory(true);
+        case cmd::kRecallPrevious: return RecallHistory(false);
+        case cmd::kEnterDir: return EnterDirectory();
+        case cmd::kParentDir: return ParentDirectory();
+        case cmd::kRootDir: return RootDirectory();
+        case cmd::kInsertName: return InsertCurrentName();
+        case cmd::kLeftSort:
+            MakeSideActive(true);
+            return ExecuteCommand(cmd::kSortKey);
+        case cmd::kLeftFilter:
+            MakeSideActive(true);
+            return ExecuteCommand(cmd::kFilter);
+        case cmd::kRightSort:
+            MakeSideActive(false);
+            if (IsFileList(panels_[0])) ExecuteCommand(cmd::kSortKey);
+            return;
+        case cmd::kRightFilter:
+            MakeSideActive(false);
+            if (panels_[0].IsListMode()) ExecuteCommand(cmd::kFilter);
+            else MakeSideActive(true);
+            return;
+        case cmd::kRightInfo: {
+            SavePanelState();
+            MakeSideActive(false);
+            Panel& r = panels_[0];
+            if (r.mode != kPanelInfo) {
+                FreePanelList(r);
+                r.mode = kPanelInfo;
+                MakeSideActive(true);
+                DrawPanels();
+            }
+            RestorePanelState();
+            ShowCursor();
+            DrawPrompt();
+            return;
+        }
+        case cmd::kRightFiles: {
+            SavePanelState();
+            const bool wasLeft = panels_[0].isLeft;
+            MakeSideActive(false);
+            Panel& r = panels_[0];
+            if (!IsFileList(r)) {
+                if (ConvertToFilePanel(r)) {
+                    RereadPanels();
+                    DrawPrompt();
+                }
+            } else {
+                MakeSideActive(wasLeft);
+            }
+            RestorePanelState();
+            return;
+        }
+        case cmd::kHelpIndex:
+            if (help_.IsOpen()) help_.ShowIndex();
+            return;
+        case cmd::kHelpLast:
+            if (help_.IsOpen() && !help_.ShowPrevious()) help_.ShowIndexRepeatedly();
+            return;
+        case cmd::kHelpGeneral: return ShowHelpTopic(1);
+        case cmd::kRightQuickView: return SetPanelModeCommand(RightPanel(), kPanelQuickView);
+        case cmd::kLeftQuickView: return SetPanelModeCommand(LeftPanel(), kPanelQuickView);
+        case cmd::kLeftInfo: return SetPanelModeCommand(LeftPanel(), kPanelInfo);
+        case cmd::kLeftFiles: return SetPanelModeCommand(LeftPanel(), kPanelFiles);
+        case cmd::kLeftBrief: return SetPanelModeCommand(LeftPanel(), kPanelBrief);
+        case cmd::kLeftArchive: return LeftArchiveCommand();
+        case cmd::kRightBrief: return SetPanelModeCommand(RightPanel(), kPanelBrief);
+        default:
+            // The file operations, the editor, the tree, find, print, describe,
+            // attributes and times, encryption, the extension file, the About box
+            // and dirinfo editing are wired in as they join the program.
+            return;
+    }
+}
+
+// A function key whose entry holds no command: its external command template
+// for the highlighted entry.
+void WynFm::FunctionKeyBinding(int number, int shift) {
+    const FunctionKeyEntry* e = config_.FunctionKey(number, shift);
+    Panel& a = panels_[0];
+    const FileEntry* cur = a.Current();
+    if (!e || !session_.panelsShown || e->externalCommand.empty() || !cur) return;
+    // The expansion reaches the host interpreter as text; a name part that the
+    // interpreter would read as syntax is refused instead of run.
+    const size_t dot = cur->name.find('.');
+    const std::string base = cur->name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : cur->name.substr(dot + 1);
+    const std::string& t = e->externalCommand;
+    const bool unsafe = (t.find('!') != std::string::npos && !SafeSubstitution(base)) ||
+                        (t.find('#') != std::string::npos && !SafeSubstitution(ext)) ||
+                        (t.find('@') != std::string::npos && !SafeSubstitution(a.path));
+    if (unsafe) {
+        ShowMessage("The hilighted name holds characters|a command line would take|as commands.");
+        return;
+    }
+    commandLine_ = ExpandTemplate(t, a.path, cur->name);
+    commandCursor_ = commandLine_.size() + 1;
+    commandFirst_ = 1;
+    RunCommandLine();
+}
+
+void WynFm::DispatchKey(uint8_t key) {
+    const KeyAction act = ResolveKey(key, session_.inputMode, session_.panelsShown != 0, config_);
+    Panel& a = panels_[0];
+    const int v = a.VisibleLines();
+    const bool brief = a.mode == kPanelBrief;
+    auto move = [&](auto fn) {
+        if (!a.IsListMode()) return;
+        HideCursor();
+        PanelPosition pos = a.Position();
+        fn(pos);
+        const bool scrolled = pos.top != a.topIndex;
+        a.SetPosition(pos);
+        if (scrolled) RedrawActive();
+        else ShowCursor();
+    };
+    switch (act.kind) {
+        case KeyActionKind::Ignore: return;
+        case KeyActionKind::Abort: abortRequested_ = true; return;
+        case KeyActionKind::Command: return ExecuteCommand(act.command);
+        case KeyActionKind::ExternalCommand: return FunctionKeyBinding(act.functionKey, act.shift);
+        case KeyActionKind::CtrlText:
+            if (const CtrlKeyEntry* e = config_.CtrlKey(act.ctrlKey)) {
+                commandLine_ = e->text;
+                commandCursor_ = commandLine_.size() + 1;
+                commandFirst_ = 1;
+                RunCommandLine();
+            }
+            return;
+        case KeyActionKind::Menu: return OpenMenu();
+        case KeyActionKind::CursorDown: return move([&](PanelPosition& p) { CursorDown(p, v, brief); });
+        case KeyActionKind::CursorUp: return move([&](PanelPosition& p) { CursorUp(p); });
+        case KeyActionKind::PageDown: return move([&](PanelPosition& p) { PanelPageDown(p, v); });
+        case KeyActionKind::PageUp: return move([&](PanelPosition& p) { PanelPageUp(p, v); });
+        case KeyActionKind::CursorHome: return move([&](PanelPosition& p) { CursorHome(p); });
+        case KeyActionKind::CursorEnd: return move([&](PanelPosition& p) { CursorEnd(p, v); });
+        case KeyActionKind::Run: return RunCommandLine();
+        case KeyActionKind::Edit: return EditCommandLine(key);
+        case KeyActionKind::SpeedSearch: return SpeedSearchKey(key);
+    }
+}
+
+void WynFm::HandleMouseEvent(uint8_t code) {
+    const MouseEvent& m = input_.LastMouse();
+    const int x = m.col, y = m.row, b = bottom_;
+    const uint32_t now = HundredthsOfDay(host_.clock.Now());
+    // Within half a second at the same cell; the day's end wraps.
+    const uint32_t since = (now + 8640000u - lastClickHundredths_) % 8640000u;
+    const bool doubleClick = lastClickCol_ == x && lastClickRow_ == y && since <= 50;
+    lastClickCol_ = x;
+    lastClickRow_ = y;
+    lastClickHundredths_ = now;
+    if (session_.inputMode == SessionRecord::kInputSpeedSearch) CloseSpeedSearch();
+    if (session_.inputMode != 0 || !session_.panelsShown) return;
+    const bool inLeft = x >= 2 && x <= 31 && y >= 4 && y <= b - 4;
+    const bool inRight = x >= 33 && x <= 62 && y >= 4 && y <= b - 4;
+    if (code == key::kMouseLeft) {
+        auto arrow = [&](bool left, uint8_t k) {
+            MakeSideActive(left);
+            DispatchKey(k);
+            host_.clock.Sleep(50);
+        };
+        if (y == b - 3 && x >= 2 && x <= 31) return arrow(true, key::kDown);
+        if (y == 3 && x >= 2 && x <= 31) return arrow(true, key::kUp);
+        if (y == b - 3 && x >= 33 && x <= 62) return arrow(false, key::kDown);
+        if (y == 3 && x >= 33 && x <= 62) return arrow(false, key::kUp);
+        if (y == 1) return OpenMenu();
+        if (inLeft || inRight) {
+            MakeSideActive(inLeft);
+            Panel& a = panels_[0];
+            if (a.mode != kPanelFiles) return;
+            const int i = a.topIndex + y - 4;
+            if (i < 1 || i > a.Count()) return;
+            if (i != a.cursor) {
+                HideCursor();
+                a.cursor = i;
+                ShowCursor();
+            } else if (doubleClick) {
+                ClearCommandLine();
+                RunCommandLine();
+            }
+            return;
+        }
+        if (x >= 32 && x <= 63 && y >= 11 && y <= b - 1) {
+            MakeSideActive(false);
+            // DIRINFO-EDITOR: a double click on an Info panel edits the
+            // directory's information file once the editor is in the program.
+            return;
+        }
+        if (const uint8_t k = dialogs_.ButtonAtPoint(x, y)) DispatchKey(k);
+        return;
+    }
+    if (code == key::kMouseRight) {
+        if (y == 1) return OpenMenu();
+        if (!inLeft && !inRight) return;
+        MakeSideActive(inLeft);
+        Panel& a = panels_[0];
+        if (inRight && a.mode != kPanelFiles) return;
+        const int i = a.topIndex + y - 4;
+        if (!a.IsListMode() || i < 1 || i > a.Count()) return;
+        HideCursor();
+        a.cursor = i;
+        ExecuteCommand(cmd::kToggleSelect);
+        // Back on the clicked entry even when toggling moves the cursor down.
+        HideCursor();
+        PanelPosition pos = a.Position();
+        PlaceCursor(pos, i, a.VisibleLines(), a.mode == kPanelBrief);
+        a.SetPosition(pos);
+        RedrawActive();
+    }
+}
+
+}  // namespace wyn

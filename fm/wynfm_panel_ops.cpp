@@ -1,0 +1,190 @@
+// The panel window and the operations on the two panels as the program runs
+// them: the model operations of the panels, then the drawing they call for.
+#include <algorithm>
+
+#include "fm/panels/panel_format.h"
+#include "fm/panels/panel_ops.h"
+#include "fm/panels/panel_reader.h"
+#include "fm/wynfm.h"
+#include "kit/window.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+PanelScreen WynFm::Screen() {
+    return PanelScreen{host_.console.Video(), colours_, config_, dialogs_, *content_,
+                       [this] { return input_.KeyOrMouseWaiting(); }};
+}
+
+PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_}; }
+
+void WynFm::SavePanelState() {
+    PanelContext ctx = PanelCtx();
+    ::wyn::SavePanelState(ctx, panels_[0], panels_[1]);
+}
+
+void WynFm::RestorePanelState() {
+    PanelContext ctx = PanelCtx();
+    if (::wyn::RestorePanelState(ctx, panels_[0], panels_[1]) != kRedrawNothing) DrawPanels();
+}
+
+void WynFm::ApplyPanelChange(const PanelChange& change) {
+    if (!change.message.empty()) ShowMessage(change.message);
+    if (change.redraw & (kRedrawPanels | kRedrawFrame)) DrawPanels();
+    else if (change.redraw & kRedrawInfoLine) ShowCursor();
+    if (change.redraw & kRedrawPrompt) DrawPrompt();
+}
+
+void WynFm::LayoutPanels() {
+    VideoModel& v = host_.console.Video();
+    bottom_ = PanelWindowBottom(config_.PanelSize, v.Rows());
+    SetPanelGeometry(panels_[0], panels_[1], bottom_);
+    panelWindow_.reset();
+    WindowStyle style;
+    style.frame = FrameKind::Double;
+    style.frameAttr = colours_.Attr(Colour::DirectoryWindow);
+    style.textAttr = colours_.Attr(Colour::DirectoryWindow);
+    panelWindow_ = std::make_unique<Window>(v, 1, 1, VideoModel::kCols, bottom_, style);
+    DrawPanels();
+}
+
+void WynFm::ClosePanelWindow() { panelWindow_.reset(); }
+
+void WynFm::DrawFunctionBar(uint8_t variant) {
+    PanelScreen s = Screen();
+    DrawFunctionKeyBar(s, bottom_, variant);
+}
+
+void WynFm::DrawOnePanel(Panel& p) {
+    PanelScreen s = Screen();
+    Panel& other = &p == &panels_[0] ? panels_[1] : panels_[0];
+    DrawPanel(s, p, other);
+}
+
+void WynFm::DrawPanels() {
+    if (!session_.panelsShown || !panelWindow_) return;
+    PanelScreen s = Screen();
+    DrawPanelWindow(s, panels_[0], panels_[1], bottom_, kBarPlain);
+    clock_.Invalidate();
+    shiftBar_.Clear();
+}
+
+void WynFm::ShowCursor() {
+    if (!session_.panelsShown) return;
+    PanelScreen s = Screen();
+    ShowCursorLine(s, panels_[1], nullptr, nullptr);
+    ShowCursorLine(s, panels_[0], &panels_[1], &panels_[0]);
+}
+
+void WynFm::HideCursor() {
+    if (!session_.panelsShown) return;
+    PanelScreen s = Screen();
+    HideCursorLine(s, panels_[0]);
+}
+
+void WynFm::RedrawActive() {
+    if (!session_.panelsShown) return;
+    PanelScreen s = Screen();
+    DrawPanel(s, panels_[0], panels_[1]);
+    ShowCursor();
+}
+
+void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_); }
+
+void WynFm::ChangeToPanelPath(const Panel& p) {
+    if (p.path.size() > 3) dos_.ChangeDir(p.path.substr(0, p.path.size() - 1));
+    else if (!p.path.empty()) {
+        dos_.SelectDrive(p.path[0]);
+        dos_.ChangeDir(p.path);
+    }
+}
+
+void WynFm::RereadPanels() {
+    VideoModel& v = host_.console.Video();
+    {
+        WindowStyle style;
+        style.frame = FrameKind::Double;
+        style.shadow = true;
+        style.frameAttr = colours_.Attr(Colour::MessageWindow);
+        style.textAttr = colours_.Attr(Colour::MessageWindow);
+        const int mid = v.Rows() / 2;
+        Window notice(v, 25, mid - 4, 55, mid + 2, style);
+        std::string text = "Please wait...";
+        const size_t pad = (28 - text.size()) / 2;
+        text = std::string(pad, ' ') + text;
+        text.resize(28, ' ');
+        notice.WriteAt(27, mid - 4 + 3, text, colours_.Attr(Colour::MessageWindow));
+        PanelContext ctx = PanelCtx();
+        ::wyn::RereadPanels(ctx, panels_[0], panels_[1]);
+    }
+    DrawPanels();
+    DrawPrompt();
+}
+
+void WynFm::SwitchPanels() {
+    HideCursor();
+    std::swap(panels_[0], panels_[1]);
+    panels_[0].active = true;
+    panels_[1].active = false;
+    if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
+    ShowCursor();
+    DrawPrompt();
+}
+
+void WynFm::SwapPanels() {
+    // The contents change sides; geometry, the active flag and the side stay.
+    auto swapContents = [](Panel& a, Panel& b) {
+        std::swap(a, b);
+        std::swap(a.left, b.left);
+        std::swap(a.isLeft, b.isLeft);
+        std::swap(a.active, b.active);
+    };
+    swapContents(panels_[0], panels_[1]);
+    DrawPanels();
+    DrawPrompt();
+    if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
+}
+
+void WynFm::LocateEntry(std::string_view name) { ::wyn::LocateEntry(panels_[0], name); }
+
+void WynFm::EnterDirectory() {
+    PanelContext ctx = PanelCtx();
+    const PanelChange change = ::wyn::EnterDirectory(ctx, panels_[0], panels_[1]);
+    ApplyPanelChange(change);
+}
+
+void WynFm::ParentDirectory() {
+    PanelContext ctx = PanelCtx();
+    ApplyPanelChange(::wyn::ParentDirectory(ctx, panels_[0], panels_[1]));
+}
+
+void WynFm::RootDirectory() {
+    PanelContext ctx = PanelCtx();
+    ApplyPanelChange(::wyn::RootDirectory(ctx, panels_[0], panels_[1]));
+}
+
+void WynFm::SetPanelMode(Panel& p, uint8_t mode) {
+    if (!session_.panelsShown || p.mode == mode) return;
+    const bool listToList = (p.mode == kPanelFiles || p.mode == kPanelBrief) && (mode == kPanelFiles || mode == kPanelBrief);
+    if (listToList) {
+        HideCursor();
+        p.mode = mode;
+        PanelPosition pos = p.Position();
+        ClampPosition(pos, p.VisibleLines(), mode == kPanelBrief);
+        p.SetPosition(pos);
+        DrawPanels();
+        return;
+    }
+    FreePanelList(p);
+    p.mode = mode;
+    if (mode == kPanelFiles || mode == kPanelBrief) {
+        std::string cwd = dos_.CurrentDir();
+        if (cwd.empty() || cwd.back() != '\\') cwd += '\\';
+        p.path = cwd;
+        RereadPanels();
+    } else {
+        DrawPanels();
+    }
+}
+
+}  // namespace wyn

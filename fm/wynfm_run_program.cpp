@@ -1,0 +1,260 @@
+// Running what the command line holds, or the entry under the cursor: directly
+// with the terminal handed over, or, under the resident launcher, by leaving
+// the command in the session record and ending.
+#include <algorithm>
+
+#include "fm/panels/panel_reader.h"
+#include "fm/shell/dos_screen_feed.h"
+#include "fm/shell/run_env.h"
+#include "fm/shell/run_handoff.h"
+#include "fm/shell/run_window.h"
+#include "fm/shell/vexa.h"
+#include "fm/shell/window_painter.h"
+#include "fm/wynfm.h"
+#include "platform/dos/dos.h"
+#include "platform/proc/dos_run.h"
+#include "platform/proc/process.h"
+#include "platform/mem/xms.h"
+
+namespace wyn {
+
+namespace {
+constexpr const char* kTooLongForLauncher = "The command is too long to be|handed to the launcher.";
+constexpr const char* kUnsafeName = "The file name holds characters|that cannot be put into|a command line.";
+constexpr size_t kConfigReadLimit = 1u << 20;
+
+// The DOS screen under the panels, written like a console from the prompt row on.
+WindowPainter UserScreen(VideoModel& v, int dosRow) {
+    WindowPainter p(v, 0, 0, VideoModel::kCols - 1, v.Rows() - 1, 0x07);
+    p.SetCursor(0, std::clamp(dosRow, 1, v.Rows()) - 1);
+    return p;
+}
+}  // namespace
+
+std::string WynFm::GetEnvValue(std::string_view name) const {
+    return wyn::GetEnvValue(host_.env, name, programDosDir_ + "WYNFM.EXE");
+}
+
+int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput) {
+    MousePointer& pointer = host_.console.Pointer();
+    const int shown = pointer.showCount;
+    pointer.showCount = 0;
+    const ProgramResult r =
+        RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, s_.programHostDir, onOutput);
+    pointer.showCount = shown;
+    return r.code;
+}
+
+int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr) {
+    MousePointer& pointer = host_.console.Pointer();
+    const int shown = pointer.showCount;
+    pointer.showCount = 0;
+    const int code = wyn::RunInWindow(host_.console, dos_, host_.env, s_.programHostDir,
+                                      RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr});
+    pointer.showCount = shown;
+    return code;
+}
+
+void WynFm::LoadAssociations() {
+    associations_.Load(dos_, ExtensionFilePath(programDosDir_), WarnWithMessageBox(dialogs_));
+}
+
+std::string WynFm::ConfigFingerprint() {
+    // The whole file: its size never changes and its stamp counts in two-second steps,
+    // so only the bytes tell whether another program saved it.
+    DosFile f;
+    if (dos_.Open(configPath_, DosOpenMode::Read, f) != kDosOk) return std::string();
+    std::string out(1, '\1');
+    char buf[16384];
+    for (;;) {
+        size_t got = 0;
+        if (f.Read(buf, sizeof buf, got) != kDosOk) return std::string();
+        out.append(buf, got);
+        if (got < sizeof buf || out.size() > kConfigReadLimit) return out;
+    }
+}
+
+void WynFm::RestoreStateAfterRestart() {
+    if (!launcherMode_ || session_.savedStateFlag != SessionRecord::kStateSaved) return;
+    // The blocks the previous run left in extended memory come back under their handles.
+    s_.xms.LoadFrom(SessionStoreDir(sessionFile_));
+    RestorePanelState();
+    // What was kept is taken: the store must not bring it back again.
+    s_.xms.SaveTo(SessionStoreDir(sessionFile_));
+    StoreSession();
+}
+
+bool WynFm::HandOff(const std::string& command) {
+    const std::string interpreter = InterpreterPath(host_.env);
+    if (!StoreHandOff(session_, interpreter, command)) {
+        ShowMessage(kTooLongForLauncher);
+        return false;
+    }
+    SavePanelState();
+    if (session_.savedStateFlag == SessionRecord::kStateSaved &&
+        (!sessionFile_.IsOpen() || s_.xms.SaveTo(SessionStoreDir(sessionFile_)) != 0)) {
+        // Not kept for the next run: the selection is simply not restored.
+        s_.xms.Free(session_.savedStateHandle);
+        session_.savedStateFlag = SessionRecord::kNothingSaved;
+        session_.savedStateHandle = 0;
+    }
+    // Shown on the terminal when it is given back, before the command's own output.
+    if (s_.consoleOut) s_.consoleOut(PromptText() + command + "\n");
+    handedOff_ = true;
+    quit_ = true;
+    StoreSession();
+    return true;
+}
+
+void WynFm::RunBuiltinDir(const std::string& command) {
+    Console& console = host_.console;
+    WindowPainter screen = UserScreen(console.Video(), dosRow_);
+    VexaOutput out;
+    out.screenRows = console.Video().Rows();
+    out.line = [&](std::string_view line) {
+        screen.Write(line);
+        screen.Write("\r\n");
+    };
+    out.more = [&](std::string_view prompt) -> uint8_t {
+        screen.Write(prompt);
+        uint8_t key = 0;
+        while (key == 0) {
+            if (console.InputClosed()) {
+                key = 27;
+                break;
+            }
+            console.WaitInput(-1);
+            while (console.MouseWaiting()) console.ReadMouse();
+            if (std::optional<KeyEvent> k = console.ReadKey()) key = k->ascii != 0 ? k->ascii : 0;
+        }
+        screen.Write("\r\n");
+        return key;
+    };
+    VexaList(dos_, host_.env, command, out);
+    dosRow_ = screen.Row() + 1;
+}
+
+void WynFm::RunProgramText(const std::string& dosCommand) {
+    VideoModel& v = host_.console.Video();
+    const bool builtinDir = config_.UseBuiltinDir && IsBuiltinDirCommand(dosCommand);
+    StoreSession();
+    if (session_.panelsShown) SavePanelState();
+    const std::string configBefore = ConfigFingerprint();
+
+    // The user screen comes back with the prompt and the command on it; the lists,
+    // the menu and the help are given up while the child runs.
+    if (session_.panelsShown) ClosePanelWindow();
+    for (Panel& p : panels_) FreePanelList(p);
+    menu_.reset();
+    help_.Close();
+    v.SetBlink(true);
+    WindowPainter screen = UserScreen(v, dosRow_);
+    screen.Write(PromptText() + dosCommand + "\r\n");
+    dosRow_ = screen.Row() + 1;
+    host_.console.Flush();
+
+    if (builtinDir) {
+        RunBuiltinDir(dosCommand);
+    } else {
+        // What the program writes stays on the DOS screen below the prompt line, and the
+        // prompt comes back on the line after it. A start failure is the interpreter's
+        // business, as on DOS.
+        DosScreenFeed feed(screen);
+        RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); });
+        if (screen.Col() != 0) screen.Write("\r\n");
+        dosRow_ = screen.Row() + 1;
+    }
+
+    v.SetBlink(false);
+    // Another program (SetupWyn above all) may have saved the configuration: take its
+    // settings, or the next save here would overwrite them.
+    if (ConfigFingerprint() != configBefore) LoadConfiguration();
+    RebuildAfterRun();
+}
+
+void WynFm::RebuildAfterRun() {
+    if (session_.panelsShown) {
+        LayoutPanels();
+        RereadPanels();
+    }
+    RestorePanelState();  // with the panels hidden it only frees the block
+    commandLine_.clear();
+    commandCursor_ = commandFirst_ = 1;
+    DrawPrompt();
+    OpenHelp();
+    // Without the menu WynFM goes on; F10 then does nothing.
+    if (!LoadMenu()) menu_.reset();
+}
+
+void WynFm::RunTypedCommand() {
+    const std::string command = commandLine_;
+    const bool builtinDir = config_.UseBuiltinDir && IsBuiltinDirCommand(command);
+    if (launcherMode_ && !builtinDir && !HandOffFits(InterpreterPath(host_.env), command)) {
+        // Kept on the command line to be shortened; a cut command must never run.
+        ShowMessage(kTooLongForLauncher);
+        return;
+    }
+    AddToHistory(command);
+    session_.historyRecall = 0;
+    commandLine_.clear();
+    commandCursor_ = commandFirst_ = 1;
+    if (launcherMode_ && !builtinDir) {
+        HandOff(command);
+        return;
+    }
+    // Listed here: nothing may be left for the launcher to run.
+    if (launcherMode_) ClearHandOff(session_);
+    RunProgramText(command);
+}
+
+void WynFm::RunEntry(const FileEntry& entry) {
+    Panel& a = panels_[0];
+    if (entry.IsDirectory()) return EnterDirectory();
+    // A member of an archive is no file on the disk: a name of the same kind there is never run.
+    if (a.mode != kPanelFiles && a.mode != kPanelBrief) return;
+    std::string ext;
+    if (const size_t dot = entry.name.rfind('.'); dot != std::string::npos) ext = entry.name.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string command;
+    const AssociationResult assoc = LookupAssociation(associations_, a, ext);
+    if (assoc.status == AssociationStatus::UnsafeName) return ShowMessage(kUnsafeName);
+    if (assoc.status == AssociationStatus::Command) {
+        command = assoc.command;
+    } else {
+        const std::optional<std::string> host = dos_.HostPath(a.path + entry.name);
+        if (!host || !(HasProgramExtension(entry.name) || HostFileIsExecutable(*host))) return;
+        // The full path: the very file runs, never a program of that name found on PATH.
+        command = a.path + entry.name;
+    }
+    if (launcherMode_) {
+        if (!HandOffFits(InterpreterPath(host_.env), command)) return ShowMessage(kTooLongForLauncher);
+        AddToHistory(command);
+        HandOff(command);
+        return;
+    }
+    AddToHistory(command);
+    RunProgramText(command);
+}
+
+void WynFm::RunCommandLine() {
+    MousePointer& pointer = host_.console.Pointer();
+    session_.mouseCol = static_cast<uint8_t>(std::clamp(pointer.col, 1, 80));
+    session_.mouseRow = static_cast<uint8_t>(std::clamp(pointer.row, 1, 50));
+    pointer.showCount = 0;
+    Panel& a = panels_[0];
+    const FileEntry* current = session_.panelsShown ? a.Current() : nullptr;
+    // A copy: the lists are given up before a run.
+    const std::optional<FileEntry> entry = current ? std::optional<FileEntry>(*current) : std::nullopt;
+    if (entry && a.mode != kPanelArchive) a.rememberedName = entry->name;
+    if (!commandLine_.empty()) {
+        RunTypedCommand();
+    } else if (entry) {
+        RunEntry(*entry);
+    } else if (session_.panelsShown) {
+        RereadPanels();
+    }
+    if (!quit_) pointer.showCount = 1;
+}
+
+}  // namespace wyn

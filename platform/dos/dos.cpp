@@ -1,0 +1,287 @@
+// Dos: drives, current directories, paths and directories.
+#include "platform/dos/dos.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_impl.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
+#include "platform/environment.h"
+
+namespace wyn {
+
+int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
+    names.clear();
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        const int err = errno;
+        return err == ENOENT ? kDosPathNotFound : DosCodeFromErrno(err);
+    }
+    errno = 0;
+    while (struct dirent* e = readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    closedir(d);
+    return kDosOk;
+}
+
+std::string Dos::Impl::Expand(std::string_view path) const {
+    return ExpandDosPath(path, map.current, [this](char letter) {
+        const DriveMap::Drive* d = map.Find(letter);
+        return d ? d->cwd : std::string();
+    });
+}
+
+int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const {
+    out = Resolved{};
+    const DosPathParts parts = SplitDosPath(Expand(dosPath));
+    const DriveMap::Drive* drive = map.Find(parts.drive);
+    if (!drive) return kDosPathNotFound;
+    out.drive = drive->letter;
+    out.host = drive->root;
+    out.exists = true;
+    out.root = parts.components.empty();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < parts.components.size(); ++i) {
+        const std::string& comp = parts.components[i];
+        const bool last = i + 1 == parts.components.size();
+        const int missing = last ? kDosFileNotFound : kDosPathNotFound;
+        if (HasWildcards(comp)) return missing;
+        if (IsDosDeviceName(comp)) return last ? kDosAccessDenied : kDosPathNotFound;
+        if (int rc = ListHostDir(out.host, names); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+        const DosNameTable table(std::move(names));
+        const DosNameTable::Entry* e = table.Lookup(comp);
+        std::string newName;
+        if (!e && last && allowNew) {
+            const auto cut = TruncateDosName(comp);
+            if (!cut) return kDosPathNotFound;
+            e = table.FindDos(*cut);
+            if (!e) newName = *cut;
+        }
+        out.parentHost = out.host;
+        if (e) {
+            out.hostName = e->host;
+            out.dos.push_back(e->dos);
+        } else if (!newName.empty()) {
+            out.hostName = HostTextFromCp437(newName);
+            out.dos.push_back(newName);
+            out.exists = false;
+        } else {
+            return missing;
+        }
+        out.host = JoinHostPath(out.host, out.hostName);
+        if (!last) {
+            struct stat st {};
+            if (stat(out.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+        }
+    }
+    return kDosOk;
+}
+
+std::vector<std::string> Dos::Impl::DosNamesBelow(const std::string& root, const std::string& rest) const {
+    std::vector<std::string> out;
+    std::string dir = root;
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        size_t end = rest.find('/', pos);
+        if (end == std::string::npos) end = rest.size();
+        const std::string comp = rest.substr(pos, end - pos);
+        pos = end + 1;
+        if (comp.empty()) continue;
+        const DosNameTable::Entry* e = nullptr;
+        DosNameTable table;
+        if (ListHostDir(dir, names) == kDosOk) {
+            table = DosNameTable(std::move(names));
+            e = table.FindHost(comp);
+        }
+        out.push_back(e ? e->dos : Cp437FromUtf8Lossy(comp, '_'));
+        dir = JoinHostPath(dir, comp);
+    }
+    return out;
+}
+
+void Dos::Impl::SetFromHostCwd(std::string_view hostCwd) {
+    char buf[PATH_MAX];
+    std::string cwd(hostCwd);
+    if (realpath(cwd.c_str(), buf)) cwd = buf;
+    const auto at = map.Locate(cwd);
+    if (!at) return;
+    DriveMap::Drive* d = map.Find(at->first);
+    map.current = d->letter;
+    std::string joined;
+    for (const std::string& n : DosNamesBelow(d->root, at->second)) {
+        if (!joined.empty()) joined += '\\';
+        joined += DosUpper(n);
+    }
+    d->cwd = joined;
+}
+
+namespace {
+std::string CurrentHostDir() {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+}  // namespace
+
+Dos::Dos(const Environment& env) {
+    std::vector<Drive> drives;
+    if (auto mapText = env.Get("WYNDRIVES")) drives = DriveMap::Parse(*mapText);
+    impl_ = std::make_unique<Impl>(drives);
+    if (impl_->map.Empty())
+        impl_ = std::make_unique<Impl>(DriveMap::Defaults(DriveMap::HomeDirectory(env.Get("HOME"))));
+    impl_->SetFromHostCwd(CurrentHostDir());
+}
+
+Dos::Dos(std::vector<Drive> drives, std::string_view hostCwd) {
+    impl_ = std::make_unique<Impl>(drives);
+    if (impl_->map.Empty())
+        impl_ = std::make_unique<Impl>(DriveMap::Defaults(DriveMap::HomeDirectory(std::nullopt)));
+    impl_->SetFromHostCwd(hostCwd.empty() ? std::string_view(CurrentHostDir()) : hostCwd);
+}
+
+Dos::~Dos() = default;
+
+void Dos::UseExtendedAttributes(bool on) { impl_->useXattr = on; }
+bool Dos::UsesExtendedAttributes() const { return impl_->useXattr; }
+
+std::vector<char> Dos::Drives() const { return impl_->map.Letters(); }
+bool Dos::DriveExists(char letter) const { return impl_->map.Find(letter) != nullptr; }
+
+bool Dos::DriveReady(char letter) const {
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    if (!d) return false;
+    DIR* dir = opendir(d->root.c_str());
+    if (!dir) return false;
+    closedir(dir);
+    return true;
+}
+
+char Dos::CurrentDrive() const { return impl_->map.current; }
+
+int Dos::SelectDrive(char letter) {
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    if (!d) return kDosInvalidDrive;
+    impl_->map.current = d->letter;
+    return kDosOk;
+}
+
+std::string Dos::DriveRoot(char letter) const {
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    return d ? d->root : std::string();
+}
+
+int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
+    out = DosDiskSpace{};
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    if (!d) return kDosInvalidDrive;
+    struct statvfs vfs {};
+    if (statvfs(d->root.c_str(), &vfs) != 0) return kDosNotReady;
+    const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    out.bytesPerSector = unit >= 512 ? 512 : static_cast<uint32_t>(unit);
+    out.sectorsPerCluster = unit >= 512 ? static_cast<uint32_t>(unit / 512) : 1;
+    auto clamp32 = [](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); };
+    out.freeClusters = clamp32(vfs.f_bavail);
+    out.totalClusters = clamp32(vfs.f_blocks);
+    out.freeBytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
+    out.totalBytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
+    return kDosOk;
+}
+
+int Dos::VolumeLabel(char letter, std::string& out) const {
+    out.clear();
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    if (!d) return kDosInvalidDrive;
+    const std::string base = d->root.substr(d->root.rfind('/') + 1);
+    std::string label;
+    for (char c : Cp437FromUtf8Lossy(base, '_'))
+        if (label.size() < 11 && IsDosNameChar(static_cast<uint8_t>(c))) label += DosUpperChar(c);
+    if (label.empty()) return kDosNoMoreFiles;
+    if (label.size() > 8) label.insert(8, ".");
+    out = label;
+    return kDosOk;
+}
+
+int Dos::GetCurrentDir(char letter, std::string& out) const {
+    const DriveMap::Drive* d = impl_->map.Find(letter ? letter : impl_->map.current);
+    if (!d) return kDosInvalidDrive;
+    out = std::string(1, d->letter) + ":\\" + d->cwd;
+    return kDosOk;
+}
+
+std::string Dos::CurrentDir() const {
+    std::string out;
+    GetCurrentDir(0, out);
+    return out;
+}
+
+int Dos::ChangeDir(std::string_view path) {
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    struct stat st {};
+    if (stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    std::string joined;
+    for (const std::string& n : r.dos) {
+        if (!joined.empty()) joined += '\\';
+        joined += DosUpper(n);
+    }
+    impl_->map.Find(r.drive)->cwd = joined;
+    return kDosOk;
+}
+
+int Dos::MakeDir(std::string_view path) {
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (r.exists || r.root) return kDosAccessDenied;
+    if (mkdir(r.host.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+int Dos::RemoveDir(std::string_view path) {
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (r.root) return kDosAccessDenied;
+    struct stat st {};
+    if (lstat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    // The current directory of a drive (or a directory above it) cannot go.
+    for (char letter : impl_->map.Letters()) {
+        const DriveMap::Drive* d = impl_->map.Find(letter);
+        if (d->letter != r.drive || d->cwd.empty()) continue;
+        std::string mine;
+        for (const std::string& n : r.dos) mine += (mine.empty() ? "" : "\\") + DosUpper(n);
+        if (d->cwd == mine || (d->cwd.size() > mine.size() && d->cwd.compare(0, mine.size(), mine) == 0 &&
+                               d->cwd[mine.size()] == '\\'))
+            return kDosRemoveCurrentDir;
+    }
+    if (rmdir(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+std::string Dos::ExpandPath(std::string_view path) const { return impl_->Expand(path); }
+
+std::optional<std::string> Dos::HostPath(std::string_view dosPath) const {
+    Impl::Resolved r;
+    if (impl_->Resolve(dosPath, true, r) != kDosOk) return std::nullopt;
+    return r.host;
+}
+
+std::optional<std::string> Dos::DosPathOf(std::string_view hostPath) const {
+    if (hostPath.empty() || hostPath[0] != '/') return std::nullopt;
+    const auto at = impl_->map.Locate(hostPath);
+    if (!at) return std::nullopt;
+    const DriveMap::Drive* d = impl_->map.Find(at->first);
+    return JoinDosPath(d->letter, impl_->DosNamesBelow(d->root, at->second));
+}
+
+bool Dos::ValidDosName(std::string_view name) { return IsValidDosName(name); }
+
+}  // namespace wyn

@@ -1,0 +1,223 @@
+// DOS file, directory, drive and process services over the host file system.
+// Everything here speaks DOS: drive letters, backslashes, 8.3 names, attribute
+// bytes, packed dates and DOS result codes (0 = success). Host names stay inside.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wyn {
+
+class Console;
+class Environment;
+
+// DOS result codes (INT 21h error codes and the run-time I/O codes the programs show).
+enum DosCode : int {
+    kDosOk = 0,
+    kDosInvalidFunction = 1,
+    kDosFileNotFound = 2,
+    kDosPathNotFound = 3,
+    kDosTooManyOpenFiles = 4,
+    kDosAccessDenied = 5,
+    kDosInvalidHandle = 6,
+    kDosInsufficientMemory = 8,
+    kDosBadEnvironment = 10,
+    kDosBadFormat = 11,
+    kDosInvalidAccess = 12,
+    kDosInvalidDrive = 15,
+    kDosRemoveCurrentDir = 16,
+    kDosNotSameDevice = 17,
+    kDosNoMoreFiles = 18,
+    kDosWriteProtected = 19,
+    kDosNotReady = 21,
+    kDosGeneralFailure = 31,
+    kDosSharingViolation = 32,
+    kDosLockViolation = 33,
+    kDosFileExists = 80,
+    kDosReadPastEnd = 100,   // read past end of file
+    kDosDiskWriteError = 101 // disk full or write failed
+};
+
+// Maps a host errno to its DOS code (one table for the whole system).
+int DosCodeFromErrno(int err);
+
+// Attribute byte.
+enum DosAttr : uint8_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrVolume = 0x08,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+    kAttrShareable = 0x80,
+};
+
+// Packed DOS date (bits 15-9 year-1980, 8-5 month, 4-0 day) and time
+// (15-11 hours, 10-5 minutes, 4-0 seconds/2).
+struct DosStamp {
+    uint16_t date = 0x21;  // 1980-01-01
+    uint16_t time = 0;
+    bool operator==(const DosStamp&) const = default;
+};
+
+// One directory entry as find first/next returns it.
+struct DosDirEntry {
+    uint8_t attr = 0;
+    DosStamp stamp;
+    uint64_t size = 0;        // directories report 0
+    std::string name;         // the DOS name shown to the user (8.3 or alias), as it is on disk in case
+    std::string hostName;     // the real name on the host
+    bool symlink = false;     // the host entry is a symbolic link (never walked into)
+    bool mountPoint = false;  // a directory on another file system than its parent (never walked into)
+};
+
+// The state of one find-first/find-next walk: a snapshot of the directory taken at find-first.
+struct DosFindState {
+    std::vector<DosDirEntry> entries;
+    size_t next = 0;
+};
+
+struct DosDiskSpace {
+    uint32_t sectorsPerCluster = 0;
+    uint32_t bytesPerSector = 0;
+    uint32_t freeClusters = 0;
+    uint32_t totalClusters = 0;
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+};
+
+enum class DosOpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class DosSeek : uint8_t { Begin = 0, Current = 1, End = 2 };
+
+// An open DOS file; closes itself.
+class DosFile {
+public:
+    DosFile() = default;
+    DosFile(DosFile&& o) noexcept;
+    DosFile& operator=(DosFile&& o) noexcept;
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    ~DosFile();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Reads up to n bytes; got < n only at end of file. Returns a DOS code.
+    int Read(void* buf, size_t n, size_t& got);
+    // Writes all n bytes or fails (kDosDiskWriteError when the disk is full).
+    int Write(const void* buf, size_t n);
+    int Seek(int64_t offset, DosSeek from, int64_t* newPos = nullptr);
+    int64_t Position() const;
+    int64_t Size() const;
+    int Truncate();  // at the current position
+    int GetStamp(DosStamp& out) const;
+    int SetStamp(const DosStamp& s);
+    int Flush();
+    // Advisory record locks (exclusive on a writable handle, shared on a read-only one);
+    // a region held by another process gives kDosLockViolation.
+    int Lock(uint64_t offset, uint64_t length);
+    int Unlock(uint64_t offset, uint64_t length);
+    int Close();
+    int fd() const { return fd_; }
+
+private:
+    friend class Dos;
+    DosFile(int fd, bool writable, bool useXattr) : fd_(fd), writable_(writable), useXattr_(useXattr) {}
+    void MarkArchive();
+    int fd_ = -1;
+    bool writable_ = false;
+    bool useXattr_ = false;
+    bool archiveMarked_ = false;
+    std::optional<DosStamp> pendingStamp_;  // set stamps survive later writes: applied again at close
+};
+
+class Dos {
+public:
+    // Drive map: letter -> host directory. An empty map gives the default (C: = home, Z: = /).
+    struct Drive {
+        char letter;
+        std::string hostRoot;
+    };
+    // From the environment: WYNDRIVES, else C: = $HOME (the password entry when unset) and Z: = /;
+    // the host working directory becomes the current drive and directory.
+    explicit Dos(const Environment& env);
+    Dos(std::vector<Drive> drives, std::string_view hostCwd);
+    ~Dos();
+    Dos(const Dos&) = delete;
+    Dos& operator=(const Dos&) = delete;
+
+    // Hidden, system, archive and 80h live in the user.DOSATTRIB extended attribute; switched
+    // off (or refused by the file system) they fall back to: hidden = leading dot, archive = files.
+    void UseExtendedAttributes(bool on);
+    bool UsesExtendedAttributes() const;
+
+    // Drives.
+    std::vector<char> Drives() const;
+    bool DriveExists(char letter) const;
+    bool DriveReady(char letter) const;
+    char CurrentDrive() const;
+    int SelectDrive(char letter);
+    int DiskSpace(char letter, DosDiskSpace& out) const;
+    // Host directory of a drive ("" when the letter is not mapped).
+    std::string DriveRoot(char letter) const;
+    // Volume label (from the last part of the drive's host root); kDosNoMoreFiles when it has none.
+    int VolumeLabel(char letter, std::string& out) const;
+    // Current directory of a drive as "C:\DIR\SUB" ("C:\" at the root).
+    int GetCurrentDir(char letter, std::string& out) const;
+    std::string CurrentDir() const;  // of the current drive
+    int ChangeDir(std::string_view path);  // also selects nothing: like CHDIR, acts on the path's drive
+    int MakeDir(std::string_view path);
+    int RemoveDir(std::string_view path);
+
+    // Paths. FExpand: drive-relative, ".", "..", both slashes, upper-cased drive and
+    // directories; the result is absolute ("C:\DOC\README.TXT").
+    std::string ExpandPath(std::string_view path) const;
+    // The host path of a DOS path: every existing component is looked up case-insensitively
+    // (aliases included); a missing last component is taken as the name to create.
+    std::optional<std::string> HostPath(std::string_view dosPath) const;
+    // The DOS path of a host path on a mapped drive.
+    std::optional<std::string> DosPathOf(std::string_view hostPath) const;
+    // Whether a name is a valid new DOS file name (8.3, DOS character set).
+    static bool ValidDosName(std::string_view name);
+
+    // Directory search. pattern may hold * and ? in its last component (DOS 8.3 matching).
+    // FindFirst takes the snapshot and gives 0 when something matched (kDosNoMoreFiles when
+    // nothing did, kDosPathNotFound for a missing directory); FindNext then hands out every
+    // entry, the first one included, and kDosNoMoreFiles at the end.
+    // Normal files always match; hidden, system and directories only when in the mask;
+    // the volume label only with 08h (a mask of exactly 08h gives nothing else).
+    int FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
+    int FindNext(DosFindState& state, DosDirEntry& out) const;
+    // The entry a path names (attributes, stamp, size, names) without a search.
+    int GetEntry(std::string_view path, DosDirEntry& out) const;
+
+    // Files.
+    // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.
+    int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
+    int Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
+    int CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
+    int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
+    // Never replaces an existing target; kDosNotSameDevice across file systems.
+    int Rename(std::string_view from, std::string_view to) const;
+    int GetAttr(std::string_view path, uint8_t& attr) const;
+    int SetAttr(std::string_view path, uint8_t attr) const;
+    int GetStamp(std::string_view path, DosStamp& out) const;
+    int SetStamp(std::string_view path, const DosStamp& s) const;
+    int FileSize(std::string_view path, uint64_t& size) const;
+    bool SharingInstalled() const { return true; }
+    static constexpr uint8_t kVersionMajor = 5, kVersionMinor = 0;
+
+    struct Impl;  // defined in platform/dos/dos_impl.h, for platform/ only
+
+private:
+    int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out) const;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Converting host time to packed DOS stamps and back (local time, clamped to 1980-2107).
+DosStamp DosStampFromUnix(int64_t unixSeconds);
+int64_t UnixFromDosStamp(const DosStamp& s);
+
+}  // namespace wyn

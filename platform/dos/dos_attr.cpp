@@ -1,0 +1,142 @@
+#include "platform/dos/dos_attr.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/dos.h"
+
+namespace wyn {
+namespace {
+
+constexpr const char* kXattrName = "user.DOSATTRIB";
+constexpr uint8_t kStoredBits = kAttrHidden | kAttrSystem | kAttrArchive | kAttrShareable;
+
+// What a file system without DOS attributes can keep: the mode and the name.
+uint8_t Derived(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return kAttrDirectory;
+    return (st.st_mode & S_IWUSR) ? 0 : kAttrReadOnly;
+}
+
+bool NotSupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP || err == EPERM; }
+
+// One attribute write, either by path or by descriptor.
+struct Target {
+    const std::string* path = nullptr;
+    int fd = -1;
+    int Stat(struct stat& st) const { return fd >= 0 ? fstat(fd, &st) : stat(path->c_str(), &st); }
+    int Chmod(mode_t m) const { return fd >= 0 ? fchmod(fd, m) : chmod(path->c_str(), m); }
+    int Set(const std::string& v) const {
+        return fd >= 0 ? fsetxattr(fd, kXattrName, v.data(), v.size(), 0)
+                       : setxattr(path->c_str(), kXattrName, v.data(), v.size(), 0);
+    }
+    int Remove() const { return fd >= 0 ? fremovexattr(fd, kXattrName) : removexattr(path->c_str(), kXattrName); }
+};
+
+int Write(const Target& t, std::string_view hostName, uint8_t attr, bool useXattr) {
+    struct stat st {};
+    if (t.Stat(st) != 0) return DosCodeFromErrno(errno);
+    const bool dir = S_ISDIR(st.st_mode);
+    if (attr & kAttrVolume) return kDosAccessDenied;
+    if ((attr & kAttrDirectory) && !dir) return kDosAccessDenied;
+    attr = static_cast<uint8_t>(attr & ~kAttrDirectory);
+
+    // Read-only is the owner write bit of files; a directory keeps its mode (its read-only
+    // bit means nothing to DOS and must not stop files being made in it).
+    mode_t mode = st.st_mode & 07777;
+    const bool wantReadOnly = (attr & kAttrReadOnly) != 0;
+    mode_t finalMode = mode;
+    if (!dir) finalMode = wantReadOnly ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+
+    const uint8_t fallback = FallbackDosAttr(hostName, st);
+    const bool plain = (attr & kStoredBits) == (fallback & kStoredBits);
+    // user.* attributes need write access: open the mode up first, close it last.
+    const bool lift = !dir && !(mode & S_IWUSR) && useXattr;
+    if (lift && t.Chmod(mode | S_IWUSR) != 0) return DosCodeFromErrno(errno);
+    int code = kDosOk;
+    if (useXattr) {
+        uint8_t stored = attr & (kStoredBits | kAttrReadOnly);
+        if (dir) stored |= kAttrDirectory;
+        const int rc = plain ? t.Remove() : t.Set(FormatDosAttrib(stored));
+        if (rc != 0) {
+            const int err = errno;
+            if (plain && err == ENODATA) {
+                // nothing stored: the fallback already gives these bits
+            } else if (NotSupported(err)) {
+                if (!plain) code = kDosAccessDenied;
+            } else {
+                code = DosCodeFromErrno(err);
+            }
+        }
+    } else if (!plain) {
+        code = kDosAccessDenied;
+    }
+    if (code != kDosOk) {
+        if (lift) t.Chmod(mode);
+        return code;
+    }
+    if (finalMode != (lift ? (mode | S_IWUSR) : mode) && t.Chmod(finalMode) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+}  // namespace
+
+std::string FormatDosAttrib(uint8_t attr) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(attr));
+    return buf;
+}
+
+std::optional<uint8_t> ParseDosAttrib(std::string_view v) {
+    if (v.size() < 3 || v[0] != '0' || (v[1] != 'x' && v[1] != 'X')) return std::nullopt;
+    unsigned value = 0;
+    size_t i = 2;
+    for (; i < v.size() && i < 10; ++i) {
+        const char c = v[i];
+        unsigned d;
+        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+        else break;
+        value = value * 16 + d;
+    }
+    if (i == 2) return std::nullopt;
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+uint8_t FallbackDosAttr(std::string_view hostName, const struct stat& st) {
+    uint8_t a = Derived(st);
+    if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") a |= kAttrHidden;
+    if (!S_ISDIR(st.st_mode)) a |= kAttrArchive;
+    return a;
+}
+
+uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, const struct stat& st,
+                    bool useXattr) {
+    if (useXattr) {
+        char buf[256];
+        const ssize_t n = getxattr(hostPath.c_str(), kXattrName, buf, sizeof buf);
+        if (n > 0) {
+            if (auto v = ParseDosAttrib(std::string_view(buf, static_cast<size_t>(n))))
+                return static_cast<uint8_t>(Derived(st) | (*v & kStoredBits));
+        }
+    }
+    return FallbackDosAttr(hostName, st);
+}
+
+int WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr) {
+    Target t;
+    t.path = &hostPath;
+    return Write(t, hostName, attr, useXattr);
+}
+
+int WriteDosAttrFd(int fd, std::string_view hostName, uint8_t attr, bool useXattr) {
+    Target t;
+    t.fd = fd;
+    return Write(t, hostName, attr, useXattr);
+}
+
+}  // namespace wyn

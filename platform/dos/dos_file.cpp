@@ -1,0 +1,346 @@
+// Open DOS files and the whole-file services (create, delete, rename, attributes, stamps).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_attr.h"
+#include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_impl.h"
+#include "platform/dos/dos_names.h"
+
+namespace wyn {
+namespace {
+
+struct timespec TimespecOf(const DosStamp& s) {
+    struct timespec t {};
+    t.tv_sec = static_cast<time_t>(UnixFromDosStamp(s));
+    return t;
+}
+
+off_t ClampOff(uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<off_t>(v); }
+
+// Opens only regular files: FIFOs are opened without blocking and devices never at all,
+// and the type is checked again on the descriptor.
+int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& fd) {
+    fd = -1;
+    struct stat st {};
+    if (stat(host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+        // Read-only is DOS's rule, kept even where the host would allow the write (root).
+        if ((accessFlags & O_ACCMODE) != O_RDONLY && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
+    }
+    do {
+        fd = open(host.c_str(), accessFlags | extraFlags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        return err == EEXIST ? kDosFileExists : DosCodeFromErrno(err);
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        return kDosAccessDenied;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return kDosOk;
+}
+
+}  // namespace
+
+// ---- DosFile ----
+
+DosFile::DosFile(DosFile&& o) noexcept { *this = std::move(o); }
+
+DosFile& DosFile::operator=(DosFile&& o) noexcept {
+    if (this != &o) {
+        Close();
+        fd_ = o.fd_;
+        writable_ = o.writable_;
+        useXattr_ = o.useXattr_;
+        archiveMarked_ = o.archiveMarked_;
+        pendingStamp_ = o.pendingStamp_;
+        o.fd_ = -1;
+        o.pendingStamp_.reset();
+    }
+    return *this;
+}
+
+DosFile::~DosFile() { Close(); }
+
+int DosFile::Read(void* buf, size_t n, size_t& got) {
+    got = 0;
+    if (fd_ < 0) return kDosInvalidHandle;
+    auto* p = static_cast<char*>(buf);
+    while (got < n) {
+        const ssize_t r = read(fd_, p + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return DosCodeFromErrno(errno);
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return kDosOk;
+}
+
+int DosFile::Write(const void* buf, size_t n) {
+    if (fd_ < 0) return kDosInvalidHandle;
+    if (!writable_) return kDosAccessDenied;
+    const auto* p = static_cast<const char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = write(fd_, p + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            return err == EBADF ? kDosAccessDenied : DosCodeFromErrno(err);
+        }
+        if (w == 0) return kDosDiskWriteError;
+        done += static_cast<size_t>(w);
+    }
+    if (n > 0) MarkArchive();
+    return kDosOk;
+}
+
+void DosFile::MarkArchive() {
+    // A written file is due for backup again: DOS sets its archive bit.
+    if (archiveMarked_ || !useXattr_) return;
+    archiveMarked_ = true;
+    char buf[256];
+    const ssize_t n = fgetxattr(fd_, "user.DOSATTRIB", buf, sizeof buf);
+    if (n <= 0) return;  // none stored: archive is already implied
+    const auto v = ParseDosAttrib(std::string_view(buf, static_cast<size_t>(n)));
+    if (!v || (*v & kAttrArchive)) return;
+    const std::string text = FormatDosAttrib(static_cast<uint8_t>(*v | kAttrArchive));
+    fsetxattr(fd_, "user.DOSATTRIB", text.data(), text.size(), 0);
+}
+
+int DosFile::Seek(int64_t offset, DosSeek from, int64_t* newPos) {
+    if (fd_ < 0) return kDosInvalidHandle;
+    const int whence = from == DosSeek::Begin ? SEEK_SET : from == DosSeek::Current ? SEEK_CUR : SEEK_END;
+    const off_t r = lseek(fd_, static_cast<off_t>(offset), whence);
+    if (r < 0) return DosCodeFromErrno(errno);
+    if (newPos) *newPos = r;
+    return kDosOk;
+}
+
+int64_t DosFile::Position() const { return fd_ < 0 ? -1 : lseek(fd_, 0, SEEK_CUR); }
+
+int64_t DosFile::Size() const {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+int DosFile::Truncate() {
+    if (fd_ < 0) return kDosInvalidHandle;
+    if (!writable_) return kDosAccessDenied;
+    const off_t pos = lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0 || ftruncate(fd_, pos) != 0) return DosCodeFromErrno(errno);
+    MarkArchive();
+    return kDosOk;
+}
+
+int DosFile::GetStamp(DosStamp& out) const {
+    struct stat st {};
+    if (fd_ < 0) return kDosInvalidHandle;
+    if (fstat(fd_, &st) != 0) return DosCodeFromErrno(errno);
+    out = pendingStamp_ ? *pendingStamp_ : DosStampFromUnix(st.st_mtime);
+    return kDosOk;
+}
+
+int DosFile::SetStamp(const DosStamp& s) {
+    if (fd_ < 0) return kDosInvalidHandle;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(s)};
+    if (futimens(fd_, times) != 0) return DosCodeFromErrno(errno);
+    pendingStamp_ = s;
+    return kDosOk;
+}
+
+int DosFile::Flush() {
+    if (fd_ < 0) return kDosInvalidHandle;
+    if (fdatasync(fd_) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+int DosFile::Lock(uint64_t offset, uint64_t length) {
+    if (fd_ < 0) return kDosInvalidHandle;
+    if (length == 0) return kDosOk;
+    struct flock fl {};
+    fl.l_type = writable_ ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = ClampOff(offset);
+    fl.l_len = ClampOff(length);
+    if (fcntl(fd_, F_SETLK, &fl) != 0) {
+        const int err = errno;
+        return (err == EACCES || err == EAGAIN) ? kDosLockViolation : DosCodeFromErrno(err);
+    }
+    return kDosOk;
+}
+
+int DosFile::Unlock(uint64_t offset, uint64_t length) {
+    if (fd_ < 0) return kDosInvalidHandle;
+    if (length == 0) return kDosOk;
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = ClampOff(offset);
+    fl.l_len = ClampOff(length);
+    if (fcntl(fd_, F_SETLK, &fl) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+int DosFile::Close() {
+    if (fd_ < 0) return kDosOk;
+    int code = kDosOk;
+    if (pendingStamp_) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(*pendingStamp_)};
+        if (futimens(fd_, times) != 0) code = DosCodeFromErrno(errno);
+        pendingStamp_.reset();
+    }
+    // Linux releases the descriptor even when close reports an error: never retry.
+    if (close(fd_) != 0 && errno != EINTR && code == kDosOk) code = DosCodeFromErrno(errno);
+    fd_ = -1;
+    return code;
+}
+
+// ---- Dos file services ----
+
+int Dos::Open(std::string_view path, DosOpenMode mode, DosFile& out) const {
+    out.Close();
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (r.root) return kDosAccessDenied;
+    const int access = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
+    int fd;
+    if (int rc = OpenRegular(r.host, access, 0, fd); rc != kDosOk) return rc;
+    out = DosFile(fd, mode != DosOpenMode::Read, impl_->useXattr);
+    return kDosOk;
+}
+
+int Dos::Create(std::string_view path, uint8_t attr, DosFile& out) const {
+    return CreateImpl(path, attr, false, out);
+}
+
+int Dos::CreateNew(std::string_view path, uint8_t attr, DosFile& out) const {
+    return CreateImpl(path, attr, true, out);
+}
+
+int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out) const {
+    const Impl& impl = *impl_;
+    out.Close();
+    if (attr & (kAttrVolume | kAttrDirectory)) return kDosAccessDenied;
+    Impl::Resolved r;
+    if (int rc = impl.Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (r.root) return kDosAccessDenied;
+    if (r.exists && exclusive) return kDosFileExists;
+    int fd;
+    // Truncation waits until the type and the attributes are settled, so a refused create
+    // leaves an existing file as it was.
+    if (int rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd); rc != kDosOk) return rc;
+    if (int rc = WriteDosAttrFd(fd, r.hostName, static_cast<uint8_t>(attr | kAttrArchive), impl.useXattr);
+        rc != kDosOk) {
+        close(fd);
+        if (!r.exists) unlink(r.host.c_str());
+        return rc;
+    }
+    if (ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        close(fd);
+        return DosCodeFromErrno(err);
+    }
+    out = DosFile(fd, true, impl.useXattr);
+    return kDosOk;
+}
+
+int Dos::Delete(std::string_view path) const {
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (r.root) return kDosAccessDenied;
+    struct stat st {};
+    if (lstat(r.host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
+    if (unlink(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+int Dos::Rename(std::string_view from, std::string_view to) const {
+    Impl::Resolved a, b;
+    if (int rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
+    if (int rc = impl_->Resolve(to, true, b); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (a.root || b.root) return kDosAccessDenied;
+    std::string target = b.host;
+    if (b.exists) {
+        if (b.host != a.host) return kDosAccessDenied;
+        // The same entry under another spelling: only a change of case, kept as typed.
+        const DosPathParts tp = SplitDosPath(impl_->Expand(to));
+        const auto typed = tp.components.empty() ? std::nullopt : TruncateDosName(tp.components.back());
+        if (!typed) return kDosAccessDenied;
+        target = JoinHostPath(b.parentHost, HostTextFromCp437(*typed));
+        if (target == a.host) return kDosOk;
+    }
+    if (target.size() > a.host.size() && target.compare(0, a.host.size(), a.host) == 0 && target[a.host.size()] == '/')
+        return kDosAccessDenied;  // a directory into itself
+    if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        // No RENAME_NOREPLACE on this file system: a hard link cannot replace anything either.
+        struct stat st {};
+        if (lstat(a.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && link(a.host.c_str(), target.c_str()) == 0) {
+            unlink(a.host.c_str());
+            return kDosOk;
+        }
+        if (lstat(target.c_str(), &st) == 0) return kDosAccessDenied;
+        if (rename(a.host.c_str(), target.c_str()) == 0) return kDosOk;
+        err = errno;
+    }
+    if (err == EEXIST || err == ENOTEMPTY) return kDosAccessDenied;
+    return DosCodeFromErrno(err);
+}
+
+int Dos::GetAttr(std::string_view path, uint8_t& attr) const {
+    DosDirEntry e;
+    if (int rc = GetEntry(path, e); rc != kDosOk) return rc;
+    attr = e.attr;
+    return kDosOk;
+}
+
+int Dos::SetAttr(std::string_view path, uint8_t attr) const {
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (r.root) return kDosAccessDenied;
+    return WriteDosAttr(r.host, r.hostName, attr, impl_->useXattr);
+}
+
+int Dos::GetStamp(std::string_view path, DosStamp& out) const {
+    DosDirEntry e;
+    if (int rc = GetEntry(path, e); rc != kDosOk) return rc;
+    out = e.stamp;
+    return kDosOk;
+}
+
+int Dos::SetStamp(std::string_view path, const DosStamp& s) const {
+    Impl::Resolved r;
+    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(s)};
+    if (utimensat(AT_FDCWD, r.host.c_str(), times, 0) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+int Dos::FileSize(std::string_view path, uint64_t& size) const {
+    DosDirEntry e;
+    if (int rc = GetEntry(path, e); rc != kDosOk) return rc;
+    size = e.size;
+    return kDosOk;
+}
+
+}  // namespace wyn

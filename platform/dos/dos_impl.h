@@ -1,0 +1,48 @@
+// Inside of Dos, shared by its source files (not for use outside platform/).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drive_map.h"
+
+namespace wyn {
+
+struct Dos::Impl {
+    explicit Impl(const std::vector<Dos::Drive>& drives) : map(drives) {}
+
+    DriveMap map;
+    bool useXattr = true;
+
+    std::string Expand(std::string_view path) const;
+
+    // A DOS path resolved to the host, component by component.
+    struct Resolved {
+        char drive = 0;
+        std::string host;        // full host path
+        std::string parentHost;  // host directory holding it (empty at a root)
+        std::string hostName;    // last host component (empty at a root)
+        std::vector<std::string> dos;  // DOS names of the components
+        bool exists = false;
+        bool root = false;
+    };
+    // allowNew: a missing last component is the (DOS-truncated) name to create.
+    int Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const;
+
+    // Fills a find entry from the host; false when the entry vanished.
+    bool StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
+                   struct stat* stOut = nullptr) const;
+    // The DOS names of a host path below a drive root ("a/b" -> {"a", "LONGDI~1"}).
+    std::vector<std::string> DosNamesBelow(const std::string& root, const std::string& rest) const;
+    // Moves the process's drives to where a host directory lies.
+    void SetFromHostCwd(std::string_view hostCwd);
+};
+
+// Names of a host directory (without "." and ".."); returns 0 or a DOS code.
+int ListHostDir(const std::string& dir, std::vector<std::string>& names);
+
+}  // namespace wyn

@@ -1,0 +1,192 @@
+#include "platform/dos/dos_names.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/dos_charset.h"
+
+namespace wyn {
+namespace {
+
+constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
+
+// The 11-character blank-padded form of a name or pattern, as DOS keeps it in a FCB.
+std::string FcbForm(std::string_view s, bool pattern) {
+    std::string out(11, ' ');
+    if (s == "." || s == "..") {
+        out.replace(0, s.size(), s);
+        return out;
+    }
+    const size_t dot = s.find('.');
+    const std::string_view base = s.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+    auto fill = [&](std::string_view part, size_t at, size_t width) {
+        for (size_t i = 0; i < part.size() && i < width; ++i) {
+            if (pattern && part[i] == '*') {
+                for (size_t j = i; j < width; ++j) out[at + j] = '?';
+                return;
+            }
+            out[at + i] = DosUpperChar(part[i]);
+        }
+    };
+    fill(base, 0, 8);
+    fill(ext, 8, 3);
+    return out;
+}
+
+// A host name in CP437 for display, with characters the code page lacks made '_'.
+std::string Cp437Basis(std::string_view host) {
+    if (auto exact = Cp437FromUtf8(host)) return *exact;
+    return Cp437FromUtf8Lossy(host, '_');
+}
+
+std::string CleanAliasPart(std::string_view s, size_t maxLen) {
+    std::string out;
+    for (char c : s) {
+        if (out.size() >= maxLen) break;
+        const auto u = static_cast<uint8_t>(c);
+        if (c == ' ' || c == '.') continue;  // dropped, as in short names made from long ones
+        out += IsDosNameChar(u) ? DosUpperChar(c) : '_';
+    }
+    return out;
+}
+
+}  // namespace
+
+char DosUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string DosUpper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = DosUpperChar(c);
+    return u;
+}
+
+bool DosNamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (DosUpperChar(a[i]) != DosUpperChar(b[i])) return false;
+    return true;
+}
+
+bool IsDosNameChar(uint8_t c) {
+    if (c <= 0x20 || c == 0x7F) return false;
+    return kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+bool IsDosDeviceName(std::string_view name) {
+    const std::string base = DosUpper(name.substr(0, name.find('.')));
+    static constexpr const char* kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                               "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+    for (const char* d : kDevices)
+        if (base == d) return true;
+    return false;
+}
+
+bool IsValidDosName(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string_view::npos) {
+        const std::string_view ext = name.substr(dot + 1);
+        if (ext.empty() || ext.size() > 3) return false;
+        for (char c : ext)
+            if (!IsDosNameChar(static_cast<uint8_t>(c))) return false;
+    }
+    for (char c : base)
+        if (!IsDosNameChar(static_cast<uint8_t>(c))) return false;
+    return !IsDosDeviceName(name);
+}
+
+std::optional<std::string> TruncateDosName(std::string_view typed) {
+    const size_t dot = typed.find('.');
+    std::string_view base = typed.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : typed.substr(dot + 1);
+    if (base.empty()) return std::nullopt;
+    for (char c : base)
+        if (!IsDosNameChar(static_cast<uint8_t>(c))) return std::nullopt;
+    for (char c : ext)
+        if (!IsDosNameChar(static_cast<uint8_t>(c))) return std::nullopt;
+    std::string out(base.substr(0, 8));
+    if (!ext.empty()) out += "." + std::string(ext.substr(0, 3));
+    if (IsDosDeviceName(out)) return std::nullopt;
+    return out;
+}
+
+bool HasWildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*") return true;
+    const std::string p = FcbForm(pattern, true);
+    const std::string n = FcbForm(name, false);
+    for (size_t i = 0; i < 11; ++i)
+        if (p[i] != '?' && p[i] != n[i]) return false;
+    return true;
+}
+
+DosNameTable::DosNameTable(std::vector<std::string> hostNames) {
+    std::erase_if(hostNames, [](const std::string& n) { return n.empty() || n == "." || n == ".."; });
+    std::sort(hostNames.begin(), hostNames.end());
+    hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+    entries_.resize(hostNames.size());
+
+    // Pass 1: names that can stand for themselves claim their upper-case form, first come first.
+    std::vector<size_t> needAlias;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        Entry& e = entries_[i];
+        e.host = hostNames[i];
+        const auto cp = Cp437FromUtf8(e.host);
+        if (cp && IsValidDosName(*cp) && byDos_.emplace(DosUpper(*cp), i).second) {
+            e.dos = *cp;
+        } else {
+            needAlias.push_back(i);
+        }
+    }
+    // Pass 2: aliases in host-name order, skipping every DOS name already in use.
+    for (size_t i : needAlias) {
+        Entry& e = entries_[i];
+        std::string basis = Cp437Basis(e.host);
+        const size_t lead = basis.find_first_not_of('.');
+        basis.erase(0, lead == std::string::npos ? basis.size() : lead);
+        const size_t dot = basis.rfind('.');
+        std::string base = CleanAliasPart(std::string_view(basis).substr(0, dot), 8);
+        std::string ext = dot == std::string::npos ? "" : CleanAliasPart(std::string_view(basis).substr(dot + 1), 3);
+        if (base.empty()) base = "_";
+        for (unsigned n = 1;; ++n) {
+            const std::string tail = "~" + std::to_string(n);
+            std::string cand = base.substr(0, 8 - tail.size()) + tail;
+            if (!ext.empty()) cand += "." + ext;
+            if (byDos_.emplace(cand, i).second) {
+                e.dos = cand;
+                e.alias = true;
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) byHost_.emplace(entries_[i].host, i);
+}
+
+const DosNameTable::Entry* DosNameTable::FindDos(std::string_view dosName) const {
+    const auto it = byDos_.find(DosUpper(dosName));
+    return it == byDos_.end() ? nullptr : &entries_[it->second];
+}
+
+const DosNameTable::Entry* DosNameTable::FindHost(std::string_view hostName) const {
+    const auto it = byHost_.find(std::string(hostName));
+    return it == byHost_.end() ? nullptr : &entries_[it->second];
+}
+
+const DosNameTable::Entry* DosNameTable::Lookup(std::string_view typed) const {
+    if (const Entry* e = FindDos(typed)) return e;
+    const std::string host = HostTextFromCp437(typed);
+    if (const Entry* e = FindHost(host)) return e;
+    const Entry* found = nullptr;
+    for (const Entry& e : entries_) {
+        if (DosNamesEqual(e.host, host)) {
+            if (found) return nullptr;  // two host names differ only in case: ask for the exact one
+            found = &e;
+        }
+    }
+    return found;
+}
+
+}  // namespace wyn

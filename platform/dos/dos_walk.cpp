@@ -1,0 +1,55 @@
+#include "platform/dos/dos_walk.h"
+
+namespace wyn {
+namespace {
+
+constexpr int kMaxDepth = 128;  // bind mounts can still make loops on one file system
+
+struct Walker {
+    const Dos& dos;
+    uint8_t mask;
+    const std::function<WalkStep(const DosWalkEntry&)>& visit;
+    int firstError = kDosOk;
+    bool stopped = false;
+
+    void Walk(const std::string& dir, int depth) {
+        DosFindState state;
+        const std::string prefix = dir.size() == 3 && dir[1] == ':' ? dir : dir + "\\";
+        const int rc = dos.FindFirst(prefix + "*.*", static_cast<uint8_t>(mask | kAttrDirectory), state);
+        if (rc != kDosOk) {
+            if (rc != kDosNoMoreFiles && firstError == kDosOk) firstError = rc;
+            return;
+        }
+        DosDirEntry e;
+        while (!stopped && dos.FindNext(state, e) == kDosOk) {
+            if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
+            DosWalkEntry we{prefix + e.name, e, depth, false};
+            const WalkStep step = visit(we);
+            if (step == WalkStep::Stop) {
+                stopped = true;
+                return;
+            }
+            const bool descend = (e.attr & kAttrDirectory) && !e.symlink && !e.mountPoint &&
+                                 step == WalkStep::Continue && depth < kMaxDepth;
+            if (!descend) continue;
+            Walk(we.path, depth + 1);
+            if (stopped) return;
+            we.afterContents = true;
+            if (visit(we) == WalkStep::Stop) {
+                stopped = true;
+                return;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+int WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
+                const std::function<WalkStep(const DosWalkEntry&)>& visit) {
+    Walker w{dos, attrMask, visit};
+    w.Walk(dos.ExpandPath(dir), 0);
+    return w.firstError;
+}
+
+}  // namespace wyn

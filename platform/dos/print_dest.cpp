@@ -1,0 +1,140 @@
+#include "platform/dos/print_dest.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/environment.h"
+
+namespace wyn {
+namespace {
+
+std::string_view WithoutColon(std::string_view t) {
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    if (!t.empty() && t.back() == ':') t.remove_suffix(1);
+    return t;
+}
+
+}  // namespace
+
+std::string FindOnPath(const Environment& env, std::string_view program) {
+    const std::string path = env.Get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t end = path.find(':', pos);
+        if (end == std::string::npos) end = path.size();
+        std::string dir = path.substr(pos, end - pos);
+        pos = end + 1;
+        if (dir.empty() || dir[0] != '/') continue;  // relative PATH entries are never trusted
+        const std::string full = dir + "/" + std::string(program);
+        if (access(full.c_str(), X_OK) == 0) return full;
+    }
+    return {};
+}
+
+bool PrintTarget::IsPrinterName(std::string_view target) {
+    const std::string t = DosUpper(WithoutColon(target));
+    return t == "PRN" || t == "LPT1" || t == "LPT2" || t == "LPT3";
+}
+
+PrintTarget::~PrintTarget() { Close(); }
+
+int PrintTarget::Fail(int code, std::string text) {
+    error_ = std::move(text);
+    return code;
+}
+
+int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view target) {
+    Close();
+    error_.clear();
+    const std::string name = DosUpper(WithoutColon(target));
+    if (name.empty()) return Fail(kDosFileNotFound, "No print destination given.");
+    if (IsPrinterName(target)) {
+        const std::string lpr = FindOnPath(env, "lpr");
+        if (lpr.empty()) return Fail(kDosNotReady, "No printer spooler: the lpr program was not found.");
+        int sv[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+            return Fail(DosCodeFromErrno(errno), "Cannot start the printer spooler.");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
+        // The spooler's chatter would land on the full-screen display.
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> envs = env.Entries();
+        std::vector<char*> envp;
+        for (std::string& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string arg0 = "lpr";
+        char* argv[] = {arg0.data(), nullptr};
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, lpr.c_str(), &fa, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        close(sv[1]);
+        if (rc != 0) {
+            close(sv[0]);
+            return Fail(DosCodeFromErrno(rc), "Cannot start the printer spooler (lpr).");
+        }
+        fd_ = sv[0];
+        spooler_ = pid;
+        socket_ = true;
+        return kDosOk;
+    }
+    if (name == "NUL") {
+        fd_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        return fd_ < 0 ? Fail(DosCodeFromErrno(errno), "Cannot open NUL.") : kDosOk;
+    }
+    if (IsDosDeviceName(name)) return Fail(kDosAccessDenied, "That device cannot be printed to.");
+    DosFile f;
+    if (int rc = dos.Create(target, 0, f); rc != kDosOk) return Fail(rc, "Cannot create the print file.");
+    fd_ = dup(f.fd());
+    if (fd_ < 0) return Fail(DosCodeFromErrno(errno), "Cannot create the print file.");
+    fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    return kDosOk;
+}
+
+int PrintTarget::Write(const void* data, size_t n) {
+    if (fd_ < 0) return kDosInvalidHandle;
+    const auto* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+        // MSG_NOSIGNAL: a spooler that quits early is an error, not a SIGPIPE.
+        const ssize_t w = socket_ ? send(fd_, p + done, n - done, MSG_NOSIGNAL) : write(fd_, p + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EPIPE) return Fail(kDosNotReady, "The printer spooler stopped taking data.");
+            return Fail(DosCodeFromErrno(errno), "Writing to the print destination failed.");
+        }
+        done += static_cast<size_t>(w);
+    }
+    return kDosOk;
+}
+
+int PrintTarget::Close() {
+    if (fd_ < 0) return kDosOk;
+    int code = kDosOk;
+    if (close(fd_) != 0 && errno != EINTR) code = Fail(DosCodeFromErrno(errno), "Closing the print destination failed.");
+    fd_ = -1;
+    socket_ = false;
+    if (spooler_ > 0) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(spooler_, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        spooler_ = -1;
+        if (r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && code == kDosOk)
+            code = Fail(kDosNotReady, "The printer spooler (lpr) reported an error.");
+    }
+    return code;
+}
+
+}  // namespace wyn

@@ -1,0 +1,204 @@
+#include "platform/mem/xms.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace wyn {
+
+namespace {
+
+constexpr uint8_t kMagic[8] = {'W', 'Y', 'N', 'X', 'M', 'S', 1, 0};
+constexpr uint32_t kMaxBlockKb = 0x3FFFFF;  // keeps byte sizes inside 32 bits
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+}
+uint32_t GetU(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+XmsError ExtendedMemory::Allocate(uint32_t kb, uint16_t& handle) {
+    if (!present_) return kXmsNotImplemented;
+    if (kb > kMaxBlockKb || kb > FreeKb()) return kXmsOutOfMemory;
+    if (HandlesInUse() >= maxHandles_) return kXmsOutOfHandles;
+    uint16_t h = 1;
+    while (blocks_.count(h) != 0) ++h;  // lowest free number; maxHandles_ < 65536 keeps this in range
+    blocks_[h].assign(static_cast<size_t>(kb) * 1024u, 0);
+    usedKb_ += kb;
+    handle = h;
+    return kXmsOk;
+}
+
+XmsError ExtendedMemory::Reallocate(uint16_t handle, uint32_t kb) {
+    if (!present_) return kXmsNotImplemented;
+    auto it = blocks_.find(handle);
+    if (it == blocks_.end()) return kXmsInvalidHandle;
+    const uint32_t oldKb = static_cast<uint32_t>(it->second.size() / 1024u);
+    if (kb > kMaxBlockKb || (kb > oldKb && kb - oldKb > FreeKb())) return kXmsOutOfMemory;
+    it->second.resize(static_cast<size_t>(kb) * 1024u, 0);
+    usedKb_ = usedKb_ - oldKb + kb;
+    return kXmsOk;
+}
+
+XmsError ExtendedMemory::Free(uint16_t handle) {
+    if (!present_) return kXmsNotImplemented;
+    auto it = blocks_.find(handle);
+    if (it == blocks_.end()) return kXmsInvalidHandle;
+    usedKb_ -= static_cast<uint32_t>(it->second.size() / 1024u);
+    blocks_.erase(it);
+    return kXmsOk;
+}
+
+XmsError ExtendedMemory::Write(uint16_t handle, uint32_t offset, const void* src, uint32_t length) {
+    if (!present_) return kXmsNotImplemented;
+    auto it = blocks_.find(handle);
+    if (it == blocks_.end()) return kXmsInvalidHandle;
+    const uint64_t size = it->second.size();
+    if (offset > size) return kXmsInvalidOffset;
+    if (length > size - offset) return kXmsInvalidLength;
+    if (length) std::memcpy(it->second.data() + offset, src, length);
+    return kXmsOk;
+}
+
+XmsError ExtendedMemory::Read(uint16_t handle, uint32_t offset, void* dst, uint32_t length) const {
+    if (!present_) return kXmsNotImplemented;
+    auto it = blocks_.find(handle);
+    if (it == blocks_.end()) return kXmsInvalidHandle;
+    const uint64_t size = it->second.size();
+    if (offset > size) return kXmsInvalidOffset;
+    if (length > size - offset) return kXmsInvalidLength;
+    if (length) std::memcpy(dst, it->second.data() + offset, length);
+    return kXmsOk;
+}
+
+uint32_t ExtendedMemory::BlockKb(uint16_t handle) const {
+    auto it = blocks_.find(handle);
+    return it == blocks_.end() ? 0 : static_cast<uint32_t>(it->second.size() / 1024u);
+}
+
+int ExtendedMemory::SaveTo(const std::string& hostDir) const {
+    const std::string final = hostDir + "/" + kStoreFileName;
+    if (blocks_.empty()) {
+        if (::unlink(final.c_str()) != 0 && errno != ENOENT) return errno;
+        return 0;
+    }
+    const std::vector<uint8_t> out = StoreBytes();
+    // Written beside the final name and renamed over it, so a failure leaves the old store whole.
+    std::string tmp = hostDir + "/.xms-blocks.XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (!WriteAll(fd, reinterpret_cast<const char*>(out.data()), out.size()) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), final.c_str()) != 0) err = errno;
+    if (err != 0) ::unlink(tmp.c_str());
+    return err;
+}
+
+int ExtendedMemory::LoadFrom(const std::string& hostDir) {
+    const std::string path = hostDir + "/" + kStoreFileName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    struct stat st {};
+    std::string data;
+    int err = 0;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        err = EPERM;  // only a regular file of our own is trusted
+    } else {
+        // Nothing larger than the whole capacity plus headers can be a store of ours.
+        const uint64_t limit = static_cast<uint64_t>(capacityKb_) * 1024u + 10 + 6u * 65536u;
+        if (static_cast<uint64_t>(st.st_size) > limit) {
+            err = EFBIG;
+        } else {
+            data.resize(static_cast<size_t>(st.st_size));
+            size_t got = 0;
+            while (got < data.size()) {
+                const ssize_t r = ::read(fd, data.data() + got, data.size() - got);
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) {
+                    err = r < 0 ? errno : EIO;
+                    break;
+                }
+                got += static_cast<size_t>(r);
+            }
+        }
+    }
+    ::close(fd);
+    if (err != 0) return err;
+
+    return RestoreFrom(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+}
+
+std::vector<uint8_t> ExtendedMemory::StoreBytes() const {
+    // Layout: magic, block count (16 bits), then per block handle (16), size in bytes (32), bytes.
+    std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+    PutU16(out, static_cast<uint16_t>(blocks_.size()));
+    for (const auto& [h, bytes] : blocks_) {
+        PutU16(out, h);
+        PutU32(out, static_cast<uint32_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+int ExtendedMemory::RestoreFrom(std::span<const uint8_t> store) {
+    const uint8_t* p = store.data();
+    const size_t n = store.size();
+    if (n < 10 || std::memcmp(p, kMagic, sizeof kMagic) != 0) return EINVAL;
+    const uint32_t count = GetU(p + 8, 2);
+    // Check the whole file before taking anything from it.
+    struct Entry {
+        uint16_t handle;
+        size_t offset;
+        uint32_t size;
+    };
+    std::vector<Entry> entries;
+    size_t pos = 10;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (n - pos < 6) return EINVAL;
+        const auto h = static_cast<uint16_t>(GetU(p + pos, 2));
+        const uint32_t size = GetU(p + pos + 2, 4);
+        pos += 6;
+        if (h == 0 || size % 1024u != 0 || size > n - pos) return EINVAL;
+        entries.push_back({h, pos, size});
+        pos += size;
+    }
+    if (pos != n) return EINVAL;
+    for (const Entry& e : entries) {
+        const uint32_t kb = e.size / 1024u;
+        if (blocks_.count(e.handle) != 0 || kb > FreeKb() || HandlesInUse() >= maxHandles_) continue;
+        blocks_[e.handle].assign(p + e.offset, p + e.offset + e.size);
+        usedKb_ += kb;
+    }
+    return 0;
+}
+
+}  // namespace wyn

@@ -1,0 +1,25 @@
+// RunProgram in DOS terms: a command line through the interpreter ("/C"), or a program path
+// with its tail, started in the host folder of the current DOS directory.
+#pragma once
+
+#include <string_view>
+
+#include "platform/proc/mirrored_run.h"
+#include "platform/proc/process.h"
+
+namespace wyn {
+
+class Console;
+class Dos;
+class Environment;
+
+// The host command for a DOS command; code gets 0 or a start-failure DOS code.
+HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_view command, bool viaInterpreter,
+                           std::string_view programHostDir, int& code);
+
+// Builds the command and runs it with the terminal handed over (console may be null);
+// with onOutput, what the child writes is handed to it too (RunHostProgramMirrored).
+ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
+                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput = {});
+
+}  // namespace wyn

@@ -1,0 +1,134 @@
+#include "platform/proc/pty_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/proc/child_exec.h"
+#include "platform/dos/dos.h"
+#include "platform/environment.h"
+
+namespace wyn {
+
+PtyChild::~PtyChild() {
+    if (master_ >= 0) close(master_);  // the child gets SIGHUP
+    master_ = -1;
+    if (pid_ > 0) Wait();
+}
+
+int PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
+    Environment env(cmd.env);
+    env.Set("TERM", "dumb");
+    env.Set("COLUMNS", std::to_string(cols));
+    env.Set("LINES", std::to_string(rows));
+    HostCommand withTerminal = cmd;
+    withTerminal.env = env.Entries();
+    int code = kDosOk;
+    ChildExec exec(withTerminal, code);
+    if (code != kDosOk) return code;
+    if (!exec.OpenReport()) return kDosInsufficientMemory;
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols > 0 ? cols : 80);
+    ws.ws_row = static_cast<unsigned short>(rows > 0 ? rows : 24);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid < 0) return kDosInsufficientMemory;
+    if (pid == 0) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        exec.ExecInChild();
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    master_ = master;
+    pid_ = pid;
+    if (const int failed = exec.ReadReport(); failed != kDosOk) {
+        close(master_);
+        master_ = -1;
+        Wait();
+        return failed;
+    }
+    return kDosOk;
+}
+
+bool PtyChild::Pump(int timeoutMs, const std::function<void(std::string_view)>& onOutput) {
+    if (master_ < 0) return false;
+    struct pollfd p {master_, POLLIN, 0};
+    const int r = poll(&p, 1, timeoutMs);
+    if (r < 0) return errno == EINTR;
+    if (r == 0) return true;
+    char buf[4096];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) {
+        onOutput(std::string_view(buf, static_cast<size_t>(n)));
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    // EIO: the child's side is closed.
+    close(master_);
+    master_ = -1;
+    return false;
+}
+
+int PtyChild::SendInput(std::string_view bytes) {
+    if (master_ < 0) return kDosInvalidHandle;
+    while (!bytes.empty()) {
+        const ssize_t w = write(master_, bytes.data(), bytes.size());
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return DosCodeFromErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(w));
+    }
+    return kDosOk;
+}
+
+void PtyChild::Resize(int cols, int rows) {
+    if (master_ < 0) return;
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+int PtyChild::Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid_, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    pid_ = -1;
+    if (r < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+ProgramResult RunInPty(const HostCommand& cmd, int cols, int rows,
+                       const std::function<void(std::string_view)>& onOutput,
+                       const std::function<std::string()>& pollInput) {
+    ProgramResult result;
+    PtyChild child;
+    result.code = child.Start(cmd, cols, rows);
+    if (result.code != kDosOk) return result;
+    while (child.Pump(50, onOutput)) {
+        if (pollInput) {
+            const std::string keys = pollInput();
+            if (!keys.empty()) child.SendInput(keys);
+        }
+    }
+    result.exitCode = child.Wait();
+    return result;
+}
+
+}  // namespace wyn

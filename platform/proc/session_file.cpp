@@ -1,0 +1,149 @@
+#include "platform/proc/session_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/dos.h"
+#include "platform/environment.h"
+
+namespace wyn {
+namespace {
+
+std::string NameOf(uint16_t paragraph) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "session-%04X", static_cast<unsigned>(paragraph));
+    return buf;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<uint16_t> ParseSessionParameter(std::string_view arg) {
+    if (arg.size() != 8 || arg.substr(0, 4) != "ds:$") return std::nullopt;
+    unsigned v = 0;
+    for (char c : arg.substr(4)) {
+        const int d = HexDigit(c);
+        if (d < 0) return std::nullopt;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    return static_cast<uint16_t>(v);
+}
+
+std::string SessionParameter(uint16_t paragraph) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "ds:$%04X", static_cast<unsigned>(paragraph));
+    return buf;
+}
+
+int OpenSessionDirectory(const Environment& env, int& dirFd, std::string* pathOut) {
+    dirFd = -1;
+    std::string path;
+    const auto runtime = env.Get("XDG_RUNTIME_DIR");
+    if (runtime && !runtime->empty() && (*runtime)[0] == '/') {
+        path = *runtime + "/wyn";
+    } else {
+        path = "/tmp/wyn-" + std::to_string(geteuid());
+    }
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return DosCodeFromErrno(errno);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? kDosAccessDenied : DosCodeFromErrno(errno);
+    struct stat st {};
+    // Someone else's folder (planted in /tmp) or one open to others is never used.
+    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        close(fd);
+        return kDosAccessDenied;
+    }
+    dirFd = fd;
+    if (pathOut) *pathOut = path;
+    return kDosOk;
+}
+
+SessionFile::SessionFile(SessionFile&& o) noexcept { *this = std::move(o); }
+
+SessionFile& SessionFile::operator=(SessionFile&& o) noexcept {
+    if (this != &o) {
+        Close();
+        data_ = o.data_;
+        paragraph_ = o.paragraph_;
+        dir_ = std::move(o.dir_);
+        o.data_ = nullptr;
+    }
+    return *this;
+}
+
+SessionFile::~SessionFile() { Close(); }
+
+void SessionFile::Close() {
+    if (data_) munmap(data_, kSessionRecordSize);
+    data_ = nullptr;
+}
+
+std::string SessionFile::FileName() const { return dir_ + "/" + NameOf(paragraph_); }
+
+int SessionFile::Remove() {
+    if (dir_.empty()) return kDosFileNotFound;
+    if (unlink(FileName().c_str()) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out) {
+    out.Close();
+    int dirFd;
+    std::string dir;
+    if (int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
+    const std::string name = NameOf(paragraph);
+    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
+    const int fd = openat(dirFd, name.c_str(), flags, 0600);
+    const int openErr = errno;
+    close(dirFd);
+    if (fd < 0) {
+        if (openErr == EEXIST) return kDosFileExists;
+        return openErr == ELOOP ? kDosAccessDenied : DosCodeFromErrno(openErr);
+    }
+    struct stat st {};
+    int code = kDosOk;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        code = kDosAccessDenied;
+    } else if (create) {
+        if (ftruncate(fd, static_cast<off_t>(kSessionRecordSize)) != 0) code = DosCodeFromErrno(errno);
+    } else if (static_cast<size_t>(st.st_size) != kSessionRecordSize) {
+        code = kDosBadFormat;  // not a session record: leave it alone
+    }
+    void* p = MAP_FAILED;
+    if (code == kDosOk) {
+        p = mmap(nullptr, kSessionRecordSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) code = DosCodeFromErrno(errno);
+    }
+    close(fd);
+    if (code != kDosOk) {
+        if (create) unlinkat(AT_FDCWD, (dir + "/" + name).c_str(), 0);
+        return code;
+    }
+    out.data_ = static_cast<uint8_t*>(p);
+    out.paragraph_ = paragraph;
+    out.dir_ = dir;
+    return kDosOk;
+}
+
+int SessionFile::CreateFresh(const Environment& env, SessionFile& out) {
+    // Spread the starting point so that several launchers rarely probe the same numbers.
+    unsigned start = static_cast<unsigned>(getpid()) * 2654435761u;
+    for (unsigned i = 0; i < 0xF000; ++i) {
+        const auto paragraph = static_cast<uint16_t>(0x1000 + (start + i) % 0xF000);
+        const int rc = Open(env, paragraph, true, out);
+        if (rc != kDosFileExists) return rc;
+    }
+    return kDosTooManyOpenFiles;
+}
+
+}  // namespace wyn

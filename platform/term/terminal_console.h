@@ -1,0 +1,91 @@
+// The console on a real terminal: raw keyboard input through the key decoder,
+// the screen through the terminal renderer, the mouse through SGR reports.
+// While it lives it owns the terminal (alternate screen, raw mode, mouse and
+// keyboard protocols) and it gives it back on every way out.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/term/key_decoder.h"
+#include "platform/term/terminal_renderer.h"
+
+namespace wyn {
+
+class TerminalConsole final : public Console {
+public:
+    // Opens the controlling terminal for a screen of `rows` rows (25, 43 or 50).
+    // On failure returns null and says why in *error.
+    static std::unique_ptr<TerminalConsole> Open(int rows, std::string* error);
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    VideoModel& Video() override { return video_; }
+    void Flush() override;
+    bool WaitInput(int timeoutMs) override;
+    bool KeyWaiting() override;
+    std::optional<KeyEvent> ReadKey() override;
+    bool MouseWaiting() override;
+    std::optional<MouseEvent> ReadMouse() override;
+    bool InputClosed() const override { return closed_ && keys_.empty() && mice_.empty(); }
+    uint8_t ShiftFlags() override;
+    MousePointer& Pointer() override { return pointer_; }
+    bool MousePresent() const override { return true; }
+    void Beep(int frequencyHz, int durationMs) override;
+    void Suspend() override;
+    void Resume() override;
+
+    // Where the shift flags come from: "kitty", "linux-vt" or "last-key".
+    const char* ShiftSource() const;
+
+private:
+    TerminalConsole(int fd, const termios& saved, int rows, int wakeRead, int wakeWrite);
+    void Enter();
+    void Leave();
+    std::string EnterBytes() const;
+    std::string LeaveBytes() const;
+    // Reads what the terminal has sent without blocking and decodes it.
+    void Pump();
+    void TakeEvents();
+    void HandleWake();
+    void UpdateSize();
+    void WriteAll(std::string_view bytes);
+    uint8_t VtShiftFlags() const;
+    static uint64_t NowMs();
+
+    int fd_;
+    termios saved_;
+    termios raw_;
+    int wakeRead_, wakeWrite_;
+    bool active_ = false;
+    bool closed_ = false;
+    bool linuxVt_ = false;
+    bool useKitty_ = false;
+    bool tooSmall_ = false;
+    bool tooSmallShown_ = false;
+    int termCols_ = 80, termRows_ = 25;
+
+    VideoModel video_;
+    TerminalRenderer renderer_;
+    MousePointer pointer_;
+    KeyDecoder decoder_;
+    uint64_t pendingSince_ = 0;
+    std::deque<KeyEvent> keys_;
+    std::deque<MouseEvent> mice_;
+    bool pointerMoved_ = false;
+    uint8_t insertState_ = 0;
+    uint8_t lastKeyFlags_ = 0;
+    uint64_t lastKeyMs_ = 0;
+    std::string out_;
+};
+
+// The console of a program that runs in a terminal.
+std::unique_ptr<Console> OpenTerminalConsole(int rows, std::string* error);
+
+}  // namespace wyn

@@ -1,0 +1,174 @@
+#include "platform/term/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace wyn {
+
+namespace {
+
+constexpr size_t kMaxBytes = 1024;
+
+struct RestoreState {
+    volatile sig_atomic_t armed = 0;
+    volatile sig_atomic_t installed = 0;
+    int fd = -1;
+    int wakeFd = -1;
+    termios saved{};
+    termios raw{};
+    char enter[kMaxBytes];
+    size_t enterLen = 0;
+    char leave[kMaxBytes];
+    size_t leaveLen = 0;
+};
+
+RestoreState g_state;  // reached from signal handlers, so it cannot live in an object
+
+// Termination and crash signals first; then stop/continue and resize.
+constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
+                               SIGABRT, SIGILL, SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction g_previous[sizeof kAllSignals / sizeof kAllSignals[0]];
+
+void WriteRaw(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void Wake() {
+    if (g_state.wakeFd >= 0) {
+        const char c = 'w';
+        [[maybe_unused]] ssize_t w = write(g_state.wakeFd, &c, 1);
+    }
+}
+
+void OnFatal(int sig) {
+    const int saved = errno;
+    RestoreTerminalNow();
+    // SA_RESETHAND has put the default action back; raising again ends the
+    // process the way the signal meant to (core dump for crashes).
+    signal(sig, SIG_DFL);
+    raise(sig);
+    errno = saved;
+}
+
+void OnStop(int) {
+    const int saved = errno;
+    const bool wasArmed = g_state.armed;
+    if (wasArmed) {
+        WriteRaw(g_state.fd, g_state.leave, g_state.leaveLen);
+        tcsetattr(g_state.fd, TCSADRAIN, &g_state.saved);
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued: take the terminal over again.
+    struct sigaction sa {};
+    sa.sa_handler = OnStop;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    if (wasArmed && g_state.armed) {
+        tcsetattr(g_state.fd, TCSADRAIN, &g_state.raw);
+        WriteRaw(g_state.fd, g_state.enter, g_state.enterLen);
+    }
+    Wake();
+    errno = saved;
+}
+
+void OnContinue(int) {
+    // Stopped by SIGSTOP (which cannot be caught): the modes may be gone.
+    const int saved = errno;
+    if (g_state.armed) {
+        tcsetattr(g_state.fd, TCSADRAIN, &g_state.raw);
+        WriteRaw(g_state.fd, g_state.enter, g_state.enterLen);
+    }
+    Wake();
+    errno = saved;
+}
+
+void OnResize(int) {
+    const int saved = errno;
+    Wake();
+    errno = saved;
+}
+
+void AtExit() { RestoreTerminalNow(); }
+
+}  // namespace
+
+void ArmTerminalRestore(int fd, const termios& saved, const termios& raw, std::string_view enterBytes,
+                        std::string_view leaveBytes) {
+    g_state.armed = 0;
+    g_state.fd = fd;
+    g_state.saved = saved;
+    g_state.raw = raw;
+    g_state.enterLen = std::min(enterBytes.size(), kMaxBytes);
+    // An empty view may have no data pointer at all.
+    if (g_state.enterLen) std::memcpy(g_state.enter, enterBytes.data(), g_state.enterLen);
+    g_state.leaveLen = std::min(leaveBytes.size(), kMaxBytes);
+    if (g_state.leaveLen) std::memcpy(g_state.leave, leaveBytes.data(), g_state.leaveLen);
+    g_state.armed = 1;
+}
+
+void DisarmTerminalRestore() { g_state.armed = 0; }
+
+void RestoreTerminalNow() {
+    if (!g_state.armed) return;
+    g_state.armed = 0;
+    WriteRaw(g_state.fd, g_state.leave, g_state.leaveLen);
+    tcsetattr(g_state.fd, TCSADRAIN, &g_state.saved);
+}
+
+bool InstallTerminalSignals(int wakeFd) {
+    if (g_state.installed) return false;
+    static bool atexitDone = false;
+    if (!atexitDone) {
+        std::atexit(AtExit);
+        atexitDone = true;
+    }
+    g_state.wakeFd = wakeFd;
+    for (size_t i = 0; i < std::size(kAllSignals); ++i) {
+        const int sig = kAllSignals[i];
+        struct sigaction sa {};
+        sigemptyset(&sa.sa_mask);
+        if (sig == SIGWINCH) {
+            sa.sa_handler = OnResize;
+            sa.sa_flags = SA_RESTART;
+        } else if (sig == SIGTSTP) {
+            sa.sa_handler = OnStop;
+        } else if (sig == SIGCONT) {
+            sa.sa_handler = OnContinue;
+            sa.sa_flags = SA_RESTART;
+        } else {
+            sa.sa_handler = OnFatal;
+            sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        }
+        sigaction(sig, &sa, &g_previous[i]);
+        // A signal the parent told us to ignore stays ignored (nohup, a shell's background job).
+        if (g_previous[i].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) sigaction(sig, &g_previous[i], nullptr);
+    }
+    g_state.installed = 1;
+    return true;
+}
+
+void UninstallTerminalSignals() {
+    if (!g_state.installed) return;
+    for (size_t i = 0; i < std::size(kAllSignals); ++i) sigaction(kAllSignals[i], &g_previous[i], nullptr);
+    g_state.wakeFd = -1;
+    g_state.installed = 0;
+}
+
+}  // namespace wyn

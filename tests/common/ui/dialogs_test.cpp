@@ -1,0 +1,160 @@
+#include "common/ui/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_console.h"
+
+namespace wyn {
+namespace {
+
+struct DialogFixture {
+    ManualClock clock;
+    HeadlessConsole console{25, &clock};
+    Environment env;
+    Host host{console, clock, env};
+    Input input{host};
+    ColourTable colours;
+    Dialogs dialogs{input, colours};
+    DialogFixture() {
+        console.SetCloseWhenEmpty(true);
+        console.Video().Fill(1, 1, 80, 25, '.', 0x07);
+    }
+    std::string Row(int r) { return console.Video().RowText(r); }
+};
+
+TEST(MessageLines, SplitAtBars) {
+    using L = std::array<std::string, 3>;
+    EXPECT_EQ(SplitMessageLines("middle"), (L{"", "middle", ""}));
+    EXPECT_EQ(SplitMessageLines("a|b"), (L{"a", "b", ""}));
+    EXPECT_EQ(SplitMessageLines("Exit the File Manager?||Are you sure?"), (L{"Exit the File Manager?", "", "Are you sure?"}));
+    EXPECT_EQ(SplitMessageLines("a|b|c|d"), (L{"a", "b", "c|d"}));
+    EXPECT_EQ(SplitMessageLines(std::string(90, 'x'))[1].size(), 80u);
+}
+
+TEST(ShortenPath, KeepsBothEnds) {
+    const std::string path = "C:\\ABCDEFGH\\IJKLMNOP\\QRSTUVWX\\YZ012345";
+    ASSERT_EQ(path.size(), 38u);
+    const std::string s = ShortenPath(path, 20);
+    EXPECT_EQ(s.size(), 20u);
+    EXPECT_EQ(s, "C:\\.." + path.substr(path.size() - 15));
+    EXPECT_EQ(ShortenPath("C:\\", 20), "C:\\");
+}
+
+TEST(MessageBox, ContentWhileOpen) {
+    DialogFixture f;
+    std::string rows[25];
+    bool captured = false;
+    f.input.AddIdleTask([&] {
+        if (captured) return;
+        for (int r = 1; r <= 25; ++r) rows[r - 1] = f.Row(r);
+        captured = true;
+        f.console.PushText("x");
+    });
+    f.console.SetCloseWhenEmpty(false);
+    f.dialogs.ShowMessage("Exit the File Manager?||Are you sure?", true);
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(rows[7].substr(14, 51), "\xC9\xCD\xB5 Message \xC6" + std::string(37, '\xCD') + "\xBB");
+    EXPECT_NE(rows[9].find("Exit the File Manager?"), std::string::npos);  // top + 2
+    EXPECT_EQ(rows[10].substr(16, 48), std::string(48, ' '));               // empty middle line
+    EXPECT_NE(rows[11].find("Are you sure?"), std::string::npos);
+    EXPECT_EQ(rows[14].substr(35, 8), "   Ok   ");                           // bottom - 2
+    EXPECT_EQ(f.dialogs.ButtonAtPoint(38, 15), 'O');
+    EXPECT_EQ(static_cast<uint8_t>(rows[15][36]), 0xDF) << "button shadow below";
+    EXPECT_EQ(f.Row(8), std::string(80, '.')) << "the screen beneath is back";
+}
+
+uint8_t Ask(DialogFixture& f, int buttons, uint8_t def) {
+    if (buttons == 2) return f.dialogs.AskYesNo("Sure?", true, def != 0);
+    if (buttons == 3) return f.dialogs.AskYesNoCancel("Sure?", true, def);
+    return f.dialogs.AskYesNoCancelAll("Sure?", true, def);
+}
+
+TEST(VerificationBoxes, KeysChooseTheirButtons) {
+    struct Row {
+        int buttons;
+        KeyEvent key;
+        uint8_t expected;
+    };
+    const Row rows[] = {
+        {2, {0x15, 'y'}, 0}, {2, {0x31, 'N'}, 1}, {2, {0x01, 27}, 1},  {3, {0x01, 27}, 2},
+        {4, {0x01, 27}, 2},  {3, {0x2E, 'c'}, 2}, {4, {0x1E, 'a'}, 3}, {2, {0x31, 0}, 1},  // Alt-N
+        {4, {0x1E, 0}, 3},   {2, {0x1C, 13}, 0},                                            // Enter on Yes
+    };
+    for (const Row& r : rows) {
+        DialogFixture f;
+        f.console.PushKey(r.key);
+        EXPECT_EQ(Ask(f, r.buttons, 0), r.expected) << r.buttons << " " << int(r.key.ascii);
+        EXPECT_EQ(f.Row(8), std::string(80, '.'));
+    }
+}
+
+TEST(VerificationBoxes, AIsNothingInTheThreeButtonBoxAndArrowsMove) {
+    DialogFixture f;
+    f.console.PushText("a");
+    f.console.PushKey(0x4D, 0);  // Right: Yes -> No
+    f.console.PushKey(0x1C, 13);
+    EXPECT_EQ(f.dialogs.AskYesNoCancel("Sure?", true, 0), 1);
+    DialogFixture g;
+    g.console.PushKey(0x1C, 13);
+    EXPECT_EQ(g.dialogs.AskYesNo("Sure?", true, true), 1) << "default No";
+}
+
+TEST(TrackedButtons, FortyAtMostWithAWarning) {
+    DialogFixture f;
+    std::string warnings;
+    f.dialogs.SetConsoleWriter([&](std::string_view w) { warnings += w; });
+    for (int i = 0; i < 41; ++i) f.dialogs.DrawButton(1, 1 + (i % 20), 8, "B", "B", static_cast<uint8_t>(100 + i));
+    EXPECT_EQ(warnings, "WynFM/GLOBAL: WARNING! Tracked buttons exceeds maximum.\n");
+    EXPECT_EQ(f.dialogs.ButtonAtPoint(3, 1), 100);
+    f.dialogs.ClearTrackedButtons();
+    EXPECT_EQ(f.dialogs.ButtonAtPoint(3, 1), 0);
+}
+
+TEST(PercentBar, Table) {
+    struct Row {
+        int width;
+        int32_t done, total;
+        std::string bar, pct;
+    };
+    const Row rows[] = {
+        {10, 0, 100, "\xDD" + std::string(9, ' '), "  1%"},
+        {10, 50, 100, std::string(5, '\xDB') + std::string(5, ' '), " 50%"},
+        {10, 100, 100, std::string(10, '\xDB'), "100%"},
+        {10, 150, 100, std::string(10, '\xDB'), "100%"},
+        {10, 55, 100, std::string(5, '\xDB') + "\xDD" + std::string(4, ' '), " 55%"},
+    };
+    for (const Row& r : rows) {
+        DialogFixture f;
+        f.dialogs.DrawPercentBar(5, 10, 0x1F, r.width, r.done, r.total);
+        EXPECT_EQ(f.console.Video().RowText(10, 5, 4 + r.width), r.bar) << r.done;
+        EXPECT_EQ(f.console.Video().RowText(8, 5 + r.width - 3, 5 + r.width), r.pct) << r.done;
+    }
+}
+
+}  // namespace
+}  // namespace wyn
+
+#include "common/ui/about_dialog.h"
+
+namespace wyn {
+namespace {
+
+TEST(AboutBox, TitleProductLineEnvironmentAndOk) {
+    DialogFixture f;
+    std::string rows[25];
+    f.input.AddIdleTask([&] {
+        for (int r = 1; r <= 25; ++r) rows[r - 1] = f.Row(r);
+        f.console.PushText("x");
+    });
+    f.console.SetCloseWhenEmpty(false);
+    DetectedEnvironment env;
+    ShowAboutBox(f.dialogs, WynFmAboutText(), env);
+    const int r = 25 / 2 - 8;
+    EXPECT_EQ(rows[r - 1].substr(10, 13), "\xB9 About Wyn \xCC");
+    EXPECT_NE(rows[r + 1].find("The Kestral Shell  v0.05\xE0"), std::string::npos);
+    EXPECT_EQ(rows[r + 11].substr(11, 58), std::string(58, ' ')) << "no environment line on Linux";
+    EXPECT_EQ(f.Row(r), std::string(80, '.'));
+}
+
+}  // namespace
+}  // namespace wyn

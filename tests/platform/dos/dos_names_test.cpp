@@ -1,0 +1,135 @@
+#include "platform/dos/dos_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace wyn {
+namespace {
+
+struct AliasCase {
+    std::vector<std::string> hostNames;
+    std::vector<std::pair<std::string, std::string>> expected;  // host -> DOS
+};
+
+TEST(DosNameTable, GivesEachHostNameItsNameOrAStableAlias) {
+    const std::vector<AliasCase> cases = {
+        {{"readme.txt", "AUTOEXEC.BAT"}, {{"readme.txt", "readme.txt"}, {"AUTOEXEC.BAT", "AUTOEXEC.BAT"}}},
+        {{"longfilename.txt"}, {{"longfilename.txt", "LONGFI~1.TXT"}}},
+        {{"longfilename2.txt", "longfilename1.txt"},
+         {{"longfilename1.txt", "LONGFI~1.TXT"}, {"longfilename2.txt", "LONGFI~2.TXT"}}},
+        // Case collision: the first in host order keeps the name, the other is aliased.
+        {{"readme.txt", "README.TXT"}, {{"README.TXT", "README.TXT"}, {"readme.txt", "README~1.TXT"}}},
+        // A real name that looks like an alias keeps it; the generated one moves on.
+        {{"longfilename.txt", "LONGFI~1.TXT"}, {{"LONGFI~1.TXT", "LONGFI~1.TXT"}, {"longfilename.txt", "LONGFI~2.TXT"}}},
+        {{".bashrc"}, {{".bashrc", "BASHRC~1"}}},
+        {{"my file.txt"}, {{"my file.txt", "MYFILE~1.TXT"}}},
+        {{"a;b", "x$(y)", "q`w`"}, {{"a;b", "A_B~1"}, {"q`w`", "q`w`"}, {"x$(y)", "x$(y)"}}},
+        {{"a\nb.txt"}, {{"a\nb.txt", "A_B~1.TXT"}}},
+        {{"con", "nul.txt"}, {{"con", "CON~1"}, {"nul.txt", "NUL~1.TXT"}}},
+        {{"caf\xC3\xA9.txt"}, {{"caf\xC3\xA9.txt", "caf\x82.txt"}}},  // é is in CP437
+        {{"\xE6\x97\xA5\xE6\x9C\xAC.txt"}, {{"\xE6\x97\xA5\xE6\x9C\xAC.txt", "__~1.TXT"}}},
+        {{"\xFF.txt"}, {{"\xFF.txt", "_~1.TXT"}}},  // not UTF-8
+        {{"x.tar.gz", "page.html", "noext.", "A.B.C"},
+         {{"A.B.C", "AB~1.C"}, {"noext.", "NOEXT~1"}, {"page.html", "PAGE~1.HTM"}, {"x.tar.gz", "XTAR~1.GZ"}}},
+    };
+    for (const AliasCase& c : cases) {
+        const DosNameTable t(c.hostNames);
+        for (const auto& [host, dos] : c.expected) {
+            const DosNameTable::Entry* e = t.FindHost(host);
+            ASSERT_NE(e, nullptr) << host;
+            EXPECT_EQ(e->dos, dos) << "host name " << host;
+        }
+    }
+}
+
+TEST(DosNameTable, WidensTheNumberWhenTheTailGrows) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("longname" + std::string(1, static_cast<char>('a' + i)) + ".doc");
+    const DosNameTable t(names);
+    EXPECT_EQ(t.FindHost("longnamei.doc")->dos, "LONGNA~9.DOC");
+    EXPECT_EQ(t.FindHost("longnamej.doc")->dos, "LONGN~10.DOC");
+    EXPECT_EQ(t.FindHost("longnamel.doc")->dos, "LONGN~12.DOC");
+}
+
+TEST(DosNameTable, AliasesAreUniqueResolveBackAndSurviveRereads) {
+    std::vector<std::string> names = {"Read Me.txt", "read me.txt", "READ_ME.TXT", "readme~1.txt", "a.b.c.d",
+                                      "Makefile",    "makefile",    "MAKEFILE",    "x",            ".git",
+                                      ".gitignore",  "a b",         "a  b",        "a\tb",         "verylongname"};
+    const DosNameTable first(names);
+    std::set<std::string> seen;
+    for (const auto& e : first.Entries()) {
+        EXPECT_TRUE(seen.insert(DosUpper(e.dos)).second) << "two host names share " << e.dos;
+        EXPECT_TRUE(IsValidDosName(e.dos)) << e.dos;
+        ASSERT_NE(first.FindDos(DosUpper(e.dos)), nullptr);
+        EXPECT_EQ(first.FindDos(DosUpper(e.dos))->host, e.host);
+    }
+    // The same directory read again in another order gives the same names.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(names.begin(), names.end(), rng);
+        const DosNameTable again(names);
+        for (const auto& e : first.Entries()) EXPECT_EQ(again.FindHost(e.host)->dos, e.dos);
+    }
+}
+
+TEST(DosNameTable, LooksUpByDosNameThenByTheFullHostName) {
+    const DosNameTable t({"longfilename.txt", "Notes.TXT", "report.doc", "Report.DOC"});
+    EXPECT_EQ(t.Lookup("longfi~1.txt")->host, "longfilename.txt");
+    EXPECT_EQ(t.Lookup("NOTES.txt")->host, "Notes.TXT");
+    EXPECT_EQ(t.Lookup("longfilename.txt")->host, "longfilename.txt");
+    EXPECT_EQ(t.Lookup("LONGFILENAME.TXT")->host, "longfilename.txt");
+    EXPECT_EQ(t.Lookup("REPORT.DOC")->host, "Report.DOC");  // the one that kept the DOS name
+    EXPECT_EQ(t.Lookup("nothere.txt"), nullptr);
+}
+
+TEST(DosNames, ValidityTruncationAndWildcards) {
+    struct V {
+        const char* name;
+        bool valid;
+    };
+    for (const V& v : std::initializer_list<V>{{"A.TXT", true},
+                                               {"abcdefgh.txt", true},
+                                               {"abcdefghi.txt", false},
+                                               {"a.text", false},
+                                               {"a.", false},
+                                               {".a", false},
+                                               {"a b", false},
+                                               {"a+b", false},
+                                               {"$(X).~", true},
+                                               {"PRN", false},
+                                               {"lpt1.txt", false},
+                                               {"\x82T\xE9.X", true},
+                                               {"a\x01", false}})
+        EXPECT_EQ(IsValidDosName(v.name), v.valid) << v.name;
+
+    EXPECT_EQ(TruncateDosName("longfilename.text"), "longfile.tex");
+    EXPECT_EQ(TruncateDosName("NEW.TXT"), "NEW.TXT");
+    EXPECT_EQ(TruncateDosName("a;b"), std::nullopt);
+    EXPECT_EQ(TruncateDosName(".x"), std::nullopt);
+    EXPECT_EQ(TruncateDosName("con"), std::nullopt);
+
+    struct W {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    for (const W& w : std::initializer_list<W>{{"*.*", "ANY.THG", true},
+                                               {"*.*", "NOEXT", true},
+                                               {"*", "NOEXT", true},
+                                               {"*", "A.TXT", false},
+                                               {"*.TXT", "readme.txt", true},
+                                               {"R*.T", "readme.txt", false},
+                                               {"A?C.T*", "abc.txt", true},
+                                               {"A?.T*", "a.txt", true},  // ? matches the blank pad, as in DOS
+                                               {"???", "ABCD", false},
+                                               {"*.", "NOEXT", true},
+                                               {"README.TXT", "readme.txt", true},
+                                               {"*.*", "..", true}})
+        EXPECT_EQ(DosWildcardMatch(w.pattern, w.name), w.match) << w.pattern << " vs " << w.name;
+}
+
+}  // namespace
+}  // namespace wyn

@@ -1,0 +1,171 @@
+// Host processes, the command interpreter call and the translation of DOS command text.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/proc/command_translate.h"
+#include "platform/dos/dos.h"
+#include "platform/proc/dos_run.h"
+#include "platform/environment.h"
+#include "platform/headless_console.h"
+#include "platform/proc/process.h"
+#include "support/temp_dir.h"
+
+namespace wyn {
+namespace {
+
+using test::TempDir;
+
+HostCommand Sh(const std::string& script, std::string cwd = "") {
+    return HostCommand{"/bin/sh", {"-c", script}, {"PATH=/usr/bin:/bin"}, std::move(cwd)};
+}
+
+TEST(HostProcess, ReportsExitCodesAndStartFailuresAsDos) {
+    TempDir tmp;
+    tmp.WriteFile("script.txt", "not a program\n");
+    chmod((tmp / "script.txt").c_str(), 0755);
+    tmp.WriteFile("noexec", "#!/bin/sh\n");
+    chmod((tmp / "noexec").c_str(), 0644);
+
+    HeadlessConsole console;
+    ProgramResult r = RunHostProgram(&console, HostCommand{"/bin/true", {}, {}, ""});
+    EXPECT_EQ(r.code, kDosOk);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(console.SuspendCount(), 1);  // the terminal was handed over
+    EXPECT_EQ(RunHostProgram(nullptr, Sh("exit 7")).exitCode, 7);
+    EXPECT_EQ(RunHostProgram(nullptr, Sh("kill -TERM $$")).exitCode, 128 + 15);
+    EXPECT_EQ(RunHostProgram(nullptr, HostCommand{"true", {}, {"PATH=/usr/bin:/bin"}, ""}).code, kDosOk);
+
+    struct Fail {
+        HostCommand cmd;
+        int code;
+    };
+    const Fail fails[] = {
+        {{"/no/such/program", {}, {}, ""}, kDosFileNotFound},
+        {{"no-such-program-anywhere", {}, {"PATH=/usr/bin:/bin"}, ""}, kDosFileNotFound},
+        {{"/bin/true", {}, {}, tmp / "missing-folder"}, kDosPathNotFound},
+        {{tmp / "noexec", {}, {}, ""}, kDosAccessDenied},
+        {{tmp / "script.txt/x", {}, {}, ""}, kDosPathNotFound},
+    };
+    for (const Fail& f : fails) EXPECT_EQ(RunHostProgram(nullptr, f.cmd).code, f.code) << f.cmd.program;
+    // A file the kernel cannot run: the DOS "bad format".
+    tmp.WriteFile("bad.bin", std::string("\x7f" "ELF\x01garbage", 12));
+    chmod((tmp / "bad.bin").c_str(), 0755);
+    EXPECT_EQ(RunHostProgram(nullptr, HostCommand{tmp / "bad.bin", {}, {}, ""}).code, kDosBadFormat);
+    // The working directory is the one asked for.
+    RunHostProgram(nullptr, Sh("pwd > out.txt", tmp.path()));
+    EXPECT_EQ(tmp.ReadFile("out.txt"), tmp.path() + "\n");
+}
+
+TEST(HostProcess, InterpreterFromComspecWithSlashCAsDashC) {
+    Environment env({"PATH=/bin"});
+    HostCommand c = InterpreterCommand(env, "/C echo hi");
+    EXPECT_EQ(c.program, "/bin/sh");
+    EXPECT_EQ(c.args, (std::vector<std::string>{"-c", "echo hi"}));
+    EXPECT_EQ(InterpreterCommand(env, "/c  ls").args, (std::vector<std::string>{"-c", "ls"}));
+    EXPECT_EQ(InterpreterCommand(env, "ls /C").args, (std::vector<std::string>{"-c", "ls /C"}));
+    EXPECT_TRUE(InterpreterCommand(env, "").args.empty());  // an interactive shell
+    env.Set("COMSPEC", "/bin/bash");
+    EXPECT_EQ(InterpreterCommand(env, "/C x").program, "/bin/bash");
+}
+
+class Translate : public ::testing::Test {
+protected:
+    Translate() {
+        tmp.MakeDir("c/doc");
+        tmp.MakeDir("bin");
+        dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', tmp / "c"}, {'B', tmp / "bin"}}, tmp / "c/doc");
+    }
+    std::string DosNameOf(const std::string& host) {
+        DosFindState st;
+        DosDirEntry e;
+        dos->FindFirst("C:\\DOC\\*.*", 0x16, st);
+        while (dos->FindNext(st, e) == kDosOk)
+            if (e.hostName == host) return e.name;
+        return "<missing>";
+    }
+    // Runs translated text with the host shell in the DOS current directory; its output.
+    std::string RunShell(std::string_view dosCommand) {
+        const std::string host = TranslateCommand(*dos, dosCommand, tmp / "bin");
+        RunHostProgram(nullptr, HostCommand{"/bin/sh", {"-c", host + " > " + ShellQuote(tmp / "out")},
+                                            {"PATH=/usr/bin:/bin"}, tmp / "c/doc"});
+        return tmp.ReadFile("out");
+    }
+    TempDir tmp;
+    std::unique_ptr<Dos> dos;
+};
+
+TEST_F(Translate, HostileFileNamesNeverBecomeShellSyntax) {
+    const std::vector<std::string> hostile = {
+        "a;touch PWNED1",   "$(touch PWNED2)", "`touch PWNED3`", "x'$(touch PWNED4)'", "q\"uote\".txt",
+        "sp ace && touch PWNED5", "new\nline;touch PWNED6", "$(X).T", "it's.txt", "-rf",
+    };
+    for (const std::string& name : hostile) {
+        tmp.WriteFile("c/doc/" + name, "content of " + name);
+        const std::string dosName = DosNameOf(name);
+        ASSERT_NE(dosName, "<missing>") << name;
+        SCOPED_TRACE(name + " shown as " + dosName);
+        EXPECT_EQ(RunShell("cat " + dosName), "content of " + name);
+        EXPECT_EQ(RunShell("cat C:\\DOC\\" + dosName), "content of " + name);
+        EXPECT_EQ(RunShell("cat ..\\doc\\" + dosName), "content of " + name);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_FALSE(tmp.Exists("c/doc/PWNED" + std::to_string(i))) << i;
+        EXPECT_FALSE(tmp.Exists("PWNED" + std::to_string(i))) << i;
+    }
+    // A name for a new file, not there yet, is quoted too.
+    EXPECT_EQ(TranslateCommand(*dos, "zip $(RM).ZIP", ""), "zip '$(RM).ZIP'");
+    EXPECT_EQ(TranslateCommand(*dos, "copy x C:\\NEW\\$(RM).ZIP", ""),
+              "copy x " + ShellQuote(tmp / "c/NEW/$(RM).ZIP"));
+}
+
+TEST_F(Translate, MapsPathsAliasesAndSiblingTools) {
+    tmp.WriteFile("c/doc/readme.txt", "r");
+    tmp.WriteFile("c/doc/a long name.text", "l");
+    tmp.WriteFile("bin/wyncopy", "#!/bin/sh\necho copytool \"$@\"\n");
+    chmod((tmp / "bin/wyncopy").c_str(), 0755);
+    tmp.WriteFile("bin/SetupWyn", "#!/bin/sh\necho setup\n");
+    chmod((tmp / "bin/SetupWyn").c_str(), 0755);
+    const std::string bin = tmp / "bin";
+
+    struct Case {
+        std::string dos, host;
+    };
+    const std::vector<Case> cases = {
+        {"type README.TXT", "type readme.txt"},
+        {"less ALONGN~1.TEX", "less 'a long name.text'"},
+        {"wc C:\\DOC\\README.TXT", "wc " + tmp.path() + "/c/doc/readme.txt"},
+        {"ls C:\\DOC\\*.TXT", "ls " + tmp.path() + "/c/doc/*.[tT][xX][tT]"},
+        {"ls C:\\DOC\\*.*", "ls " + tmp.path() + "/c/doc/*"},
+        {"make test && ./configure --prefix=/usr", "make test && ./configure --prefix=/usr"},
+        {"grep -i foo README.TXT|sort>C:\\OUT.TXT", "grep -i foo readme.txt|sort>" + tmp.path() + "/c/OUT.TXT"},
+        {"echo $HOME", "echo $HOME"},
+        {"Q:\\X", "Q:\\X"},  // not a mapped drive: left alone
+        {"B:\\WYNCOPY.EXE /x", bin + "/wyncopy /x"},
+        {"B:\\SetupWyn.exe", bin + "/SetupWyn"},
+        {"B:\\WYNFMT.EXE", bin + "/WYNFMT.EXE"},  // no such tool: the path as it is
+        {"echo B:\\WYNCOPY.EXE", "echo " + bin + "/WYNCOPY.EXE"},  // only in command position
+    };
+    for (const Case& c : cases) EXPECT_EQ(TranslateCommand(*dos, c.dos, bin), c.host) << c.dos;
+    EXPECT_EQ(RunShell("B:\\WYNCOPY.EXE README.TXT"), "copytool readme.txt\n");
+}
+
+TEST_F(Translate, RunsDosProgramsInTheCurrentDirectory) {
+    tmp.WriteFile("c/doc/note.txt", "hi");
+    Environment env({"PATH=/usr/bin:/bin"});
+    ProgramResult r = RunDosProgram(nullptr, *dos, env, "test -f NOTE.TXT", true, "");
+    EXPECT_EQ(r.code, kDosOk);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(RunDosProgram(nullptr, *dos, env, "exit 4", true, "").exitCode, 4);
+    // Without the interpreter: a program path and its tail, word by word, no shell.
+    r = RunDosProgram(nullptr, *dos, env, "Z:\\bin\\true", false, "");
+    EXPECT_EQ(r.code, kDosPathNotFound);  // Z: is not mapped here
+    Dos withZ({{'C', tmp / "c"}, {'Z', "/"}}, tmp / "c/doc");
+    r = RunDosProgram(nullptr, withZ, env, "Z:\\usr\\bin\\test -f C:\\DOC\\NOTE.TXT", false, "");
+    EXPECT_EQ(r.code, kDosOk);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(RunDosProgram(nullptr, withZ, env, "Z:\\usr\\bin\\nosuchprog", false, "").code, kDosFileNotFound);
+}
+
+}  // namespace
+}  // namespace wyn
