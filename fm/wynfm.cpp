@@ -198,6 +198,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     shiftBar_.Clear();
     quit_ = false;
     lastActivityMs_ = host_.clock.MonotonicMs();
+    lastPointerCol_ = pointer.col;
+    lastPointerRow_ = pointer.row;
     return std::nullopt;
 }
 
@@ -223,6 +225,7 @@ void WynFm::ShiftWatcher() {
     } else {
         shiftBar_.Clear();
     }
+    SaverTimer();
 }
 
 void WynFm::Quit() {
