@@ -206,6 +206,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     shiftBar_.Clear();
     quit_ = false;
     lastActivityMs_ = host_.clock.MonotonicMs();
+    lastPointerCol_ = pointer.col;
+    lastPointerRow_ = pointer.row;
     return std::nullopt;
 }
 
@@ -229,6 +231,7 @@ void WynFm::ShiftWatcher() {
     } else {
         shiftBar_.Clear();
     }
+    SaverTimer();
 }
 
 void WynFm::Quit() {

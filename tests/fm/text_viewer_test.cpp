@@ -5,31 +5,13 @@
 #include <deque>
 
 #include "platform/headless_console.h"
+#include "support/scripted_viewer_dialogs.h"
 
 namespace wyn {
 namespace {
 
-class ScriptedDialogs final : public ViewerDialogs {
-public:
-    std::deque<std::string> answers;
-    std::vector<std::string> messages;
-    std::vector<int> help;
-    std::vector<std::tuple<int, int, int>> fields;
-    std::string ReadField(int col, int row, int width) override {
-        fields.emplace_back(col, row, width);
-        if (answers.empty()) return {};
-        std::string a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-    void ShowHelp(int topic) override { help.push_back(topic); }
-};
-
-KeyEvent EventFor(uint8_t code) {
-    if (code >= 128) return KeyEvent{static_cast<uint8_t>(code - 128), 0};
-    return KeyEvent{ScanCodeForChar(code), code};
-}
+using ScriptedDialogs = test::ScriptedViewerDialogs;
+using test::EventFor;
 
 constexpr uint8_t kCtrlF3 = key::kCtrlF1 + 2, kCtrlF4 = key::kCtrlF1 + 3;
 
