@@ -196,6 +196,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     shiftBar_.Clear();
     quit_ = false;
     lastActivityMs_ = host_.clock.MonotonicMs();
+    lastPointerCol_ = pointer.col;
+    lastPointerRow_ = pointer.row;
     return std::nullopt;
 }
 
@@ -219,6 +221,7 @@ void WynFm::ShiftWatcher() {
     } else {
         shiftBar_.Clear();
     }
+    SaverTimer();
 }
 
 void WynFm::Quit() {

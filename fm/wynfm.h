@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,6 +173,12 @@ private:
     void LoadAssociations();
     void RestoreStateAfterRestart();
 
+    // Screen saver (wynfm_saver.cpp).
+    void ScreenSaverCommand();
+    void RunConfiguredSaver();
+    // The idle timer, run by the shift watcher: starts the saver when the user has been away long enough.
+    void SaverTimer();
+
     // Menu and help.
     void OpenMenu();
     void ShowHelpTopic(int topic);
@@ -231,6 +238,9 @@ private:
     size_t commandCursor_ = 1;  // 1 .. length + 1
     size_t commandFirst_ = 1;   // first visible position
     uint64_t lastActivityMs_ = 0;
+    int lastPointerCol_ = 0, lastPointerRow_ = 0;  // a moved pointer counts as activity
+    bool childRunning_ = false;                    // no saver while a child has the terminal
+    std::optional<std::mt19937> saverRandom_;
     uint32_t lastClickHundredths_ = 0;
     int lastClickCol_ = 0, lastClickRow_ = 0;
     // Running programs.

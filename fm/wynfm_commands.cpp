@@ -417,11 +417,7 @@ void WynFm::ExecuteCommand(int code) {
             return;
         case cmd::kSwap: return SwapPanels();
         case cmd::kInfoToggle: return InfoToggleCommand();
-        case cmd::kScreenSaver:
-            // SCREEN-SAVER: the configured saver runs here once it is in the program.
-            clock_.Invalidate();
-            ClockTask();
-            return;
+        case cmd::kScreenSaver: return ScreenSaverCommand();
         case cmd::kSwitch: return SwitchPanels();
         case cmd::kRecallNext: return RecallHistory(true);
         case cmd::kRecallPrevious: return RecallHistory(false);

@@ -23,6 +23,19 @@ constexpr const char* kTooLongForLauncher = "The command is too long to be|hande
 constexpr const char* kUnsafeName = "The file name holds characters|that cannot be put into|a command line.";
 constexpr size_t kConfigReadLimit = 1u << 20;
 
+// Marks a child run for its lifetime.
+class ChildRunning {
+public:
+    explicit ChildRunning(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~ChildRunning() { flag_ = was_; }
+    ChildRunning(const ChildRunning&) = delete;
+    ChildRunning& operator=(const ChildRunning&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 // The DOS screen under the panels, written like a console from the prompt row on.
 WindowPainter UserScreen(VideoModel& v, int dosRow) {
     WindowPainter p(v, 0, 0, VideoModel::kCols - 1, v.Rows() - 1, 0x07);
@@ -36,6 +49,7 @@ std::string WynFm::GetEnvValue(std::string_view name) const {
 }
 
 int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput) {
+    const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
@@ -46,6 +60,7 @@ int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const Out
 }
 
 int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr) {
+    const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
