@@ -65,14 +65,6 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
     return true;
 }
 
-// The DOS current drive and directory follow the active panel. A root is made
-// current too (not only its drive), so a command typed next runs where the panel shows.
-void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
-    if (path.size() < 3 || path[1] != ':') return;
-    dos.SelectDrive(path[0]);
-    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
-}
-
 // Runs a change of place between a save and a restore of the panel state, so
 // selections survive where the directory stays the same.
 template <typename F>
@@ -85,6 +77,13 @@ void Bracketed(PanelContext& ctx, Panel& active, Panel& other, F&& change) {
 constexpr unsigned kAfterMove = kRedrawPanels | kRedrawInfoLine | kRedrawPrompt;
 
 }  // namespace
+
+// A root is made current too (not only its drive), so a command typed next runs where the panel shows.
+void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
+    if (path.size() < 3 || path[1] != ':') return;
+    dos.SelectDrive(path[0]);
+    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
+}
 
 std::string PanelStateKey(const Panel& panel) {
     if (panel.mode == kPanelArchive) return panel.path + panel.rememberedName + ":\\" + panel.archivePath;
@@ -207,6 +206,10 @@ std::vector<int> BuildSelectedList(const Panel& panel) {
     return out;
 }
 
+std::string NotAnArchiveMessage(std::string_view name) {
+    return "\"" + std::string(name) + "\" is not|a known archive type.";
+}
+
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
     if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
@@ -217,7 +220,7 @@ PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     }
     const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
     if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) {
-        c.message = "\"" + e.name + "\" is not|a known archive type.";
+        c.message = NotAnArchiveMessage(e.name);
         return c;
     }
     FreePanelList(active);
@@ -239,6 +242,8 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
             const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
             if (kind != kNotArchive && kind != kExeWithAppendedData && IsListableKind(kind))
                 return EnterArchive(ctx, active, other);
+            // Nothing to enter: say so rather than do nothing.
+            c.message = NotAnArchiveMessage(e.name);
         }
         c.runFile = true;
         return c;
