@@ -8,6 +8,7 @@
 #include "fm/panels/panel_content.h"
 #include "platform/mem/host_memory.h"
 #include "fm/panels/panel_record.h"
+#include "fm/shell/session_screen.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
@@ -152,6 +153,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = HomeDirectory(host_.env, programPath);
     configPath_ = ConfigFilePath(host_.env, programPath);
+    const bool restarted = launcherMode_ && !session_.needsInitialising;
     if (session_.needsInitialising) InitialisePanels();
     else RestorePanelsFromSession();
     session_.reservedWord265 = 0;
@@ -161,6 +163,14 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     LoadConfiguration();
     video.SetBlink(false);
     dosRow_ = video.Rows();
+    if (restarted) {
+        // Back from a command the launcher ran: the DOS screen with its output lies under
+        // the panels, and the directory the command ended in is the current one.
+        if (const std::optional<std::string> screen = LoadDosScreenBytes(sessionFile_);
+            screen && DecodeDosScreen(*screen, video))
+            dosRow_ = video.CursorRow();
+        FollowCurrentDirectory();
+    }
     OpenHelp();
 
     for (int i = 0; i < 2; ++i) {
@@ -196,6 +206,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     shiftBar_.Clear();
     quit_ = false;
     lastActivityMs_ = host_.clock.MonotonicMs();
+    lastPointerCol_ = pointer.col;
+    lastPointerRow_ = pointer.row;
     return std::nullopt;
 }
 
@@ -219,6 +231,7 @@ void WynFm::ShiftWatcher() {
     } else {
         shiftBar_.Clear();
     }
+    SaverTimer();
 }
 
 void WynFm::Quit() {

@@ -91,14 +91,6 @@ void WynFm::RedrawActive() {
 
 void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_); }
 
-void WynFm::ChangeToPanelPath(const Panel& p) {
-    if (p.path.size() > 3) dos_.ChangeDir(p.path.substr(0, p.path.size() - 1));
-    else if (!p.path.empty()) {
-        dos_.SelectDrive(p.path[0]);
-        dos_.ChangeDir(p.path);
-    }
-}
-
 void WynFm::RereadPanels() {
     VideoModel& v = host_.console.Video();
     {
@@ -126,7 +118,7 @@ void WynFm::SwitchPanels() {
     std::swap(panels_[0], panels_[1]);
     panels_[0].active = true;
     panels_[1].active = false;
-    if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
+    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
     ShowCursor();
     DrawPrompt();
 }
@@ -142,7 +134,7 @@ void WynFm::SwapPanels() {
     swapContents(panels_[0], panels_[1]);
     DrawPanels();
     DrawPrompt();
-    if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
+    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
 }
 
 void WynFm::LocateEntry(std::string_view name) { ::wyn::LocateEntry(panels_[0], name); }

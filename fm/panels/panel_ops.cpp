@@ -65,14 +65,6 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
     return true;
 }
 
-// The DOS current drive and directory follow the active panel. A root is made
-// current too (not only its drive), so a command typed next runs where the panel shows.
-void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
-    if (path.size() < 3 || path[1] != ':') return;
-    dos.SelectDrive(path[0]);
-    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
-}
-
 // Runs a change of place between a save and a restore of the panel state, so
 // selections survive where the directory stays the same.
 template <typename F>
@@ -85,6 +77,13 @@ void Bracketed(PanelContext& ctx, Panel& active, Panel& other, F&& change) {
 constexpr unsigned kAfterMove = kRedrawPanels | kRedrawInfoLine | kRedrawPrompt;
 
 }  // namespace
+
+// A root is made current too (not only its drive), so a command typed next runs where the panel shows.
+void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
+    if (path.size() < 3 || path[1] != ':') return;
+    dos.SelectDrive(path[0]);
+    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
+}
 
 std::string PanelStateKey(const Panel& panel) {
     if (panel.mode == kPanelArchive) return panel.path + panel.rememberedName + ":\\" + panel.archivePath;

@@ -48,6 +48,9 @@ struct PanelContext {
 ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel);
 // Rebuilds the list of a list-mode panel (directory or archive). Returns the sort status.
 int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config);
+// The DOS current drive and directory become those of a panel path ("C:\\DOC\\"):
+// the active panel's place is where typed commands run.
+void ChangeToPanelDirectory(Dos& dos, const std::string& path);
 // Frees both lists, reads the active panel, makes its path the DOS current
 // directory (for a root only the drive changes), then reads the other panel.
 void RereadPanels(PanelContext& ctx, Panel& active, Panel& other);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/term/terminal_signals.h"
+#include "platform/term/user_screen.h"
 
 namespace wyn {
 
@@ -141,9 +142,9 @@ void TerminalConsole::Enter() {
     UpdateSize();
 }
 
-void TerminalConsole::Leave() {
+void TerminalConsole::Leave(std::string_view thenShow) {
     if (!active_) return;
-    WriteAll(LeaveBytes());
+    WriteAll(LeaveBytes() + std::string(thenShow));
     tcsetattr(fd_, TCSADRAIN, &saved_);
     DisarmTerminalRestore();
     active_ = false;
@@ -151,7 +152,9 @@ void TerminalConsole::Leave() {
 
 void TerminalConsole::Suspend() {
     Flush();
-    Leave();
+    // The child finds the DOS screen on the terminal's normal screen, with the cursor
+    // where its output goes, as a DOS program found the screen its parent left.
+    Leave(UserScreenBytes(video_, termCols_));
     decoder_.Reset();
     keys_.clear();
     mice_.clear();

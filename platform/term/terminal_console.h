@@ -47,7 +47,8 @@ public:
 private:
     TerminalConsole(int fd, const termios& saved, int rows, int wakeRead, int wakeWrite);
     void Enter();
-    void Leave();
+    // Gives the terminal back; thenShow is written on its normal screen.
+    void Leave(std::string_view thenShow = {});
     std::string EnterBytes() const;
     std::string LeaveBytes() const;
     // Reads what the terminal has sent without blocking and decodes it.

@@ -440,7 +440,8 @@ TEST(FmPrompt, ScrollMarksAndALongDirectory) {
     std::string host = "", dos = "C:";
     for (char c = 'A'; c < 'I'; ++c) {
         host += std::string(host.empty() ? "" : "/") + std::string(8, c);
-        dos += "\\" + std::string(8, c);
+        dos += '\\';
+        dos.append(8, c);
         f.dir.MakeDir(host);
     }
     ASSERT_EQ(f.dos->ChangeDir(dos), kDosOk);
