@@ -161,6 +161,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     session_.historyRecall = 0;
 
     LoadConfiguration();
+    // As under DOS the program works on the screen it finds: as many rows as the terminal holds.
+    FitScreenAtStart();
     video.SetBlink(false);
     dosRow_ = video.Rows();
     if (restarted) {
@@ -218,6 +220,8 @@ void WynFm::ClockTask() {
 }
 
 void WynFm::ShiftWatcher() {
+    // Only here, between commands, may the layout change: no command has a window open.
+    if (session_.inputMode == 0) FollowScreenSize();
     if (session_.panelsShown && session_.inputMode == 0) {
         MousePointer& pointer = host_.console.Pointer();
         const uint16_t shape = PointerShapeAt(pointer.col, pointer.row, bottom_);

@@ -176,6 +176,11 @@ private:
     void LoadAssociations();
     void RestoreStateAfterRestart();
 
+    // Screen rows (wynfm_screen_size.cpp).
+    void SetScreenRows(int rows);
+    void FollowScreenSize();
+    void FitScreenAtStart();
+
     // Screen saver (wynfm_saver.cpp).
     void ScreenSaverCommand();
     void RunConfiguredSaver();
@@ -234,6 +239,8 @@ private:
     bool quit_ = false;
     int bottom_ = 19;
     int dosRow_ = 25;
+    uint64_t sizeGeneration_ = 0;  // of the console's size, when last looked at
+    int fittedRows_ = 25;          // the rows the terminal could hold then
     std::string programDosDir_;  // with a trailing "\"
     std::string homeDir_;        // with a trailing "\"
     std::string configPath_;

@@ -215,30 +215,6 @@ void WynFm::PanelsOnOffCommand() {
     DrawPrompt();
 }
 
-void WynFm::LineModeCommand() {
-    VideoModel& video = host_.console.Video();
-    MousePointer& pointer = host_.console.Pointer();
-    const int shownBefore = pointer.showCount;
-    pointer.showCount = 0;
-    if (session_.panelsShown) ClosePanelWindow();
-    video.SetRows(video.Rows() < 26 ? 50 : 25);
-    video.SetBlink(false);
-    SavePanelState();
-    // The mode switch cleared the screen: the command line goes to the last row.
-    dosRow_ = video.Rows();
-    if (session_.panelsShown) {
-        LayoutPanels();
-        ClampPanelPositions();
-        DrawPanels();
-    }
-    RestorePanelState();
-    DrawPrompt();
-    config_.TallScreenFlag = video.Rows() > 25 ? 1 : 0;
-    SaveConfigNow();
-    pointer.showCount = shownBefore > 0 ? shownBefore : 1;
-    pointer.cursorMask = kPointerDiamond;
-}
-
 void WynFm::InfoToggleCommand() {
     Panel& o = panels_[1];
     SavePanelState();

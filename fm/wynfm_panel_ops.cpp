@@ -71,8 +71,9 @@ void WynFm::DrawPanels() {
 
 void WynFm::ShowCursor() {
     if (!session_.panelsShown) return;
+    // The inactive panel keeps what it shows (an archive panel's "Archive - name"
+    // title among it) until it is drawn again.
     PanelScreen s = Screen();
-    ShowCursorLine(s, panels_[1], nullptr, nullptr);
     ShowCursorLine(s, panels_[0], &panels_[1], &panels_[0]);
 }
 
@@ -115,6 +116,10 @@ void WynFm::RereadPanels() {
 
 void WynFm::SwitchPanels() {
     HideCursor();
+    if (session_.panelsShown && panels_[0].mode == kPanelFiles) {
+        PanelScreen s = Screen();
+        EmphasiseCursorLine(s, panels_[0]);
+    }
     std::swap(panels_[0], panels_[1]);
     panels_[0].active = true;
     panels_[1].active = false;

@@ -206,6 +206,10 @@ std::vector<int> BuildSelectedList(const Panel& panel) {
     return out;
 }
 
+std::string NotAnArchiveMessage(std::string_view name) {
+    return "\"" + std::string(name) + "\" is not|a known archive type.";
+}
+
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
     if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
@@ -216,7 +220,7 @@ PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     }
     const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
     if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) {
-        c.message = "\"" + e.name + "\" is not|a known archive type.";
+        c.message = NotAnArchiveMessage(e.name);
         return c;
     }
     FreePanelList(active);
@@ -238,6 +242,8 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
             const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
             if (kind != kNotArchive && kind != kExeWithAppendedData && IsListableKind(kind))
                 return EnterArchive(ctx, active, other);
+            // Nothing to enter: say so rather than do nothing.
+            c.message = NotAnArchiveMessage(e.name);
         }
         c.runFile = true;
         return c;

@@ -75,8 +75,11 @@ PanelChange ToggleSelection(Panel& active, const ConfigRecord& config);
 std::vector<int> BuildSelectedList(const Panel& panel);
 
 // Enter on the cursor entry: into a directory (or archive directory), into an
-// archive, or runFile for a plain file.
+// archive, or runFile for a plain file (with the message that it is no archive,
+// for a caller that does not run it).
 PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other);
+// "\"name\" is not|a known archive type."
+std::string NotAnArchiveMessage(std::string_view name);
 // The Archive panel of the file under the cursor (with the messages for a
 // directory or a file that is not an archive).
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);

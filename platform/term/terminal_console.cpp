@@ -169,13 +169,13 @@ void TerminalConsole::Resume() {
 
 void TerminalConsole::UpdateSize() {
     winsize ws{};
-    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+        (ws.ws_col != termCols_ || ws.ws_row != termRows_)) {
         termCols_ = ws.ws_col;
         termRows_ = ws.ws_row;
+        ++sizeGeneration_;
     }
-    const bool small = termCols_ < VideoModel::kCols || termRows_ < video_.Rows();
-    if (small != tooSmall_) tooSmallShown_ = false;
-    tooSmall_ = small;
+    tooSmallShown_ = false;
     renderer_.SetTerminalWidth(termCols_);
     renderer_.Invalidate();
 }
@@ -199,6 +199,13 @@ void TerminalConsole::WriteAll(std::string_view bytes) {
 
 void TerminalConsole::Flush() {
     if (!active_ || closed_) return;
+    // The program may change its row count at any time, so this is decided at every flush.
+    const bool small = termCols_ < VideoModel::kCols || termRows_ < video_.Rows();
+    if (small != tooSmall_) {
+        tooSmall_ = small;
+        tooSmallShown_ = false;
+        renderer_.Invalidate();
+    }
     if (tooSmall_) {
         if (tooSmallShown_) return;
         std::string text = TooSmallText(termCols_, termRows_, video_.Rows());
@@ -328,9 +335,9 @@ void TerminalConsole::HandleWake() {
     char buf[64];
     while (read(wakeRead_, buf, sizeof buf) > 0) {
     }
-    // A resize or a continue after a stop: measure again and repaint everything.
+    // A resize or a continue after a stop: measure again; everything is repainted at
+    // the next flush, after the program has had a chance to fit its screen to the size.
     UpdateSize();
-    Flush();
 }
 
 bool TerminalConsole::WaitInput(int timeoutMs) {
@@ -360,7 +367,11 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
         pollfd p[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int r = poll(p, 2, wait);
         if (r < 0 && errno != EINTR) return false;
-        if (r > 0 && (p[1].revents & POLLIN)) HandleWake();
+        if (r > 0 && (p[1].revents & POLLIN)) {
+            // Back to the caller at once: a new size may call for a new layout.
+            HandleWake();
+            return false;
+        }
         if (r > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN)) closed_ = true;
     }
 }

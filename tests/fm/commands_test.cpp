@@ -195,7 +195,8 @@ TEST(FmCommands, PanelSizeAndLineMode) {
     f.fm->DispatchKey(16);
     EXPECT_EQ(f.fm->WindowBottom(), 19);
 
-    f.fm->DispatchKey(240);  // Alt-F9
+    f.console.SetDeviceSize(80, 50);  // a terminal that can show 50 rows
+    f.fm->DispatchKey(240);           // Alt-F9
     EXPECT_EQ(f.console.Video().Rows(), 50);
     EXPECT_EQ(f.fm->Config().TallScreenFlag, 1);
     EXPECT_EQ(f.fm->WindowBottom(), 35);

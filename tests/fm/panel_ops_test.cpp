@@ -2,6 +2,8 @@
 // panels and the state kept across re-reads and restarts.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <filesystem>
 #include <memory>
 
@@ -259,6 +261,7 @@ TEST_F(PanelOps, EnterOnAPlainFileRunsIt) {
     std::swap(left.active, right.active);
     const PanelChange c = EnterDirectory(ctx, right, left);
     EXPECT_TRUE(c.runFile);
+    EXPECT_EQ(c.message, "\"notes.txt\" is not|a known archive type.") << "for Ctrl-PgDn, which runs nothing";
     EXPECT_EQ(right.mode, kPanelFiles);
 }
 
@@ -303,7 +306,16 @@ TEST_F(PanelOps, ArchiveEntryFields) {
     EXPECT_EQ(p.entries[0].description, "first comment");
     EXPECT_EQ(p.entries[2].attr, kAttrDirectory);
     EXPECT_EQ(p.entries[2].size, 0);
+    // The archive stores the directory itself ("SUB/"): its time is shown.
+    EXPECT_EQ(p.entries[2].time, uint32_t{(2010 - 1980) << 9 | 7 << 5 | 15} << 16 | (12 << 11 | 30 << 5));
+
+    // A directory known only from a member's path has no time.
+    p.rememberedName = "basic.arj";
+    ReadPanel(*dos, p, config);
+    ASSERT_EQ(p.Count(), 3);
+    EXPECT_EQ(p.entries[2].name, "SUB");
     EXPECT_EQ(p.entries[2].time, 0u);
+    EXPECT_EQ(p.entries[0].description, "first comment") << "without the line end ARJ keeps";
 
     p.rememberedName = "level1.lzh";
     ReadPanel(*dos, p, config);
@@ -315,6 +327,35 @@ TEST_F(PanelOps, ArchiveEntryFields) {
     ReadPanel(*dos, p, config);
     EXPECT_TRUE(p.entries.empty());
     EXPECT_EQ(p.cursor, 0);
+}
+
+// ARJ for Unix stores a Unix time and a Unix mode: shown as DOS has them.
+TEST_F(PanelOps, ArjFromUnixShowsDosTimesAndAttributes) {
+    std::filesystem::copy_file(std::string(WYN_TEST_DATA) + "/archive/unix.arj", tmp / "c/WORK/unix.arj");
+    Panel p = right;
+    p.mode = kPanelArchive;
+    p.rememberedName = "unix.arj";
+    ReadPanel(*dos, p, config);
+    ASSERT_EQ(p.Count(), 3);
+    struct Want {
+        const char* name;
+        time_t unixTime;
+        uint8_t attr;
+    };
+    const Want want[] = {{"readme.txt", 1614834368, 0x20}, {"ro.txt", 946684798, 0x01}, {"SUB", 0, kAttrDirectory}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].name);
+        const FileEntry& e = p.entries[i];
+        EXPECT_EQ(e.name, want[i].name);
+        EXPECT_EQ(e.attr, want[i].attr);
+        if (want[i].unixTime == 0) continue;
+        std::tm t{};
+        localtime_r(&want[i].unixTime, &t);
+        const uint32_t stamp = uint32_t((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday) << 16 |
+                               uint32_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+        EXPECT_EQ(e.time, stamp);
+    }
+    EXPECT_EQ(p.entries[0].description, "unix comment");
 }
 
 TEST_F(PanelOps, EnteringAndLeavingAnArchive) {
@@ -401,6 +442,10 @@ TEST_F(PanelOps, ContentForInfoAndQuickView) {
     EXPECT_EQ((*zip)[1], "------------   ------");
     EXPECT_EQ((*zip)[4], "SUB\\            0.00%");  // an empty member saves nothing
     EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 3, {})->size(), 3u);
+    EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 10, {}), zip);  // again, as kept
+    // Another file under the same name is read afresh, not taken from what was kept.
+    tmp.WriteFile("c/WORK/basic.zip", "no longer an archive");
+    EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 10, {}), std::nullopt);
     EXPECT_EQ(ZipRatioLine("a.txt", 33, 80), "a.txt          58.75%");
     bool asked = false;
     EXPECT_TRUE(content.TextLines("C:\\WORK\\LONG.TXT", 10, [&] { return asked = true; }).empty());
