@@ -3,6 +3,7 @@
 #include "common/ui/dialogs.h"
 #include "kit/input.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/host.h"
 
 namespace wyn {
@@ -34,14 +35,27 @@ bool CryptScreenUi::EscPressed() {
 
 void CryptScreenUi::OpenWindow(uint8_t layout, int files) {
     window_ = std::make_unique<CryptWindow>(input_.host().console.Video(), dialogs_, colours_, layout, files);
+    Show(true);
 }
 
 void CryptScreenUi::ShowPath(std::string_view path) {
-    if (window_) window_->ShowPath(path);
+    if (!window_) return;
+    window_->ShowPath(path);
+    Show(true);
 }
 
 void CryptScreenUi::ShowProgress(int filesDone, int files, uint64_t bytesDone, uint64_t bytesTotal) {
-    if (window_) window_->ShowProgress(filesDone, files, bytesDone, bytesTotal);
+    if (!window_) return;
+    window_->ShowProgress(filesDone, files, bytesDone, bytesTotal);
+    Show(false);
+}
+
+void CryptScreenUi::Show(bool now) {
+    // The terminal is otherwise only brought up to date when the program waits for a key.
+    const uint64_t ms = input_.host().clock.MonotonicMs();
+    if (!now && lastShownMs_ && ms - *lastShownMs_ < kPollIntervalMs) return;
+    lastShownMs_ = ms;
+    input_.host().console.Flush();
 }
 
 void CryptScreenUi::CloseWindow() { window_.reset(); }

@@ -1,6 +1,6 @@
 // The encryption job's screen in the program: message and verification boxes,
-// the progress window and Esc, with key polls at most every 50 ms so that
-// looking for a key never costs more than the work between looks.
+// the progress window and Esc, with key polls and screen updates at most every
+// 50 ms so that neither costs more than the work between them.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,11 @@ private:
     Dialogs& dialogs_;
     const ColourTable& colours_;
     std::unique_ptr<CryptWindow> window_;
+    // Sends the screen to the terminal: at once, or when 50 ms have passed since the last time.
+    void Show(bool now);
+
     std::optional<uint64_t> lastPollMs_;
+    std::optional<uint64_t> lastShownMs_;
 };
 
 }  // namespace wyn
