@@ -92,11 +92,7 @@ void WynFm::RedrawActive() {
 void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_); }
 
 void WynFm::ChangeToPanelPath(const Panel& p) {
-    if (p.path.size() > 3) dos_.ChangeDir(p.path.substr(0, p.path.size() - 1));
-    else if (!p.path.empty()) {
-        dos_.SelectDrive(p.path[0]);
-        dos_.ChangeDir(p.path);
-    }
+    ChangeToPanelDirectory(dos_, p.path);
 }
 
 void WynFm::RereadPanels() {

@@ -117,7 +117,7 @@ TEST_F(DosFs, NamesResolveCaseInsensitivelyAndThroughAliases) {
 
     // New names keep their case and are cut to 8.3 as DOS cuts them.
     ASSERT_EQ(dos->Create("C:\\DOCS\\newfilename.text", 0, f), kDosOk);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
     EXPECT_TRUE(tmp.Exists("c/Docs/newfilen.tex"));
     EXPECT_EQ(dos->Create("C:\\DOCS\\bad;name", 0, f), kDosPathNotFound);
     EXPECT_EQ(dos->CreateNew("C:\\DOCS\\readme.TXT", 0, f), kDosFileExists);
@@ -161,7 +161,7 @@ TEST_F(DosFs, AttributesRoundTripThroughDosAttrib) {
     DosFile f;
     ASSERT_EQ(dos->Open("f.txt", DosOpenMode::Write, f), kDosOk);
     ASSERT_EQ(f.Write("y", 1), kDosOk);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
     ASSERT_EQ(dos->GetAttr("f.txt", a), kDosOk);
     EXPECT_EQ(a, kAttrHidden | kAttrArchive);
 }
@@ -334,7 +334,7 @@ TEST_F(DosFs, FileIoStampsAndDeletion) {
     ASSERT_EQ(f.Read(buf, sizeof buf, n), kDosOk);
     EXPECT_EQ(n, 104u);  // short only at the end of the file
     EXPECT_EQ(f.Write("x", 1), kDosAccessDenied);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
 
     ASSERT_EQ(dos->SetAttr("data.bin", kAttrReadOnly), kDosOk);
     EXPECT_EQ(dos->Delete("data.bin"), kDosAccessDenied);
