@@ -1,6 +1,8 @@
 // Times LineFile on a real file: "open FILE" indexes it and goes to its last
 // line (the viewer's End key); "search FILE TEXT" then looks for TEXT from line 1
-// the way the viewer's F3 search does (case ignored). Prints the figures as
+// the way the viewer's F3 search does (case ignored, lines judged with their TABs
+// expanded), "search-back FILE TEXT" from the last line back to the first (the
+// viewer's Ctrl-F4). Prints the figures as
 // "name seconds lines".
 #include <chrono>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "common/byte_scan.h"
 #include "common/line_file.h"
+#include "common/line_search.h"
 
 namespace {
 
@@ -46,8 +49,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || (std::strcmp(argv[1], "search") == 0 && argc < 4)) {
-        std::fprintf(stderr, "usage: line_file_bench open FILE | search FILE TEXT\n");
+    if (argc < 3 || (std::strcmp(argv[1], "open") != 0 && argc < 4)) {
+        std::fprintf(stderr, "usage: line_file_bench open FILE | search FILE TEXT | search-back FILE TEXT\n");
         return 2;
     }
     std::FILE* f = std::fopen(argv[2], "rb");
@@ -65,17 +68,27 @@ int main(int argc, char** argv) {
     for (int64_t n = total > 23 ? total - 22 : 1; n <= total; ++n) lf->GoToLine(n);
     const double open = Seconds(t0);
     std::printf("open %.3f %lld\n", open, static_cast<long long>(total));
-    if (std::strcmp(argv[1], "search") == 0) {
-        std::string needle = argv[3];
-        std::string upper = needle;
+    const bool back = std::strcmp(argv[1], "search-back") == 0;
+    if (back || std::strcmp(argv[1], "search") == 0) {
+        std::string upper = argv[3];
         for (char& c : upper) c = static_cast<char>(wyn::AsciiUpper(static_cast<uint8_t>(c)));
-        const auto t1 = std::chrono::steady_clock::now();
-        const int64_t found = lf->FindForward(1, upper, true, [&](int64_t n) {
+        // As the viewer judges a line: TABs expanded, letters upper-cased.
+        auto shown = [&](int64_t n) {
             if (lf->GoToLine(n)) return false;
-            std::string line = lf->CurrentLine();
-            for (char& c : line) c = static_cast<char>(wyn::AsciiUpper(static_cast<uint8_t>(c)));
+            std::string line;
+            for (char c : lf->CurrentLine()) {
+                if (c == '\t') {
+                    do line += ' ';
+                    while (line.size() % 8 != 0);
+                } else {
+                    line += static_cast<char>(wyn::AsciiUpper(static_cast<uint8_t>(c)));
+                }
+            }
             return line.find(upper) != std::string::npos;
-        });
+        };
+        const wyn::LineSearch search{upper, true, true};
+        const auto t1 = std::chrono::steady_clock::now();
+        const int64_t found = lf->Find(back ? total : 1, !back, search, shown);
         std::printf("search %.3f %lld\n", Seconds(t1), static_cast<long long>(found));
     }
     return 0;

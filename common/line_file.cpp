@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/byte_scan.h"
+#include "common/line_search.h"
 
 namespace wyn {
 
@@ -340,7 +341,7 @@ int LineFile::GoToLine(int64_t n) {
     return kLineOk;
 }
 
-int64_t LineFile::LineAt(int64_t offset, int64_t& nextStart) {
+int64_t LineFile::LineAt(int64_t offset, int64_t& start, int64_t& nextStart) {
     auto it = std::upper_bound(index_.begin(), index_.end(), offset,
                                [](int64_t off, const LineIndexEntry& e) { return off < e.offset; });
     const LineIndexEntry& e = it == index_.begin() ? index_.front() : *(it - 1);
@@ -348,6 +349,7 @@ int64_t LineFile::LineAt(int64_t offset, int64_t& nextStart) {
     current_ = e.line - 1;
     lineKnown_ = true;
     for (;;) {
+        start = FilePosition();
         if (ReadLine()) return 0;
         if (FilePosition() > offset) {
             nextStart = FilePosition();
@@ -358,65 +360,7 @@ int64_t LineFile::LineAt(int64_t offset, int64_t& nextStart) {
 
 int64_t LineFile::FindForward(int64_t firstLine, std::string_view needle, bool ignoreCase,
                               const std::function<bool(int64_t)>& accept, const std::function<bool()>& abort) {
-    if (needle.empty() || needle.size() > kMaxLine || firstLine > total_ || !source_) return 0;
-    firstLine = std::max<int64_t>(firstLine, 1);
-    int64_t from = 0;
-    if (firstLine > 1) {
-        if (GoToLine(firstLine - 1)) return 0;
-        from = FilePosition();
-    }
-    const NeedleFinder finder(needle, ignoreCase);
-    const int64_t b = static_cast<int64_t>(block_);
-    auto forget = [&] {
-        // The raw reads below use the line buffer.
-        bufStart_ = 0;
-        bufLen_ = pos_ = 0;
-        lineKnown_ = haveLine_ = false;
-    };
-    size_t carried = 0;
-    int64_t chunk = from;
-    bool first = true;
-    while (chunk < size_) {
-        if (!first && abort && abort()) {
-            forget();
-            return -1;
-        }
-        first = false;
-        forget();
-        const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(readSize_), size_ - chunk));
-        size_t got = 0;
-        if (int rc = source_->ReadAt(chunk, buf_.data() + carried, want, got)) {
-            error_ = rc;
-            return 0;
-        }
-        if (got == 0) break;
-        const uint8_t* hay = buf_.data();
-        const size_t n = carried + got;
-        const int64_t base = chunk - static_cast<int64_t>(carried);
-        size_t cand = finder.Find(hay, n);
-        // A line holding a Ctrl-Z mark reads differently from its bytes: let the caller judge it.
-        for (int64_t end = base - base % b + b - 1; end < base + static_cast<int64_t>(cand); end += b)
-            if (hay[end - base] == kCtrlZ) {
-                cand = static_cast<size_t>(end - base);
-                break;
-            }
-        if (size_ - 1 >= base && size_ - 1 < base + static_cast<int64_t>(cand) && hay[size_ - 1 - base] == kCtrlZ)
-            cand = static_cast<size_t>(size_ - 1 - base);
-        if (cand < n) {
-            int64_t next = 0;
-            const int64_t line = LineAt(base + static_cast<int64_t>(cand), next);
-            if (line == 0) break;
-            if (line >= firstLine && accept(line)) return line;
-            chunk = next;
-            carried = 0;
-            continue;
-        }
-        carried = std::min(n, needle.size() - 1);
-        std::memmove(buf_.data(), hay + n - carried, carried);
-        chunk += static_cast<int64_t>(got);
-    }
-    forget();
-    return 0;
+    return Find(firstLine, true, LineSearch{needle, ignoreCase, false}, accept, abort);
 }
 
 }  // namespace wyn

@@ -89,6 +89,12 @@ public:
     // must hold no CR or LF. Returns the line number, 0 when none, -1 when abort() said so.
     int64_t FindForward(int64_t firstLine, std::string_view needle, bool ignoreCase,
                         const std::function<bool(int64_t)>& accept, const std::function<bool()>& abort = {});
+    // The same in either direction: forward from firstLine to the last line, or
+    // backward from firstLine to line 1. The sieve of the search (line_search.h)
+    // picks the lines accept() is asked about; abort() is asked between reads
+    // and between those lines.
+    int64_t Find(int64_t firstLine, bool forward, const struct LineSearch& search,
+                 const std::function<bool(int64_t)>& accept, const std::function<bool()>& abort = {});
 
 private:
     LineFile(std::unique_ptr<LineSource> source, std::string name, size_t blockSize, size_t readSize);
@@ -98,8 +104,14 @@ private:
     bool Dropped(int64_t fileOffset, uint8_t byte) const;
     void Append(size_t from, size_t to);
     size_t LastEntryAtOrBefore(int64_t line) const;
-    // The line holding the byte at offset: its number (0 if none) and where the next one starts.
-    int64_t LineAt(int64_t offset, int64_t& nextStart);
+    // The line holding the byte at offset: its number (0 if none), where it starts and where the next one starts.
+    int64_t LineAt(int64_t offset, int64_t& start, int64_t& nextStart);
+    // Candidate places of a search in scan[0, n) (file offset base): sieve hits
+    // and Ctrl-Z marks, whose lines read differently from their bytes.
+    size_t NextCandidate(const class SearchSieve& sieve, const uint8_t* scan, size_t n, size_t from,
+                         int64_t base) const;
+    int64_t FindLineByLine(int64_t firstLine, bool forward, const std::function<bool(int64_t)>& accept,
+                           const std::function<bool()>& abort);
 
     std::unique_ptr<LineSource> source_;
     std::string name_;

@@ -8,6 +8,7 @@
 #include "fm/panels/panel_content.h"
 #include "platform/mem/host_memory.h"
 #include "fm/panels/panel_record.h"
+#include "fm/shell/session_screen.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
@@ -152,6 +153,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = HomeDirectory(host_.env, programPath);
     configPath_ = ConfigFilePath(host_.env, programPath);
+    const bool restarted = launcherMode_ && !session_.needsInitialising;
     if (session_.needsInitialising) InitialisePanels();
     else RestorePanelsFromSession();
     session_.reservedWord265 = 0;
@@ -159,8 +161,18 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     session_.historyRecall = 0;
 
     LoadConfiguration();
+    // As under DOS the program works on the screen it finds: as many rows as the terminal holds.
+    FitScreenAtStart();
     video.SetBlink(false);
     dosRow_ = video.Rows();
+    if (restarted) {
+        // Back from a command the launcher ran: the DOS screen with its output lies under
+        // the panels, and the directory the command ended in is the current one.
+        if (const std::optional<std::string> screen = LoadDosScreenBytes(sessionFile_);
+            screen && DecodeDosScreen(*screen, video))
+            dosRow_ = video.CursorRow();
+        FollowCurrentDirectory();
+    }
     OpenHelp();
 
     for (int i = 0; i < 2; ++i) {
@@ -196,6 +208,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     shiftBar_.Clear();
     quit_ = false;
     lastActivityMs_ = host_.clock.MonotonicMs();
+    lastPointerCol_ = pointer.col;
+    lastPointerRow_ = pointer.row;
     return std::nullopt;
 }
 
@@ -206,6 +220,8 @@ void WynFm::ClockTask() {
 }
 
 void WynFm::ShiftWatcher() {
+    // Only here, between commands, may the layout change: no command has a window open.
+    if (session_.inputMode == 0) FollowScreenSize();
     if (session_.panelsShown && session_.inputMode == 0) {
         MousePointer& pointer = host_.console.Pointer();
         const uint16_t shape = PointerShapeAt(pointer.col, pointer.row, bottom_);
@@ -219,6 +235,7 @@ void WynFm::ShiftWatcher() {
     } else {
         shiftBar_.Clear();
     }
+    SaverTimer();
 }
 
 void WynFm::Quit() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,8 +95,10 @@ public:
     // A DOS command with the terminal handed over: through the interpreter, or a
     // program path and its tail. 0 when the child ran, else the DOS code of the
     // failed start (the child's own exit code is not part of it).
-    // With onOutput, what the child writes is handed to it as well.
-    int RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput = {});
+    // With onOutput, what the child writes is handed to it as well; with finalHostDir,
+    // an interpreter run reports there the host directory it ended in.
+    int RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput = {},
+                   std::optional<std::string>* finalHostDir = nullptr);
     // The same with the child's output painted into the window (1-based,
     // inclusive) in attr; 99 for a window that does not fit the screen.
     int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr);
@@ -155,7 +158,6 @@ private:
     struct PanelContext PanelCtx();
     void SavePanelState();
     void RestorePanelState();
-    void ChangeToPanelPath(const Panel& p);
     void SaveConfigNow();
     void ShowMessage(std::string_view text) { dialogs_.ShowMessage(text, true); }
     void DrawFunctionBar(uint8_t variant);
@@ -177,6 +179,8 @@ private:
     bool HandOff(const std::string& command);
     void RunBuiltinDir(const std::string& command);
     void RebuildAfterRun();
+    // The active panel goes to the DOS current directory a command left.
+    void FollowCurrentDirectory();
     std::string ConfigFingerprint();
     void LoadAssociations();
     void RestoreStateAfterRestart();
@@ -187,6 +191,17 @@ private:
     class ScreenOpUi;
     OpResult RunOperation(const std::function<OpResult(OpContext&)>& op);
     void ApplyOpResult(const OpResult& result);
+
+    // Screen rows (wynfm_screen_size.cpp).
+    void SetScreenRows(int rows);
+    void FollowScreenSize();
+    void FitScreenAtStart();
+
+    // Screen saver (wynfm_saver.cpp).
+    void ScreenSaverCommand();
+    void RunConfiguredSaver();
+    // The idle timer, run by the shift watcher: starts the saver when the user has been away long enough.
+    void SaverTimer();
 
     // Menu and help.
     void OpenMenu();
@@ -200,7 +215,6 @@ private:
     void QuickViewCommand();
     void ToggleSelectCommand();
     void RereadCommand();
-    void ScreenSaverCommand();
     void RightInfoCommand();
     void RightFilesCommand();
     void MakeSideActive(bool left);
@@ -250,6 +264,8 @@ private:
     bool quit_ = false;
     int bottom_ = 19;
     int dosRow_ = 25;
+    uint64_t sizeGeneration_ = 0;  // of the console's size, when last looked at
+    int fittedRows_ = 25;          // the rows the terminal could hold then
     std::string programDosDir_;  // with a trailing "\"
     std::string homeDir_;        // with a trailing "\"
     std::string configPath_;
@@ -257,6 +273,9 @@ private:
     size_t commandCursor_ = 1;  // 1 .. length + 1
     size_t commandFirst_ = 1;   // first visible position
     uint64_t lastActivityMs_ = 0;
+    int lastPointerCol_ = 0, lastPointerRow_ = 0;  // a moved pointer counts as activity
+    bool childRunning_ = false;                    // no saver while a child has the terminal
+    std::optional<std::mt19937> saverRandom_;
     uint32_t lastClickHundredths_ = 0;
     int lastClickCol_ = 0, lastClickRow_ = 0;
     // Running programs.

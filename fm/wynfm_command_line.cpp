@@ -1,7 +1,7 @@
 // The DOS prompt and command line under the panels, and the command history.
 #include <algorithm>
 
-#include "fm/shell/associations.h"
+#include "platform/proc/command_translate.h"
 #include "platform/ascii_case.h"
 #include "fm/wynfm.h"
 #include "platform/dos/dos.h"
@@ -163,14 +163,11 @@ void WynFm::EditCommandLine(uint8_t key) {
 void WynFm::InsertCurrentName() {
     const Panel& a = panels_[0];
     if (!session_.panelsShown || !a.IsListMode() || !a.Current()) return;
-    const std::string name = a.Current()->name;
-    // A name inside an archive is no file the host interpreter could quote as
-    // one, so a name that reads as syntax is not typed.
-    if (a.mode == kPanelArchive && !SafeSubstitution(name)) {
-        host_.console.Beep(800, 150);
-        return;
-    }
-    for (char c : name) EditCommandLine(static_cast<uint8_t>(c));
+    // A name the shell would read as syntax goes in quoted, so it stays a name even
+    // where no file of that name is found to translate.
+    const std::string& name = a.Current()->name;
+    const std::string typed = HoldsShellSyntax(name) ? ShellQuote(name) : name;
+    for (char c : typed) EditCommandLine(static_cast<uint8_t>(c));
     EditCommandLine(' ');
 }
 

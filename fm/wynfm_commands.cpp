@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/ui/pick_list.h"
-#include "fm/archive/archive_detect.h"
 #include "fm/command_keys.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
@@ -216,30 +215,6 @@ void WynFm::PanelsOnOffCommand() {
     DrawPrompt();
 }
 
-void WynFm::LineModeCommand() {
-    VideoModel& video = host_.console.Video();
-    MousePointer& pointer = host_.console.Pointer();
-    const int shownBefore = pointer.showCount;
-    pointer.showCount = 0;
-    if (session_.panelsShown) ClosePanelWindow();
-    video.SetRows(video.Rows() < 26 ? 50 : 25);
-    video.SetBlink(false);
-    SavePanelState();
-    // The mode switch cleared the screen: the command line goes to the last row.
-    dosRow_ = video.Rows();
-    if (session_.panelsShown) {
-        LayoutPanels();
-        ClampPanelPositions();
-        DrawPanels();
-    }
-    RestorePanelState();
-    DrawPrompt();
-    config_.TallScreenFlag = video.Rows() > 25 ? 1 : 0;
-    SaveConfigNow();
-    pointer.showCount = shownBefore > 0 ? shownBefore : 1;
-    pointer.cursorMask = kPointerDiamond;
-}
-
 void WynFm::InfoToggleCommand() {
     Panel& o = panels_[1];
     SavePanelState();
@@ -255,31 +230,23 @@ void WynFm::InfoToggleCommand() {
 
 void WynFm::LeftArchiveCommand() {
     Panel& left = LeftPanel();
+    Panel& right = RightPanel();
     SavePanelState();
     if (left.mode == kPanelArchive) {
         if (ConvertToFilePanel(left)) RereadPanels();
         RestorePanelState();
         return;
     }
-    const FileEntry* e = left.Current();
-    ArchiveKind kind = kNotArchive;
-    if (IsFileList(left) && e && !e->IsDirectory()) {
-        if (const std::optional<std::string> host = dos_.HostPath(left.path + e->name)) {
-            HostFileSource src;
-            if (src.Open(*host) == kDosOk) kind = ClassifyArchive(e->name, src);
-        }
-    }
-    if (kind == kNotArchive) {
+    if (!IsFileList(left) || !left.Current()) {
         ShowMessage("A compressed file archive|must be hilighted to display|this type of panel.");
         RestorePanelState();
         return;
     }
-    const std::string file = e->name;
-    FreePanelList(left);
-    left.mode = kPanelArchive;
-    left.rememberedName = file;
-    left.archivePath.clear();
-    RereadPanels();
+    PanelContext ctx = PanelCtx();
+    const PanelChange change = EnterArchive(ctx, left, right);
+    // Reading the left panel made its directory current; the active panel's place is the current one.
+    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
+    ApplyPanelChange(change);
     RestorePanelState();
 }
 
@@ -379,19 +346,7 @@ void WynFm::QuickViewCommand() {
 }
 
 void WynFm::ToggleSelectCommand() {
-    Panel& a = panels_[0];
-    if (!config_.AllowFileToggling || !a.IsListMode() || a.cursor < 1) return;
-    FileEntry* e = a.Current();
-    if (e && !e->IsDirectory()) {
-        e->selected = !e->selected;
-        a.selectedCount += e->selected ? 1 : -1;
-    }
-    if (config_.ToggleMovesDown) {
-        PanelPosition pos = a.Position();
-        CursorDown(pos, a.VisibleLines(), a.mode == kPanelBrief);
-        a.SetPosition(pos);
-    }
-    DrawPanels();
+    if (ToggleSelection(panels_[0], config_).redraw != kRedrawNothing) DrawPanels();
 }
 
 void WynFm::RereadCommand() {
@@ -399,12 +354,6 @@ void WynFm::RereadCommand() {
     RereadPanels();
     RestorePanelState();
     DrawPrompt();
-}
-
-void WynFm::ScreenSaverCommand() {
-    // SCREEN-SAVER: the configured saver runs here once it is in the program.
-    clock_.Invalidate();
-    ClockTask();
 }
 
 void WynFm::RightInfoCommand() {
@@ -467,16 +416,12 @@ void WynFm::FunctionKeyBinding(int number, int shift) {
 void WynFm::DispatchKey(uint8_t key) {
     const KeyAction act = ResolveKey(key, session_.inputMode, session_.panelsShown != 0, config_);
     Panel& a = panels_[0];
-    const int v = a.VisibleLines();
-    const bool brief = a.mode == kPanelBrief;
-    auto move = [&](auto fn) {
+    auto move = [&](CursorMove how) {
         if (!a.IsListMode()) return;
         HideCursor();
-        PanelPosition pos = a.Position();
-        fn(pos);
-        const bool scrolled = pos.top != a.topIndex;
-        a.SetPosition(pos);
-        if (scrolled) RedrawActive();
+        const int top = a.topIndex;
+        MoveCursor(a, how);
+        if (a.topIndex != top) RedrawActive();
         else ShowCursor();
     };
     switch (act.kind) {
@@ -493,12 +438,12 @@ void WynFm::DispatchKey(uint8_t key) {
             }
             return;
         case KeyActionKind::Menu: return OpenMenu();
-        case KeyActionKind::CursorDown: return move([&](PanelPosition& p) { CursorDown(p, v, brief); });
-        case KeyActionKind::CursorUp: return move([&](PanelPosition& p) { CursorUp(p); });
-        case KeyActionKind::PageDown: return move([&](PanelPosition& p) { PanelPageDown(p, v); });
-        case KeyActionKind::PageUp: return move([&](PanelPosition& p) { PanelPageUp(p, v); });
-        case KeyActionKind::CursorHome: return move([&](PanelPosition& p) { CursorHome(p); });
-        case KeyActionKind::CursorEnd: return move([&](PanelPosition& p) { CursorEnd(p, v); });
+        case KeyActionKind::CursorDown: return move(CursorMove::Down);
+        case KeyActionKind::CursorUp: return move(CursorMove::Up);
+        case KeyActionKind::PageDown: return move(CursorMove::PageDown);
+        case KeyActionKind::PageUp: return move(CursorMove::PageUp);
+        case KeyActionKind::CursorHome: return move(CursorMove::Home);
+        case KeyActionKind::CursorEnd: return move(CursorMove::End);
         case KeyActionKind::Run: return RunCommandLine();
         case KeyActionKind::Edit: return EditCommandLine(key);
         case KeyActionKind::SpeedSearch: return SpeedSearchKey(key);

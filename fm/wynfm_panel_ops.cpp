@@ -71,8 +71,9 @@ void WynFm::DrawPanels() {
 
 void WynFm::ShowCursor() {
     if (!session_.panelsShown) return;
+    // The inactive panel keeps what it shows (an archive panel's "Archive - name"
+    // title among it) until it is drawn again.
     PanelScreen s = Screen();
-    ShowCursorLine(s, panels_[1], nullptr, nullptr);
     ShowCursorLine(s, panels_[0], &panels_[1], &panels_[0]);
 }
 
@@ -90,10 +91,6 @@ void WynFm::RedrawActive() {
 }
 
 void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_); }
-
-void WynFm::ChangeToPanelPath(const Panel& p) {
-    ChangeToPanelDirectory(dos_, p.path);
-}
 
 void WynFm::RereadPanels() {
     VideoModel& v = host_.console.Video();
@@ -119,10 +116,14 @@ void WynFm::RereadPanels() {
 
 void WynFm::SwitchPanels() {
     HideCursor();
+    if (session_.panelsShown && panels_[0].mode == kPanelFiles) {
+        PanelScreen s = Screen();
+        EmphasiseCursorLine(s, panels_[0]);
+    }
     std::swap(panels_[0], panels_[1]);
     panels_[0].active = true;
     panels_[1].active = false;
-    if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
+    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
     ShowCursor();
     DrawPrompt();
 }
@@ -138,7 +139,7 @@ void WynFm::SwapPanels() {
     swapContents(panels_[0], panels_[1]);
     DrawPanels();
     DrawPrompt();
-    if (panels_[0].IsListMode()) ChangeToPanelPath(panels_[0]);
+    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
 }
 
 void WynFm::LocateEntry(std::string_view name) { ::wyn::LocateEntry(panels_[0], name); }

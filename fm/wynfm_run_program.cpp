@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "fm/panels/panel_reader.h"
+#include "fm/panels/panel_record.h"
+#include "fm/shell/directory_commands.h"
 #include "fm/shell/dos_screen_feed.h"
 #include "fm/shell/run_env.h"
 #include "fm/shell/run_handoff.h"
 #include "fm/shell/run_window.h"
+#include "fm/shell/session_screen.h"
 #include "fm/shell/vexa.h"
 #include "fm/shell/window_painter.h"
 #include "fm/wynfm.h"
@@ -20,8 +23,22 @@ namespace wyn {
 
 namespace {
 constexpr const char* kTooLongForLauncher = "The command is too long to be|handed to the launcher.";
+constexpr const char* kDirTooLongForLauncher = "The current directory is too|long to be handed to the launcher.";
 constexpr const char* kUnsafeName = "The file name holds characters|that cannot be put into|a command line.";
 constexpr size_t kConfigReadLimit = 1u << 20;
+
+// Marks a child run for its lifetime.
+class ChildRunning {
+public:
+    explicit ChildRunning(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~ChildRunning() { flag_ = was_; }
+    ChildRunning(const ChildRunning&) = delete;
+    ChildRunning& operator=(const ChildRunning&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
 
 // The DOS screen under the panels, written like a console from the prompt row on.
 WindowPainter UserScreen(VideoModel& v, int dosRow) {
@@ -35,17 +52,20 @@ std::string WynFm::GetEnvValue(std::string_view name) const {
     return wyn::GetEnvValue(host_.env, name, programDosDir_ + "WYNFM.EXE");
 }
 
-int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput) {
+int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput,
+                      std::optional<std::string>* finalHostDir) {
+    const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
-    const ProgramResult r =
-        RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, s_.programHostDir, onOutput);
+    const ProgramResult r = RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, s_.programHostDir,
+                                          onOutput, finalHostDir);
     pointer.showCount = shown;
     return r.code;
 }
 
 int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr) {
+    const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
@@ -86,10 +106,20 @@ void WynFm::RestoreStateAfterRestart() {
 
 bool WynFm::HandOff(const std::string& command) {
     const std::string interpreter = InterpreterPath(host_.env);
-    if (!StoreHandOff(session_, interpreter, command)) {
+    if (!HandOffFits(interpreter, command)) {
         ShowMessage(kTooLongForLauncher);
         return false;
     }
+    // The launcher runs the command where the user sees the prompt, however long that
+    // path: the record's own field holds only a panel path's 80 characters.
+    const std::string cwd = dos_.CurrentDir();
+    const std::optional<std::string> hostDir = dos_.HostPath(cwd);
+    const bool dirKept = sessionFile_.IsOpen() && hostDir && SaveCurrentHostDir(sessionFile_, *hostDir);
+    if (!dirKept && cwd.size() + 1 > PanelRecord::kPathLen) {
+        ShowMessage(kDirTooLongForLauncher);
+        return false;
+    }
+    StoreHandOff(session_, interpreter, command);
     SavePanelState();
     if (session_.savedStateFlag == SessionRecord::kStateSaved &&
         (!sessionFile_.IsOpen() || s_.xms.SaveTo(SessionStoreDir(sessionFile_)) != 0)) {
@@ -98,8 +128,17 @@ bool WynFm::HandOff(const std::string& command) {
         session_.savedStateFlag = SessionRecord::kNothingSaved;
         session_.savedStateHandle = 0;
     }
-    // Shown on the terminal when it is given back, before the command's own output.
-    if (s_.consoleOut) s_.consoleOut(PromptText() + command + "\n");
+    // The user screen with the prompt and the command: the launcher shows it while the
+    // command runs and writes the output on it, and the next start draws the panels over it.
+    VideoModel& v = host_.console.Video();
+    if (session_.panelsShown) ClosePanelWindow();
+    const std::string promptLine = PromptText() + command;
+    WindowPainter screen = UserScreen(v, dosRow_);
+    screen.Write(promptLine + "\r\n");
+    dosRow_ = screen.Row() + 1;
+    const bool screenKept = sessionFile_.IsOpen() && SaveDosScreen(sessionFile_, v);
+    // Without it, the line is at least shown when the terminal is given back.
+    if (!screenKept && s_.consoleOut) s_.consoleOut(promptLine + "\n");
     handedOff_ = true;
     quit_ = true;
     StoreSession();
@@ -155,12 +194,18 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
 
     if (builtinDir) {
         RunBuiltinDir(dosCommand);
+    } else if (const std::optional<std::string> printed = RunDirectoryCommand(dos_, dosCommand)) {
+        screen.Write(*printed);
+        dosRow_ = screen.Row() + 1;
     } else {
         // What the program writes stays on the DOS screen below the prompt line, and the
         // prompt comes back on the line after it. A start failure is the interpreter's
         // business, as on DOS.
         DosScreenFeed feed(screen);
-        RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); });
+        std::optional<std::string> finalDir;
+        RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); }, &finalDir);
+        // The current directory is global, as under DOS: where the shell ended is where we go on.
+        if (finalDir) EnterHostDirectory(dos_, *finalDir);
         if (screen.Col() != 0) screen.Write("\r\n");
         dosRow_ = screen.Row() + 1;
     }
@@ -172,7 +217,21 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
     RebuildAfterRun();
 }
 
+void WynFm::FollowCurrentDirectory() {
+    Panel& a = panels_[0];
+    if (!a.IsListMode()) return;
+    std::string cwd = dos_.CurrentDir();
+    if (cwd.empty() || cwd.back() != '\\') cwd += '\\';
+    if (cwd == a.path) return;
+    // The panel shows where the command left the DOS current directory, from its first entry.
+    FreePanelList(a);
+    if (a.mode == kPanelArchive) a.mode = kPanelFiles;
+    a.path = cwd;
+    a.topIndex = a.cursor = 0;
+}
+
 void WynFm::RebuildAfterRun() {
+    FollowCurrentDirectory();
     if (session_.panelsShown) {
         LayoutPanels();
         RereadPanels();
@@ -188,17 +247,17 @@ void WynFm::RebuildAfterRun() {
 
 void WynFm::RunTypedCommand() {
     const std::string command = commandLine_;
-    const bool builtinDir = config_.UseBuiltinDir && IsBuiltinDirCommand(command);
-    if (launcherMode_ && !builtinDir && !HandOffFits(InterpreterPath(host_.env), command)) {
+    // Served here, never by a shell: the built-in lister and the directory commands.
+    const bool servedHere = (config_.UseBuiltinDir && IsBuiltinDirCommand(command)) || IsDirectoryCommand(command);
+    if (launcherMode_ && !servedHere && !HandOffFits(InterpreterPath(host_.env), command)) {
         // Kept on the command line to be shortened; a cut command must never run.
         ShowMessage(kTooLongForLauncher);
         return;
     }
     AddToHistory(command);
-    session_.historyRecall = 0;
     commandLine_.clear();
     commandCursor_ = commandFirst_ = 1;
-    if (launcherMode_ && !builtinDir) {
+    if (launcherMode_ && !servedHere) {
         HandOff(command);
         return;
     }

@@ -71,8 +71,12 @@ bool ParseNumber(const std::string& s, long& out) {
     return true;
 }
 
+// Through a volatile pointer, over the whole capacity, so the stores are never
+// dropped as dead ones before the memory is freed.
 void Wipe(std::string& s) {
-    std::fill(s.begin(), s.end(), '\0');
+    s.resize(s.capacity());
+    volatile char* p = s.data();
+    for (size_t i = 0; i < s.size(); ++i) p[i] = '\0';
     s.clear();
 }
 

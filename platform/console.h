@@ -40,6 +40,13 @@ public:
     // From then on ReadKey yields Esc, so every box ends.
     virtual bool InputClosed() const = 0;
 
+    // The size of the device's screen in character cells, which may differ from
+    // the video model's (a terminal window can be any size), and a count that
+    // goes up every time that size changes.
+    virtual int DeviceCols() const = 0;
+    virtual int DeviceRows() const = 0;
+    virtual uint64_t SizeGeneration() const = 0;
+
     virtual uint8_t ShiftFlags() = 0;
     virtual MousePointer& Pointer() = 0;
     virtual bool MousePresent() const = 0;

@@ -14,7 +14,9 @@ namespace wyn {
 
 class HeadlessConsole final : public Console {
 public:
-    explicit HeadlessConsole(int rows = 25, ManualClock* clock = nullptr) : video_(rows), clock_(clock) {}
+    // The device starts as large as the screen.
+    explicit HeadlessConsole(int rows = 25, ManualClock* clock = nullptr)
+        : video_(rows), clock_(clock), deviceRows_(video_.Rows()) {}
 
     // Script.
     void PushKey(uint8_t scan, uint8_t ascii) { input_.emplace_back(KeyEvent{scan, ascii}); }
@@ -37,6 +39,12 @@ public:
     int SuspendCount() const { return suspends_; }
     int FlushCount() const { return flushes_; }
     void SetMousePresent(bool present) { mousePresent_ = present; }
+    // Makes the device another size, as a resized terminal window does.
+    void SetDeviceSize(int cols, int rows) {
+        deviceCols_ = cols;
+        deviceRows_ = rows;
+        ++sizeGeneration_;
+    }
 
     // Console.
     VideoModel& Video() override { return video_; }
@@ -47,6 +55,9 @@ public:
     bool MouseWaiting() override;
     std::optional<MouseEvent> ReadMouse() override;
     bool InputClosed() const override { return closeWhenEmpty_ && input_.empty(); }
+    int DeviceCols() const override { return deviceCols_; }
+    int DeviceRows() const override { return deviceRows_; }
+    uint64_t SizeGeneration() const override { return sizeGeneration_; }
     uint8_t ShiftFlags() override { return shift_; }
     MousePointer& Pointer() override { return pointer_; }
     bool MousePresent() const override { return mousePresent_; }
@@ -65,6 +76,9 @@ private:
     std::vector<BeepRecord> beeps_;
     int suspends_ = 0;
     int flushes_ = 0;
+    int deviceCols_ = VideoModel::kCols;
+    int deviceRows_;
+    uint64_t sizeGeneration_ = 0;
 };
 
 // The scan code a US keyboard sends with a plain character (0 if none).

@@ -32,6 +32,10 @@ public:
 
     explicit VideoModel(int rows = 25);
 
+    // The most rows (50, 43 or 25) a device of deviceRows rows can show whole;
+    // 25 when it cannot even show that many.
+    static int RowsToFit(int deviceRows) { return deviceRows >= 50 ? 50 : deviceRows >= 43 ? 43 : 25; }
+
     int Rows() const { return rows_; }
     int Cols() const { return kCols; }
     // 25, 43 or 50; any other value is ignored. Clears every page.
@@ -106,6 +110,22 @@ private:
     bool cursorVisible_ = true;
     bool blink_ = true;
     uint64_t generation_ = 1;
+};
+
+// Hides the cursor of the visible screen while it lives and puts its
+// visibility back afterwards.
+class HiddenCursor {
+public:
+    explicit HiddenCursor(VideoModel& video) : video_(video), wasVisible_(video.CursorVisible()) {
+        video_.SetCursorVisible(false);
+    }
+    ~HiddenCursor() { video_.SetCursorVisible(wasVisible_); }
+    HiddenCursor(const HiddenCursor&) = delete;
+    HiddenCursor& operator=(const HiddenCursor&) = delete;
+
+private:
+    VideoModel& video_;
+    bool wasVisible_;
 };
 
 }  // namespace wyn

@@ -10,6 +10,9 @@
 #include "common/config/session_start.h"
 #include "kit/pulldown_menu.h"
 #include "kit/window.h"
+#include "setup/colour_dialog.h"
+#include "setup/function_keys.h"
+#include "setup/settings_dialogs.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
 
@@ -73,7 +76,8 @@ void MenuApplication::OpenHelp(std::string_view fileName) {
 }
 
 void MenuApplication::WriteRow(int row, std::string_view text) {
-    std::string line = " " + std::string(text.substr(0, 76));
+    std::string line(1, ' ');
+    line += text.substr(0, 76);
     line.resize(80, ' ');
     host_.console.Video().WriteText(1, row, line, titleAttr_);
     ticker_.Invalidate();
@@ -126,10 +130,15 @@ void SetupApplication::About() {
 bool SetupApplication::HandleCommand(int code) {
     if (MenuApplication::HandleCommand(code)) return true;
     switch (code) {
-        case 100: case 101: case 102: case 103: case 104: case 105: case 106:
-        case 201: case 202: case 203: case 204:
-            // The settings dialogs are reached from here; until they exist the menu goes on.
+        case 100: EditMiscellaneous(input_, working_); return true;
+        case 101: EditScreenSaver(input_, working_); return true;
+        case 102: case 103: return true;
+        case 104: SelectColours(input_, colours_, working_); return true;
+        case 105:
+            EditFunctionKeys(dialogs_, working_, [this](std::string_view text) { SetStatus(text); });
             return true;
+        case 106: EditUnzip(input_, working_); return true;
+        case 201: case 202: case 203: case 204: EditArchiver(input_, working_, code - 201); return true;
         default: return false;  // 2, Esc and any other code: leave
     }
 }
@@ -149,21 +158,29 @@ void SetupApplication::Prepare() {
     SetStatus("Hit enter when finished.");
 }
 
-int SetupApplication::Run() {
-    for (;;) {
-        if (RunMenuOnce()) continue;
-        if (host_.console.InputClosed()) break;
-        if (dialogs_.AskYesNo("Do you wish to exit setup?", true, false) == 0) break;
-    }
+bool SetupApplication::Changed() const {
     std::array<uint8_t, ConfigRecord::kSize> a{}, b{};
     EncodeConfigRecord(working_, a);
     EncodeConfigRecord(saved_, b);
-    if (a != b && dialogs_.AskYesNo("Configuration has been changed.||Save new configuration?", true, false) == 0) {
+    return a != b;
+}
+
+int SetupApplication::Run() {
+    for (;;) {
+        for (;;) {
+            if (RunMenuOnce()) continue;
+            if (host_.console.InputClosed()) break;
+            if (dialogs_.AskYesNo("Do you wish to exit setup?", true, false) == 0) break;
+        }
+        if (!Changed() || dialogs_.AskYesNo("Configuration has been changed.||Save new configuration?", true, false) != 0)
+            return 0;
         DosConfigStore store(dos_);
         ConfigFiles files{store, configPath_, [this](const std::string& text) { dialogs_.ShowMessage(text, true); }};
-        SaveConfig(files, working_, colours_);
+        if (SaveConfig(files, working_, colours_) == kDosOk || host_.console.InputClosed()) return 0;
+        // The old file is still whole; the edits of this run are kept for another try.
+        dialogs_.ShowMessage("Your changes are still here.|Leave again to retry the save, or|answer No to leave without it.",
+                             true);
     }
-    return 0;
 }
 
 int RunSetupWyn(Host& host, Dos& dos, const std::string& programHostDir, const std::vector<std::string>& args,

@@ -44,6 +44,7 @@ public:
 
     Input& GetInput() { return input_; }
     Dialogs& GetDialogs() { return dialogs_; }
+    const ColourTable& Colours() const { return colours_; }
     const std::string& ProgramDosDir() const { return programDosDir_; }
 
 protected:
@@ -83,6 +84,9 @@ public:
     const std::string& ConfigPath() const { return configPath_; }
 
 private:
+    // The working record differs from the one loaded, byte for byte.
+    bool Changed() const;
+
     ConfigRecord working_;
     ConfigRecord saved_;
     std::string configPath_;

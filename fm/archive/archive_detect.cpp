@@ -5,6 +5,7 @@
 
 #include "fm/archive/archive_bytes.h"
 #include "fm/archive/archive_common.h"
+#include "fm/archive/zip_directory.h"
 
 namespace wyn {
 
@@ -50,7 +51,11 @@ ArchiveKind DetectArchive(std::string_view path, ArchiveSource& src) {
     return DetectArchiveContent(src);
 }
 
-ArchiveKind DetectSelfExtractor(ArchiveSource& src) {
+namespace {
+
+// The self-extractor test; *refused is set when the image carries the marker
+// that makes a file never an archive.
+ArchiveKind SelfExtractorTest(ArchiveSource& src, bool* refused) {
     uint8_t head[6] = {};
     if (src.ReadAt(0, head, sizeof head) != 6 || head[0] != 'M' || head[1] != 'Z') return kNotArchive;
     const uint32_t end = ExeImageEnd(head);
@@ -62,7 +67,10 @@ ArchiveKind DetectSelfExtractor(ArchiveSource& src) {
     const uint8_t* r = b + end;
     auto has = [&](std::string_view marker) { return SearchBytes(b, end, marker) != kSearchNotFound; };
 
-    if (has("SYS")) return kNotArchive;
+    if (has("SYS")) {
+        *refused = true;
+        return kNotArchive;
+    }
     if (has("LHA") || has("LHa")) return LzhHeaderTest(r) ? kArchiveLzh : kNotArchive;
     if (has("NoG")) return PakHeaderTest(r) ? kArchivePakSfx : kNotArchive;
     if (has("PKW") || has("PKZ")) {
@@ -82,9 +90,29 @@ ArchiveKind DetectSelfExtractor(ArchiveSource& src) {
     return kExeWithAppendedData;
 }
 
+}  // namespace
+
+ArchiveKind DetectSelfExtractor(ArchiveSource& src) {
+    bool refused = false;
+    return SelfExtractorTest(src, &refused);
+}
+
+bool HasZipEndRecord(ArchiveSource& src) {
+    bool empty = false;
+    return FindZipCentralByEndRecord(src, 0, &empty).has_value();
+}
+
 ArchiveKind ClassifyArchive(std::string_view path, ArchiveSource& src) {
     const ArchiveKind plain = DetectArchive(path, src);
-    return plain != kNotArchive ? plain : DetectSelfExtractor(src);
+    if (plain != kNotArchive) return plain;
+    bool refused = false;
+    const ArchiveKind sfx = SelfExtractorTest(src, &refused);
+    if (sfx != kNotArchive && sfx != kExeWithAppendedData) return sfx;
+    // The first-header tests miss ZIP archives whose first member has a CRC of 0
+    // (an empty file or a directory first, a streamed member) and self-extractors
+    // of other makers; every ZIP reader finds the archive from its end instead.
+    if (!refused && HasZipEndRecord(src)) return kArchiveZip;
+    return sfx;
 }
 
 }  // namespace wyn

@@ -25,7 +25,13 @@ ArchiveKind DetectArchive(std::string_view path, ArchiveSource& src);
 // Callers ask it only when DetectArchive returned 0.
 ArchiveKind DetectSelfExtractor(ArchiveSource& src);
 
-// Both tests in the order every caller uses them.
+// True when the source ends in a ZIP end-of-central-directory record that
+// leads to a central directory (or tells of an empty archive).
+bool HasZipEndRecord(ArchiveSource& src);
+
+// Both tests in the order every caller uses them; a file that neither takes
+// (and whose image does not refuse it) is still a ZIP archive when it ends in
+// a ZIP end record.
 ArchiveKind ClassifyArchive(std::string_view path, ArchiveSource& src);
 
 }  // namespace wyn

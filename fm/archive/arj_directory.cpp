@@ -30,6 +30,14 @@ uint64_t SkipExtendedHeaders(ArchiveSource& src, uint64_t pos) {
     }
 }
 
+// What DOS would show for a Unix file: read-only without the owner's write
+// permission, a directory as one, any other file with its archive bit.
+uint8_t UnixModeToDos(uint16_t mode, bool directory) {
+    constexpr uint16_t kOwnerWrite = 0200;
+    if (directory) return 0x10;
+    return (mode & kOwnerWrite) ? 0x20 : 0x01;
+}
+
 }  // namespace
 
 ArjDirectory ReadArjDirectory(ArchiveSource& src) {
@@ -105,6 +113,12 @@ ArjDirectory ReadArjDirectory(ArchiveSource& src) {
                 e.comment.assign(reinterpret_cast<const char*>(comment), commentLength);
                 e.commentLength = static_cast<uint16_t>(commentLength);
             }
+        }
+        if (e.hostOs == kArjHostUnix) {
+            UnixTimeToDos(Le32(&b[12]), e.dosDate, e.dosTime);
+            e.dosAttributes = UnixModeToDos(e.accessMode, e.fileType == kArjDirectoryType);
+        } else {
+            e.dosAttributes = static_cast<uint8_t>(e.accessMode & 0xFF);
         }
         e.stamp = UnpackDosDateTime(e.dosDate, e.dosTime);
         const uint64_t afterHeaders = SkipExtendedHeaders(src, pos + 4 + basic + 4);

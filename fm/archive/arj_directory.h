@@ -21,8 +21,8 @@ struct ArjEntry {
     uint8_t method = 0;             // 9
     uint8_t fileType = 0;           // 10
     uint8_t reserved = 0;           // 11
-    uint16_t dosTime = 0;           // 12
-    uint16_t dosDate = 0;           // 14
+    uint16_t dosTime = 0;           // 12 (host UNIX: from the stored Unix time, local)
+    uint16_t dosDate = 0;           // 14 (host UNIX: likewise)
     uint32_t compressedSize = 0;    // 16
     uint32_t uncompressedSize = 0;  // 20
     uint32_t fileCrc = 0;           // 24
@@ -30,6 +30,7 @@ struct ArjEntry {
     uint16_t accessMode = 0;        // 30
     uint16_t hostData = 0;          // 32
     // Decoded.
+    uint8_t dosAttributes = 0;  // the access mode as DOS attributes (a Unix mode mapped for host UNIX)
     std::string name;
     std::string comment;  // raw bytes; kept only when at least 2 long
     UnpackedDateTime stamp;
@@ -44,6 +45,10 @@ struct ArjDirectory {
 };
 
 inline constexpr size_t kArjHeaderWindow = 440;
+// The host OS of archives made by ARJ for Unix: the time field holds a Unix
+// time and the access mode a Unix mode.
+inline constexpr uint8_t kArjHostUnix = 2;
+inline constexpr uint8_t kArjDirectoryType = 3;
 // The largest basic header ARJ writes; a larger size is not a header.
 inline constexpr size_t kArjMaxBasicHeader = 2600;
 

@@ -1,6 +1,7 @@
 #include "fm/panels/archive_panel.h"
 #include "platform/ascii_case.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,11 @@ std::string Backslashes(std::string s) {
     return s;
 }
 
+std::string WithoutLineEnds(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
 uint32_t Stamp(uint16_t date, uint16_t time) { return static_cast<uint32_t>(date) << 16 | time; }
 
 std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
@@ -56,10 +62,12 @@ std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
                 Member m;
                 m.path = Backslashes(a.name);
                 m.directory = a.fileType == 3;
-                m.attr = static_cast<uint8_t>(a.accessMode & 0xFF);
+                m.attr = a.dosAttributes;
                 m.time = Stamp(a.dosDate, a.dosTime);
                 m.size = a.uncompressedSize;
-                if (!a.comment.empty()) m.description = a.comment.substr(0, 40);
+                // ARJ keeps the line end that closed the comment's text.
+                const std::string comment = WithoutLineEnds(a.comment);
+                if (!comment.empty()) m.description = comment.substr(0, 40);
                 out.push_back(std::move(m));
             }
             break;
@@ -118,6 +126,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
     const bool lowerNames = format == ArchiveFormat::Zip || format == ArchiveFormat::Arj;
     std::vector<std::string> directories;  // collected, upper case, each once, in the order met
     std::set<std::string> seen;
+    std::map<std::string, uint32_t> storedDirectories;  // directory members: upper-case path -> time
     auto collect = [&](const std::string& dir) {
         if (!dir.empty() && seen.insert(dir).second) directories.push_back(dir);
     };
@@ -153,6 +162,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         }
         if (m.directory) {
             collect(AsciiUpper(path));
+            storedDirectories.emplace(AsciiUpper(path), m.time);
             continue;
         }
         collect(AsciiUpper(dir));
@@ -178,6 +188,9 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         FileEntry e;
         e.attr = kAttrDirectory;
         e.name = next;
+        // A directory known only from its members' paths has no time (0: shown blank).
+        if (auto stored = storedDirectories.find(panel.archivePath + next); stored != storedDirectories.end())
+            e.time = stored->second;
         add(std::move(e));
     }
 

@@ -231,7 +231,8 @@ void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int b
     for (const Panel* p : {&left, &right}) {
         if (p->mode != kPanelFiles && p->mode != kPanelArchive && p->mode != kPanelBrief) continue;
         for (int row : {3, bottom - 3}) {
-            s.video.Put(p->left, row, kJoinLeft, a);
+            // Column 32 is the left panel's right border: only that panel's lines join it.
+            if (p->isLeft) s.video.Put(p->left, row, kJoinLeft, a);
             s.video.Fill(p->left + 1, row, p->left + p->width - 2, row, kHSingle, a);
             s.video.Put(p->left + p->width - 1, row, kJoinRight, a);
         }
@@ -270,8 +271,11 @@ void DrawInfoLines(PanelScreen& s, const Panel& p) {
         s.video.WriteText(p.left + 2, b - 1, std::string(28, ' '), text);
         return;
     }
-    const std::string line = FormatEntryDate(static_cast<uint16_t>(e->time >> 16)) +
-                             FormatEntryTime(static_cast<uint16_t>(e->time & 0xFFFF)) + " " + FormatAttributes(e->attr);
+    // No DOS date is 0 (its month would be 0): an entry without a time shows none.
+    const uint16_t date = static_cast<uint16_t>(e->time >> 16);
+    const std::string when = date == 0 ? std::string(22, ' ')
+                                       : FormatEntryDate(date) + FormatEntryTime(static_cast<uint16_t>(e->time & 0xFFFF));
+    const std::string line = when + " " + FormatAttributes(e->attr);
     s.video.WriteText(p.left + 2, b - 2, Pad(line, 28), text);
     s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(e->description.value_or(""), 28), 28), text);
 }
@@ -287,6 +291,13 @@ void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const
     if (p.active) DrawInfoLines(s, p);
     if (quickViewPanel && quickViewOther && quickViewPanel->mode == kPanelQuickView && !(s.keyWaiting && s.keyWaiting()))
         DrawPanel(s, *quickViewPanel, *quickViewOther);
+}
+
+void EmphasiseCursorLine(PanelScreen& s, const Panel& p) {
+    if (!p.IsListMode() || !p.Current()) return;
+    if (const auto place = PlaceOf(p, p.cursor))
+        s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row,
+                         s.colours.Attr(Colour::DirectoryEmphasis));
 }
 
 void HideCursorLine(PanelScreen& s, const Panel& p) {

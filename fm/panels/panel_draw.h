@@ -61,6 +61,8 @@ void DrawPanel(PanelScreen& s, const Panel& p, const Panel& other);
 // The cursor highlight (active panel) or emphasis (inactive panel), with the information lines.
 void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther);
 void HideCursorLine(PanelScreen& s, const Panel& p);
+// The cursor line of a panel that is being made inactive, in the emphasis colour.
+void EmphasiseCursorLine(PanelScreen& s, const Panel& p);
 void DrawInfoLines(PanelScreen& s, const Panel& p);
 void DrawFunctionKeyBar(PanelScreen& s, int bottom, uint8_t variant);
 // Expands tabs to multiples of eight and fits a QuickView line to 29 columns.

@@ -65,7 +65,6 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
     return true;
 }
 
-
 // Runs a change of place between a save and a restore of the panel state, so
 // selections survive where the directory stays the same.
 template <typename F>
@@ -210,6 +209,10 @@ std::vector<int> BuildSelectedList(const Panel& panel) {
     return out;
 }
 
+std::string NotAnArchiveMessage(std::string_view name) {
+    return "\"" + std::string(name) + "\" is not|a known archive type.";
+}
+
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
     if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
@@ -220,7 +223,7 @@ PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     }
     const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
     if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) {
-        c.message = "\"" + e.name + "\" is not|a known archive type.";
+        c.message = NotAnArchiveMessage(e.name);
         return c;
     }
     FreePanelList(active);
@@ -242,6 +245,8 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
             const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
             if (kind != kNotArchive && kind != kExeWithAppendedData && IsListableKind(kind))
                 return EnterArchive(ctx, active, other);
+            // Nothing to enter: say so rather than do nothing.
+            c.message = NotAnArchiveMessage(e.name);
         }
         c.runFile = true;
         return c;

@@ -48,6 +48,9 @@ struct PanelContext {
 ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel);
 // Rebuilds the list of a list-mode panel (directory or archive). Returns the sort status.
 int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config);
+// The DOS current drive and directory become those of a panel path ("C:\\DOC\\"):
+// the active panel's place is where typed commands run.
+void ChangeToPanelDirectory(Dos& dos, const std::string& path);
 // Frees both lists, reads the active panel, makes its path the DOS current
 // directory (for a root only the drive changes), then reads the other panel.
 void RereadPanels(PanelContext& ctx, Panel& active, Panel& other);
@@ -75,8 +78,11 @@ PanelChange ToggleSelection(Panel& active, const ConfigRecord& config);
 std::vector<int> BuildSelectedList(const Panel& panel);
 
 // Enter on the cursor entry: into a directory (or archive directory), into an
-// archive, or runFile for a plain file.
+// archive, or runFile for a plain file (with the message that it is no archive,
+// for a caller that does not run it).
 PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other);
+// "\"name\" is not|a known archive type."
+std::string NotAnArchiveMessage(std::string_view name);
 // The Archive panel of the file under the cursor (with the messages for a
 // directory or a file that is not an archive).
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);

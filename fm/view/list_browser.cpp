@@ -14,6 +14,10 @@ constexpr uint8_t kLeftMark = 0xAE;   // «
 // Pointer shapes over the scroll regions: arrows, a diamond elsewhere.
 constexpr uint8_t kShapeUp = 0x18, kShapeDown = 0x19, kShapeRight = 0x1A, kShapeLeft = 0x1B, kShapeElse = 0x04;
 constexpr int kClickRepeatMs = 50;
+// A search looks at the keyboard this often, so Esc stops it at once without
+// the look costing anything next to the search itself.
+constexpr uint64_t kAbortPollMs = 10;
+constexpr int64_t kLinesPerAbortPoll = 256;
 }  // namespace
 
 std::string UpperAscii(std::string_view s) {
@@ -131,10 +135,34 @@ bool ListBrowser::Matches(const std::string& line) const {
     return UpperAscii(line).find(searchText_) != std::string::npos;
 }
 
+bool LeaveRequested(Input& in, bool closedInputLeaves) {
+    Console& console = in.host().console;
+    in.RunIdleTasks();
+    // A closed input only ever yields Esc.
+    if (console.InputClosed()) return closedInputLeaves;
+    while (console.MouseWaiting())
+        if (auto m = console.ReadMouse(); m && m->kind == MouseEvent::Kind::Press && (m->changed & kMouseRight))
+            return true;
+    while (console.KeyWaiting())
+        if (auto k = console.ReadKey(); k && KeyCodeFromEvent(*k) == key::kEsc) return true;
+    return false;
+}
+
+bool ListBrowser::SearchAborted() {
+    const uint64_t now = ctx_.input.host().clock.MonotonicMs();
+    if (abortPolled_ && now - lastAbortPollMs_ < kAbortPollMs) return false;
+    abortPolled_ = true;
+    lastAbortPollMs_ = now;
+    // No key can stop it once the input is closed: the search then runs to its end.
+    return LeaveRequested(ctx_.input, false);
+}
+
 int64_t ListBrowser::FindLine(int64_t first, int64_t last, bool forward) {
     if (forward) {
-        for (int64_t n = first; n <= last; ++n)
+        for (int64_t n = first; n <= last; ++n) {
+            if ((n - first) % kLinesPerAbortPoll == kLinesPerAbortPoll - 1 && SearchAborted()) return -1;
             if (Matches(GetLine(n))) return n;
+        }
         return 0;
     }
     // Backwards in slices read front to back, so a viewer that reads its lines in
@@ -142,6 +170,7 @@ int64_t ListBrowser::FindLine(int64_t first, int64_t last, bool forward) {
     constexpr int64_t kSlice = 256;
     std::vector<std::string> slice;
     for (int64_t hi = first; hi >= last && hi >= 1;) {
+        if (hi != first && SearchAborted()) return -1;
         const int64_t lo = std::max<int64_t>({last, hi - kSlice + 1, 1});
         slice.clear();
         for (int64_t n = lo; n <= hi; ++n) slice.push_back(GetLine(n));
@@ -155,19 +184,19 @@ int64_t ListBrowser::FindLine(int64_t first, int64_t last, bool forward) {
 void ListBrowser::SearchForward() {
     if (searchText_.empty()) return;
     ShowStatusText("Searching forward for \"" + searchText_ + "\"");
-    if (const int64_t n = top_ < total_ ? FindLine(top_ + 1, total_, true) : 0)
-        SetTop(n);
-    else
-        ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
+    abortPolled_ = false;
+    const int64_t n = top_ < total_ ? FindLine(top_ + 1, total_, true) : 0;
+    if (n > 0) SetTop(n);
+    else if (n == 0) ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
 }
 
 void ListBrowser::SearchBackward() {
     if (searchText_.empty()) return;
     ShowStatusText("Searching backwards for \"" + searchText_ + "\"");
-    if (const int64_t n = top_ > 1 ? FindLine(top_ - 1, 1, false) : 0)
-        SetTop(n);
-    else
-        ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
+    abortPolled_ = false;
+    const int64_t n = top_ > 1 ? FindLine(top_ - 1, 1, false) : 0;
+    if (n > 0) SetTop(n);
+    else if (n == 0) ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
 }
 
 void ListBrowser::StartSearch(bool caseSensitive) {

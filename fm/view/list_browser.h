@@ -63,9 +63,13 @@ public:
 protected:
     void SetTotalLines(int64_t total) { total_ = total; }
     // The first line in first..last (forward) or first down to last (backward) that the
-    // search text matches; 0 when none. A viewer with a faster way may replace it.
+    // search text matches; 0 when none, -1 when the user stopped the search.
+    // A viewer with a faster way may replace it.
     virtual int64_t FindLine(int64_t first, int64_t last, bool forward);
     bool Matches(const std::string& line) const;
+    // Asked while a search runs: true once the user pressed Esc (or the right
+    // button) to stop it. Polls the input at most every few milliseconds.
+    bool SearchAborted();
     bool CaseSensitive() const { return caseSensitive_; }
     VideoModel& Video() { return ctx_.input.host().console.Video(); }
     ViewerContext& ctx_;
@@ -92,7 +96,14 @@ private:
     uint8_t heldKey_ = 0;
     int idleSlot_ = -1;
     uint16_t savedScreenMask_ = 0, savedCursorMask_ = 0;
+    uint64_t lastAbortPollMs_ = 0;
+    bool abortPolled_ = false;
 };
+
+// Takes what waits in the input: true when it holds Esc or a right-button
+// press (or, when asked, the input is closed), the keys that mean "stop" in the
+// viewers. Other keys pressed meanwhile are dropped.
+bool LeaveRequested(Input& in, bool closedInputLeaves = true);
 
 // ASCII letters upper-cased; other bytes unchanged.
 std::string UpperAscii(std::string_view s);

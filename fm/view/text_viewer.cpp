@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/line_search.h"
+
 namespace wyn {
 
 namespace {
@@ -74,14 +76,14 @@ void TextViewer::ShowStatusText(std::string_view text) {
 }
 
 int64_t TextViewer::FindLine(int64_t first, int64_t last, bool forward) {
-    const std::string& text = SearchText();
-    // The file's bytes can be scanned in bulk when the text cannot come from an expanded TAB.
-    if (!forward || last != TotalLines() || text.find_first_of(" \t\r\n") != std::string::npos)
-        return ListBrowser::FindLine(first, last, forward);
-    const int64_t found = file_->FindForward(first, text, !CaseSensitive(),
-                                             [&](int64_t n) { return Matches(GetLine(n)); });
+    // The bytes are scanned in bulk; a line is judged as shown, TABs expanded.
+    const std::string text = SearchText();
+    const LineSearch search{text, !CaseSensitive(), true};
+    const int64_t found = file_->Find(first, forward, search, [&](int64_t n) { return Matches(GetLine(n)); },
+                                      [&] { return SearchAborted(); });
     file_->ClearError();
-    return std::max<int64_t>(found, 0);
+    if (found <= 0) return found;
+    return (forward ? found <= last : found >= last) ? found : 0;
 }
 
 void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open) {
@@ -89,22 +91,15 @@ void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& o
     Console& console = in.host().console;
     VideoModel& v = console.Video();
     const int rows = v.Rows();
+    // No text cursor in the viewer; the prompt line's field shows its own while it asks.
+    HiddenCursor noCursor(v);
     v.Fill(1, 1, 80, rows, ' ', ListBrowser::kTextColour);
     v.WriteText(1, 1, Padded(std::string(TextViewer::kTitle), 80), ctx.statusColour);
     v.WriteText(1, rows, Padded("Scanning file: " + std::string(name), 80), ctx.statusColour);
 
     LineFileOptions options;
     // Esc (or the right button) while a large file is scanned leaves the viewer.
-    options.abortPoll = [&] {
-        in.RunIdleTasks();
-        if (console.InputClosed()) return true;
-        while (console.MouseWaiting())
-            if (auto m = console.ReadMouse(); m && m->kind == MouseEvent::Kind::Press && (m->changed & kMouseRight))
-                return true;
-        while (console.KeyWaiting())
-            if (auto k = console.ReadKey(); k && KeyCodeFromEvent(*k) == key::kEsc) return true;
-        return false;
-    };
+    options.abortPoll = [&] { return LeaveRequested(in); };
     std::unique_ptr<LineFile> file = open(options);
     if (!file) {
         ctx.dialogs.ShowMessage("|Insufficient Memory to view file.|");

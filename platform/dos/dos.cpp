@@ -50,15 +50,16 @@ int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) c
     out.host = drive->root;
     out.exists = true;
     out.root = parts.components.empty();
-    std::vector<std::string> names;
     for (size_t i = 0; i < parts.components.size(); ++i) {
         const std::string& comp = parts.components[i];
         const bool last = i + 1 == parts.components.size();
         const int missing = last ? kDosFileNotFound : kDosPathNotFound;
         if (HasWildcards(comp)) return missing;
         if (IsDosDeviceName(comp)) return last ? kDosAccessDenied : kDosPathNotFound;
-        if (int rc = ListHostDir(out.host, names); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
-        const DosNameTable table(std::move(names));
+        // Also what checks that the component before this one is a directory.
+        std::shared_ptr<const DosDirNames> dir;
+        if (int rc = dirs.Get(out.host, dir); rc != kDosOk) return rc;
+        const DosNameTable& table = dir->table;
         const DosNameTable::Entry* e = table.Lookup(comp);
         std::string newName;
         if (!e && last && allowNew) {
@@ -79,10 +80,6 @@ int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) c
             return missing;
         }
         out.host = JoinHostPath(out.host, out.hostName);
-        if (!last) {
-            struct stat st {};
-            if (stat(out.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
-        }
     }
     return kDosOk;
 }
@@ -90,7 +87,6 @@ int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) c
 std::vector<std::string> Dos::Impl::DosNamesBelow(const std::string& root, const std::string& rest) const {
     std::vector<std::string> out;
     std::string dir = root;
-    std::vector<std::string> names;
     size_t pos = 0;
     while (pos < rest.size()) {
         size_t end = rest.find('/', pos);
@@ -98,12 +94,8 @@ std::vector<std::string> Dos::Impl::DosNamesBelow(const std::string& root, const
         const std::string comp = rest.substr(pos, end - pos);
         pos = end + 1;
         if (comp.empty()) continue;
-        const DosNameTable::Entry* e = nullptr;
-        DosNameTable table;
-        if (ListHostDir(dir, names) == kDosOk) {
-            table = DosNameTable(std::move(names));
-            e = table.FindHost(comp);
-        }
+        std::shared_ptr<const DosDirNames> names;
+        const DosNameTable::Entry* e = dirs.Get(dir, names) == kDosOk ? names->table.FindHost(comp) : nullptr;
         out.push_back(e ? e->dos : Cp437FromUtf8Lossy(comp, '_'));
         dir = JoinHostPath(dir, comp);
     }
@@ -244,6 +236,7 @@ int Dos::MakeDir(std::string_view path) {
     if (r.exists || r.root) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::MakeDir)) return DosCodeFromErrno(e);
     if (mkdir(r.host.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
+    impl_->dirs.Forget(r.parentHost);
     return kDosOk;
 }
 
@@ -258,13 +251,18 @@ int Dos::RemoveDir(std::string_view path) {
         const DriveMap::Drive* d = impl_->map.Find(letter);
         if (d->letter != r.drive || d->cwd.empty()) continue;
         std::string mine;
-        for (const std::string& n : r.dos) mine += (mine.empty() ? "" : "\\") + DosUpper(n);
+        for (const std::string& n : r.dos) {
+            if (!mine.empty()) mine += '\\';
+            mine += DosUpper(n);
+        }
         if (d->cwd == mine || (d->cwd.size() > mine.size() && d->cwd.compare(0, mine.size(), mine) == 0 &&
                                d->cwd[mine.size()] == '\\'))
             return kDosRemoveCurrentDir;
     }
     if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
     if (rmdir(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
+    impl_->dirs.Forget(r.parentHost);
+    impl_->dirs.ForgetTree(r.host);
     return kDosOk;
 }
 

@@ -83,10 +83,24 @@ struct DosDirEntry {
     bool mountPoint = false;  // a directory on another file system than its parent (never walked into)
 };
 
-// The state of one find-first/find-next walk: a snapshot of the directory taken at find-first.
-struct DosFindState {
-    std::vector<DosDirEntry> entries;
-    size_t next = 0;
+struct DosDirNames;
+
+// The state of one find-first/find-next walk. The names are a snapshot of the directory
+// taken at find-first; each entry's attributes, stamp and size are read when find-next
+// reaches it (an entry gone by then is left out), so a walk that stops early never reads
+// the rest of a large directory.
+class DosFindState {
+private:
+    friend class Dos;
+    std::vector<DosDirEntry> ready_;  // made at find-first: ".", "..", the volume label, the first match
+    size_t nextReady_ = 0;
+    std::shared_ptr<const DosDirNames> names_;  // the directory's names still to be read
+    size_t nextName_ = 0;
+    std::string dirHost_;
+    std::string pattern_;
+    bool wild_ = false;
+    uint8_t mask_ = 0;
+    uint64_t dirDevice_ = 0;
 };
 
 struct DosDiskSpace {
@@ -227,6 +241,8 @@ public:
 
 private:
     [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out) const;
+    // The next entry of a find whose names are still to be read; false at the end.
+    bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
     std::unique_ptr<Impl> impl_;
     mutable DosFaults faults_;
 };

@@ -53,6 +53,25 @@ int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& f
     return kDosOk;
 }
 
+// Renames without ever replacing an existing target.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        // No RENAME_NOREPLACE on this file system: a hard link cannot replace anything either.
+        struct stat st {};
+        if (lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && link(from.c_str(), to.c_str()) == 0) {
+            unlink(from.c_str());
+            return kDosOk;
+        }
+        if (lstat(to.c_str(), &st) == 0) return kDosAccessDenied;
+        if (rename(from.c_str(), to.c_str()) == 0) return kDosOk;
+        err = errno;
+    }
+    if (err == EEXIST || err == ENOTEMPTY) return kDosAccessDenied;
+    return DosCodeFromErrno(err);
+}
+
 }  // namespace
 
 // ---- DosFile ----
@@ -255,6 +274,7 @@ int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile
     // Truncation waits until the type and the attributes are settled, so a refused create
     // leaves an existing file as it was.
     if (int rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd); rc != kDosOk) return rc;
+    if (!r.exists) impl.dirs.Forget(r.parentHost);
     if (int rc = WriteDosAttrFd(fd, r.hostName, static_cast<uint8_t>(attr | kAttrArchive), impl.useXattr);
         rc != kDosOk) {
         close(fd);
@@ -280,6 +300,7 @@ int Dos::Delete(std::string_view path) const {
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
     if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
     if (unlink(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
+    impl_->dirs.Forget(r.parentHost);
     return kDosOk;
 }
 
@@ -301,21 +322,13 @@ int Dos::Rename(std::string_view from, std::string_view to) const {
     }
     if (target.size() > a.host.size() && target.compare(0, a.host.size(), a.host) == 0 && target[a.host.size()] == '/')
         return kDosAccessDenied;  // a directory into itself
-    if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
-    int err = errno;
-    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
-        // No RENAME_NOREPLACE on this file system: a hard link cannot replace anything either.
-        struct stat st {};
-        if (lstat(a.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && link(a.host.c_str(), target.c_str()) == 0) {
-            unlink(a.host.c_str());
-            return kDosOk;
-        }
-        if (lstat(target.c_str(), &st) == 0) return kDosAccessDenied;
-        if (rename(a.host.c_str(), target.c_str()) == 0) return kDosOk;
-        err = errno;
+    const int rc = RenameNoReplace(a.host, target);
+    if (rc == kDosOk) {
+        impl_->dirs.Forget(a.parentHost);
+        impl_->dirs.Forget(b.parentHost);
+        impl_->dirs.ForgetTree(a.host);
     }
-    if (err == EEXIST || err == ENOTEMPTY) return kDosAccessDenied;
-    return DosCodeFromErrno(err);
+    return rc;
 }
 
 int Dos::GetAttr(std::string_view path, uint8_t& attr) const {

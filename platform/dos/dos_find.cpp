@@ -3,6 +3,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_attr.h"
+#include "platform/dos/dos_dir_cache.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -49,8 +50,9 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& sta
     Impl::Resolved dir;
     if (int rc = impl_->Resolve(JoinDosPath(parts.drive, parts.components), false, dir); rc != kDosOk)
         return kDosPathNotFound;
+    std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (stat(dir.host.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode)) return kDosPathNotFound;
+    if (int rc = impl_->dirs.Get(dir.host, names, &dirSt); rc != kDosOk) return rc;
 
     const bool wild = HasWildcards(namePattern);
     if ((attrMask & kAttrVolume) && dir.root) {
@@ -60,10 +62,10 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& sta
             e.attr = kAttrVolume;
             e.name = label;
             e.stamp = DosStampFromUnix(dirSt.st_mtime);
-            state.entries.push_back(std::move(e));
+            state.ready_.push_back(std::move(e));
         }
     }
-    if (attrMask == kAttrVolume) return state.entries.empty() ? kDosNoMoreFiles : kDosOk;
+    if (attrMask == kAttrVolume) return state.ready_.empty() ? kDosNoMoreFiles : kDosOk;
 
     if (!dir.root && (attrMask & kAttrDirectory)) {
         for (const char* dot : {".", ".."}) {
@@ -73,35 +75,58 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& sta
             e.attr = kAttrDirectory;
             e.name = dot;
             e.symlink = false;
-            state.entries.push_back(std::move(e));
+            state.ready_.push_back(std::move(e));
         }
     }
 
-    std::vector<std::string> names;
-    if (int rc = ListHostDir(dir.host, names); rc != kDosOk) return rc;
-    const DosNameTable table(std::move(names));
-    auto add = [&](const DosNameTable::Entry& te) {
+    state.names_ = std::move(names);
+    state.dirHost_ = std::move(dir.host);
+    state.pattern_ = namePattern;
+    state.wild_ = wild;
+    state.mask_ = attrMask;
+    state.dirDevice_ = static_cast<uint64_t>(dirSt.st_dev);
+    // Find first answers whether anything matched: read up to the first entry that does.
+    if (state.ready_.empty()) {
+        DosDirEntry first;
+        if (!ReadNextFound(state, first)) return kDosNoMoreFiles;
+        state.ready_.push_back(std::move(first));
+    }
+    return kDosOk;
+}
+
+bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
+    if (!state.names_) return false;
+    const DosNameTable& table = state.names_->table;
+    const std::vector<DosNameTable::Entry>& all = table.Entries();
+    while (state.nextName_ < all.size()) {
+        const DosNameTable::Entry* te = nullptr;
+        if (state.wild_) {
+            te = &all[state.nextName_++];
+            if (!DosWildcardMatch(state.pattern_, te->dos)) continue;
+        } else {
+            state.nextName_ = all.size();  // a plain name matches one entry at most
+            te = table.Lookup(state.pattern_);
+            if (!te) break;
+        }
         DosDirEntry e;
         struct stat st {};
-        if (!impl_->StatEntry(JoinHostPath(dir.host, te.host), te.host, e, &st)) return;
-        if (!MaskAdmits(e.attr, attrMask)) return;
-        e.name = te.dos;
-        e.mountPoint = S_ISDIR(st.st_mode) && st.st_dev != dirSt.st_dev;
-        state.entries.push_back(std::move(e));
-    };
-    if (wild) {
-        for (const DosNameTable::Entry& te : table.Entries())
-            if (DosWildcardMatch(namePattern, te.dos)) add(te);
-    } else if (const DosNameTable::Entry* te = table.Lookup(namePattern)) {
-        add(*te);
+        if (!impl_->StatEntry(JoinHostPath(state.dirHost_, te->host), te->host, e, &st)) continue;
+        if (!MaskAdmits(e.attr, state.mask_)) continue;
+        e.name = te->dos;
+        e.mountPoint = S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) != state.dirDevice_;
+        out = std::move(e);
+        return true;
     }
-    return state.entries.empty() ? kDosNoMoreFiles : kDosOk;
+    state.names_.reset();  // nothing more to read: the table may go
+    return false;
 }
 
 int Dos::FindNext(DosFindState& state, DosDirEntry& out) const {
-    if (state.next >= state.entries.size()) return kDosNoMoreFiles;
-    out = state.entries[state.next++];
-    return kDosOk;
+    if (state.nextReady_ < state.ready_.size()) {
+        out = std::move(state.ready_[state.nextReady_++]);
+        return kDosOk;
+    }
+    return ReadNextFound(state, out) ? kDosOk : kDosNoMoreFiles;
 }
 
 int Dos::GetEntry(std::string_view path, DosDirEntry& out) const {

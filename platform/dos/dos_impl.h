@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_cache.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -17,6 +18,8 @@ struct Dos::Impl {
 
     DriveMap map;
     bool useXattr = true;
+    // Look-ups only read, yet keep what they learnt about directories for the next one.
+    mutable DosDirCache dirs;
 
     std::string Expand(std::string_view path) const;
 

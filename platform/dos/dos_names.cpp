@@ -141,7 +141,15 @@ DosNameTable::DosNameTable(std::vector<std::string> hostNames) {
             needAlias.push_back(i);
         }
     }
-    // Pass 2: aliases in host-name order, skipping every DOS name already in use.
+    // Pass 2: aliases in host-name order, each the first stem~n.ext not in use. Numbering
+    // every alias from ~1 would cost k*k/2 tries for k names sharing a stem, so each stem
+    // keeps where its search stands: the names in use only ever grow, so every number below
+    // that point is still taken and the next free one is found where the last search stopped.
+    // The stem shortens as the number widens (~9 -> ~10), so two stems that differ only in
+    // their later characters share the wider numbers: the search keeps one cursor per
+    // (width, stem, extension) and so meets the same free numbers, in the same order, as
+    // counting up from ~1 would.
+    std::unordered_map<std::string, uint64_t> nextTry;
     for (size_t i : needAlias) {
         Entry& e = entries_[i];
         std::string basis = Cp437Basis(e.host);
@@ -149,20 +157,31 @@ DosNameTable::DosNameTable(std::vector<std::string> hostNames) {
         basis.erase(0, lead == std::string::npos ? basis.size() : lead);
         const size_t dot = basis.rfind('.');
         std::string base = CleanAliasPart(std::string_view(basis).substr(0, dot), 8);
-        std::string ext = dot == std::string::npos ? "" : CleanAliasPart(std::string_view(basis).substr(dot + 1), 3);
+        const std::string ext =
+            dot == std::string::npos ? "" : CleanAliasPart(std::string_view(basis).substr(dot + 1), 3);
         if (base.empty()) base = "_";
-        for (unsigned n = 1;; ++n) {
-            const std::string tail = "~" + std::to_string(n);
-            std::string cand = base.substr(0, 8 - tail.size()) + tail;
-            if (!ext.empty()) cand += "." + ext;
-            if (byDos_.emplace(cand, i).second) {
-                e.dos = cand;
-                e.alias = true;
-                break;
+        uint64_t low = 1;
+        for (size_t width = 1; e.dos.empty(); ++width, low *= 10) {
+            // A tail wider than the name part leaves the whole base, as substr would.
+            const std::string stem = width < 8 ? base.substr(0, 7 - width) : base;
+            std::string key = std::to_string(width) + ':' + stem + '.' + ext;
+            uint64_t& n = nextTry.try_emplace(std::move(key), low).first->second;
+            for (; n < low * 10 && e.dos.empty(); ++n) {
+                std::string cand = stem + "~" + std::to_string(n);
+                if (!ext.empty()) cand += "." + ext;
+                if (byDos_.emplace(cand, i).second) {
+                    e.dos = std::move(cand);
+                    e.alias = true;
+                }
             }
         }
     }
-    for (size_t i = 0; i < entries_.size(); ++i) byHost_.emplace(entries_[i].host, i);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        byHost_.emplace(entries_[i].host, i);
+        // Host names that differ only in ASCII case share a key and make it ambiguous.
+        const auto [it, fresh] = byHostFolded_.emplace(DosUpper(entries_[i].host), i);
+        if (!fresh) it->second = kAmbiguous;
+    }
 }
 
 const DosNameTable::Entry* DosNameTable::FindDos(std::string_view dosName) const {
@@ -179,14 +198,9 @@ const DosNameTable::Entry* DosNameTable::Lookup(std::string_view typed) const {
     if (const Entry* e = FindDos(typed)) return e;
     const std::string host = HostTextFromCp437(typed);
     if (const Entry* e = FindHost(host)) return e;
-    const Entry* found = nullptr;
-    for (const Entry& e : entries_) {
-        if (DosNamesEqual(e.host, host)) {
-            if (found) return nullptr;  // two host names differ only in case: ask for the exact one
-            found = &e;
-        }
-    }
-    return found;
+    // Two host names that differ only in case: ask for the exact one.
+    const auto it = byHostFolded_.find(DosUpper(host));
+    return it == byHostFolded_.end() || it->second == kAmbiguous ? nullptr : &entries_[it->second];
 }
 
 }  // namespace wyn

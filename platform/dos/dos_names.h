@@ -3,6 +3,7 @@
 // else a stable alias such as LONGFI~1.TXT). All DOS-side strings are CP437 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, size_t> byDos_;   // upper-cased DOS name
     std::unordered_map<std::string, size_t> byHost_;
+    static constexpr size_t kAmbiguous = SIZE_MAX;
+    std::unordered_map<std::string, size_t> byHostFolded_;  // ASCII upper-cased host name
 };
 
 }  // namespace wyn

@@ -92,6 +92,17 @@ std::optional<std::string> TranslatePath(const Dos& dos, std::string_view word, 
     return ShellQuote(host);
 }
 
+// An 8.3 alias the Dos layer made up for a host name that is no DOS name ("LONGFI~1.TXT"):
+// the host name it stands for; nullopt for any other word.
+std::optional<std::string> AliasHostName(const Dos& dos, std::string_view word) {
+    if (HasWildcards(word)) return std::nullopt;
+    DosDirEntry e;
+    if (dos.GetEntry(word, e) != kDosOk || e.hostName.empty()) return std::nullopt;
+    // Typed as the alias itself, not as the host name (which the lookup also takes).
+    if (!DosNamesEqual(word, e.name) || HostTextFromCp437(e.name) == e.hostName) return std::nullopt;
+    return e.hostName;
+}
+
 std::string TranslateWord(const Dos& dos, std::string_view word, bool command, std::string_view programHostDir) {
     const std::string asUtf8 = HostTextFromCp437(word);
     // Host-style paths ("./configure", "/usr/bin", switches like /W) and the dot names are the user's own.
@@ -102,20 +113,12 @@ std::string TranslateWord(const Dos& dos, std::string_view word, bool command, s
         if (auto t = TranslatePath(dos, word, command, programHostDir)) return *t;
         return asUtf8;
     }
-    if (!HasWildcards(word)) {
-        DosDirEntry e;
-        if (dos.GetEntry(word, e) == kDosOk && !e.hostName.empty()) {
-            // A file called like a switch is passed as a path, so no program takes it for one.
-            if (e.hostName[0] == '-') return "./" + ShellQuote(e.hostName);
-            if (e.hostName == asUtf8 && ShellQuote(asUtf8) == asUtf8) return asUtf8;
-            return ShellQuote(e.hostName);
-        }
-        if (command) {
-            if (auto host = dos.HostPath(word))
-                if (auto tool = SiblingTool(*host, programHostDir)) return ShellQuote(*tool);
-        }
-        // A name for a new file that the shell would otherwise read as syntax.
-        if (word.find('.') != std::string_view::npos && IsValidDosName(word)) return ShellQuote(asUtf8);
+    // A plain word is the user's text whatever files exist; only an alias names a host file
+    // the shell could not find under the text typed.
+    if (const std::optional<std::string> host = AliasHostName(dos, word)) {
+        // A file called like a switch is passed as a path, so no program takes it for one.
+        if ((*host)[0] == '-') return "./" + ShellQuote(*host);
+        return ShellQuote(*host);
     }
     return asUtf8;
 }
@@ -133,6 +136,13 @@ std::string ShellQuote(std::string_view s) {
         else out += c;
     }
     return out + "'";
+}
+
+bool HoldsShellSyntax(std::string_view name) {
+    if (!name.empty() && (name.front() == '#' || name.front() == '~')) return true;
+    for (char c : name)
+        if (std::string_view(" \t\n\r\"'`$&;|<>()*?[]{}!^").find(c) != std::string_view::npos) return true;
+    return false;
 }
 
 std::string GlobFromDosPattern(std::string_view pattern) {

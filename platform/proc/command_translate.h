@@ -1,9 +1,9 @@
-// DOS command text -> host shell text. Words that are DOS paths on mapped drives, or names
-// of existing entries of the current directory (aliases included), become the real host
-// names, shell-quoted where needed; program names such as "WYNCOPY.EXE" in the program
-// directory become the sibling executable without extension. Everything else the user
-// typed passes unchanged (as UTF-8), so host shell syntax still works; a file name, though,
-// never reaches the shell unquoted.
+// DOS command text -> host shell text. The text reaches the shell as typed (as UTF-8),
+// so host shell syntax works and no word changes because of the files that happen to
+// exist; only what is plainly DOS is translated: a word with a drive letter and colon or a
+// backslash (a DOS path on a mapped drive, shell-quoted; program names such as
+// "WYNCOPY.EXE" in the program directory become the sibling executable without extension
+// in command position), and an 8.3 alias that stands for a different host name.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,9 @@ class Dos;
 
 // POSIX shell quoting: safe words stay as they are, others go in single quotes.
 std::string ShellQuote(std::string_view hostText);
+// Whether a name typed into a command line would be read by a shell as more than a name
+// (blanks, quotes, $, `, ;, &, |, <, >, (, ), wildcards, a leading # or ~ ...).
+bool HoldsShellSyntax(std::string_view name);
 
 // A DOS wildcard name as a host glob that matches without regard to case ("*.TXT" ->
 // "*.[tT][xX][tT]", "*.*" -> "*"); other shell characters are escaped.

@@ -1,6 +1,7 @@
 #include "platform/proc/dos_run.h"
 
 #include "platform/proc/command_translate.h"
+#include "platform/proc/final_dir.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/environment.h"
@@ -45,11 +46,17 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
 }
 
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
-                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput) {
+                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput,
+                            std::optional<std::string>* finalHostDir) {
     int code = kDosOk;
-    const HostCommand cmd = DosHostCommand(dos, env, command, viaInterpreter, programHostDir, code);
+    HostCommand cmd = DosHostCommand(dos, env, command, viaInterpreter, programHostDir, code);
     if (code != kDosOk) return ProgramResult{code, 0};
-    return RunHostProgramMirrored(console, cmd, onOutput);
+    if (!finalHostDir) return RunHostProgramMirrored(console, cmd, onOutput);
+    const FinalDirReport report(env);
+    report.Attach(cmd);
+    const ProgramResult r = RunHostProgramMirrored(console, cmd, onOutput);
+    *finalHostDir = report.Read();
+    return r;
 }
 
 }  // namespace wyn

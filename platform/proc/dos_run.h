@@ -2,6 +2,8 @@
 // with its tail, started in the host folder of the current DOS directory.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/proc/mirrored_run.h"
@@ -19,7 +21,10 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
 
 // Builds the command and runs it with the terminal handed over (console may be null);
 // with onOutput, what the child writes is handed to it too (RunHostProgramMirrored).
+// With finalHostDir, an interpreter run reports the host directory it ended in there
+// (nullopt when it reported none).
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
-                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput = {});
+                            bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput = {},
+                            std::optional<std::string>* finalHostDir = nullptr);
 
 }  // namespace wyn

@@ -96,6 +96,49 @@ int SessionFile::Remove() {
     return kDosOk;
 }
 
+std::string SessionFile::CompanionName(std::string_view suffix) const { return FileName() + "." + std::string(suffix); }
+
+int SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes) const {
+    if (dir_.empty()) return kDosPathNotFound;
+    const std::string name = CompanionName(suffix);
+    const std::string temp = name + ".new";
+    unlink(temp.c_str());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return DosCodeFromErrno(errno);
+    int code = kDosOk;
+    while (!bytes.empty() && code == kDosOk) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
+        else if (n < 0 && errno != EINTR) code = DosCodeFromErrno(errno);
+    }
+    if (close(fd) != 0 && code == kDosOk) code = DosCodeFromErrno(errno);
+    if (code == kDosOk && rename(temp.c_str(), name.c_str()) != 0) code = DosCodeFromErrno(errno);
+    if (code != kDosOk) unlink(temp.c_str());
+    return code;
+}
+
+std::optional<std::string> SessionFile::ReadCompanion(std::string_view suffix, size_t limit) const {
+    if (dir_.empty()) return std::nullopt;
+    const int fd = open(CompanionName(suffix).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        static_cast<uint64_t>(st.st_size) <= limit) {
+        std::string text;
+        char buf[8192];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() <= limit) text.append(buf, static_cast<size_t>(n));
+        if (n == 0 && text.size() <= limit) out = std::move(text);
+    }
+    close(fd);
+    return out;
+}
+
+void SessionFile::RemoveCompanion(std::string_view suffix) const {
+    if (!dir_.empty()) unlink(CompanionName(suffix).c_str());
+}
+
 int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out) {
     out.Close();
     int dirFd;

@@ -50,9 +50,18 @@ public:
     std::string FileName() const;
     // Removes the file (the mapping stays valid until Close).
     int Remove();
+
+    // Small files that travel with the record, beside it as "<record>.<suffix>" (the DOS
+    // screen, the full current directory): written whole or not at all, and read only
+    // when they are the user's own regular files no larger than limit.
+    int WriteCompanion(std::string_view suffix, std::string_view bytes) const;
+    std::optional<std::string> ReadCompanion(std::string_view suffix, size_t limit) const;
+    void RemoveCompanion(std::string_view suffix) const;
     void Close();
 
 private:
+    std::string CompanionName(std::string_view suffix) const;
+
     uint8_t* data_ = nullptr;
     uint16_t paragraph_ = 0;
     std::string dir_;

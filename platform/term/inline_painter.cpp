@@ -21,11 +21,7 @@ InlinePainter::InlinePainter(int termCols, int termRows)
     renderer_.SetLineFeedMoves(false);
 }
 
-int InlinePainter::ModelRows(int termRows) {
-    if (termRows >= 50) return 50;
-    if (termRows >= 43) return 43;
-    return 25;
-}
+int InlinePainter::ModelRows(int termRows) { return VideoModel::RowsToFit(termRows); }
 
 void InlinePainter::MarkUnknown(VideoModel& video) {
     video.Fill(1, 1, VideoModel::kCols, video.Rows(), kUnknown.ch, kUnknown.attr);

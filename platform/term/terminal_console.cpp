@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/term/terminal_signals.h"
+#include "platform/term/user_screen.h"
 
 namespace wyn {
 
@@ -141,9 +142,9 @@ void TerminalConsole::Enter() {
     UpdateSize();
 }
 
-void TerminalConsole::Leave() {
+void TerminalConsole::Leave(std::string_view thenShow) {
     if (!active_) return;
-    WriteAll(LeaveBytes());
+    WriteAll(LeaveBytes() + std::string(thenShow));
     tcsetattr(fd_, TCSADRAIN, &saved_);
     DisarmTerminalRestore();
     active_ = false;
@@ -151,7 +152,9 @@ void TerminalConsole::Leave() {
 
 void TerminalConsole::Suspend() {
     Flush();
-    Leave();
+    // The child finds the DOS screen on the terminal's normal screen, with the cursor
+    // where its output goes, as a DOS program found the screen its parent left.
+    Leave(UserScreenBytes(video_, termCols_));
     decoder_.Reset();
     keys_.clear();
     mice_.clear();
@@ -166,13 +169,13 @@ void TerminalConsole::Resume() {
 
 void TerminalConsole::UpdateSize() {
     winsize ws{};
-    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+        (ws.ws_col != termCols_ || ws.ws_row != termRows_)) {
         termCols_ = ws.ws_col;
         termRows_ = ws.ws_row;
+        ++sizeGeneration_;
     }
-    const bool small = termCols_ < VideoModel::kCols || termRows_ < video_.Rows();
-    if (small != tooSmall_) tooSmallShown_ = false;
-    tooSmall_ = small;
+    tooSmallShown_ = false;
     renderer_.SetTerminalWidth(termCols_);
     renderer_.Invalidate();
 }
@@ -196,6 +199,13 @@ void TerminalConsole::WriteAll(std::string_view bytes) {
 
 void TerminalConsole::Flush() {
     if (!active_ || closed_) return;
+    // The program may change its row count at any time, so this is decided at every flush.
+    const bool small = termCols_ < VideoModel::kCols || termRows_ < video_.Rows();
+    if (small != tooSmall_) {
+        tooSmall_ = small;
+        tooSmallShown_ = false;
+        renderer_.Invalidate();
+    }
     if (tooSmall_) {
         if (tooSmallShown_) return;
         std::string text = TooSmallText(termCols_, termRows_, video_.Rows());
@@ -357,7 +367,11 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
         pollfd p[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int r = poll(p, 2, wait);
         if (r < 0 && errno != EINTR) return false;
-        if (r > 0 && (p[1].revents & POLLIN)) HandleWake();
+        if (r > 0 && (p[1].revents & POLLIN)) {
+            // Back to the caller at once: a new size may call for a new layout.
+            HandleWake();
+            return false;
+        }
         if (r > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN)) closed_ = true;
     }
 }

@@ -34,6 +34,9 @@ public:
     bool MouseWaiting() override;
     std::optional<MouseEvent> ReadMouse() override;
     bool InputClosed() const override { return closed_ && keys_.empty() && mice_.empty(); }
+    int DeviceCols() const override { return termCols_; }
+    int DeviceRows() const override { return termRows_; }
+    uint64_t SizeGeneration() const override { return sizeGeneration_; }
     uint8_t ShiftFlags() override;
     MousePointer& Pointer() override { return pointer_; }
     bool MousePresent() const override { return true; }
@@ -47,7 +50,8 @@ public:
 private:
     TerminalConsole(int fd, const termios& saved, int rows, int wakeRead, int wakeWrite);
     void Enter();
-    void Leave();
+    // Gives the terminal back; thenShow is written on its normal screen.
+    void Leave(std::string_view thenShow = {});
     std::string EnterBytes() const;
     std::string LeaveBytes() const;
     // Reads what the terminal has sent without blocking and decodes it.
@@ -70,6 +74,7 @@ private:
     bool tooSmall_ = false;
     bool tooSmallShown_ = false;
     int termCols_ = 80, termRows_ = 25;
+    uint64_t sizeGeneration_ = 0;
 
     VideoModel video_;
     TerminalRenderer renderer_;

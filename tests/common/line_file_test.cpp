@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "common/line_search.h"
 #include "support/line_reference.h"
 
 namespace wyn {
@@ -269,6 +270,90 @@ TEST(LineFileSearch, LinesWithCtrlZMarksAreOfferedToTheCaller) {
         return lf->CurrentLine().find("abcd") != std::string::npos;
     });
     EXPECT_EQ(found, 2);
+}
+
+TEST(LineFileSearch, BackwardFindsTheLastAcceptedLineUpToTheStartLine) {
+    std::string bytes;
+    for (int i = 1; i <= 5000; ++i) bytes += (i == 1200 || i == 4000 ? "has Needle here" : "plain line") + std::string("\r\n");
+    auto lf = OpenText(bytes, 4096, 8192);
+    auto yes = [](int64_t) { return true; };
+    const LineSearch needle{"NEEDLE", true, false};
+    EXPECT_EQ(lf->Find(5000, false, needle, yes), 4000);
+    EXPECT_EQ(lf->Find(4000, false, needle, yes), 4000);
+    EXPECT_EQ(lf->Find(3999, false, needle, yes), 1200);
+    EXPECT_EQ(lf->Find(1199, false, needle, yes), 0);
+    EXPECT_EQ(lf->Find(9999, false, needle, yes), 4000) << "from past the end: from the last line";
+    EXPECT_EQ(lf->Find(5000, false, needle, [](int64_t n) { return n < 2000; }), 1200);
+    ASSERT_EQ(lf->GoToLine(1200), kLineOk);
+    EXPECT_EQ(lf->CurrentLine(), "has Needle here");
+    int calls = 0;
+    EXPECT_EQ(lf->Find(5000, false, LineSearch{"absent", true, false}, yes, [&] { return ++calls == 2; }), -1);
+    // Straddling each read boundary, and behind a Ctrl-Z mark.
+    for (size_t shift = 0; shift < 8; ++shift) {
+        const std::string text = "head\n" + Repeat('.', 4096 - 3 + shift) + "XYZWV" + Repeat('.', 9000) + "\n";
+        auto f = OpenText(text, 4096, 4096);
+        EXPECT_EQ(f->Find(2, false, LineSearch{"xyzwv", true, false}, yes), 2) << shift;
+    }
+    auto z = OpenText(Repeat('x', 4000) + "\n" + Repeat('-', 92) + "ab\x1A" + "cd\n" + Repeat('y', 5000) + "\n");
+    EXPECT_EQ(z->Find(3, false, LineSearch{"abcd", false, false}, [&](int64_t n) {
+        z->GoToLine(n);
+        return z->CurrentLine().find("abcd") != std::string::npos;
+    }), 2);
+}
+
+// Lines judged as shown with TABs expanded: the sieve over the raw bytes must let
+// every such line through in both directions. Checked against a plain scan.
+TEST(LineFileSearch, BlanksInTheTextMatchExpandedTabsBothWays) {
+    auto expand = [](const std::string& line) {
+        std::string out;
+        for (char c : line) {
+            if (c == '\t') {
+                do out += ' ';
+                while (out.size() % 8 != 0);
+            } else {
+                out += c;
+            }
+        }
+        return out.substr(0, 255);
+    };
+    std::mt19937 rng(7);
+    const char* pieces[] = {"ab", "cd", " ", "  ", "\t", "\t\t", "Ab", "x", "   "};
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string l;
+        const int n = static_cast<int>(rng() % 12);
+        for (int k = 0; k < n; ++k) l += pieces[rng() % std::size(pieces)];
+        lines.push_back(l);
+        bytes += l + "\n";
+    }
+    auto lf = OpenText(bytes, 4096, 4096);
+    auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(AsciiUpper(static_cast<uint8_t>(c)));
+        return s;
+    };
+    for (const char* text : {"AB CD", "B  C", "AB       CD", "D       X", "AB", "CD  X", "B X", "  AB"}) {
+        SCOPED_TRACE(text);
+        auto shown = [&](int64_t n) { return upper(expand(lines[static_cast<size_t>(n - 1)])).find(text) != std::string::npos; };
+        for (int64_t from : {int64_t{1}, int64_t{700}, int64_t{2999}}) {
+            int64_t fwd = 0, back = 0;
+            for (int64_t n = from; n <= 3000 && !fwd; ++n)
+                if (shown(n)) fwd = n;
+            for (int64_t n = from; n >= 1 && !back; --n)
+                if (shown(n)) back = n;
+            const LineSearch search{text, true, true};
+            EXPECT_EQ(lf->Find(from, true, search, shown), fwd) << from;
+            EXPECT_EQ(lf->Find(from, false, search, shown), back) << from;
+        }
+    }
+    // A text of blanks alone has no sieve: every line is judged.
+    const LineSearch blanks{"  ", false, true};
+    EXPECT_EQ(lf->Find(1, true, blanks, [&](int64_t n) { return expand(lines[size_t(n - 1)]).find("  ") != std::string::npos; }),
+              [&] {
+                  for (size_t i = 0; i < lines.size(); ++i)
+                      if (expand(lines[i]).find("  ") != std::string::npos) return int64_t(i + 1);
+                  return int64_t{0};
+              }());
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ TEST(FmCommands, PanelSizeAndLineMode) {
     f.fm->DispatchKey(16);
     EXPECT_EQ(f.fm->WindowBottom(), 19);
 
-    f.fm->DispatchKey(240);  // Alt-F9
+    f.console.SetDeviceSize(80, 50);  // a terminal that can show 50 rows
+    f.fm->DispatchKey(240);           // Alt-F9
     EXPECT_EQ(f.console.Video().Rows(), 50);
     EXPECT_EQ(f.fm->Config().TallScreenFlag, 1);
     EXPECT_EQ(f.fm->WindowBottom(), 35);
@@ -441,7 +442,8 @@ TEST(FmPrompt, ScrollMarksAndALongDirectory) {
     std::string host = "", dos = "C:";
     for (char c = 'A'; c < 'I'; ++c) {
         host += std::string(host.empty() ? "" : "/") + std::string(8, c);
-        dos += "\\" + std::string(8, c);
+        dos += '\\';
+        dos.append(8, c);
         f.dir.MakeDir(host);
     }
     ASSERT_EQ(f.dos->ChangeDir(dos), kDosOk);

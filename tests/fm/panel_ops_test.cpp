@@ -2,6 +2,8 @@
 // panels and the state kept across re-reads and restarts.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <filesystem>
 #include <memory>
 
@@ -238,6 +240,7 @@ TEST_F(PanelOps, EnterOnAPlainFileRunsIt) {
     std::swap(left.active, right.active);
     const PanelChange c = EnterDirectory(ctx, right, left);
     EXPECT_TRUE(c.runFile);
+    EXPECT_EQ(c.message, "\"notes.txt\" is not|a known archive type.") << "for Ctrl-PgDn, which runs nothing";
     EXPECT_EQ(right.mode, kPanelFiles);
 }
 
@@ -282,7 +285,16 @@ TEST_F(PanelOps, ArchiveEntryFields) {
     EXPECT_EQ(p.entries[0].description, "first comment");
     EXPECT_EQ(p.entries[2].attr, kAttrDirectory);
     EXPECT_EQ(p.entries[2].size, 0);
+    // The archive stores the directory itself ("SUB/"): its time is shown.
+    EXPECT_EQ(p.entries[2].time, uint32_t{(2010 - 1980) << 9 | 7 << 5 | 15} << 16 | (12 << 11 | 30 << 5));
+
+    // A directory known only from a member's path has no time.
+    p.rememberedName = "basic.arj";
+    ReadPanel(*dos, p, config);
+    ASSERT_EQ(p.Count(), 3);
+    EXPECT_EQ(p.entries[2].name, "SUB");
     EXPECT_EQ(p.entries[2].time, 0u);
+    EXPECT_EQ(p.entries[0].description, "first comment") << "without the line end ARJ keeps";
 
     p.rememberedName = "level1.lzh";
     ReadPanel(*dos, p, config);
@@ -294,6 +306,35 @@ TEST_F(PanelOps, ArchiveEntryFields) {
     ReadPanel(*dos, p, config);
     EXPECT_TRUE(p.entries.empty());
     EXPECT_EQ(p.cursor, 0);
+}
+
+// ARJ for Unix stores a Unix time and a Unix mode: shown as DOS has them.
+TEST_F(PanelOps, ArjFromUnixShowsDosTimesAndAttributes) {
+    std::filesystem::copy_file(wyn::TestDataDir() + "/archive/unix.arj", tmp / "c/WORK/unix.arj");
+    Panel p = right;
+    p.mode = kPanelArchive;
+    p.rememberedName = "unix.arj";
+    ReadPanel(*dos, p, config);
+    ASSERT_EQ(p.Count(), 3);
+    struct Want {
+        const char* name;
+        time_t unixTime;
+        uint8_t attr;
+    };
+    const Want want[] = {{"readme.txt", 1614834368, 0x20}, {"ro.txt", 946684798, 0x01}, {"SUB", 0, kAttrDirectory}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].name);
+        const FileEntry& e = p.entries[i];
+        EXPECT_EQ(e.name, want[i].name);
+        EXPECT_EQ(e.attr, want[i].attr);
+        if (want[i].unixTime == 0) continue;
+        std::tm t{};
+        localtime_r(&want[i].unixTime, &t);
+        const uint32_t stamp = uint32_t((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday) << 16 |
+                               uint32_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+        EXPECT_EQ(e.time, stamp);
+    }
+    EXPECT_EQ(p.entries[0].description, "unix comment");
 }
 
 TEST_F(PanelOps, EnteringAndLeavingAnArchive) {

@@ -167,6 +167,32 @@ TEST(PanelScreen, TwentyFiveRowsPanelSizeTwo) {
     EXPECT_EQ(sc.Attr(66, 17), sc.Colour(Colour::DirectoryButtons));
 }
 
+// Column 32 is the left panel's border: the right panel's lines start at 33.
+TEST(PanelScreen, SeparatorJunctionsAtTheSharedBorder) {
+    struct Case {
+        uint8_t leftMode, rightMode;
+        uint8_t at32;  // on rows 3 and B - 3
+        uint8_t at63;
+    };
+    for (const Case c : {Case{kPanelFiles, kPanelFiles, 0xB6, 0xB6}, Case{kPanelInfo, kPanelFiles, 0xBA, 0xB6},
+                         Case{kPanelFiles, kPanelInfo, 0xB6, 0xBA}, Case{kPanelBrief, kPanelArchive, 0xB6, 0xB6}}) {
+        SCOPED_TRACE(testing::Message() << int(c.leftMode) << "/" << int(c.rightMode));
+        Screen sc(25);
+        sc.left.mode = c.leftMode;
+        sc.right.mode = c.rightMode;
+        if (sc.left.IsListMode()) Screen::Fill(sc.left, 3);
+        if (sc.right.IsListMode()) Screen::Fill(sc.right, 3);
+        sc.Draw(2);
+        for (int row : {3, sc.bottom - 3}) {
+            EXPECT_EQ(sc.Ch(32, row), c.at32) << "row " << row;
+            EXPECT_EQ(sc.Ch(63, row), c.at63) << "row " << row;
+        }
+        if (sc.right.IsListMode()) {
+            EXPECT_EQ(sc.Ch(33, 3), 0xC4);
+        }
+    }
+}
+
 TEST(PanelScreen, FunctionKeyBarVariantsByHeight) {
     struct Case {
         int rows, panelSize;

@@ -14,6 +14,7 @@
 #include "fm/shell/run_env.h"
 #include "fm/shell/run_handoff.h"
 #include "fm/shell/run_window.h"
+#include "fm/shell/session_screen.h"
 #include "fm/shell/window_painter.h"
 #include "fm/wynfm.h"
 #include "platform/dos/dos.h"
@@ -436,6 +437,7 @@ struct LauncherSession {
         param = SessionParameter(file.Paragraph());
     }
     ~LauncherSession() {
+        RemoveSessionCompanions(file);
         std::error_code ec;
         fs::remove_all(SessionStoreDir(file), ec);
         file.Remove();
@@ -467,7 +469,8 @@ TEST(RunLauncher, ATypedCommandIsHandedOffAndWynFmComesBackWithItsState) {
     EXPECT_EQ(rec.running, 1);
     EXPECT_EQ(rec.savedStateFlag, SessionRecord::kStateSaved);
     EXPECT_TRUE(fs::exists(SessionStoreDir(session.file) + "/" + ExtendedMemory::kStoreFileName));
-    EXPECT_NE(f.consoleOut.find("c:\\>echo hi\n"), std::string::npos);
+    EXPECT_TRUE(LoadDosScreenBytes(session.file).has_value()) << "the user screen is kept for the launcher";
+    EXPECT_EQ(LoadCurrentHostDir(session.file), f.dir.path());
 
     // The launcher runs the command and starts WynFM again on the same record.
     RunFixture again;
@@ -477,6 +480,9 @@ TEST(RunLauncher, ATypedCommandIsHandedOffAndWynFmComesBackWithItsState) {
     again.fm = std::make_unique<WynFm>(WynFmServices{*again.host, *again.dos, again.xms, f.dir / "WYN", nullptr});
     ASSERT_FALSE(again.fm->Start({session.param}).has_value());
     EXPECT_EQ(again.fm->Session().history[0], "echo hi");
+    EXPECT_NE(again.ScreenText().find("c:\\>echo hi"), std::string::npos)
+        << "the panels are drawn over the kept user screen\n"
+        << again.ScreenText();
     const Panel& a = again.fm->Active();
     ASSERT_NE(a.Current(), nullptr);
     EXPECT_EQ(a.Current()->name, "SUB");
@@ -488,6 +494,22 @@ TEST(RunLauncher, ATypedCommandIsHandedOffAndWynFmComesBackWithItsState) {
     EXPECT_EQ(again.fm->CommandLineText(), "echo hi");
     EXPECT_FALSE(fs::exists(SessionStoreDir(session.file) + "/" + ExtendedMemory::kStoreFileName))
         << "what was restored is not kept for another restart";
+}
+
+TEST(RunLauncher, DirectoryCommandsAreServedInPlaceAndTheFullDirectoryGoesBesideTheRecord) {
+    RunFixture f;
+    LauncherSession session(f);
+    f.Start({session.param});
+    f.Type("cd SUB");
+    f.fm->DispatchKey(key::kEnter);
+    EXPECT_FALSE(f.fm->HandedOff());
+    EXPECT_EQ(f.console.SuspendCount(), 0) << "no shell for cd";
+    EXPECT_EQ(f.fm->Active().path, "C:\\SUB\\");
+    EXPECT_EQ(session.Record().launcherMayEnd, 1);
+    f.Type("echo hi");
+    f.fm->DispatchKey(key::kEnter);
+    EXPECT_TRUE(f.fm->HandedOff());
+    EXPECT_EQ(LoadCurrentHostDir(session.file), f.dir / "SUB");
 }
 
 TEST(RunLauncher, EnterOnAProgramHandsOffItsFullPath) {

@@ -5,31 +5,13 @@
 #include <deque>
 
 #include "platform/headless_console.h"
+#include "support/scripted_viewer_dialogs.h"
 
 namespace wyn {
 namespace {
 
-class ScriptedDialogs final : public ViewerDialogs {
-public:
-    std::deque<std::string> answers;
-    std::vector<std::string> messages;
-    std::vector<int> help;
-    std::vector<std::tuple<int, int, int>> fields;
-    std::string ReadField(int col, int row, int width) override {
-        fields.emplace_back(col, row, width);
-        if (answers.empty()) return {};
-        std::string a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-    void ShowHelp(int topic) override { help.push_back(topic); }
-};
-
-KeyEvent EventFor(uint8_t code) {
-    if (code >= 128) return KeyEvent{static_cast<uint8_t>(code - 128), 0};
-    return KeyEvent{ScanCodeForChar(code), code};
-}
+using ScriptedDialogs = test::ScriptedViewerDialogs;
+using test::EventFor;
 
 constexpr uint8_t kCtrlF3 = key::kCtrlF1 + 2, kCtrlF4 = key::kCtrlF1 + 3;
 
@@ -229,6 +211,55 @@ TEST(TextViewer, SearchSeesExpandedTabs) {
     EXPECT_EQ(v->Top(), 3);
 }
 
+TEST(TextViewer, BackwardSearchSeesExpandedTabsToo) {
+    Harness h;
+    std::string text = "x\tz\r\n";
+    for (int i = 0; i < 60; ++i) text += "filler\r\n";
+    auto v = h.Open(text);
+    h.Press(*v, key::kEnd);
+    const int64_t end = v->Top();
+    h.dialogs.answers = {"X       Z"};
+    h.Press(*v, kCtrlF3);  // case-sensitive: nothing forward
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    h.Press(*v, kCtrlF4);
+    EXPECT_EQ(v->Top(), end) << "\"X\" is upper case: still not found";
+    EXPECT_EQ(h.dialogs.messages.size(), 2u);
+    h.dialogs.answers = {"x       z"};
+    h.Press(*v, kCtrlF3);
+    h.Press(*v, kCtrlF4);
+    EXPECT_EQ(v->Top(), 1);
+}
+
+TEST(TextViewer, EscStopsASearchEitherWay) {
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        Harness h;
+        std::string big;
+        for (int i = 0; i < 20000; ++i) big += "some text\r\n";
+        LineFileOptions o;
+        o.readSize = 4096;
+        auto lf = LineFile::Open(std::make_unique<MemoryLineSource>(big), "C:\\BIG.TXT", o);
+        TextViewer v(h.ctx, std::move(lf));
+        v.GoHome();
+        if (!forward) h.Press(v, key::kEnd);
+        const int64_t top = v.Top();
+        h.dialogs.answers = {"no such words"};
+        h.console.SetCloseWhenEmpty(false);
+        if (!forward) {
+            h.Press(v, key::kF3);  // from the end: nothing below, at once
+            ASSERT_EQ(h.dialogs.messages.size(), 1u);
+            h.dialogs.messages.clear();
+        }
+        h.console.PushKey(EventFor(forward ? key::kF3 : kCtrlF4));
+        h.console.PushKey(EventFor(key::kEsc));
+        h.console.PushKey(EventFor(key::kEsc));
+        v.HandleKey();
+        EXPECT_TRUE(h.dialogs.messages.empty()) << "a stopped search is not a failed one";
+        EXPECT_EQ(v.Top(), top);
+        EXPECT_EQ(h.console.PendingInput(), 1u) << "the Esc that stopped it is taken";
+    }
+}
+
 TEST(TextViewer, TruncationMarksAtColumn80And1) {
     Harness h;
     const std::string exact(80, 'e'), shorter(79, 's'), longer(120, 'l');
@@ -375,6 +406,20 @@ TEST(ViewText, RunsUntilEscAndClearsTheScreen) {
     EXPECT_TRUE(h.dialogs.messages.empty());
     EXPECT_EQ(h.console.PendingInput(), 0u);
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.Row(r), std::string(80, ' ')) << r;
+}
+
+TEST(ViewText, HidesTheTextCursorWhileItRuns) {
+    Harness h;
+    h.console.Video().SetCursor(5, 25);
+    h.console.Video().SetCursorVisible(true);
+    std::vector<bool> shown;
+    h.input.AddIdleTask([&] { shown.push_back(h.console.Video().CursorVisible()); });
+    h.console.SetCloseWhenEmpty(false);
+    h.input.AddIdleTask([&] { h.console.PushKey(EventFor(key::kEsc)); });
+    ViewText(h.ctx, "C:\\X.TXT", MemoryOpener(Numbered(5)));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown.front()) << "hidden while the viewer waits for a key";
+    EXPECT_TRUE(h.console.Video().CursorVisible()) << "back as it was afterwards";
 }
 
 TEST(ViewText, ReportsOpenErrorsAndMemory) {

@@ -7,6 +7,8 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
+#include <filesystem>
+
 namespace wyn {
 namespace {
 
@@ -70,6 +72,60 @@ TEST(SetupWyn, DesktopTitleAndStatus) {
     EXPECT_EQ(f.console.Video().Get(1, 3).attr, 0x70);
     EXPECT_FALSE(app.HandleCommand(2));
     EXPECT_TRUE(app.HandleCommand(102));
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+// A save that fails keeps this run's edits: SetupWyn says so and stays, and a
+// later try writes them.
+TEST(SetupWyn, FailedSaveKeepsTheEditsForAnotherTry) {
+    SetupFixture f;
+    SetupApplication app(*f.host, *f.dos, wyn::TestBinaryDir());
+    ASSERT_TRUE(app.LoadMenu("KESTRAL.LIB", "SETUP"));
+    app.Prepare();
+    f.console.PushText("n");
+    f.console.PushKey(0x18, 0);  // Alt-O
+    app.HandleCommand(100);
+    ASSERT_EQ(app.Working().AllowChDir, 0);
+    std::filesystem::remove_all(f.dir / "CFG");
+
+    // Keys come in stages: each time the queue runs dry the screen is kept and the next stage goes in.
+    f.console.SetCloseWhenEmpty(false);
+    std::vector<std::string> screens;
+    int stage = 0;
+    app.GetInput().AddIdleTask([&] {
+        if (f.console.PendingInput() != 0) return;
+        std::string text;
+        for (int r = 1; r <= 25; ++r) text += f.console.Video().RowText(r) + "\n";
+        screens.push_back(text);
+        switch (stage++) {
+            case 0:  // the save error is shown
+                f.console.PushText("\r");
+                break;
+            case 1:  // the edits are still here; the folder comes back and the user leaves again
+                f.dir.MakeDir("CFG");
+                f.console.PushText("\r");
+                f.console.PushKey(0x01, 27);
+                f.console.PushText("yy");
+                break;
+            default: f.console.PushKey(0x01, 27); break;
+        }
+    });
+    f.console.PushKey(0x01, 27);  // leave the menu
+    f.console.PushText("yy");     // exit setup, save
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_NE(screens[0].find("Error saving configuration file."), std::string::npos) << screens[0];
+    EXPECT_NE(screens[1].find("Your changes are still here."), std::string::npos) << screens[1];
+    EXPECT_EQ(stage, 2) << "nothing else was asked";
+    ASSERT_TRUE(f.dir.Exists("CFG/WYNFM.CFG"));
+    const std::string file = f.dir.ReadFile("CFG/WYNFM.CFG");
+    ASSERT_EQ(file.size(), 11913u);
+    EXPECT_EQ(file[85 + 3], 0) << "AllowChDir as edited";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "common/config/config_file.h"
 #include "common/config/config_record.h"
 #include "platform/dos/dos.h"
+#include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 #include "support/test_paths.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using wyn::test::PromptLine;
 using wyn::test::TmuxSession;
 
 bool WaitForFile(const std::string& path, int ms = 10000) {
@@ -33,15 +35,6 @@ bool WaitForFile(const std::string& path, int ms = 10000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
-}
-
-// The last line of the screen that is not blank.
-std::string PromptLine(const std::string& screen) {
-    const size_t end = screen.find_last_not_of(" \n");
-    if (end == std::string::npos) return {};
-    const size_t newline = screen.rfind('\n', end);
-    const size_t start = newline == std::string::npos ? 0 : newline + 1;
-    return screen.substr(start, end + 1 - start);
 }
 
 // Whether a panel row (a line inside the panel frame) shows the text.

@@ -2,7 +2,10 @@
 // in a session file, starts WynFM ("wynfm ds:$XXXX", beside this program) on it,
 // and whenever WynFM ends leaving a command behind (end flag 0) runs that
 // command in WynFM's current directory and starts WynFM again on the same
-// record, so WynFM comes back with its panels, selection and history. It ends
+// record, so WynFM comes back with its panels, selection and history. The
+// command runs on the DOS screen WynFM left beside the record, and what it
+// writes is recorded there for WynFM's next start; where its interpreter ends
+// is WynFM's next current directory. It ends
 // when WynFM ends with the end flag set (a normal quit) or fails, and removes
 // the session file and its store.
 #include <signal.h>
@@ -16,13 +19,21 @@
 
 #include "common/byte_fields.h"
 #include "common/config/session_record.h"
+#include "fm/shell/directory_commands.h"
+#include "fm/shell/dos_screen_feed.h"
 #include "fm/shell/run_handoff.h"
+#include "fm/shell/session_screen.h"
+#include "fm/shell/window_painter.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/mem/host_memory.h"
+#include "platform/proc/final_dir.h"
+#include "platform/proc/mirrored_run.h"
 #include "platform/proc/process.h"
 #include "platform/proc/session_file.h"
 #include "platform/mem/xms.h"
+#include "platform/term/user_screen.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -70,6 +81,27 @@ void RemoveStore(const std::string& dir) {
     std::filesystem::remove_all(dir, ec);
 }
 
+// Runs a handed command on the DOS screen WynFM kept: shown while it runs, with the
+// command's output recorded on it for WynFM's next start; the directory the
+// interpreter ends in becomes the current one, as under DOS.
+void RunPending(const SessionFile& file, Dos& dos, const Environment& env, HostCommand cmd) {
+    const std::optional<std::string> kept = LoadDosScreenBytes(file);
+    VideoModel screen(kept ? DosScreenRows(*kept) : 25);
+    if (kept) DecodeDosScreen(*kept, screen);
+    WindowPainter painter(screen, 0, 0, VideoModel::kCols - 1, screen.Rows() - 1, 0x07);
+    painter.TakeScreenCursor();
+    if (kept) ShowUserScreenOnStdout(screen);
+    DosScreenFeed feed(painter);
+    const FinalDirReport report(env);
+    report.Attach(cmd);
+    const ProgramResult run = RunHostProgramMirrored(nullptr, cmd, [&feed](std::string_view b) { feed.Feed(b); });
+    if (run.code != kDosOk)
+        std::fprintf(stderr, "wynlaunch: cannot run %s (DOS error %d).\n", cmd.program.c_str(), run.code);
+    if (painter.Col() != 0) painter.Write("\r\n");
+    SaveDosScreen(file, screen);
+    if (const std::optional<std::string> ended = report.Read()) EnterHostDirectory(dos, *ended);
+}
+
 int Launch(const Environment& env) {
     SessionFile file;
     if (const int rc = SessionFile::CreateFresh(env, file); rc != kDosOk) {
@@ -113,17 +145,16 @@ int Launch(const Environment& env) {
         PutFreeMemory(file);
 
         Dos dos(env);
-        EnterSessionDirectory(dos, rec);
-        if (pending) {
-            const HostCommand cmd = PendingHostCommand(dos, env, program, tail, programDir);
-            const ProgramResult run = RunHostProgram(nullptr, cmd);
-            if (run.code != kDosOk)
-                std::fprintf(stderr, "wynlaunch: cannot run %s (DOS error %d).\n", cmd.program.c_str(), run.code);
-        }
+        // Where the user saw the prompt: the full directory WynFM left beside the record,
+        // else the record's own (which always fits it then).
+        const std::optional<std::string> hostDir = LoadCurrentHostDir(file);
+        if (!hostDir || !EnterHostDirectory(dos, *hostDir)) EnterSessionDirectory(dos, rec);
+        if (pending) RunPending(file, dos, env, PendingHostCommand(dos, env, program, tail, programDir));
         if (stopRequested) break;
         cwd = dos.HostPath(dos.CurrentDir()).value_or("");
     }
     RemoveStore(store);
+    RemoveSessionCompanions(file);
     file.Remove();
     return exitCode;
 }

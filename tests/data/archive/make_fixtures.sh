@@ -52,6 +52,15 @@ arj a -2d -y "$out/basic.arj" README.TXT DATA.BIN SUB/NOTE.TXT -zARC.CMT >/dev/n
 arj c -y "$out/basic.arj" README.TXT -jzC1.CMT >/dev/null
 arj c -y "$out/basic.arj" DATA.BIN -jzC2.CMT >/dev/null
 
+# ARJ as made on Linux: host OS UNIX, a Unix time and a Unix mode (one file
+# read-only), a member comment that ends in a line end.
+printf 'ro\r\n' > RO.TXT
+touch -d '1999-12-31 23:59:58' RO.TXT
+chmod 444 RO.TXT
+printf 'unix comment\n' > CU.CMT
+arj a -y "$out/unix.arj" README.TXT RO.TXT SUB/NOTE.TXT >/dev/null
+arj c -y "$out/unix.arj" README.TXT -jzCU.CMT >/dev/null
+
 # LZH at header levels 0, 1 and 2 (the last with a directory member).
 jlha a0 "$out/level0.lzh" README.TXT DATA.BIN SUB/NOTE.TXT >/dev/null 2>&1
 jlha a1 "$out/level1.lzh" README.TXT DATA.BIN SUB >/dev/null 2>&1

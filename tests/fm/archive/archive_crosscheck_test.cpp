@@ -149,10 +149,13 @@ TEST_F(ArchiveCrossCheck, ArjAgainstArj) {
     //  11 MS-DOS            6          6 1.000 10-07-15 12:30:00 ...
     const std::regex nameLine(R"(^\d{3}\) (.*)$)");
     const std::regex statLine(R"(^\s*\d+ \S+\s+(\d+)\s+(\d+)\s+\S+\s+(\d\d)-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d).*$)");
+    // basic.arj was made in DOS mode, unix.arj with Unix times and modes.
+    for (const char* file : {"basic.arj", "unix.arj"}) {
+    SCOPED_TRACE(file);
     HostFileSource src;
-    ASSERT_EQ(src.Open(ArchiveFixturePath("basic.arj")), 0);
+    ASSERT_EQ(src.Open(ArchiveFixturePath(file)), 0);
     std::vector<Row> tool;
-    for (const std::string& l : RunLines("arj v '" + ArchiveFixturePath("basic.arj") + "'")) {
+    for (const std::string& l : RunLines("arj v '" + ArchiveFixturePath(file) + "'")) {
         std::smatch m;
         if (std::regex_match(l, m, nameLine)) {
             tool.push_back(Row{.name = m[1]});
@@ -172,6 +175,7 @@ TEST_F(ArchiveCrossCheck, ArjAgainstArj) {
         ours.push_back(r);
     }
     Compare(tool, ours);
+    }
 }
 
 TEST_F(ArchiveCrossCheck, LzhAgainstLhasa) {

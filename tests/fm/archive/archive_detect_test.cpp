@@ -39,7 +39,45 @@ TEST(ArchiveDetect, ClassifiesEveryFixture) {
         const std::string path = std::string("C:\\ARCHIVES\\") + c.file;
         EXPECT_EQ(DetectArchive(path, src), c.plain);
         EXPECT_EQ(DetectSelfExtractor(src), c.selfExtractor);
-        EXPECT_EQ(ClassifyArchive(path, src), c.plain != 0 ? c.plain : c.selfExtractor);
+        // ZIP archives the first-header tests miss are found by their end record.
+        const bool byEndRecord = std::string(c.file) == "emptyfirst.zip" || std::string(c.file) == "stream.zip";
+        EXPECT_EQ(ClassifyArchive(path, src), byEndRecord ? 2 : c.plain != 0 ? c.plain : c.selfExtractor);
+    }
+}
+
+// What every ZIP reader accepts: a ZIP recognised from its end, whatever the
+// first member or whatever stands in front of the archive.
+TEST(ArchiveDetect, ZipArchivesByTheirEndRecord) {
+    const std::vector<uint8_t> zip = LoadArchiveFixture("basic.zip");
+    ASSERT_FALSE(zip.empty());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ArchiveKind kind;
+    };
+    std::vector<uint8_t> firstCrcZero = zip;
+    std::memset(&firstCrcZero[14], 0, 4);  // the first local header's CRC, as a directory member has it
+    std::vector<uint8_t> elfStub = {0x7F, 'E', 'L', 'F'};
+    elfStub.resize(900, 0);
+    elfStub.insert(elfStub.end(), zip.begin(), zip.end());
+    std::vector<uint8_t> dosStub = {'M', 'Z', 0x00, 0x00, 0x02, 0x00};  // a 1024-byte image, no marker
+    dosStub.resize(1024, 0);
+    dosStub.insert(dosStub.end(), zip.begin(), zip.end());
+    std::vector<uint8_t> sysStub = dosStub;
+    std::memcpy(&sysStub[100], "SYS", 3);
+    std::vector<uint8_t> noEnd(zip.begin(), zip.end() - 22);
+    std::memset(&noEnd[14], 0, 4);
+    const Case cases[] = {
+        {"first member with CRC 0", firstCrcZero, 2},
+        {"a stub that is no DOS program", elfStub, 2},
+        {"a DOS stub without a known marker", dosStub, 2},
+        {"a DOS image that refuses to be an archive", sysStub, 0},
+        {"no end record", noEnd, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySource src(c.bytes);
+        EXPECT_EQ(ClassifyArchive("C:\\A\\FILE.JAR", src), c.kind);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 #include <set>
 
 #include "platform/dos/dos.h"
@@ -420,6 +421,101 @@ TEST(DosWalk, DoesNotCrossIntoAnotherFileSystem) {
     });
     EXPECT_TRUE(sawProc);
     EXPECT_FALSE(enteredProc);
+}
+
+// Sets a host entry's modification time an hour (or more) back: a directory that has not
+// changed lately, whose names the DOS layer keeps between look-ups.
+void AgeEntry(const std::string& hostPath, int hoursBack = 1) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= 3600 * hoursBack;
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath.c_str(), times, 0), 0);
+}
+
+TEST_F(DosFs, ChangesByOtherProcessesAreSeenByTheNextLookup) {
+    tmp.MakeDir("c/work");
+    tmp.WriteFile("c/work/first long name.txt", "1");
+    tmp.WriteFile("c/work/keep.txt", "k");
+    AgeEntry(tmp / "c/work");
+    DosDirEntry e;
+    ASSERT_EQ(dos->GetEntry("WORK\\FIRSTL~1.TXT", e), kDosOk);
+    ASSERT_EQ(dos->GetEntry("WORK\\KEEP.TXT", e), kDosOk);
+
+    // A plain rename(2), the directory's time then put back where it was: only the
+    // change time tells, and it is enough.
+    struct stat before {};
+    ASSERT_EQ(stat((tmp / "c/work").c_str(), &before), 0);
+    ASSERT_EQ(rename((tmp / "c/work/first long name.txt").c_str(), (tmp / "c/work/second long name.txt").c_str()), 0);
+    const struct timespec restore[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, (tmp / "c/work").c_str(), restore, 0), 0);
+    EXPECT_EQ(dos->GetEntry("WORK\\FIRSTL~1.TXT", e), kDosFileNotFound);
+    ASSERT_EQ(dos->GetEntry("WORK\\SECOND~1.TXT", e), kDosOk);
+    EXPECT_EQ(e.hostName, "second long name.txt");
+
+    // Created and removed by another process.
+    AgeEntry(tmp / "c/work", 2);
+    ASSERT_EQ(dos->GetEntry("WORK\\KEEP.TXT", e), kDosOk);
+    tmp.WriteFile("c/work/other.txt", "o");
+    ASSERT_EQ(unlink((tmp / "c/work/keep.txt").c_str()), 0);
+    EXPECT_EQ(dos->GetEntry("WORK\\OTHER.TXT", e), kDosOk);
+    EXPECT_EQ(dos->GetEntry("WORK\\KEEP.TXT", e), kDosFileNotFound);
+    EXPECT_EQ(Find("WORK\\*.*", 0), (std::vector<std::string>{"other.txt", "SECOND~1.TXT"}));
+
+    // The directory itself replaced by another of the same name.
+    AgeEntry(tmp / "c/work", 3);
+    ASSERT_EQ(dos->GetEntry("WORK\\OTHER.TXT", e), kDosOk);
+    ASSERT_EQ(rename((tmp / "c/work").c_str(), (tmp / "c/old").c_str()), 0);
+    tmp.MakeDir("c/work");
+    tmp.WriteFile("c/work/fresh.txt", "f");
+    EXPECT_EQ(dos->GetEntry("WORK\\OTHER.TXT", e), kDosFileNotFound);
+    EXPECT_EQ(dos->GetEntry("WORK\\FRESH.TXT", e), kDosOk);
+}
+
+TEST_F(DosFs, ChangesMadeThroughTheDosLayerAreSeenAtOnce) {
+    tmp.MakeDir("c/work");
+    tmp.WriteFile("c/work/a long name.txt", "a");
+    AgeEntry(tmp / "c/work");
+    DosDirEntry e;
+    ASSERT_EQ(dos->GetEntry("WORK\\ALONGN~1.TXT", e), kDosOk);
+
+    DosFile f;
+    ASSERT_EQ(dos->CreateNew("WORK\\NEW.TXT", 0, f), kDosOk);
+    EXPECT_EQ(f.Close(), kDosOk);
+    EXPECT_EQ(dos->GetEntry("WORK\\NEW.TXT", e), kDosOk);
+    ASSERT_EQ(dos->Rename("WORK\\NEW.TXT", "WORK\\RENAMED.TXT"), kDosOk);
+    EXPECT_EQ(dos->GetEntry("WORK\\NEW.TXT", e), kDosFileNotFound);
+    EXPECT_EQ(dos->GetEntry("WORK\\RENAMED.TXT", e), kDosOk);
+    ASSERT_EQ(dos->MakeDir("WORK\\SUB"), kDosOk);
+    EXPECT_EQ(Find("WORK\\*.*", kAttrDirectory),
+              (std::vector<std::string>{".", "..", "RENAMED.TXT", "SUB", "ALONGN~1.TXT"}));
+    ASSERT_EQ(dos->Rename("WORK\\SUB", "WORK\\MOVED"), kDosOk);
+    ASSERT_EQ(dos->CreateNew("WORK\\MOVED\\IN.TXT", 0, f), kDosOk);
+    EXPECT_EQ(f.Close(), kDosOk);
+    EXPECT_EQ(dos->GetEntry("WORK\\SUB\\IN.TXT", e), kDosPathNotFound);
+    ASSERT_EQ(dos->Delete("WORK\\MOVED\\IN.TXT"), kDosOk);
+    ASSERT_EQ(dos->RemoveDir("WORK\\MOVED"), kDosOk);
+    ASSERT_EQ(dos->Delete("WORK\\ALONGN~1.TXT"), kDosOk);
+    EXPECT_EQ(Find("WORK\\*.*", kAttrDirectory), (std::vector<std::string>{".", "..", "RENAMED.TXT"}));
+}
+
+TEST_F(DosFs, FindReadsEachEntryWhenItComesToIt) {
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) tmp.WriteFile(std::string("c/") + n, n);
+    DosFindState st;
+    ASSERT_EQ(dos->FindFirst("*.TXT", 0, st), kDosOk);
+    DosDirEntry e;
+    ASSERT_EQ(dos->FindNext(st, e), kDosOk);
+    EXPECT_EQ(e.name, "a.txt");
+    // Gone before the walk reached it: left out rather than reported with stale figures.
+    ASSERT_EQ(unlink((tmp / "c/b.txt").c_str()), 0);
+    tmp.WriteFile("c/c.txt", "longer");
+    ASSERT_EQ(dos->FindNext(st, e), kDosOk);
+    EXPECT_EQ(e.name, "c.txt");
+    EXPECT_EQ(e.size, 6u);
+    EXPECT_EQ(dos->FindNext(st, e), kDosNoMoreFiles);
+    // Nothing but hidden entries: find first says so.
+    tmp.MakeDir("c/quiet");
+    tmp.WriteFile("c/quiet/.one", "");
+    EXPECT_EQ(dos->FindFirst("QUIET\\*.*", 0, st), kDosNoMoreFiles);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 
@@ -83,6 +85,86 @@ TEST(DosNameTable, LooksUpByDosNameThenByTheFullHostName) {
     EXPECT_EQ(t.Lookup("LONGFILENAME.TXT")->host, "longfilename.txt");
     EXPECT_EQ(t.Lookup("REPORT.DOC")->host, "Report.DOC");  // the one that kept the DOS name
     EXPECT_EQ(t.Lookup("nothere.txt"), nullptr);
+}
+
+// Aliases as the plain rule gives them: in host-name order, each long name takes the
+// lowest stem~n.ext that no 8.3 name and no earlier alias holds. For names of letters,
+// digits, '~', '_' and at most one dot, stem and extension are simply cut and upper-cased.
+std::map<std::string, std::string> AliasesByThePlainRule(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::map<std::string, std::string> out;
+    std::set<std::string> used;
+    std::vector<std::string> needAlias;
+    for (const std::string& n : names) {
+        if (IsValidDosName(n) && used.insert(DosUpper(n)).second) out[n] = n;
+        else needAlias.push_back(n);
+    }
+    for (const std::string& n : needAlias) {
+        const size_t dot = n.find('.');
+        const std::string base = DosUpper(n.substr(0, std::min<size_t>(dot, 8)));
+        const std::string ext = dot == std::string::npos ? "" : DosUpper(n.substr(dot + 1, 3));
+        for (unsigned k = 1;; ++k) {
+            const std::string tail = std::string("~") + std::to_string(k);
+            std::string cand = base.substr(0, 8 - tail.size()) + tail;
+            if (!ext.empty()) cand += std::string(".") + ext;
+            if (used.insert(cand).second) {
+                out[n] = cand;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Many long names over few stems: stems that part only after five or six characters
+// share the wider numbers (~10 on), and real 8.3 names hold some of the numbers.
+TEST(DosNameTable, AliasesMatchThePlainRuleOverCrowdedStems) {
+    const std::vector<std::string> stems = {"longfilename", "longfiles", "longfx", "longf", "lon",
+                                            "alphabetic",   "alphabet",  "alpha_x"};
+    const std::vector<std::string> exts = {".txt", ".text", "", ".t", ".txt2"};
+    const std::vector<std::string> held = {"LONGFI~3.TXT", "longf~12.txt", "lon~100.txt", "LONG~101.TXT",
+                                           "alphab~1",     "ALPHA~10",     "longfx~2.t",  "longf~10.txt"};
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::string> names = held;
+        const int count = 300 + 600 * round;
+        for (int i = 0; i < count; ++i) {
+            std::string n = stems[rng() % stems.size()];
+            for (unsigned k = rng() % 4; k > 0; --k) n += "abc019_~"[rng() % 8];
+            names.push_back(n + exts[rng() % exts.size()]);
+        }
+        const DosNameTable table(names);
+        const auto expected = AliasesByThePlainRule(names);
+        ASSERT_EQ(table.Entries().size(), expected.size());
+        for (const auto& e : table.Entries()) ASSERT_EQ(e.dos, expected.at(e.host)) << "host name " << e.host;
+    }
+}
+
+// 3,000 long names with one prefix: numbers in host-name order, the stem shortening as
+// the number widens.
+TEST(DosNameTable, ThreeThousandNamesWithOnePrefix) {
+    std::vector<std::string> names;
+    for (int i = 2999; i >= 0; --i) {
+        char n[32];
+        std::snprintf(n, sizeof n, "longfilename_%05d.txt", i);
+        names.push_back(n);
+    }
+    const DosNameTable table(names);
+    ASSERT_EQ(table.Entries().size(), 3000u);
+    const std::vector<std::pair<int, std::string>> pinned = {
+        {0, "LONGFI~1.TXT"},   {8, "LONGFI~9.TXT"},    {9, "LONGF~10.TXT"},    {98, "LONGF~99.TXT"},
+        {99, "LONG~100.TXT"},  {998, "LONG~999.TXT"},  {999, "LON~1000.TXT"},  {2999, "LON~3000.TXT"}};
+    for (const auto& [index, dos] : pinned) EXPECT_EQ(table.Entries()[static_cast<size_t>(index)].dos, dos);
+    for (size_t i = 0; i < table.Entries().size(); ++i) {
+        const DosNameTable::Entry& e = table.Entries()[i];
+        char host[32];
+        std::snprintf(host, sizeof host, "longfilename_%05zu.txt", i);
+        const std::string tail = std::string("~") + std::to_string(i + 1);
+        ASSERT_EQ(e.host, host);
+        ASSERT_EQ(e.dos, std::string("LONGFI").substr(0, 8 - tail.size()) + tail + ".TXT") << host;
+        ASSERT_EQ(table.Lookup(e.dos), &e);
+    }
 }
 
 TEST(DosNames, ValidityTruncationAndWildcards) {

@@ -105,7 +105,10 @@ TEST_F(Translate, HostileFileNamesNeverBecomeShellSyntax) {
         const std::string dosName = DosNameOf(name);
         ASSERT_NE(dosName, "<missing>") << name;
         SCOPED_TRACE(name + " shown as " + dosName);
-        EXPECT_EQ(RunShell("cat " + dosName), "content of " + name);
+        // An alias stands for the host name; a name shown as itself is typed text like any other.
+        if (dosName != name) {
+            EXPECT_EQ(RunShell("cat " + dosName), "content of " + name);
+        }
         EXPECT_EQ(RunShell("cat C:\\DOC\\" + dosName), "content of " + name);
         EXPECT_EQ(RunShell("cat ..\\doc\\" + dosName), "content of " + name);
     }
@@ -113,33 +116,51 @@ TEST_F(Translate, HostileFileNamesNeverBecomeShellSyntax) {
         EXPECT_FALSE(tmp.Exists("c/doc/PWNED" + std::to_string(i))) << i;
         EXPECT_FALSE(tmp.Exists("PWNED" + std::to_string(i))) << i;
     }
-    // A name for a new file, not there yet, is quoted too.
-    EXPECT_EQ(TranslateCommand(*dos, "zip $(RM).ZIP", ""), "zip '$(RM).ZIP'");
+    // A DOS path to a file not there yet is quoted too.
     EXPECT_EQ(TranslateCommand(*dos, "copy x C:\\NEW\\$(RM).ZIP", ""),
               "copy x " + ShellQuote(tmp / "c/NEW/$(RM).ZIP"));
 }
 
-TEST_F(Translate, MapsPathsAliasesAndSiblingTools) {
+TEST_F(Translate, OnlyWhatIsPlainlyDosIsTranslated) {
     tmp.WriteFile("c/doc/readme.txt", "r");
+    tmp.WriteFile("c/doc/notes.txt", "n");
+    tmp.WriteFile("c/doc/Mixed.Txt", "m");
     tmp.WriteFile("c/doc/a long name.text", "l");
+    tmp.WriteFile("c/doc/longfilename.txt", "f");
+    tmp.MakeDir("c/doc/SUB");
+    tmp.MakeDir("c/doc/Sub2");
     tmp.WriteFile("bin/wyncopy", "#!/bin/sh\necho copytool \"$@\"\n");
     chmod((tmp / "bin/wyncopy").c_str(), 0755);
     tmp.WriteFile("bin/SetupWyn", "#!/bin/sh\necho setup\n");
     chmod((tmp / "bin/SetupWyn").c_str(), 0755);
     const std::string bin = tmp / "bin";
+    const std::string doc = tmp / "c/doc";
 
     struct Case {
         std::string dos, host;
     };
     const std::vector<Case> cases = {
-        {"type README.TXT", "type readme.txt"},
-        {"less ALONGN~1.TEX", "less 'a long name.text'"},
-        {"wc C:\\DOC\\README.TXT", "wc " + tmp.path() + "/c/doc/readme.txt"},
-        {"ls C:\\DOC\\*.TXT", "ls " + tmp.path() + "/c/doc/*.[tT][xX][tT]"},
-        {"ls C:\\DOC\\*.*", "ls " + tmp.path() + "/c/doc/*"},
+        // Plain words pass as typed, whatever files or folders exist in any letter case.
+        {"grep sub notes.txt", "grep sub notes.txt"},
+        {"echo sub Sub SUB arc", "echo sub Sub SUB arc"},
+        {"echo sub mixed.txt MIXED.TXT sub2", "echo sub mixed.txt MIXED.TXT sub2"},
+        {"type README.TXT", "type README.TXT"},
+        {"zip $(RM).ZIP", "zip $(RM).ZIP"},
+        {"cat longfilename.txt LONGFILENAME.TXT", "cat longfilename.txt LONGFILENAME.TXT"},
+        {"WYNCOPY.EXE", "WYNCOPY.EXE"},
         {"make test && ./configure --prefix=/usr", "make test && ./configure --prefix=/usr"},
-        {"grep -i foo README.TXT|sort>C:\\OUT.TXT", "grep -i foo readme.txt|sort>" + tmp.path() + "/c/OUT.TXT"},
         {"echo $HOME", "echo $HOME"},
+        // An alias that differs from its host name is the file it stands for.
+        {"less ALONGN~1.TEX", "less 'a long name.text'"},
+        {"cat longfi~1.txt", "cat longfilename.txt"},
+        // A drive letter and colon, or a backslash: a DOS path.
+        {"wc C:\\DOC\\README.TXT", "wc " + doc + "/readme.txt"},
+        {"cd D:", "cd D:"},  // not a mapped drive: left alone
+        {"cd C:", "cd " + doc},
+        {"ls ..\\doc\\SUB", "ls " + doc + "/SUB"},
+        {"ls C:\\DOC\\*.TXT", "ls " + doc + "/*.[tT][xX][tT]"},
+        {"ls C:\\DOC\\*.*", "ls " + doc + "/*"},
+        {"grep -i foo README.TXT|sort>C:\\OUT.TXT", "grep -i foo README.TXT|sort>" + tmp.path() + "/c/OUT.TXT"},
         {"Q:\\X", "Q:\\X"},  // not a mapped drive: left alone
         {"B:\\WYNCOPY.EXE /x", bin + "/wyncopy /x"},
         {"B:\\SetupWyn.exe", bin + "/SetupWyn"},
@@ -147,13 +168,14 @@ TEST_F(Translate, MapsPathsAliasesAndSiblingTools) {
         {"echo B:\\WYNCOPY.EXE", "echo " + bin + "/WYNCOPY.EXE"},  // only in command position
     };
     for (const Case& c : cases) EXPECT_EQ(TranslateCommand(*dos, c.dos, bin), c.host) << c.dos;
-    EXPECT_EQ(RunShell("B:\\WYNCOPY.EXE README.TXT"), "copytool readme.txt\n");
+    EXPECT_EQ(RunShell("B:\\WYNCOPY.EXE notes.txt"), "copytool notes.txt\n");
+    EXPECT_EQ(RunShell("echo sub Sub SUB arc"), "sub Sub SUB arc\n");
 }
 
 TEST_F(Translate, RunsDosProgramsInTheCurrentDirectory) {
     tmp.WriteFile("c/doc/note.txt", "hi");
     Environment env({"PATH=/usr/bin:/bin"});
-    ProgramResult r = RunDosProgram(nullptr, *dos, env, "test -f NOTE.TXT", true, "");
+    ProgramResult r = RunDosProgram(nullptr, *dos, env, "test -f note.txt && test -f C:\\DOC\\NOTE.TXT", true, "");
     EXPECT_EQ(r.code, kDosOk);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(RunDosProgram(nullptr, *dos, env, "exit 4", true, "").exitCode, 4);

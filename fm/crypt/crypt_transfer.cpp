@@ -1,0 +1,138 @@
+#include "fm/crypt/crypt_transfer.h"
+
+#include <algorithm>
+
+#include "common/crc32.h"
+#include "common/secure_zero.h"
+#include "fm/crypt/password.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+CryptTransfer::CryptTransfer() = default;
+
+CryptTransfer::~CryptTransfer() { End(); }
+
+void CryptTransfer::Begin(Io& io, const Password& password) {
+    io_ = &io;
+    // The data key is the password in lower case; the ring is made from it directly.
+    SetupKey(password.view(), key_, true);
+    stream_ = std::make_unique<CipherStream>(key_);
+    bytesRead_ = bytesWritten_ = 0;
+    readCrc_ = writeCrc_ = 0xFFFFFFFFu;
+    stopped_ = readFailed_ = writeFailed_ = false;
+    ioCode_ = 0;
+}
+
+void CryptTransfer::End() {
+    stream_.reset();
+    key_.Clear();
+    SecureZero(block_.data(), block_.size());
+    io_ = nullptr;
+}
+
+CryptTransfer::Outcome CryptTransfer::Failure() const {
+    if (stopped_) return Outcome::Stopped;
+    if (readFailed_) return Outcome::ReadFailed;
+    if (writeFailed_) return Outcome::WriteFailed;
+    return Outcome::Done;
+}
+
+int32_t CryptTransfer::Fill(uint8_t* buffer, uint32_t count) {
+    if (stopped_ || readFailed_) return stopped_ ? 0 : -1;
+    if (!io_->Continue(encrypting_ ? bytesRead_ : bytesWritten_, total_)) {
+        stopped_ = true;
+        return 0;
+    }
+    size_t got = 0;
+    if (int rc = io_->Read(std::span(buffer, count), got); rc != kDosOk) {
+        readFailed_ = true;
+        ioCode_ = rc;
+        return -1;
+    }
+    readCrc_ = Crc32Update(std::span<const uint8_t>(buffer, got), readCrc_);
+    bytesRead_ += got;
+    return static_cast<int32_t>(got);
+}
+
+int32_t CryptTransfer::ReadBlock(uint8_t* buffer, uint32_t count) {
+    if (encrypting_) return Fill(buffer, count);
+    // Only the stored data is read, in the blocks it was enciphered in.
+    const auto want = static_cast<uint32_t>(std::min<uint64_t>(count, readLimit_));
+    if (want == 0) return 0;
+    const int32_t got = Fill(buffer, want);
+    if (got > 0) {
+        readLimit_ -= static_cast<uint32_t>(got);
+        stream_->Apply(std::span(buffer, static_cast<size_t>(got)));
+    }
+    return got;
+}
+
+uint32_t CryptTransfer::WriteBlock(uint8_t* buffer, uint32_t count) {
+    if (writeFailed_) return 0;
+    if (encrypting_) stream_->Apply(std::span(buffer, count));
+    if (int rc = io_->Write(std::span<const uint8_t>(buffer, count)); rc != kDosOk) {
+        writeFailed_ = true;
+        ioCode_ = rc;
+        return 0;
+    }
+    writeCrc_ = Crc32Update(std::span<const uint8_t>(buffer, count), writeCrc_);
+    bytesWritten_ += count;
+    return count;
+}
+
+void CryptTransfer::CopyBlocks() {
+    for (;;) {
+        const int32_t n = ReadBlock(block_.data(), static_cast<uint32_t>(block_.size()));
+        if (n <= 0) break;
+        if (WriteBlock(block_.data(), static_cast<uint32_t>(n)) != static_cast<uint32_t>(n)) break;
+    }
+}
+
+CryptTransfer::Outcome CryptTransfer::Encrypt(Io& io, const Password& password, uint8_t method, uint32_t plainSize,
+                                              CryptHeader& header) {
+    encrypting_ = true;
+    total_ = plainSize;
+    Begin(io, password);
+    header.method = method;
+    header.passwordCheck = PasswordCheck(password.view());
+    if (method & kMethodCompressedBit) {
+        uint32_t coded = 0;
+        if (Compress(plainSize, coded)) header.storedSize = coded;
+    } else {
+        CopyBlocks();
+        header.storedSize = static_cast<uint32_t>(bytesWritten_);
+    }
+    header.plainSize = plainSize;
+    header.plainCrc = readCrc_;
+    header.storedCrc = writeCrc_;
+    Outcome result = Failure();
+    if (result == Outcome::Done && bytesRead_ != plainSize) result = Outcome::SourceChanged;
+    End();
+    return result;
+}
+
+CryptTransfer::Outcome CryptTransfer::Decrypt(Io& io, const Password& password, const CryptHeader& header) {
+    encrypting_ = false;
+    total_ = header.plainSize;
+    readLimit_ = header.DataBytes();
+    Begin(io, password);
+    bool decoded = true;
+    if (header.Compressed()) {
+        decoded = Decompress(header.plainSize);
+        // What the decoder left unread still counts for the stored CRC.
+        while (decoded && ReadBlock(block_.data(), static_cast<uint32_t>(block_.size())) > 0) {
+        }
+    } else {
+        CopyBlocks();
+    }
+    Outcome result = Failure();
+    if (result == Outcome::Done &&
+        (!decoded || bytesRead_ != header.DataBytes() || readCrc_ != header.storedCrc ||
+         bytesWritten_ != header.plainSize || writeCrc_ != header.plainCrc))
+        result = Outcome::Damaged;
+    End();
+    return result;
+}
+
+}  // namespace wyn

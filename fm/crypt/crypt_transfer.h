@@ -1,0 +1,83 @@
+// The data of one file through the cipher (and, for Quick w/Compress, the
+// codec), in either direction, between a byte source and a byte sink. It fills
+// or checks the header fields that describe the data: sizes, both CRCs, the
+// method and the password check. Files, windows and keys stay with the caller.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "fm/crypt/cipher.h"
+#include "fm/crypt/crypt_header.h"
+#include "fm/crypt/lzhuf.h"
+
+namespace wyn {
+
+class Password;
+
+class CryptTransfer : private CodecStream {
+public:
+    class Io {
+    public:
+        virtual ~Io() = default;
+        // Up to buffer.size() bytes; fewer only at the end. Returns a DOS code.
+        virtual int Read(std::span<uint8_t> buffer, size_t& got) = 0;
+        // All of data, or a DOS code.
+        virtual int Write(std::span<const uint8_t> data) = 0;
+        // Before each block: bytes done of total (read when encrypting, written
+        // when decrypting). False stops the transfer (Esc).
+        virtual bool Continue(uint64_t done, uint64_t total) = 0;
+    };
+
+    enum class Outcome : uint8_t {
+        Done,
+        Stopped,        // Continue said no
+        ReadFailed,     // the source gave an error (IoCode says which)
+        WriteFailed,    // the sink refused bytes (IoCode says which)
+        SourceChanged,  // encrypting: the source did not hold the size it was given
+        Damaged,        // decrypting: sizes or CRCs differ from the header, or the codec found bad data
+    };
+
+    CryptTransfer();
+    ~CryptTransfer() override;
+
+    // Reads plainSize bytes from io and writes the stored data. Sets the method,
+    // password check, CRCs and sizes of header; leaves attributes and stamp alone.
+    Outcome Encrypt(Io& io, const Password& password, uint8_t method, uint32_t plainSize, CryptHeader& header);
+    // Reads the stored data (the bytes after the header) from io and writes the
+    // plain data. Every stored byte is read, and the stored size and CRC, the
+    // plain size and CRC must all agree with the header.
+    Outcome Decrypt(Io& io, const Password& password, const CryptHeader& header);
+
+    // The DOS code behind ReadFailed or WriteFailed.
+    int IoCode() const { return ioCode_; }
+    uint64_t BytesRead() const { return bytesRead_; }
+    uint64_t BytesWritten() const { return bytesWritten_; }
+
+private:
+    int32_t ReadBlock(uint8_t* buffer, uint32_t count) override;
+    uint32_t WriteBlock(uint8_t* buffer, uint32_t count) override;
+
+    void Begin(Io& io, const Password& password);
+    void End();
+    int32_t Fill(uint8_t* buffer, uint32_t count);
+    // Quick: block after block from ReadBlock to WriteBlock until the end or a failure.
+    void CopyBlocks();
+    Outcome Failure() const;
+
+    Io* io_ = nullptr;
+    bool encrypting_ = true;
+    CipherKey key_;
+    std::unique_ptr<CipherStream> stream_;
+    uint64_t bytesRead_ = 0, bytesWritten_ = 0;
+    uint64_t total_ = 0;      // for Continue: the plain size
+    uint64_t readLimit_ = 0;  // decrypting: stored bytes left to read
+    uint32_t readCrc_ = 0, writeCrc_ = 0;
+    bool stopped_ = false, readFailed_ = false, writeFailed_ = false;
+    int ioCode_ = 0;
+    std::array<uint8_t, kBufferSize> block_{};
+};
+
+}  // namespace wyn

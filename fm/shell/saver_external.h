@@ -1,0 +1,25 @@
+// The External screen saver: a program of the user's runs with the terminal
+// handed over, and the screen comes back as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "fm/shell/saver_io.h"
+
+namespace wyn {
+
+struct ExternalSaverShell {
+    // Runs a program path with its parameters, not through the interpreter;
+    // the DOS result of starting it (negative: no memory for it).
+    std::function<int(const std::string& command)> runProgram;
+    // Runs a command from the command line, through the interpreter.
+    std::function<void(const std::string& command)> runCommandLine;
+};
+
+// An empty command does nothing. A program that cannot be found is tried again
+// through the interpreter, which searches for it; any other failure to start it
+// runs the Snake instead (snakeLength is SaverSnakeLength).
+void RunExternalSaver(SaverIo& io, const std::string& command, int snakeLength, const ExternalSaverShell& shell);
+
+}  // namespace wyn

@@ -1,0 +1,101 @@
+#include <string>
+
+#include "common/command_table.h"
+#include "kit/form.h"
+#include "kit/window.h"
+#include "setup/function_keys.h"
+#include "setup/setup_form.h"
+
+namespace wyn {
+
+namespace {
+constexpr uint8_t kHeadAttr = 0x0F;  // window, title, key line and hint
+constexpr uint8_t kLineAttr = 0x07;  // the other lines
+constexpr int kTextCol = 8, kValueCol = 26;
+constexpr int kDescriptionWidth = 50;
+
+size_t Slot(int k, int shift) { return static_cast<size_t>((k - 2) * 4 + (shift - 1)); }
+
+std::string Padded(std::string_view s, size_t width) {
+    std::string out(s.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+}  // namespace
+
+std::string FunctionKeyName(int k, int shift) {
+    static constexpr const char* kPrefix[] = {"", "", "Ctrl-", "Alt-", "Shift-"};
+    return std::string(shift >= 1 && shift <= 4 ? kPrefix[shift] : "") + "F" + std::to_string(k);
+}
+
+bool FunctionKeyFromCode(uint8_t code, int& k, int& shift) {
+    struct Range {
+        uint8_t f2;
+        int shift;
+    };
+    static constexpr Range kRanges[] = {{key::kF2, kKeyAlone},
+                                        {key::kCtrlF1 + 1, kKeyWithCtrl},
+                                        {key::kAltF1 + 1, kKeyWithAlt},
+                                        {key::kShiftF1 + 1, kKeyWithShift}};
+    for (const Range& r : kRanges) {
+        if (code >= r.f2 && code < r.f2 + 8) {
+            k = code - r.f2 + 2;
+            shift = r.shift;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditOneFunctionKey(Input& input, const ColourTable& colours, FunctionKeyTable& keys, int k, int shift) {
+    if (k < 2 || k > 9 || shift < 1 || shift > 4) return false;
+    FunctionKeyTable scratch = keys;
+    FunctionKeyEntry& entry = scratch[Slot(k, shift)];
+
+    Window box(input.host().console.Video(), 5, 8, 76, 20, SetupBoxStyle("Edit Function Keys", 6, kHeadAttr, kLineAttr));
+    box.WriteAt(kTextCol, 10, "    Function Key: " + FunctionKeyName(k, shift), kHeadAttr);
+    auto drawDescription = [&] {
+        box.WriteAt(kValueCol, 11, Padded(CommandDescription(entry.command), kDescriptionWidth), kLineAttr);
+    };
+    box.WriteAt(kTextCol, 11, "        Function: ", kLineAttr);
+    drawDescription();
+    box.WriteAt(kTextCol, 12, "        Key Text: ", kLineAttr);
+    box.WriteAt(kTextCol, 13, "External Command: ", kLineAttr);
+    const std::string hint = "Press <F2> to change function.";
+    box.WriteAt(6 + (70 - static_cast<int>(hint.size())) / 2, 18, hint, kHeadAttr);
+
+    Form form(input);
+    FormColours fc;
+    fc.field = kLineAttr;
+    fc.fieldFocus = 0x70;
+    form.SetColours(fc);
+    form.SetEnterMovesToNext(true);
+    form.SetKeyHook([&](Form&, uint8_t& key) -> HookResult {
+        if (key == key::kF1) return {HookAction::Handled};
+        if (key == key::AltLetter('c')) return {HookAction::Cancel};
+        if (key == key::kF2) {
+            entry.command = static_cast<uint8_t>(PickFunction(input, colours, entry.command));
+            drawDescription();
+            return {HookAction::Handled};
+        }
+        return {};
+    });
+    TextFieldOptions label;
+    label.width = static_cast<int>(ConfigRecord::kLabelLen);
+    form.AddText(kValueCol, 12, entry.label, label, &entry.label);
+    TextFieldOptions command;
+    command.width = 40;
+    form.AddText(kValueCol, 13, entry.externalCommand, command, &entry.externalCommand);
+    ButtonOptions ok;
+    ok.hot = 'O';
+    form.AddButton(30, 15, "Ok", ok);
+    ButtonOptions cancel;
+    cancel.hot = 'C';
+    cancel.role = ButtonRole::Cancel;
+    form.AddButton(42, 15, "Cancel", cancel);
+    if (!form.Run().accepted) return false;
+    keys = scratch;
+    return true;
+}
+
+}  // namespace wyn

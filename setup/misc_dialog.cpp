@@ -1,0 +1,42 @@
+#include "kit/form.h"
+#include "kit/window.h"
+#include "setup/settings_dialogs.h"
+#include "setup/setup_form.h"
+
+namespace wyn {
+
+bool EditMiscellaneous(Input& input, ConfigRecord& working) {
+    ConfigRecord copy = working;
+    struct Switch {
+        const char* label;
+        uint8_t ConfigRecord::*field;
+    };
+    static constexpr Switch kSwitches[] = {
+        {"           Allow ChDir:", &ConfigRecord::AllowChDir},
+        {"     Show Hidden Files:", &ConfigRecord::ShowHiddenFiles},
+        {"   Allow File Toggling:", &ConfigRecord::AllowFileToggling},
+        {"     Toggle Moves Down:", &ConfigRecord::ToggleMovesDown},
+        {"Delete Defaults to Yes:", &ConfigRecord::DeleteDefaultsToYes},
+        {" Use Wyn's DIR command:", &ConfigRecord::UseBuiltinDir},
+    };
+    constexpr int kCount = sizeof kSwitches / sizeof kSwitches[0];
+    Window box(input.host().console.Video(), 10, 4, 70, 17, SetupDialogStyle("Miscellanious Configuration", 11));
+    Form form(input);
+    PrepareSetupForm(form);
+    bool values[kCount];
+    int fields[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        box.WriteAt(13, 6 + i, kSwitches[i].label, kSetupTextAttr);
+        values[i] = copy.*kSwitches[i].field != 0;
+        fields[i] = form.AddBool(37, 6 + i, values[i], BoolStyle::YesNo, &values[i]);
+    }
+    AddOkCancel(form, 30, 42, 15);
+    if (!form.Run().accepted) return false;
+    // A switch left alone keeps its stored byte, whatever it was.
+    for (int i = 0; i < kCount; ++i)
+        if (form.Changed(fields[i])) copy.*kSwitches[i].field = values[i] ? 1 : 0;
+    working = copy;
+    return true;
+}
+
+}  // namespace wyn

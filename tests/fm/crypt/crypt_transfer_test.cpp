@@ -1,0 +1,165 @@
+#include "fm/crypt/crypt_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "common/crc32.h"
+#include "fm/crypt/cipher.h"
+#include "fm/crypt/memory_crypt_io.h"
+#include "fm/crypt/password.h"
+#include "fm/crypt/test_bytes.h"
+
+namespace wyn {
+namespace {
+
+using Outcome = CryptTransfer::Outcome;
+using test::MemoryCryptIo;
+
+struct Encrypted {
+    Outcome outcome;
+    CryptHeader header;
+    std::vector<uint8_t> stored;
+};
+
+Encrypted Encrypt(const std::vector<uint8_t>& plain, uint8_t method, const char* password = "Secret") {
+    MemoryCryptIo io(plain);
+    CryptTransfer t;
+    Encrypted e;
+    e.outcome = t.Encrypt(io, Password(password), method, static_cast<uint32_t>(plain.size()), e.header);
+    e.stored = io.output;
+    return e;
+}
+
+TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
+    const std::vector<uint8_t> inputs[] = {{}, test::Bytes("x"), test::TextBytes(10240), test::TextBytes(10241),
+                                           test::RandomBytes(30000), test::AllByteValues()};
+    for (uint8_t method : {kMethodQuick, kMethodCompress}) {
+        for (const auto& plain : inputs) {
+            SCOPED_TRACE(testing::Message() << "method " << int(method) << ", " << plain.size() << " bytes");
+            const Encrypted e = Encrypt(plain, method);
+            ASSERT_EQ(e.outcome, Outcome::Done);
+            EXPECT_EQ(e.header.method, method);
+            EXPECT_EQ(e.header.plainSize, plain.size());
+            EXPECT_EQ(e.header.plainCrc, Crc32Update(plain, 0xFFFFFFFFu));
+            EXPECT_EQ(e.header.storedCrc, Crc32Update(e.stored, 0xFFFFFFFFu));
+            EXPECT_EQ(e.header.DataBytes(), e.stored.size());
+            EXPECT_EQ(e.header.passwordCheck, PasswordCheck("Secret"));
+            if (method == kMethodQuick) {
+                EXPECT_EQ(e.stored.size(), plain.size());
+            }
+            if (method == kMethodCompress && plain.empty()) {
+                EXPECT_EQ(e.stored.size(), 4u);
+            }
+
+            MemoryCryptIo io(e.stored);
+            CryptTransfer t;
+            EXPECT_EQ(t.Decrypt(io, Password("Secret"), e.header), Outcome::Done);
+            EXPECT_TRUE(io.output == plain);
+        }
+    }
+}
+
+TEST(CryptTransfer, QuickDataIsEnciphered10240BytesAtATime) {
+    const std::vector<uint8_t> plain = test::TextBytes(10241);
+    const Encrypted e = Encrypt(plain, kMethodQuick, "PassWord");
+    CipherKey key;
+    SetupKey("password", key);  // the data key is the lower-cased password
+    std::vector<uint8_t> expected = plain;
+    ApplyCipher(key, std::span(expected).first(10240));
+    ApplyCipher(key, std::span(expected).subspan(10240));
+    EXPECT_TRUE(e.stored == expected);
+}
+
+TEST(CryptTransfer, PasswordCaseDoesNotChangeTheDataKey) {
+    const std::vector<uint8_t> plain = test::TextBytes(5000);
+    const Encrypted e = Encrypt(plain, kMethodCompress, "Secret");
+    MemoryCryptIo io(e.stored);
+    CryptTransfer t;
+    EXPECT_EQ(t.Decrypt(io, Password("SECRET"), e.header), Outcome::Done);
+    EXPECT_TRUE(io.output == plain);
+    EXPECT_NE(PasswordCheck("SECRET"), e.header.passwordCheck);
+}
+
+TEST(CryptTransfer, DamagedStoredDataIsRefused) {
+    const std::vector<uint8_t> plain = test::TextBytes(25000);
+    for (uint8_t method : {kMethodQuick, kMethodCompress}) {
+        const Encrypted e = Encrypt(plain, method);
+        struct Case {
+            const char* name;
+            std::vector<uint8_t> stored;
+            CryptHeader header;
+            const char* password;
+        };
+        std::vector<uint8_t> flipped = e.stored;
+        flipped[flipped.size() / 3] ^= 0x40;
+        std::vector<uint8_t> cut(e.stored.begin(), e.stored.end() - 1);
+        std::vector<uint8_t> longer = e.stored;
+        longer.push_back(0);
+        CryptHeader bigger = e.header;
+        bigger.plainSize += 1;
+        CryptHeader hugeStored = e.header;
+        hugeStored.storedSize = 0xFFFFFFF0u;
+        const Case cases[] = {
+            {"a flipped bit", flipped, e.header, "Secret"},
+            {"cut short", cut, e.header, "Secret"},
+            {"a wrong key", e.stored, e.header, "Secrex"},
+            {"plain size off by one", e.stored, bigger, "Secret"},
+            {"stored size far beyond the data", e.stored, hugeStored, "Secret"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << int(method));
+            MemoryCryptIo io(c.stored);
+            CryptTransfer t;
+            EXPECT_EQ(t.Decrypt(io, Password(c.password), c.header), Outcome::Damaged);
+        }
+        // Bytes after the stored data are never read.
+        MemoryCryptIo io(longer);
+        CryptTransfer t;
+        EXPECT_EQ(t.Decrypt(io, Password("Secret"), e.header), Outcome::Done);
+        EXPECT_EQ(io.pos, e.stored.size());
+    }
+}
+
+TEST(CryptTransfer, FailuresAndStopsAreReported) {
+    const std::vector<uint8_t> plain = test::RandomBytes(50000);
+    struct Case {
+        const char* name;
+        bool encrypt;
+        std::optional<size_t> failReadAt, failWriteAt, stopAt;
+        uint32_t plainSize;  // encrypting: the size the caller took
+        Outcome expected;
+        int ioCode;
+    };
+    const Case cases[] = {
+        {"encrypt, read error", true, 20480, {}, {}, 50000, Outcome::ReadFailed, kDosGeneralFailure},
+        {"encrypt, disk full", true, {}, 15000, {}, 50000, Outcome::WriteFailed, kDosDiskWriteError},
+        {"encrypt, Esc", true, {}, {}, 20000, 50000, Outcome::Stopped, 0},
+        {"encrypt, file grew", true, {}, {}, {}, 40000, Outcome::SourceChanged, 0},
+        {"decrypt, Esc", false, {}, {}, 10000, 0, Outcome::Stopped, 0},
+        {"decrypt, disk full", false, {}, 30000, {}, 0, Outcome::WriteFailed, kDosDiskWriteError},
+        {"decrypt, read error", false, 10240, {}, {}, 0, Outcome::ReadFailed, kDosGeneralFailure},
+    };
+    for (uint8_t method : {kMethodQuick, kMethodCompress}) {
+        const Encrypted e = Encrypt(plain, method);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << int(method));
+            MemoryCryptIo io(c.encrypt ? plain : e.stored);
+            io.failReadAt = c.failReadAt;
+            io.failWriteAt = c.failWriteAt;
+            io.stopAt = c.stopAt;
+            CryptTransfer t;
+            CryptHeader h;
+            const Outcome got = c.encrypt ? t.Encrypt(io, Password("Secret"), method, c.plainSize, h)
+                                          : t.Decrypt(io, Password("Secret"), e.header);
+            EXPECT_EQ(got, c.expected);
+            if (c.ioCode != 0) {
+                EXPECT_EQ(t.IoCode(), c.ioCode);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wyn

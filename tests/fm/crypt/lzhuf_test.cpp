@@ -1,0 +1,149 @@
+#include "fm/crypt/lzhuf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fm/crypt/memory_codec.h"
+#include "fm/crypt/test_bytes.h"
+
+namespace wyn {
+namespace {
+
+using test::MemoryCodec;
+
+struct Input {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Input> Inputs() {
+    return {
+        {"one byte", test::Bytes("x")},
+        {"short text", test::Bytes("abracadabra abracadabra abracadabra")},
+        {"all byte values", test::AllByteValues()},
+        {"zeros", std::vector<uint8_t>(70000, 0)},
+        {"blanks (the ring's fill)", std::vector<uint8_t>(5000, ' ')},
+        {"text", test::TextBytes(300000)},
+        {"random", test::RandomBytes(100000)},
+        {"block sizes", test::TextBytes(10240 * 3 + 7)},
+    };
+}
+
+TEST(Lzhuf, RoundTrips) {
+    for (const Input& in : Inputs()) {
+        SCOPED_TRACE(in.name);
+        MemoryCodec enc;
+        const std::vector<uint8_t> stream = enc.Compress(in.bytes);
+        ASSERT_TRUE(enc.ok);
+        EXPECT_EQ(enc.codedBytes + 4u, stream.size());
+        EXPECT_EQ(enc.BytesIn(), in.bytes.size());
+        EXPECT_EQ(stream[0] | (stream[1] << 8) | (stream[2] << 16) | (stream[3] << 24),
+                  static_cast<int>(in.bytes.size()));
+        MemoryCodec dec;
+        EXPECT_EQ(dec.Decompress(stream, static_cast<uint32_t>(in.bytes.size())), in.bytes);
+        EXPECT_TRUE(dec.ok);
+        EXPECT_EQ(dec.dataErrors, 0);
+    }
+}
+
+TEST(Lzhuf, ShrinksRepetitiveData) {
+    MemoryCodec enc;
+    EXPECT_LT(enc.Compress(test::TextBytes(100000)).size(), 50000u);
+    EXPECT_LT(enc.Compress(std::vector<uint8_t>(100000, 0)).size(), 3000u);
+}
+
+TEST(Lzhuf, EmptyInputIsTheLengthAlone) {
+    MemoryCodec enc;
+    EXPECT_EQ(enc.Compress({}), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(enc.codedBytes, 0u);
+    MemoryCodec dec;
+    EXPECT_TRUE(dec.Decompress(std::vector<uint8_t>(4, 0)).empty());
+    EXPECT_TRUE(dec.ok);
+}
+
+TEST(Lzhuf, SmallFillsGiveTheSameStream) {
+    const std::vector<uint8_t> text = test::TextBytes(50000);
+    MemoryCodec whole;
+    const std::vector<uint8_t> a = whole.Compress(text);
+    MemoryCodec trickle;
+    trickle.blockLimit = 7;
+    EXPECT_EQ(trickle.Compress(text), a);
+    MemoryCodec dec;
+    dec.blockLimit = 3;
+    EXPECT_EQ(dec.Decompress(a), text);
+}
+
+TEST(Lzhuf, OutputIsFlushedInFullBlocksThenTheRest) {
+    struct Recorder : MemoryCodec {
+        std::vector<uint32_t> flushes;
+        uint32_t WriteBlock(uint8_t* b, uint32_t n) override {
+            flushes.push_back(n);
+            return MemoryCodec::WriteBlock(b, n);
+        }
+    } enc;
+    const std::vector<uint8_t> stream = enc.Compress(test::RandomBytes(25000));
+    ASSERT_GE(enc.flushes.size(), 3u);
+    for (size_t i = 0; i + 1 < enc.flushes.size(); ++i) EXPECT_EQ(enc.flushes[i], CodecStream::kBufferSize);
+    EXPECT_EQ(stream.size() % CodecStream::kBufferSize, enc.flushes.back() % CodecStream::kBufferSize);
+}
+
+TEST(Lzhuf, FailedReadsAndShortWritesStopWithAnError) {
+    const std::vector<uint8_t> text = test::TextBytes(60000);
+    MemoryCodec readFails;
+    readFails.failReadAt = 20480;
+    readFails.Compress(text);
+    EXPECT_FALSE(readFails.ok);
+    EXPECT_EQ(readFails.dataErrors, 1);
+    EXPECT_EQ(readFails.Error(), CodecIo::Reading);
+
+    MemoryCodec writeShort;
+    writeShort.shortWriteAt = 5000;
+    writeShort.Compress(text);
+    EXPECT_FALSE(writeShort.ok);
+    EXPECT_EQ(writeShort.dataErrors, 1);
+    EXPECT_EQ(writeShort.Error(), CodecIo::Writing);
+
+    MemoryCodec enc;
+    const std::vector<uint8_t> stream = enc.Compress(text);
+    MemoryCodec decShort;
+    decShort.shortWriteAt = 100;
+    decShort.Decompress(stream);
+    EXPECT_FALSE(decShort.ok);
+    EXPECT_EQ(decShort.Error(), CodecIo::Writing);
+}
+
+TEST(Lzhuf, DamagedStreamsEndWithAReadingError) {
+    const std::vector<uint8_t> text = test::TextBytes(40000);
+    MemoryCodec enc;
+    const std::vector<uint8_t> stream = enc.Compress(text);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::optional<uint32_t> expected;
+    };
+    std::vector<uint8_t> cut(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
+    std::vector<uint8_t> huge = stream;
+    huge[3] = 0x7F;  // claims about 2 GB
+    std::vector<uint8_t> prefixOnly(stream.begin(), stream.begin() + 2);
+    const Case cases[] = {
+        {"cut in half", cut, {}},
+        {"length far beyond the data", huge, {}},
+        {"length other than expected", stream, 39999},
+        {"prefix cut short", prefixOnly, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCodec dec;
+        dec.Decompress(c.bytes, c.expected);
+        EXPECT_FALSE(dec.ok);
+        EXPECT_EQ(dec.Error(), CodecIo::Reading);
+        // Damaged data can never make more than a few symbols' worth past the real input.
+        EXPECT_LE(dec.output.size(), c.bytes.size() * 8 * 60 + 60);
+    }
+}
+
+}  // namespace
+}  // namespace wyn

@@ -1,0 +1,43 @@
+// A CryptTransfer endpoint over memory for the tests, with a failing read or
+// write and an Esc at a chosen point.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "fm/crypt/crypt_transfer.h"
+#include "platform/dos/dos.h"
+
+namespace wyn::test {
+
+class MemoryCryptIo : public CryptTransfer::Io {
+public:
+    explicit MemoryCryptIo(std::vector<uint8_t> in) : input(std::move(in)) {}
+    std::vector<uint8_t> input, output;
+    size_t pos = 0;
+    std::optional<size_t> failReadAt, failWriteAt, stopAt;
+    int calls = 0;
+
+    int Read(std::span<uint8_t> buffer, size_t& got) override {
+        got = 0;
+        if (failReadAt && pos >= *failReadAt) return kDosGeneralFailure;
+        got = std::min(buffer.size(), input.size() - pos);
+        std::copy_n(input.begin() + static_cast<long>(pos), got, buffer.begin());
+        pos += got;
+        return kDosOk;
+    }
+    int Write(std::span<const uint8_t> data) override {
+        if (failWriteAt && output.size() + data.size() > *failWriteAt) return kDosDiskWriteError;
+        output.insert(output.end(), data.begin(), data.end());
+        return kDosOk;
+    }
+    bool Continue(uint64_t done, uint64_t) override {
+        ++calls;
+        return !(stopAt && done >= *stopAt);
+    }
+};
+
+}  // namespace wyn::test

@@ -1,0 +1,55 @@
+// What the shipped help file and menu help say about the screen agrees with
+// what the program draws.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kit/help.h"
+#include "support/test_paths.h"
+
+namespace wyn {
+namespace {
+
+std::string ReadSource(const std::string& path) {
+    std::ifstream in(wyn::TestSourceDir() + "/" + path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string TopicText(const HelpFile& f, int topic) {
+    const HelpTopic* t = f.Find(topic);
+    if (!t) return {};
+    std::string s;
+    for (const std::string& l : t->lines) s += l + " ";
+    return s;
+}
+
+TEST(HelpTexts, DescribeTheScreenAsDrawn) {
+    HelpFile f;
+    ASSERT_TRUE(f.Parse(ReadSource("data/WYNFM.HLP")));
+    const std::string general = TopicText(f, 1);
+    EXPECT_EQ(general.find("at the bottom"), std::string::npos) << "the function-key bar is on the right";
+    EXPECT_NE(general.find("right of the panels"), std::string::npos);
+    const std::string panels = TopicText(f, 3);
+    EXPECT_EQ(panels.find("when files are selected, their number"), std::string::npos)
+        << "only the Info panel counts selected files";
+    EXPECT_NE(panels.find("two columns"), std::string::npos) << "Brief has two columns";
+    EXPECT_EQ(TopicText(f, 5).find("bottom line of the panel counts"), std::string::npos);
+}
+
+TEST(HelpTexts, MenuHelpOfThePanelModes) {
+    const std::string menus = ReadSource("tools/mkmenu/menus.txt");
+    EXPECT_EQ(menus.find("three columns"), std::string::npos) << "Brief has two columns";
+    EXPECT_EQ(menus.find("with sizes, dates and times"), std::string::npos)
+        << "Files shows the date and time of the highlighted file only";
+    size_t brief = 0;
+    for (size_t at = menus.find("Brief directory"); at != std::string::npos; at = menus.find("Brief directory", at + 1))
+        if (menus.substr(at, menus.find('\n', at) - at).find("two columns") != std::string::npos) ++brief;
+    EXPECT_EQ(brief, 2u) << "both Brief items";
+}
+
+}  // namespace
+}  // namespace wyn

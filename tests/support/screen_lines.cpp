@@ -1,0 +1,26 @@
+#include "support/screen_lines.h"
+
+namespace wyn::test {
+
+std::string PromptLine(const std::string& screen) {
+    const size_t end = screen.find_last_not_of(" \n");
+    if (end == std::string::npos) return {};
+    const size_t newline = screen.rfind('\n', end);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return screen.substr(start, end + 1 - start);
+}
+
+bool HasLine(const std::string& screen, const std::string& text) {
+    size_t pos = 0;
+    while (pos <= screen.size()) {
+        size_t end = screen.find('\n', pos);
+        if (end == std::string::npos) end = screen.size();
+        std::string line = screen.substr(pos, end - pos);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line == text) return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+}  // namespace wyn::test
