@@ -200,8 +200,13 @@ void PerKey(benchmark::State& state, uint8_t otherMode, Key key) {
     ReadAndDraw(f, *dos, w);
     wyn::DosPanelContent content(*dos, [] { return int64_t{0}; });
     wyn::PanelScreen s{f.console.Video(), f.colours, f.config, f.dialogs, content, [] { return false; }};
+    // Entry 1 is "..": the keys go over the files after it.
+    w.left.cursor = 2;
     for (auto _ : state) {
-        if (w.left.cursor >= w.left.Count()) w.left.cursor = w.left.topIndex = 1;
+        if (w.left.cursor >= w.left.Count()) {
+            w.left.cursor = 2;
+            w.left.topIndex = 1;
+        }
         key(*dos, s, w);
         wyn::SetPanelGeometry(w.left, w.right, wyn::PanelWindowBottom(2, 25));
     }

@@ -6,6 +6,7 @@
 // "name seconds lines".
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -87,9 +88,19 @@ int main(int argc, char** argv) {
             return line.find(upper) != std::string::npos;
         };
         const wyn::LineSearch search{upper, true, true};
+        // With a fifth argument the search is asked to stop (as Esc does) after that many
+        // milliseconds; "stop" then tells how long it took to end after the request.
+        const double stopAfter = argc > 4 ? std::atof(argv[4]) / 1000.0 : -1;
         const auto t1 = std::chrono::steady_clock::now();
-        const int64_t found = lf->Find(back ? total : 1, !back, search, shown);
-        std::printf("search %.3f %lld\n", Seconds(t1), static_cast<long long>(found));
+        double requested = -1;
+        const int64_t found = lf->Find(back ? total : 1, !back, search, shown, [&] {
+            if (stopAfter < 0 || Seconds(t1) < stopAfter) return false;
+            if (requested < 0) requested = Seconds(t1);
+            return true;
+        });
+        const double took = Seconds(t1);
+        std::printf("search %.3f %lld\n", took, static_cast<long long>(found));
+        if (requested >= 0) std::printf("stop %.4f\n", took - requested);
     }
     return 0;
 }

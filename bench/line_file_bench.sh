@@ -63,6 +63,9 @@ backblank_t=$(best_search search-back "$work/t100m.txt" "zqx wvy")
 common_t=$(best_search search "$work/t100m.txt" "the  zqx")
 read -r grepc_w _ < <(best grep -ic "the  zqx" "$work/t100m.txt")
 read -r open100_w _ < <(best "$bin" open "$work/t100m.txt")
+# Esc during a search of 1 GB, 0.3 s after it began: how long until it has stopped (goal 0.1 s).
+stop_f=$("$bin" search "$work/t1g.txt" "zqx wvy" 300 | awk '$1 == "stop" { print $2 }')
+stop_b=$("$bin" search-back "$work/t1g.txt" zqxwvy 300 | awk '$1 == "stop" { print $2 }')
 both=$(awk -v a="$open100_w" -v b="$search_t" 'BEGIN { printf "%.3f", a + b }')
 
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -78,3 +81,5 @@ cat <<MD
 | forward, "the  zqx" (its longest piece is common) | $common_t (in process) | $grepc_w | $(ratio "$common_t" "$grepc_w") | - |
 | open 100 MB + the first search vs \`grep -ic\` | $both | $grep_w | $(ratio "$both" "$grep_w") | - |
 MD
+echo
+echo "Stopping a search of 1 GB 0.3 s after it began: forward ${stop_f} s, backward ${stop_b} s after the request (goal <= 0.1)."

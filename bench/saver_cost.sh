@@ -17,13 +17,10 @@ t() { env -u TMUX tmux -f /dev/null -L "$sock" "$@"; }
 trap 't kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # A fresh configuration: the Snake, started by its key (Ctrl-S), never by the timer.
-t new-session -d -x 80 -y "$rows" "cd '$work' && WYN='$work' HOME='$work' exec '$bin'"
+t new-session -d -x 80 -y "$rows" "cd '$work' && WYN='C:\\' WYNDRIVES='C=$work;Z=/' exec '$bin'"
 # The key goes in once the panels are up (and the terminal is in raw mode).
 for _ in $(seq 50); do t capture-pane -p | grep -q 'Files' && break; sleep 0.1; done
 sleep 0.5
-# The first key after start-up can go astray in some set-ups; Esc only clears the command line.
-t send-keys Escape
-sleep 0.3
 t send-keys C-s
 # The Ctrl of the key is let go and the snake grows to its full length.
 sleep 3

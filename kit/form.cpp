@@ -349,6 +349,12 @@ void Form::KeepCursorVisible(Field& f) {
     }
     const size_t width = static_cast<size_t>(f.width);
     f.cursor = std::min(f.cursor, f.text.size());
+    // A field that is full and fits shows all it holds (nothing more can be typed,
+    // so the cursor needs no cell after the end: it rests on the last one).
+    if (f.text.size() <= width && f.text.size() >= f.maxLength) {
+        f.scroll = 0;
+        return;
+    }
     // Show as much text as fits, with a cell for the cursor after the end.
     if (f.text.size() + 1 <= width) f.scroll = 0;
     else f.scroll = std::min(f.scroll, f.text.size() + 1 - width);
@@ -426,7 +432,7 @@ void Form::PlaceCursor() {
             row = f.marks[static_cast<size_t>(f.choice)].second;
             break;
         default:
-            col = f.col + static_cast<int>(f.cursor - f.scroll);
+            col = f.col + std::min(static_cast<int>(f.cursor - f.scroll), f.width - 1);
             break;
     }
     // Insert mode shows a thin cursor, overwrite a block.

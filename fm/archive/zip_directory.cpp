@@ -79,7 +79,7 @@ std::optional<uint64_t> FindZipCentralByEndRecord(ArchiveSource& src, uint64_t s
     return std::nullopt;
 }
 
-ZipDirectory ReadZipDirectory(ArchiveSource& src) {
+ZipDirectory ReadZipDirectory(ArchiveSource& src, size_t maxEntries) {
     ZipDirectory dir;
     const uint64_t start = ArchiveStartOffset(src, ArchiveFormat::Zip);
     uint64_t pos = start;
@@ -112,7 +112,7 @@ ZipDirectory ReadZipDirectory(ArchiveSource& src) {
     }
 
     // Walk the central headers up to the end record.
-    for (;;) {
+    while (dir.entries.size() < maxEntries) {
         if (!ReadWindow(src, pos, kZipHeaderWindow, b)) {
             dir.status = ArchiveReadStatus::IoError;
             break;

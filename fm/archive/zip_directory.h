@@ -1,6 +1,7 @@
 // The directory of a ZIP archive, read from its central directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,8 +54,9 @@ inline constexpr size_t kZipHeaderWindow = 440;
 // puts the archive: local headers are stepped over by their sizes until the
 // first central header. When a local header is not one (members written with a
 // trailing data descriptor carry no sizes), the central directory is taken from
-// the end record instead.
-ZipDirectory ReadZipDirectory(ArchiveSource& src);
+// the end record instead. Stops after maxEntries members (the rest unread, the
+// status Ok) for a caller that shows only the first few.
+ZipDirectory ReadZipDirectory(ArchiveSource& src, size_t maxEntries = SIZE_MAX);
 
 // The first central header, located through the end-of-central-directory
 // record at the end of the source; nullopt when there is none.

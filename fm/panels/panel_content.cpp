@@ -1,5 +1,6 @@
 #include "fm/panels/panel_content.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fm/archive/archive_detect.h"
@@ -76,27 +77,56 @@ std::optional<std::vector<std::string>> DosPanelContent::DirInfoLines(const std:
     return ReadFirstLines(dos_, dir + "DIRINFO", maxLines, {});
 }
 
-std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::string& file, int maxLines,
-                                                                  const std::function<bool()>& stop) {
-    const std::optional<std::string> host = dos_.HostPath(file);
-    if (!host) return std::nullopt;
+namespace {
+
+// The QuickView lines of a ZIP file, reading no more of its directory than they show.
+std::optional<std::vector<std::string>> ReadZipLines(const std::string& host, int maxLines,
+                                                     const std::function<bool()>& stop, bool& stopped) {
     HostFileSource src;
-    if (src.Open(*host) != kDosOk) return std::nullopt;
-    const ArchiveKind kind = ClassifyArchive(*host, src);
+    if (src.Open(host) != kDosOk) return std::nullopt;
+    const ArchiveKind kind = ClassifyArchive(host, src);
     if (FormatOfKind(kind) != ArchiveFormat::Zip) return std::nullopt;
-    const ZipDirectory dir = ReadZipDirectory(src);
+    std::vector<std::string> lines = {"File Name      Ratio", "------------   ------"};
+    const size_t shown = maxLines > 2 ? static_cast<size_t>(maxLines) - lines.size() : 0;
+    const ZipDirectory dir = ReadZipDirectory(src, shown);
     if (dir.status == ArchiveReadStatus::IoError)
         return std::vector<std::string>{"An error ocurred while", "opening the ZIP file."};
     if (dir.entries.empty() && dir.status != ArchiveReadStatus::Ok)
         return std::vector<std::string>{"Unable to find", "central ZIP directory."};
-    std::vector<std::string> lines = {"File Name      Ratio", "------------   ------"};
     for (const ZipEntry& z : dir.entries) {
-        if (static_cast<int>(lines.size()) >= maxLines || (stop && stop())) break;
+        if (static_cast<int>(lines.size()) >= maxLines) break;
+        if (stop && stop()) {
+            stopped = true;
+            break;
+        }
         std::string name = z.name;
         for (char& c : name)
             if (c == '/') c = '\\';
         lines.push_back(ZipRatioLine(name, z.compressedSize, z.uncompressedSize));
     }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::string& file, int maxLines,
+                                                                  const std::function<bool()>& stop) {
+    const std::optional<std::string> host = dos_.HostPath(file);
+    if (!host) return std::nullopt;
+    const std::optional<HostFileVersion> version = HostFileVersionOf(*host);
+    if (!version) return std::nullopt;
+    for (auto it = zipsSeen_.begin(); it != zipsSeen_.end(); ++it) {
+        if (it->host != *host || it->version != *version || it->maxLines < maxLines) continue;
+        std::optional<std::vector<std::string>> lines = it->lines;
+        if (lines && lines->size() > static_cast<size_t>(std::max(maxLines, 2))) lines->resize(static_cast<size_t>(std::max(maxLines, 2)));
+        std::rotate(it, it + 1, zipsSeen_.end());  // now the most recent
+        return lines;
+    }
+    bool stopped = false;
+    std::optional<std::vector<std::string>> lines = ReadZipLines(*host, maxLines, stop, stopped);
+    if (stopped) return lines;  // cut short by a key: not the whole picture
+    if (zipsSeen_.size() == kZipsKept) zipsSeen_.erase(zipsSeen_.begin());
+    zipsSeen_.push_back(ZipSeen{*host, *version, maxLines, lines});
     return lines;
 }
 

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fm/panels/panel_draw.h"
+#include "platform/dos/host_read_file.h"
 
 namespace wyn {
 
@@ -28,8 +32,19 @@ public:
                                        const std::function<bool()>& stop) override;
 
 private:
+    // QuickView shows an archive again each time the cursor comes back to it: what was
+    // read is kept while the file is the same version.
+    struct ZipSeen {
+        std::string host;
+        HostFileVersion version;
+        int maxLines = 0;
+        std::optional<std::vector<std::string>> lines;
+    };
+    static constexpr size_t kZipsKept = 8;
+
     const Dos& dos_;
     std::function<int64_t()> freeMemory_;
+    std::vector<ZipSeen> zipsSeen_;  // the most recent last
 };
 
 // The first lines of a DOS file (CR LF, LF or CR endings; at most 255

@@ -1,7 +1,6 @@
 #include "fm/shell/saver_external.h"
 
 #include "fm/shell/saver_snake.h"
-#include "kit/window.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -10,14 +9,8 @@ void RunExternalSaver(SaverIo& io, const std::string& command, int snakeLength, 
     if (command.empty()) return;
     VideoModel& v = io.Video();
     // The outer window keeps the screen for the end, the inner one blanks it for the program.
-    WindowStyle keep;
-    keep.frame = FrameKind::None;
-    keep.clear = false;
-    Window original(v, 1, 1, VideoModel::kCols, v.Rows(), keep);
-    WindowStyle cleared;
-    cleared.frame = FrameKind::None;
-    cleared.textAttr = 0x07;
-    Window blank(v, 1, 1, VideoModel::kCols, v.Rows(), cleared);
+    Window original = KeepScreenWindow(v);
+    Window blank = BlankScreenWindow(v, 0x07);
     const int rc = shell.runProgram ? shell.runProgram(command) : kDosFileNotFound;
     if (rc < 0 || rc == kDosFileNotFound) {
         // The screen the command line belongs to comes back first.

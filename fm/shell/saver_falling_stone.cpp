@@ -1,7 +1,6 @@
 #include "fm/shell/saver_falling_stone.h"
 
 #include "fm/shell/saver_snake.h"
-#include "kit/window.h"
 
 namespace wyn {
 
@@ -41,11 +40,7 @@ bool DropOne(SaverIo& io) {
 void RunFallingStoneSaver(SaverIo& io, int snakeLength) {
     SaverBlanking blanking(io);
     VideoModel& v = io.Video();
-    // A window without a frame that leaves the screen as it is: it only keeps it.
-    WindowStyle keep;
-    keep.frame = FrameKind::None;
-    keep.clear = false;
-    Window saved(v, 1, 1, VideoModel::kCols, v.Rows(), keep);
+    Window saved = KeepScreenWindow(v);
     io.WaitModifiersReleased();
     for (;;) {
         if (DropOne(io)) break;

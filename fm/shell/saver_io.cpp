@@ -25,4 +25,18 @@ SaverBlanking::~SaverBlanking() {
     io_.Video().SetCursorVisible(cursorShown_);
 }
 
+Window BlankScreenWindow(VideoModel& video, uint8_t attr) {
+    WindowStyle style;
+    style.frame = FrameKind::None;
+    style.textAttr = attr;
+    return Window(video, 1, 1, VideoModel::kCols, video.Rows(), style);
+}
+
+Window KeepScreenWindow(VideoModel& video) {
+    WindowStyle style;
+    style.frame = FrameKind::None;
+    style.clear = false;
+    return Window(video, 1, 1, VideoModel::kCols, video.Rows(), style);
+}
+
 }  // namespace wyn

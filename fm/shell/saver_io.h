@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "kit/window.h"
 #include "platform/console.h"
 #include "platform/video.h"
 
@@ -50,5 +51,10 @@ private:
     int pointerShown_;
     bool cursorShown_;
 };
+
+// Frameless windows over the whole screen that give it back when they close:
+// one blanked in attr, one that leaves it as it is.
+Window BlankScreenWindow(VideoModel& video, uint8_t attr);
+Window KeepScreenWindow(VideoModel& video);
 
 }  // namespace wyn

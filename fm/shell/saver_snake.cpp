@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "kit/input.h"
-#include "kit/window.h"
 
 namespace wyn {
 
@@ -100,10 +99,7 @@ bool SnakeSaver::Key(uint8_t code) {
 void RunSnakeSaver(SaverIo& io, int snakeLength) {
     SaverBlanking blanking(io);
     VideoModel& v = io.Video();
-    WindowStyle blank;
-    blank.frame = FrameKind::None;
-    blank.textAttr = kSnakeAttr;
-    Window screen(v, 1, 1, VideoModel::kCols, v.Rows(), blank);
+    Window screen = BlankScreenWindow(v, kSnakeAttr);
     SnakeSaver snake(io, snakeLength);
     snake.Place();
     io.WaitModifiersReleased();

@@ -60,4 +60,12 @@ int64_t HostReadFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
     return static_cast<int64_t>(done);
 }
 
+std::optional<HostFileVersion> HostFileVersionOf(const std::string& hostPath) {
+    struct stat st {};
+    if (stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+    auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return HostFileVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                           static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 }  // namespace wyn

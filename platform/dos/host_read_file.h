@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace wyn {
@@ -31,5 +32,18 @@ private:
     int fd_ = -1;
     uint64_t size_ = 0;
 };
+
+// What tells one state of a file from another, for keeping what was read from it:
+// a file replaced, rewritten or touched shows another version.
+struct HostFileVersion {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const HostFileVersion&) const = default;
+};
+// nullopt when the file cannot be looked at.
+std::optional<HostFileVersion> HostFileVersionOf(const std::string& hostPath);
 
 }  // namespace wyn

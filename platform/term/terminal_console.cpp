@@ -335,9 +335,9 @@ void TerminalConsole::HandleWake() {
     char buf[64];
     while (read(wakeRead_, buf, sizeof buf) > 0) {
     }
-    // A resize or a continue after a stop: measure again and repaint everything.
+    // A resize or a continue after a stop: measure again; everything is repainted at
+    // the next flush, after the program has had a chance to fit its screen to the size.
     UpdateSize();
-    Flush();
 }
 
 bool TerminalConsole::WaitInput(int timeoutMs) {

@@ -2,8 +2,11 @@
 // program directory is the build directory, where the menu and help files are.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "common/config/config_file.h"
 
 #include "fm/wynfm.h"
 #include "platform/dos/dos.h"
@@ -14,6 +17,18 @@
 #include "support/test_paths.h"
 
 namespace wyn {
+
+// Writes C:\WYNFM.CFG for a program to find at start: the defaults with change
+// made to them. Returns the DOS result of the save.
+inline int WriteStartConfig(Dos& dos, const std::function<void(ConfigRecord&)>& change) {
+    ConfigRecord rec;
+    SetDefaultConfig(rec);
+    change(rec);
+    ColourTable colours;
+    ApplyColours(rec, colours);
+    DosConfigStore store(dos);
+    return SaveConfig(ConfigFiles{store, "C:\\WYNFM.CFG", nullptr}, rec, colours);
+}
 
 struct FmFixture {
     test::TempDir dir;

@@ -421,6 +421,10 @@ TEST_F(PanelOps, ContentForInfoAndQuickView) {
     EXPECT_EQ((*zip)[1], "------------   ------");
     EXPECT_EQ((*zip)[4], "SUB\\            0.00%");  // an empty member saves nothing
     EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 3, {})->size(), 3u);
+    EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 10, {}), zip);  // again, as kept
+    // Another file under the same name is read afresh, not taken from what was kept.
+    tmp.WriteFile("c/WORK/basic.zip", "no longer an archive");
+    EXPECT_EQ(content.ZipLines("C:\\WORK\\BASIC.ZIP", 10, {}), std::nullopt);
     EXPECT_EQ(ZipRatioLine("a.txt", 33, 80), "a.txt          58.75%");
     bool asked = false;
     EXPECT_TRUE(content.TextLines("C:\\WORK\\LONG.TXT", 10, [&] { return asked = true; }).empty());

@@ -21,6 +21,7 @@
 #include "platform/headless_console.h"
 #include "platform/proc/session_file.h"
 #include "platform/mem/xms.h"
+#include "fm_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -63,15 +64,7 @@ struct RunFixture {
         console.SetCloseWhenEmpty(true);
     }
     // The configuration the program finds at start.
-    void WriteConfig(const std::function<void(ConfigRecord&)>& change) {
-        ConfigRecord rec;
-        SetDefaultConfig(rec);
-        change(rec);
-        ColourTable colours;
-        ApplyColours(rec, colours);
-        DosConfigStore store(*dos);
-        ASSERT_EQ(SaveConfig(ConfigFiles{store, "C:\\WYNFM.CFG", nullptr}, rec, colours), kDosOk);
-    }
+    void WriteConfig(const std::function<void(ConfigRecord&)>& change) { ASSERT_EQ(WriteStartConfig(*dos, change), kDosOk); }
     void Start(const std::vector<std::string>& args = {}) {
         fm = std::make_unique<WynFm>(
             WynFmServices{*host, *dos, xms, dir / "WYN", [this](std::string_view t) { consoleOut += t; }});

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "common/command_table.h"
-#include "common/config/config_file.h"
 #include "fm_fixture.h"
 #include "support/test_paths.h"
 
@@ -25,13 +24,7 @@ struct SaverFixture : FmFixture {
                            "PATH=" + (dir / "bin") + ":/usr/bin:/bin", "HOME=" + dir.path()});
     }
     void Start(const std::function<void(ConfigRecord&)>& change) {
-        ConfigRecord rec;
-        SetDefaultConfig(rec);
-        change(rec);
-        ColourTable colours;
-        ApplyColours(rec, colours);
-        DosConfigStore store(*dos);
-        ASSERT_EQ(SaveConfig(ConfigFiles{store, "C:\\WYNFM.CFG", nullptr}, rec, colours), kDosOk);
+        ASSERT_EQ(WriteStartConfig(*dos, change), kDosOk);
         ASSERT_FALSE(fm->Start({}).has_value()) << console_out;
     }
     int Marks() const {

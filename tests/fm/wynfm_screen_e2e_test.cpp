@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sstream>
-#include <vector>
-
+#include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 #include "support/test_paths.h"
@@ -13,22 +11,15 @@
 namespace wyn {
 namespace {
 
-std::vector<std::string> Lines(const std::string& screen) {
-    std::vector<std::string> out;
-    std::istringstream in(screen);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 // Row r (1-based) of the pane begins with the DOS prompt.
 bool PromptOnRow(const std::string& screen, size_t r) {
-    const std::vector<std::string> l = Lines(screen);
+    const std::vector<std::string> l = test::ScreenLines(screen);
     return l.size() >= r && l[r - 1].rfind("c:\\>", 0) == 0;
 }
 
 // The panel window's bottom left corner "╚" on row r.
 bool FrameEndsOnRow(const std::string& screen, size_t r) {
-    const std::vector<std::string> l = Lines(screen);
+    const std::vector<std::string> l = test::ScreenLines(screen);
     return l.size() >= r && l[r - 1].rfind("\xE2\x95\x9A", 0) == 0;
 }
 

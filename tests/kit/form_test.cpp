@@ -70,6 +70,31 @@ TEST_F(FormTest, TextFieldEditingKeys) {
     }
 }
 
+TEST_F(FormTest, AFullFieldShowsAllItHolds) {
+    Form f(h.input);
+    f.AddNumber(10, 5, 2, 5, 0, 60);
+    f.AddNumber(20, 5, 3, 200, 0, 640);
+    h.Keys({25});  // Ctrl-Y
+    h.Type("75");
+    h.CaptureWhenIdle();
+    f.Run();
+    EXPECT_EQ(h.rowsSeen.at(4).substr(9, 2), "75") << "both digits, not the last one alone";
+    EXPECT_EQ(h.rowsSeen.at(4).substr(19, 3), "200");
+}
+
+TEST_F(FormTest, ACursorOnAFullFieldRestsOnItsLastCell) {
+    Form f(h.input);
+    f.AddNumber(10, 5, 3, 640, 0, 640);
+    int col = 0;
+    h.input.AddIdleTask([&] {
+        if (col == 0) col = v.CursorCol();
+        h.console.PushKey(0x01, 27);
+    });
+    h.console.SetCloseWhenEmpty(false);
+    f.Run();
+    EXPECT_EQ(col, 12);
+}
+
 TEST_F(FormTest, HorizontalScrollShowsTheStartAfterHome) {
     Form f(h.input);
     f.AddText(10, 5, "abcdefghij", TextFieldOptions{5, 20});

@@ -46,6 +46,8 @@ std::vector<DialogCase> Cases() {
         {"SaverMinutesZeroIsNever", 101, Seq({"<CtrlY>", "0", "<Enter>", "<AltO>"}), {{194, {0}}}},
         {"SaverMinutes60IsTheMost", 101, Seq({"<CtrlY>", "60", "<AltO>"}), {{194, {60}}}},
         {"SaverMinutes75Refused", 101, Seq({"<CtrlY>", "75", "<AltO>", "<Tab>", "<Esc>"}), {}, true},
+        {"SaverMinutes70AfterARefusalRefusedToo", 101,
+         Seq({"<CtrlY>", "75", "<AltO>", "\b", "0", "<AltO>", "<CtrlY>", "42", "<AltO>"}), {{194, {42}}}, true},
         {"SaverFallingStone", 101, Seq({"<Tab>", "<Down>", "<AltO>"}), {{193, {2}}}},
         {"SaverEscDiscards", 101, Seq({"<CtrlY>", "9", "<Tab>", "<Down>", "<Esc>"}), {}},
         // UnZip.

@@ -1,5 +1,7 @@
 #include "support/screen_lines.h"
 
+#include <sstream>
+
 namespace wyn::test {
 
 std::string PromptLine(const std::string& screen) {
@@ -21,6 +23,13 @@ bool HasLine(const std::string& screen, const std::string& text) {
         pos = end + 1;
     }
     return false;
+}
+
+std::vector<std::string> ScreenLines(const std::string& screen) {
+    std::vector<std::string> out;
+    std::istringstream in(screen);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
 }
 
 }  // namespace wyn::test

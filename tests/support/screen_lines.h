@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wyn::test {
 
@@ -9,5 +10,7 @@ namespace wyn::test {
 std::string PromptLine(const std::string& screen);
 // Whether a line of the screen, blanks at its end aside, is exactly the text.
 bool HasLine(const std::string& screen, const std::string& text);
+// The lines of the screen, top to bottom.
+std::vector<std::string> ScreenLines(const std::string& screen);
 
 }  // namespace wyn::test

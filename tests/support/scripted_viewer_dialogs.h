@@ -9,6 +9,7 @@
 
 #include "fm/view/viewer_context.h"
 #include "platform/headless_console.h"
+#include "support/key_events.h"
 
 namespace wyn::test {
 
@@ -28,13 +29,5 @@ public:
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
     void ShowHelp(int topic) override { help.push_back(topic); }
 };
-
-// The BIOS key event that gives a one-byte key code.
-inline KeyEvent EventFor(uint8_t code) {
-    // 134..142 come from the extended scan codes 80h..88h (Ctrl-PgUp, F11, F12, ...).
-    if (code >= 134 && code <= 142) return KeyEvent{static_cast<uint8_t>(code - 6), 0};
-    if (code >= 128) return KeyEvent{static_cast<uint8_t>(code - 128), 0};
-    return KeyEvent{ScanCodeForChar(code), code};
-}
 
 }  // namespace wyn::test

@@ -79,6 +79,19 @@ TEST(ZipDirectory, ListsEveryCentralField) {
     EXPECT_EQ(ZipMethodName(12), "Unknown");
 }
 
+TEST(ZipDirectory, StopsAfterTheMembersAskedFor) {
+    const std::vector<uint8_t> bytes = LoadArchiveFixture("basic.zip");
+    for (size_t wanted : {size_t{0}, size_t{2}, size_t{4}, size_t{9}}) {
+        MemorySource src(bytes);
+        const ZipDirectory dir = ReadZipDirectory(src, wanted);
+        EXPECT_EQ(dir.status, ArchiveReadStatus::Ok);
+        ASSERT_EQ(dir.entries.size(), std::min<size_t>(wanted, 4));
+        if (wanted >= 2) {
+            EXPECT_EQ(dir.entries[1].name, "DATA.BIN");
+        }
+    }
+}
+
 TEST(ZipDirectory, OneByteAfterTheImageEnd) {
     const std::vector<uint8_t> bytes = LoadArchiveFixture("sfx_zip2.exe");
     MemorySource src(bytes);

@@ -1,0 +1,130 @@
+// Rewriting a whole file: what it keeps of the old one, and what a failure leaves.
+#include "platform/dos/dos_safe_write.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+
+#include "platform/dos/dos.h"
+#include "support/temp_dir.h"
+
+namespace wyn {
+namespace {
+
+using test::TempDir;
+
+// A file-size limit below the new content makes writes fail as a full disk would.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+};
+
+class SafeWrite : public ::testing::Test {
+protected:
+    TempDir tmp;
+    Dos dos{{{'C', tmp.path()}}, tmp.path()};
+    struct stat Stat(std::string_view rel) const {
+        struct stat st {};
+        EXPECT_EQ(lstat((tmp / rel).c_str(), &st), 0) << rel;
+        return st;
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> out;
+        DIR* d = opendir(tmp.path().c_str());
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') out.insert(e->d_name);
+        closedir(d);
+        return out;
+    }
+};
+
+TEST_F(SafeWrite, KeepsModeAttributesAndExtendedAttributes) {
+    tmp.WriteFile("notes.txt", "old");
+    chmod((tmp / "notes.txt").c_str(), 0640);
+    const bool xattrs = setxattr((tmp / "notes.txt").c_str(), "user.comment", "kept", 4, 0) == 0;
+    ASSERT_EQ(dos.SetAttr("notes.txt", kAttrHidden | kAttrSystem), kDosOk);
+    const ino_t before = Stat("notes.txt").st_ino;
+
+    ASSERT_EQ(WriteWholeFile(dos, "notes.txt", "brand new content"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("notes.txt"), "brand new content");
+    const struct stat st = Stat("notes.txt");
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(st.st_ino, before);  // a new file took the name
+    if (xattrs) {
+        char buf[16];
+        const ssize_t n = getxattr((tmp / "notes.txt").c_str(), "user.comment", buf, sizeof buf);
+        EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "kept");
+        uint8_t attr = 0;
+        ASSERT_EQ(dos.GetAttr("notes.txt", attr), kDosOk);
+        EXPECT_EQ(attr, kAttrHidden | kAttrSystem | kAttrArchive);
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{"notes.txt"});
+}
+
+TEST_F(SafeWrite, HardLinksAndSymbolicLinksKeepPointingAtTheContent) {
+    tmp.WriteFile("a.txt", "shared");
+    ASSERT_EQ(link((tmp / "a.txt").c_str(), (tmp / "b.txt").c_str()), 0);
+    ASSERT_EQ(WriteWholeFile(dos, "a.txt", "changed through a, and longer"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("b.txt"), "changed through a, and longer");
+    EXPECT_EQ(Stat("a.txt").st_nlink, 2u);
+    ASSERT_EQ(WriteWholeFile(dos, "b.txt", "short"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("a.txt"), "short");
+
+    tmp.WriteFile("target.txt", "target");
+    ASSERT_EQ(symlink("target.txt", (tmp / "link.txt").c_str()), 0);
+    ASSERT_EQ(WriteWholeFile(dos, "link.txt", "through the link"), kDosOk);
+    EXPECT_TRUE(S_ISLNK(Stat("link.txt").st_mode));
+    EXPECT_EQ(tmp.ReadFile("target.txt"), "through the link");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt", "link.txt", "target.txt"}));
+}
+
+TEST_F(SafeWrite, NewFilesAndReadOnlyFiles) {
+    ASSERT_EQ(WriteWholeFile(dos, "fresh.txt", "hello"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("fresh.txt"), "hello");
+
+    tmp.WriteFile("ro.txt", "keep me");
+    ASSERT_EQ(dos.SetAttr("ro.txt", kAttrReadOnly), kDosOk);
+    EXPECT_EQ(WriteWholeFile(dos, "ro.txt", "lost"), kDosAccessDenied);
+    EXPECT_EQ(tmp.ReadFile("ro.txt"), "keep me");
+    EXPECT_EQ(WriteWholeFile(dos, "NOSUCH\\x.txt", "x"), kDosPathNotFound);
+}
+
+TEST_F(SafeWrite, AFullDiskLeavesTheOldContent) {
+    const std::string old(64, 'o');
+    const std::string big(4096, 'n');
+    tmp.WriteFile("plain.txt", old);
+    tmp.WriteFile("linked.txt", old);
+    ASSERT_EQ(link((tmp / "linked.txt").c_str(), (tmp / "other.txt").c_str()), 0);
+    int plainRc = 0, linkedRc = 0;
+    {
+        FileSizeLimit limit(1024);
+        plainRc = WriteWholeFile(dos, "plain.txt", big);
+        linkedRc = WriteWholeFile(dos, "linked.txt", big);
+    }
+    EXPECT_EQ(plainRc, kDosDiskWriteError);
+    EXPECT_EQ(linkedRc, kDosDiskWriteError);
+    EXPECT_EQ(tmp.ReadFile("plain.txt"), old);
+    EXPECT_EQ(tmp.ReadFile("linked.txt"), old);
+    EXPECT_EQ(Names(), (std::set<std::string>{"linked.txt", "other.txt", "plain.txt"}));
+}
+
+}  // namespace
+}  // namespace wyn
