@@ -5,6 +5,7 @@
 
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
+#include "fm/panels/dialog_style.h"
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
@@ -12,47 +13,6 @@
 #include "platform/video.h"
 
 namespace wyn {
-
-namespace {
-
-uint8_t WithYellow(uint8_t attr) { return static_cast<uint8_t>((attr & 0xF0) | 0x0E); }
-
-FormColours DialogColours(const ColourTable& c) {
-    FormColours f;
-    f.field = c.Attr(Colour::FunctionText);
-    f.fieldFocus = c.Attr(Colour::FunctionButtonHilight);
-    f.button = c.Attr(Colour::FunctionButtons);
-    f.buttonHot = WithYellow(f.button);
-    f.buttonFocus = c.Attr(Colour::FunctionButtonHilight);
-    f.buttonFocusHot = WithYellow(f.buttonFocus);
-    return f;
-}
-
-WindowStyle DialogStyle(const ColourTable& c, const char* title, int titleCol, TitleBrackets brackets) {
-    WindowStyle s;
-    s.frame = FrameKind::Double;
-    s.shadow = true;
-    s.frameAttr = c.Attr(Colour::FunctionWindow);
-    s.textAttr = c.Attr(Colour::FunctionText);
-    s.title = title;
-    s.titleCol = titleCol;
-    s.brackets = brackets;
-    return s;
-}
-
-// F1 shows the dialog's help topic; Alt-C, where asked, acts as Esc.
-KeyHook HelpHook(const HelpCallback& help, int topic, bool altCIsEsc) {
-    return [help, topic, altCIsEsc](Form&, uint8_t& k) -> HookResult {
-        if (k == key::kF1) {
-            if (help) help(topic);
-            return {HookAction::Handled};
-        }
-        if (altCIsEsc && k == key::AltLetter('c')) return {HookAction::Cancel};
-        return {};
-    };
-}
-
-}  // namespace
 
 bool SelectSortKey(Input& input, VideoModel& video, const ColourTable& colours, ConfigRecord& config,
                    const Panel& active, const HelpCallback& help) {

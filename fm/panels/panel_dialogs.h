@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 
 namespace wyn {
@@ -16,9 +17,6 @@ class VideoModel;
 class ColourTable;
 class Dos;
 struct ConfigRecord;
-
-// Shows a help topic (F1 in a dialog).
-using HelpCallback = std::function<void(int topic)>;
 
 constexpr int kHelpSortKey = 605, kHelpFilter = 420, kHelpDrive = 210;
 

@@ -224,9 +224,16 @@ public:
     [[nodiscard]] int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
     [[nodiscard]] int Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
     [[nodiscard]] int CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
+    // A new file that only its owner may read or write, for temporary copies of
+    // a user's data (host mode 0600); kDosFileExists if present.
+    [[nodiscard]] int CreatePrivate(std::string_view path, DosFile& out) const;
     [[nodiscard]] int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
     // Never replaces an existing target; kDosNotSameDevice across file systems.
     [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
+    // Moves a file into the directory dosDir under an exact host name (the real
+    // name of a file that was there, which a DOS name may only stand for as an
+    // alias). Never replaces an existing entry.
+    [[nodiscard]] int RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const;
     [[nodiscard]] int GetAttr(std::string_view path, uint8_t& attr) const;
     [[nodiscard]] int SetAttr(std::string_view path, uint8_t attr) const;
     [[nodiscard]] int GetStamp(std::string_view path, DosStamp& out) const;
@@ -240,7 +247,7 @@ public:
     struct Impl;  // defined in platform/dos/dos_impl.h, for platform/ only
 
 private:
-    [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out) const;
+    [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
     // The next entry of a find whose names are still to be read; false at the end.
     bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
     std::unique_ptr<Impl> impl_;

@@ -28,7 +28,7 @@ off_t ClampOff(uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64
 
 // Opens only regular files: FIFOs are opened without blocking and devices never at all,
 // and the type is checked again on the descriptor.
-int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& fd) {
+int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& fd, mode_t mode = 0666) {
     fd = -1;
     struct stat st {};
     if (stat(host.c_str(), &st) == 0) {
@@ -37,7 +37,7 @@ int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& f
         if ((accessFlags & O_ACCMODE) != O_RDONLY && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
     }
     do {
-        fd = open(host.c_str(), accessFlags | extraFlags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd = open(host.c_str(), accessFlags | extraFlags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int err = errno;
@@ -261,7 +261,11 @@ int Dos::CreateNew(std::string_view path, uint8_t attr, DosFile& out) const {
     return CreateImpl(path, attr, true, out);
 }
 
-int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out) const {
+int Dos::CreatePrivate(std::string_view path, DosFile& out) const {
+    return CreateImpl(path, 0, true, out, 0600);
+}
+
+int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode) const {
     const Impl& impl = *impl_;
     IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     if (attr & (kAttrVolume | kAttrDirectory)) return kDosAccessDenied;
@@ -273,7 +277,9 @@ int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile
     int fd;
     // Truncation waits until the type and the attributes are settled, so a refused create
     // leaves an existing file as it was.
-    if (int rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd); rc != kDosOk) return rc;
+    if (int rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd, static_cast<mode_t>(mode));
+        rc != kDosOk)
+        return rc;
     if (!r.exists) impl.dirs.Forget(r.parentHost);
     if (int rc = WriteDosAttrFd(fd, r.hostName, static_cast<uint8_t>(attr | kAttrArchive), impl.useXattr);
         rc != kDosOk) {
@@ -327,6 +333,24 @@ int Dos::Rename(std::string_view from, std::string_view to) const {
         impl_->dirs.Forget(a.parentHost);
         impl_->dirs.Forget(b.parentHost);
         impl_->dirs.ForgetTree(a.host);
+    }
+    return rc;
+}
+
+int Dos::RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const {
+    if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos)
+        return kDosPathNotFound;
+    Impl::Resolved a, d;
+    if (int rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
+    if (int rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (a.root) return kDosAccessDenied;
+    struct stat st {};
+    if (stat(d.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    if (const int e = faults_.Hit(DosCall::Rename)) return DosCodeFromErrno(e);
+    const int rc = RenameNoReplace(a.host, JoinHostPath(d.host, hostName));
+    if (rc == kDosOk) {
+        impl_->dirs.Forget(a.parentHost);
+        impl_->dirs.Forget(d.host);
     }
     return rc;
 }

@@ -234,6 +234,28 @@ TEST_F(PanelOps, ToggleSelectionAndLocate) {
     EXPECT_EQ(CursorName(left), "b.txt");
 }
 
+TEST(PanelDirectory, APanelPathBecomesTheCurrentDriveAndDirectory) {
+    TempDir tmp;
+    tmp.MakeDir("c/SUBC");
+    tmp.MakeDir("d/SUBD");
+    Dos dos({{'C', tmp / "c"}, {'D', tmp / "d"}}, tmp / "c/SUBC");
+    struct Step {
+        const char* path;
+        const char* current;
+    };
+    const Step steps[] = {
+        {"D:\\SUBD\\", "D:\\SUBD"},
+        {"C:\\SUBC\\", "C:\\SUBC"},  // the drive changes with a directory below the root too
+        {"D:\\", "D:\\"},
+        {"C:\\", "C:\\"},
+        {"", "C:\\"},  // no path: nothing changes
+    };
+    for (const Step& st : steps) {
+        ChangeToPanelDirectory(dos, st.path);
+        EXPECT_EQ(dos.CurrentDir(), st.current) << st.path;
+    }
+}
+
 TEST_F(PanelOps, EnterOnAPlainFileRunsIt) {
     LocateEntry(right, "notes.txt");
     PanelContext ctx = Context();

@@ -39,19 +39,24 @@ private:
     size_t pos_ = 0;
 };
 
-// One private folder for the whole run, mapped as drive C:.
-const std::string& FolderForRun() {
-    static const std::string dir = [] {
+// One private folder for the whole run, mapped as drive C:, removed at exit.
+struct RunFolder {
+    std::string path;
+    RunFolder() {
         char tmpl[] = "/tmp/wyn_fuzz_crypt_XXXXXX";
         const char* made = mkdtemp(tmpl);
         if (made == nullptr) std::abort();
-        std::atexit([] {
-            unlink((FolderForRun() + "/input.bin").c_str());
-            rmdir(FolderForRun().c_str());
-        });
-        return std::string(made);
-    }();
-    return dir;
+        path = made;
+    }
+    ~RunFolder() {
+        unlink((path + "/input.bin").c_str());
+        rmdir(path.c_str());
+    }
+};
+
+const std::string& FolderForRun() {
+    static const RunFolder folder;
+    return folder.path;
 }
 
 }  // namespace

@@ -125,6 +125,20 @@ TEST_F(DosFs, NamesResolveCaseInsensitivelyAndThroughAliases) {
     EXPECT_EQ(tmp.ReadFile("c/Docs/ReadMe.txt"), "hello");
 }
 
+TEST_F(DosFs, PrivateFilesAreNewAndForTheOwnerOnly) {
+    tmp.WriteFile("c/keep.txt", "mine");
+    const mode_t old = umask(0);  // whatever the umask, nobody else gets in
+    DosFile f;
+    const int rc = dos->CreatePrivate("C:\\$WC00001.$_$", f);
+    umask(old);
+    ASSERT_EQ(rc, kDosOk);
+    struct stat st {};
+    ASSERT_EQ(stat((tmp / "c/$WC00001.$_$").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dos->CreatePrivate("C:\\KEEP.TXT", f), kDosFileExists);
+    EXPECT_EQ(tmp.ReadFile("c/keep.txt"), "mine");
+}
+
 TEST_F(DosFs, AttributesRoundTripThroughDosAttrib) {
     tmp.WriteFile("c/f.txt", "x");
     tmp.MakeDir("c/dir");

@@ -1,0 +1,320 @@
+#include "fm/crypt/crypt_job.h"
+
+#include <cstdio>
+#include <random>
+
+#include "common/crc32.h"
+#include "common/ui/dialogs.h"
+#include "fm/crypt/crypt_probe.h"
+#include "fm/crypt/crypt_transfer.h"
+#include "fm/crypt/crypt_window.h"
+#include "fm/crypt/password.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+namespace {
+
+using Outcome = CryptTransfer::Outcome;
+
+constexpr std::string_view kNotEncrypted = "File not encrypted, or invalid|password entered.  File skipped.";
+constexpr std::string_view kLeftUnchanged = "File left unchanged.";
+// A message line holds 48 characters.
+constexpr int kMessagePathWidth = 48;
+// Attributes a file can be given back (never directory or volume label).
+constexpr uint16_t kFileAttrMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+constexpr int kTempNameTries = 64;
+
+// Source and sink of one transfer over DOS files, with Esc and the progress bar.
+class FileIo final : public CryptTransfer::Io {
+public:
+    FileIo(DosFile& in, DosFile* out, CryptUi& ui, bool showProgress, int filesDone, int files)
+        : in_(in), out_(out), ui_(ui), showProgress_(showProgress), filesDone_(filesDone), files_(files) {}
+
+    int Read(std::span<uint8_t> buffer, size_t& got) override { return in_.Read(buffer.data(), buffer.size(), got); }
+    int Write(std::span<const uint8_t> data) override {
+        return out_ == nullptr ? kDosOk : out_->Write(data.data(), data.size());
+    }
+    bool Continue(uint64_t done, uint64_t total) override {
+        if (ui_.EscPressed()) return false;
+        if (showProgress_) ui_.ShowProgress(filesDone_, files_, done, total);
+        return true;
+    }
+
+private:
+    DosFile& in_;
+    DosFile* out_;  // null: the bytes are only checked
+    CryptUi& ui_;
+    bool showProgress_;
+    int filesDone_, files_;
+};
+
+std::string_view OutcomeText(Outcome o) {
+    switch (o) {
+        case Outcome::Stopped: return "Stopped by Esc:";
+        case Outcome::ReadFailed: return "Unable to read";
+        case Outcome::WriteFailed: return "Unable to write the copy (disk full?) of";
+        case Outcome::SourceChanged: return "File changed while it was read:";
+        case Outcome::Damaged: return "Encrypted data is damaged in";
+        case Outcome::Done: break;
+    }
+    return "";
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the sizes in a header fit the file that holds it, before any byte is decoded.
+bool Plausible(const CryptHeader& h, uint64_t fileSize) {
+    if (fileSize != kCryptHeaderSize + h.DataBytes()) return false;
+    if (!h.Compressed()) return h.storedSize == h.plainSize;
+    // One coded symbol takes at least one bit and gives at most 60 bytes.
+    return h.plainSize <= static_cast<uint64_t>(h.storedSize) * 8 * 60;
+}
+
+// The copy on disk holds exactly the header written and stored data that deciphers
+// (and decodes) to the plain size and CRC the header names.
+// Done, Stopped (Esc while checking) or Damaged.
+Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const CryptHeaderImage& written,
+                           const Password& password, CryptUi& ui) {
+    DosFile f;
+    if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return Outcome::Damaged;
+    CryptHeaderImage image{};
+    size_t got = 0;
+    if (f.Read(image.data(), image.size(), got) != kDosOk || got != image.size() || image != written)
+        return Outcome::Damaged;
+    const CryptHeader header = DecodeCryptHeader(image);
+    if (!Plausible(header, static_cast<uint64_t>(f.Size()))) return Outcome::Damaged;
+    FileIo io(f, nullptr, ui, false, 0, 0);
+    CryptTransfer check;
+    const Outcome o = check.Decrypt(io, password, header);
+    return o == Outcome::Done || o == Outcome::Stopped ? o : Outcome::Damaged;
+}
+
+// The decrypted copy on disk has the plain size and CRC of the header.
+bool DecryptedCopyChecks(const Dos& dos, const std::string& tempPath, const CryptHeader& header) {
+    DosFile f;
+    if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return false;
+    std::vector<uint8_t> buf(64 * 1024);
+    uint32_t crc = 0xFFFFFFFFu;
+    uint64_t total = 0;
+    for (;;) {
+        size_t got = 0;
+        if (f.Read(buf.data(), buf.size(), got) != kDosOk) return false;
+        if (got == 0) break;
+        crc = Crc32Update(std::span<const uint8_t>(buf.data(), got), crc);
+        total += got;
+    }
+    return total == header.plainSize && crc == header.plainCrc;
+}
+
+}  // namespace
+
+CryptJob::CryptJob(const Dos& dos, CryptUi& ui, FileEraser& eraser, int files, uint8_t wipeMethod,
+                   bool deleteDefaultsToYes)
+    : dos_(dos),
+      ui_(ui),
+      eraser_(eraser),
+      files_(files),
+      wipeMethod_(wipeMethod),
+      deleteDefaultsToYes_(deleteDefaultsToYes) {}
+
+CryptJob::~CryptJob() {
+    if (windowShown_) ui_.CloseWindow();
+}
+
+uint8_t CryptJob::WindowLayout() const { return CryptWindowLayout(wipeMethod_, files_); }
+
+void CryptJob::OpenWindow() {
+    ui_.OpenWindow(WindowLayout(), files_);
+    windowShown_ = true;
+    ui_.ShowProgress(filesDone_, files_, 0, 1000);
+}
+
+void CryptJob::SetMethod(int method) { method_ = method == 2 ? kMethodCompress : kMethodQuick; }
+
+void CryptJob::Report(std::string_view what, std::string_view path, std::string_view outcome) {
+    std::string text(what);
+    text += '|';
+    text += ShortenPath(path, kMessagePathWidth);
+    text += '|';
+    text += outcome;
+    ui_.ShowMessage(text);
+}
+
+std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
+    const std::string dir = DirectoryOf(std::string(path));
+    std::random_device seed;
+    std::mt19937 rng(seed());
+    int rc = kDosFileExists;
+    for (int i = 0; i < kTempNameTries && rc == kDosFileExists; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "$WC%05X.$_$", static_cast<unsigned>(rng() & 0xFFFFF));
+        const std::string temp = dir + name;
+        rc = dos_.CreatePrivate(temp, out);
+        if (rc == kDosOk) return temp;
+    }
+    Report("Unable to create a temporary file beside", path, kLeftUnchanged);
+    return {};
+}
+
+void CryptJob::Discard(const std::string& tempPath) {
+    // Clean-up after a failure that is already being reported: nothing more to say if it fails too.
+    (void)dos_.Delete(tempPath);
+}
+
+void CryptJob::FileDone() {
+    ++filesDone_;
+    if (windowShown_) ui_.ShowProgress(filesDone_, files_, 0, 1000);
+}
+
+CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string& path, const DosDirEntry& source,
+                                 bool showEraseWindow, std::optional<uint16_t> newAttr) {
+    const std::string keptAs = "The new copy is kept as " + NameOf(tempPath);
+    // The wipe writes over the file, so read-only and the like must go first.
+    if (dos_.SetAttr(path, 0) != kDosOk) {
+        Discard(tempPath);
+        Report("Unable to clear the attributes of", path, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    if (!eraser_.EraseFile(path, wipeMethod_, showEraseWindow)) {
+        // A wipe may have begun: the checked copy is now the one to keep.
+        DosDirEntry still;
+        if (dos_.GetEntry(path, still) == kDosOk) (void)dos_.SetAttr(path, source.attr);
+        Report("Unable to remove", path, keptAs);
+        return CryptFileResult::KeptAside;
+    }
+    if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
+    // The host name, not the DOS one: a long name shown as an alias keeps its real name.
+    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) != kDosOk) {
+        Report("Unable to give the new copy the name", path, keptAs);
+        return CryptFileResult::KeptAside;
+    }
+    FileDone();
+    return CryptFileResult::Done;
+}
+
+CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view path) {
+    if (stopped_) return CryptFileResult::Skipped;
+    const std::string full = dos_.ExpandPath(path);
+    DosDirEntry entry;
+    if (dos_.GetEntry(full, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
+        return CryptFileResult::Skipped;
+    if (windowShown_) ui_.ShowPath(full);
+    if ((entry.attr & kAttrReadOnly) && !readOnlyAll_) {
+        const std::string question = "\"" + full + "\"|is marked as read only.|Do you still wish to encrypt it?";
+        switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? 0 : 1)) {
+            case 0: break;
+            case 3: readOnlyAll_ = true; break;
+            case 2: stopped_ = true; return CryptFileResult::Skipped;
+            default: return CryptFileResult::Skipped;
+        }
+    }
+    if (entry.size > UINT32_MAX) {
+        // The format keeps sizes in 32 bits.
+        Report("Too large to encrypt (4 GB or more):", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+
+    DosFile source;
+    if (dos_.Open(full, DosOpenMode::Read, source) != kDosOk) {
+        Report("Unable to read", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    DosFile temp;
+    const std::string tempPath = CreateTemp(full, temp);
+    if (tempPath.empty()) return CryptFileResult::LeftAlone;
+
+    CryptHeader header;
+    header.attr = entry.attr;
+    header.stamp = entry.stamp;
+    CryptHeaderImage image;
+    EncodeCryptHeader(header, image);  // a placeholder until the sizes and CRCs are known
+    Outcome outcome = temp.Write(image.data(), image.size()) == kDosOk ? Outcome::Done : Outcome::WriteFailed;
+    if (outcome == Outcome::Done) {
+        FileIo io(source, &temp, ui_, windowShown_, filesDone_, files_);
+        CryptTransfer transfer;
+        outcome = transfer.Encrypt(io, password, method_, static_cast<uint32_t>(entry.size), header);
+    }
+    if (outcome == Outcome::Done) {
+        EncodeCryptHeader(header, image);
+        if (temp.Seek(0, DosSeek::Begin) != kDosOk || temp.Write(image.data(), image.size()) != kDosOk ||
+            temp.Flush() != kDosOk || temp.Close() != kDosOk)
+            outcome = Outcome::WriteFailed;
+    }
+    if (outcome != Outcome::Done) {
+        temp.Close();
+        Discard(tempPath);
+        if (outcome == Outcome::Stopped) stopped_ = true;
+        Report(OutcomeText(outcome), full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    source.Close();
+    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_); checked != Outcome::Done) {
+        Discard(tempPath);
+        if (checked == Outcome::Stopped) stopped_ = true;
+        Report(checked == Outcome::Stopped ? OutcomeText(checked) : "The encrypted copy did not check out for", full,
+               kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    return Finish(tempPath, full, entry, false, std::nullopt);
+}
+
+CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view path) {
+    const std::string full = dos_.ExpandPath(path);
+    DosDirEntry entry;
+    if (dos_.GetEntry(full, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
+        return CryptFileResult::Skipped;
+    if (windowShown_) ui_.ShowPath(full);
+    CryptHeader header;
+    if (ReadCryptHeader(dos_, full, header) != kDosOk || !HeaderPasswordMatches(header, password.view())) {
+        ui_.ShowMessage(kNotEncrypted);
+        return CryptFileResult::Refused;
+    }
+    if (!Plausible(header, entry.size)) {
+        Report("Encrypted data is damaged in", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+
+    DosFile source;
+    if (dos_.Open(full, DosOpenMode::Read, source) != kDosOk ||
+        source.Seek(static_cast<int64_t>(kCryptHeaderSize), DosSeek::Begin) != kDosOk) {
+        Report("Unable to read", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    DosFile temp;
+    const std::string tempPath = CreateTemp(full, temp);
+    if (tempPath.empty()) return CryptFileResult::LeftAlone;
+
+    Outcome outcome;
+    {
+        FileIo io(source, &temp, ui_, windowShown_, filesDone_, files_);
+        CryptTransfer transfer;
+        outcome = transfer.Decrypt(io, password, header);
+    }
+    if (outcome == Outcome::Done &&
+        (temp.SetStamp(header.stamp) != kDosOk || temp.Flush() != kDosOk || temp.Close() != kDosOk))
+        outcome = Outcome::WriteFailed;
+    if (outcome != Outcome::Done) {
+        temp.Close();
+        Discard(tempPath);
+        if (outcome == Outcome::Stopped) stopped_ = true;
+        Report(OutcomeText(outcome), full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    source.Close();
+    if (!DecryptedCopyChecks(dos_, tempPath, header)) {
+        Discard(tempPath);
+        Report("The decrypted copy did not check out for", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    return Finish(tempPath, full, entry, true, header.attr);
+}
+
+}  // namespace wyn

@@ -1,0 +1,74 @@
+#include "fm/crypt/crypt_window.h"
+
+#include <string>
+
+#include "common/config/colour_table.h"
+#include "common/ui/dialogs.h"
+
+namespace wyn {
+namespace {
+
+constexpr int kLeft = 10, kRight = 70;
+constexpr int kTextCol = 12, kPathCol = 26, kPathWidth = 42;
+constexpr int kBarCol = 13, kBarWidth = 55, kFrameLeft = 12, kFrameRight = 68;
+
+int TopRow(int screenRows, uint8_t layout) { return screenRows / 2 - (layout == 1 ? 4 : 7); }
+
+Window OpenFrame(VideoModel& video, const ColourTable& colours, uint8_t layout) {
+    WindowStyle style;
+    style.frame = FrameKind::Double;
+    style.shadow = true;
+    style.frameAttr = colours.Attr(Colour::FunctionWindow);
+    style.textAttr = colours.Attr(Colour::FunctionText);
+    style.title = "File Encryption";
+    style.titleCol = 11;
+    const int top = TopRow(video.Rows(), layout);
+    return Window(video, kLeft, top, kRight, top + (layout == 1 ? 8 : 14), style);
+}
+
+}  // namespace
+
+uint8_t CryptWindowLayout(uint8_t wipeMethod, int files) {
+    if (wipeMethod <= 1) return 1;
+    return files > 1 ? 3 : 2;
+}
+
+CryptWindow::CryptWindow(VideoModel& video, Dialogs& dialogs, const ColourTable& colours, uint8_t layout, int files)
+    : dialogs_(dialogs),
+      layout_(layout),
+      textAttr_(colours.Attr(Colour::FunctionText)),
+      window_(OpenFrame(video, colours, layout)),
+      filesBar_{window_.Bottom() - 2, std::nullopt} {
+    const int top = window_.Top(), bottom = window_.Bottom();
+    const uint8_t frameAttr = colours.Attr(Colour::FunctionWindow);
+    window_.WriteAt(kTextCol, top + 2, "Processing " + std::to_string(files) + " files...", textAttr_);
+    window_.WriteAt(kTextCol, top + 4, "Current File: ", textAttr_);
+    if (layout_ != 1) {
+        window_.WriteAt(kTextCol, bottom - 8, "Percent Complete (Current File)", textAttr_);
+        DrawFrame(video, kFrameLeft, bottom - 7, kFrameRight, bottom - 5, FrameKind::Single, frameAttr);
+        fileBar_ = Bar{bottom - 6, std::nullopt};
+    }
+    window_.WriteAt(kTextCol, bottom - 4, layout_ == 1 ? "Percent Complete" : "Percent Complete (All Files)   ",
+                    textAttr_);
+    DrawFrame(video, kFrameLeft, bottom - 3, kFrameRight, bottom - 1, FrameKind::Single, frameAttr);
+}
+
+void CryptWindow::ShowPath(std::string_view path) {
+    window_.WritePadded(kPathCol - window_.InnerLeft() + 1, window_.Top() + 4 - window_.InnerTop() + 1,
+                        ShortenPath(path, kPathWidth), kPathWidth, textAttr_);
+}
+
+void CryptWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {
+    // The bar takes 32-bit figures: large sizes are scaled to thousandths first.
+    const uint32_t value = total == 0 ? 0 : static_cast<uint32_t>(done >= total ? 1000 : done * 1000 / total);
+    if (bar.shown == value) return;
+    bar.shown = value;
+    dialogs_.DrawPercentBar(kBarCol, bar.row, textAttr_, kBarWidth, static_cast<int32_t>(value), 1000);
+}
+
+void CryptWindow::ShowProgress(int filesDone, int files, uint64_t bytesDone, uint64_t bytesTotal) {
+    if (fileBar_) DrawBar(*fileBar_, bytesDone, bytesTotal);
+    DrawBar(filesBar_, static_cast<uint64_t>(filesDone < 0 ? 0 : filesDone), static_cast<uint64_t>(files));
+}
+
+}  // namespace wyn

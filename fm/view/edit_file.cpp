@@ -1,0 +1,154 @@
+#include "fm/view/edit_file.h"
+
+#include <algorithm>
+
+#include "kit/editor/editor.h"
+#include "kit/window.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+// The commands the editing wrapper adds to the editor.
+constexpr int kSave = 35, kSaveAndExit = 36, kQuit = 37;
+constexpr uint8_t kCtrlK = 11, kCtrlS = 19, kCtrlX = 24, kCtrlQ = 17;
+
+std::string Padded(std::string s, size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+const char* LoadErrorText(int result) {
+    switch (result) {
+        case kEditNotFound: return "File not found.";
+        case kEditBadName: return "Unable to edit file.||Invalid file name.";
+        case kEditReadError: return "Error reading edit file.";
+        case kEditTooLarge: return "File too large.||Unable to edit.";
+        case kEditCloseError: return "Error closing file.";
+        default: return nullptr;
+    }
+}
+
+// Creates the file empty when there is none; a failure is told, and the load after it fails too.
+void CreateIfMissing(EditContext& ctx, const std::string& path) {
+    DosDirEntry e;
+    if (ctx.dos.GetEntry(path, e) == kDosOk) return;
+    DosFile f;
+    if (ctx.dos.CreateNew(path, 0, f) != kDosOk || f.Close() != kDosOk)
+        ctx.dialogs.ShowMessage("|Unable to create file.|");
+}
+
+// Loads the file into the editor; false (after the message, if the result has one) when it failed.
+bool LoadForEditing(EditContext& ctx, Editor& editor, const std::string& path) {
+    const int result = editor.Load(ctx.dos, path);
+    if (result == kEditLoaded) return true;
+    if (const char* text = LoadErrorText(result)) ctx.dialogs.ShowMessage(text);
+    return false;
+}
+
+void AddWrapperCommands(Editor& editor) {
+    editor.AddCommand(kSave, {kCtrlK, kCtrlS}, {key::kF2, 0});
+    editor.AddCommand(kSaveAndExit, {kCtrlK, kCtrlX}, {static_cast<uint8_t>(key::kCtrlF1 + 1), 0});
+    editor.AddCommand(kQuit, {kCtrlK, kCtrlQ}, {static_cast<uint8_t>(key::kAltF1 + 1), 0});
+}
+
+void HookDialogs(EditContext& ctx, Editor& editor) {
+    editor.Hooks().help = [&ctx](int topic) { ctx.dialogs.ShowHelp(topic); };
+    editor.Hooks().message = [&ctx](std::string_view text) { ctx.dialogs.ShowMessage(text); };
+}
+
+// Runs the editor until the user leaves it. Saving is shown on the given row (0: not
+// shown); saveEnds makes the plain save leave as well. A save that failed never
+// leaves: the text would be lost.
+void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool saveEnds, int savingRow) {
+    VideoModel& video = ctx.input.host().console.Video();
+    auto save = [&] {
+        if (savingRow) video.WriteText(1, savingRow, Padded("Saving file...", 80), kEditStatusAttr);
+        const bool ok = editor.Save(ctx.dos, path) == kDosOk;
+        if (savingRow) video.WriteText(1, savingRow, std::string(80, ' '), kEditStatusAttr);
+        return ok;
+    };
+    for (;;) {
+        const int command = editor.Run();
+        if (command == kSave) {
+            if (save() && saveEnds) return;
+        } else if (command == kSaveAndExit) {
+            if (save()) return;
+        } else if (command == kQuit || command == kEditorQuit) {
+            if (!editor.Modified() || ctx.input.InputClosed()) return;
+            const uint8_t answer = ctx.dialogs.AskYesNoCancel("File modified.||Save before exiting?");
+            if (answer == 1) return;
+            if (answer == 0 && save()) return;
+        }
+    }
+}
+
+// The lines the status row counts: an empty line after the text's last line end is
+// only where the cursor can go, not a line of the file.
+int64_t FileLines(const Editor& editor) {
+    const EditText& t = editor.Text();
+    const int64_t n = t.LineCount();
+    return n > 1 && t.Length(n - 1) == 0 ? n - 1 : n;
+}
+
+}  // namespace
+
+void EditFile(EditContext& ctx, std::string_view dosPath) {
+    // A new file gets the name as typed; the status row shows it in capitals.
+    const std::string path = ctx.dos.ExpandPath(dosPath);
+    const std::string name = AsciiUpper(path);
+    CreateIfMissing(ctx, path);
+    EditorSettings settings;
+    settings.helpTopic = kEditHelpTopic;
+    Editor editor(ctx.input, settings);
+    if (!LoadForEditing(ctx, editor, path)) return;
+
+    VideoModel& video = ctx.input.host().console.Video();
+    const int rows = video.Rows();
+    WindowStyle style;
+    style.frame = FrameKind::None;
+    style.frameAttr = style.textAttr = settings.textAttr;
+    Window screen(video, 1, 1, 80, rows, style);
+    video.Fill(1, 1, 80, 1, ' ', kEditStatusAttr);
+    AddWrapperCommands(editor);
+    HookDialogs(ctx, editor);
+    editor.Hooks().status = [&] {
+        std::string top = Padded("Wyn Text Editor", 30) + Padded("Line: " + std::to_string(editor.Line()), 12) +
+                          Padded(" Col: " + std::to_string(editor.Column()), 10);
+        top = Padded(top, 60);
+        const EditorSettings& s = editor.Settings();
+        top += s.insert ? 'I' : ' ';
+        top += s.autoIndent ? 'N' : ' ';
+        top += s.wordWrap ? 'W' : ' ';
+        video.WriteText(1, 1, Padded(top, 70), kEditStatusAttr);
+        std::string bottom = editor.Modified() ? "*" : " ";
+        bottom += name + "     (" + std::to_string(FileLines(editor)) + " lines)";
+        video.WriteText(1, rows, Padded(bottom, 80), kEditStatusAttr);
+    };
+    editor.Start(1, 2, 80, rows - 1);
+    RunSession(ctx, editor, path, false, rows);
+}
+
+void EditDirInfo(EditContext& ctx, const DirInfoPlace& place) {
+    const std::string path = ctx.dos.ExpandPath(place.dir + std::string(kDirInfoName));
+    CreateIfMissing(ctx, path);
+    EditorSettings settings;
+    settings.helpTopic = kEditHelpTopic;
+    settings.tabSize = 4;
+    settings.textAttr = place.textAttr;
+    Editor editor(ctx.input, settings);
+    if (!LoadForEditing(ctx, editor, path)) return;
+
+    VideoModel& video = ctx.input.host().console.Video();
+    const std::string mark = "\xB4 Edit \xC3";  // "┤ Edit ├"
+    video.WriteText(place.left + 2, 10, mark, place.frameAttr);
+    AddWrapperCommands(editor);
+    HookDialogs(ctx, editor);
+    editor.Start(place.left + 1, 11, place.left + 30, std::max(11, place.bottom - 1));
+    RunSession(ctx, editor, path, true, 0);
+    video.WriteText(place.left + 2, 10, std::string(mark.size(), '\xC4'), place.frameAttr);
+}
+
+}  // namespace wyn

@@ -1,0 +1,45 @@
+#include "fm/view/edit_new_file.h"
+
+#include "common/config/colour_table.h"
+#include "kit/form.h"
+#include "kit/window.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help) {
+    VideoModel& video = input.host().console.Video();
+    const int mid = video.Rows() / 2;
+    const int top = mid - 4;
+    Window box(video, 15, top, 65, mid + 4, DialogStyle(colours, "Edit New File", 16, TitleBrackets::Tee));
+    box.WriteAt(22, top + 3, "Enter new file name:", colours.Attr(Colour::FunctionText));
+    Form form(input);
+    form.SetColours(DialogColours(colours));
+    form.SetKeyHook(HelpHook(help, kHelpEditNewFile, true));
+    TextFieldOptions field;
+    field.width = 12;
+    field.maxLength = 12;
+    std::string name;
+    form.AddText(43, top + 3, "", field, &name);
+    ButtonOptions ok;
+    ok.hot = 'O';
+    form.AddButton(28, top + 5, "Ok", ok);
+    ButtonOptions cancel;
+    cancel.hot = 'C';
+    cancel.role = ButtonRole::Cancel;
+    form.AddButton(44, top + 5, "Cancel", cancel);
+    if (!form.Run().accepted) return {};
+    const size_t b = name.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return name.substr(b, name.find_last_not_of(' ') - b + 1);
+}
+
+bool EditNewFile(EditContext& ctx, const ColourTable& colours, const HelpCallback& help, std::string_view dir) {
+    const std::string name = AskNewFileName(ctx.input, colours, help);
+    if (name.empty()) return false;
+    // EditFile makes the file when it is missing, and says so when it cannot.
+    EditFile(ctx, std::string(dir) + name);
+    return true;
+}
+
+}  // namespace wyn

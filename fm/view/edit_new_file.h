@@ -1,0 +1,24 @@
+// The Edit New File command: a name asked for in a small box, the file made
+// empty in the active panel's directory when it is not there, then edited.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fm/panels/dialog_style.h"
+#include "fm/view/edit_file.h"
+
+namespace wyn {
+
+class ColourTable;
+
+constexpr int kHelpEditNewFile = 120;
+
+// The "Edit New File" box; the name typed (blanks trimmed), "" after Esc, Cancel or Alt-C.
+std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help);
+
+// Asks for the name and edits dir + name. False when nothing was edited (no name given),
+// so the caller need not read the panels again.
+bool EditNewFile(EditContext& ctx, const ColourTable& colours, const HelpCallback& help, std::string_view dir);
+
+}  // namespace wyn

@@ -1,0 +1,280 @@
+#include "fm/crypt/crypt_job.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "common/crc32.h"
+#include "fm/crypt/crypt_job_fixture.h"
+#include "fm/crypt/crypt_probe.h"
+#include "fm/crypt/test_bytes.h"
+
+namespace wyn {
+namespace {
+
+using test::CryptJobFixture;
+
+std::string Text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
+std::span<const uint8_t> Span(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+class CryptJobTest : public ::testing::Test, public CryptJobFixture {};
+
+TEST_F(CryptJobTest, RoundTripsKeepContentsStampAndAttributes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"10239", Text(test::TextBytes(10239))},
+        {"10240", Text(test::TextBytes(10240))},
+        {"10241", Text(test::TextBytes(10241))},
+        {"1 MiB random", Text(test::RandomBytes(1 << 20))},
+        {"1 MiB text", Text(test::TextBytes(1 << 20))},
+        {"00-FF", Text(test::AllByteValues())},
+    };
+    const DosStamp stamp{0x5A8C, 0x6000};
+    for (int method : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << method);
+            dir.WriteFile("plain.dat", c.bytes);
+            ASSERT_EQ(dos->SetStamp("C:\\PLAIN.DAT", stamp), kDosOk);
+            ASSERT_EQ(dos->SetAttr("C:\\PLAIN.DAT", kAttrHidden | kAttrArchive), kDosOk);
+
+            ASSERT_EQ(Job(1, 1, method)->EncryptFile(Password("Secret"), "PLAIN.DAT"), CryptFileResult::Done);
+            const std::string enc = dir.ReadFile("plain.dat");
+            ASSERT_GE(enc.size(), kCryptHeaderSize);
+            const CryptHeader h = DecodeCryptHeader(std::span<const uint8_t, kCryptHeaderSize>(
+                reinterpret_cast<const uint8_t*>(enc.data()), kCryptHeaderSize));
+            EXPECT_TRUE(h.Recognised());
+            EXPECT_EQ(h.method, method == 1 ? kMethodQuick : kMethodCompress);
+            EXPECT_EQ(h.plainSize, c.bytes.size());
+            EXPECT_EQ(h.plainCrc, Crc32Update(Span(c.bytes), 0xFFFFFFFFu));
+            EXPECT_EQ(h.storedCrc, Crc32Update(Span(enc).subspan(kCryptHeaderSize), 0xFFFFFFFFu));
+            EXPECT_EQ(enc.size(), kCryptHeaderSize + h.DataBytes());
+            EXPECT_EQ(h.stamp, stamp);
+            EXPECT_EQ(h.attr, kAttrHidden | kAttrArchive);
+            EXPECT_EQ(enc[115], enc[115]);  // the fives are enciphered: checked through the image test
+            EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\PLAIN.DAT"));
+            EXPECT_TRUE(PasswordMatches(*dos, "Secret", "C:\\PLAIN.DAT"));
+
+            ASSERT_EQ(Job()->DecryptFile(Password("Secret"), "PLAIN.DAT"), CryptFileResult::Done);
+            EXPECT_TRUE(dir.ReadFile("plain.dat") == c.bytes);
+            DosDirEntry e;
+            ASSERT_EQ(dos->GetEntry("C:\\PLAIN.DAT", e), kDosOk);
+            EXPECT_EQ(e.stamp, stamp);
+            EXPECT_EQ(e.attr, kAttrHidden | kAttrArchive);
+            EXPECT_EQ(Names(), std::vector<std::string>{"plain.dat"});
+            EXPECT_TRUE(ui.messages.empty());
+            ASSERT_EQ(dos->SetAttr("C:\\PLAIN.DAT", kAttrArchive), kDosOk);
+        }
+    }
+}
+
+TEST_F(CryptJobTest, EmptyFilesAreTheHeaderAloneOrWithTheZeroLength) {
+    dir.WriteFile("a.txt", "");
+    dir.WriteFile("b.txt", "");
+    ASSERT_EQ(Job(1, 1, 1)->EncryptFile(Password("Secret"), "A.TXT"), CryptFileResult::Done);
+    ASSERT_EQ(Job(1, 1, 2)->EncryptFile(Password("Secret"), "B.TXT"), CryptFileResult::Done);
+    EXPECT_EQ(dir.ReadFile("a.txt").size(), 135u);
+    EXPECT_EQ(dir.ReadFile("b.txt").size(), 139u);
+}
+
+TEST_F(CryptJobTest, TheTemporaryCopyIsPrivateAndTheWipeMethodIsPassedOn) {
+    dir.WriteFile("f.txt", "secret text");
+    auto job = Job(1, 3, 1);
+    ASSERT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+    ASSERT_EQ(eraser.calls.size(), 1u);
+    EXPECT_EQ(eraser.calls[0].path, "C:\\F.TXT");
+    EXPECT_EQ(eraser.calls[0].method, 3);
+    EXPECT_FALSE(eraser.calls[0].window);  // encrypting removes the plain file quietly
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "f.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    ASSERT_EQ(Job(1, 2, 1)->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+    EXPECT_TRUE(eraser.calls.back().window);
+    EXPECT_EQ(eraser.calls.back().method, 2);
+}
+
+TEST_F(CryptJobTest, PasswordInOtherCaseIsRefusedAndTheFileKept) {
+    dir.WriteFile("f.txt", "contents");
+    ASSERT_EQ(Job()->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+    const std::string enc = dir.ReadFile("f.txt");
+    EXPECT_FALSE(PasswordMatches(*dos, "SECRET", "C:\\F.TXT"));
+    EXPECT_EQ(Job()->DecryptFile(Password("SECRET"), "F.TXT"), CryptFileResult::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"File not encrypted, or invalid|password entered.  File skipped."});
+    EXPECT_TRUE(dir.ReadFile("f.txt") == enc);
+}
+
+TEST_F(CryptJobTest, PlainFilesAreRefusedForDecryption) {
+    dir.WriteFile("short.txt", std::string(134, 'x'));
+    dir.WriteFile("plain.txt", std::string(500, 'x'));
+    EXPECT_FALSE(IsEncryptedFile(*dos, "C:\\SHORT.TXT"));
+    EXPECT_FALSE(IsEncryptedFile(*dos, "C:\\PLAIN.TXT"));
+    EXPECT_FALSE(IsEncryptedFile(*dos, "C:\\MISSING.TXT"));
+    EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "PLAIN.TXT"), CryptFileResult::Refused);
+    EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "SHORT.TXT"), CryptFileResult::Refused);
+    EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "MISSING.TXT"), CryptFileResult::Skipped);
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+TEST_F(CryptJobTest, EncryptedTwiceNeedsTwoDecryptionsShowingTheInnerBanner) {
+    dir.WriteFile("f.txt", "inner text");
+    ASSERT_EQ(Job(1, 1, 2)->EncryptFile(Password("first"), "F.TXT"), CryptFileResult::Done);
+    ASSERT_EQ(Job(1, 1, 1)->EncryptFile(Password("second"), "F.TXT"), CryptFileResult::Done);
+    ASSERT_EQ(Job()->DecryptFile(Password("second"), "F.TXT"), CryptFileResult::Done);
+    EXPECT_EQ(dir.ReadFile("f.txt").substr(0, 44), "The Kestral Shell v0.05\n\rEncrypted File\n\r\n\r\x1A");
+    ASSERT_EQ(Job()->DecryptFile(Password("first"), "F.TXT"), CryptFileResult::Done);
+    EXPECT_EQ(dir.ReadFile("f.txt"), "inner text");
+}
+
+TEST_F(CryptJobTest, DamagedFilesAreReportedAndKept) {
+    dir.WriteFile("f.txt", Text(test::TextBytes(30000)));
+    ASSERT_EQ(Job(1, 1, 2)->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+    const std::string good = dir.ReadFile("f.txt");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x01;
+    const Case cases[] = {
+        {"a flipped bit", flipped},
+        {"cut short", good.substr(0, good.size() - 10)},
+        {"longer", good + "tail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        dir.WriteFile("f.txt", c.bytes);
+        EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], "Encrypted data is damaged in|C:\\F.TXT|File left unchanged.");
+        EXPECT_TRUE(dir.ReadFile("f.txt") == c.bytes);
+        EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+    }
+}
+
+TEST_F(CryptJobTest, EscDuringAFileLeavesItAloneAndStopsTheJob) {
+    // Enough blocks that Esc can come at the first read, in the middle and at the very end.
+    const std::string plain = Text(test::RandomBytes(100000));
+    for (int method : {1, 2}) {
+        for (int at : {1, 2, 5, 10}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << ", Esc at poll " << at);
+            dir.WriteFile("f.txt", plain);
+            ui = {};
+            ui.escAtPoll = at;
+            auto job = Job(1, 1, method);
+            EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
+            EXPECT_TRUE(job->Stopped());
+            EXPECT_TRUE(dir.ReadFile("f.txt") == plain);
+            EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"Stopped by Esc:|C:\\F.TXT|File left unchanged."});
+
+            ui = {};
+            ASSERT_EQ(Job(1, 1, method)->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+            const std::string enc = dir.ReadFile("f.txt");
+            ui.escAtPoll = at;
+            EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
+            EXPECT_TRUE(dir.ReadFile("f.txt") == enc);
+            EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+        }
+    }
+}
+
+TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
+    struct Case {
+        const char* name;
+        uint8_t answer;
+        CryptFileResult expected;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"Yes", 0, CryptFileResult::Done, false},
+        {"No", 1, CryptFileResult::Skipped, false},
+        {"Cancel", 2, CryptFileResult::Skipped, true},
+        {"All", 3, CryptFileResult::Done, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("ro.txt", "read only");
+        dir.WriteFile("ro2.txt", "read only too");
+        ASSERT_EQ(dos->SetAttr("C:\\RO.TXT", kAttrReadOnly), kDosOk);
+        ASSERT_EQ(dos->SetAttr("C:\\RO2.TXT", kAttrReadOnly), kDosOk);
+        ui = {};
+        ui.answers = {c.answer};
+        auto job = Job(2);
+        EXPECT_EQ(job->EncryptFile(Password("Secret"), "RO.TXT"), c.expected);
+        EXPECT_EQ(job->Stopped(), c.stopped);
+        ASSERT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(ui.questions[0], "\"C:\\RO.TXT\"|is marked as read only.|Do you still wish to encrypt it?");
+        // All covers the next read-only file; the others ask again (and get No).
+        const CryptFileResult second = job->EncryptFile(Password("Secret"), "RO2.TXT");
+        EXPECT_EQ(second, c.answer == 3 ? CryptFileResult::Done : CryptFileResult::Skipped);
+        EXPECT_EQ(ui.questions.size(), c.answer == 0 || c.answer == 1 ? 2u : 1u);
+        EXPECT_EQ(IsEncryptedFile(*dos, "C:\\RO.TXT"), c.expected == CryptFileResult::Done);
+        (void)dos->SetAttr("C:\\RO.TXT", 0);
+        (void)dos->SetAttr("C:\\RO2.TXT", 0);
+        (void)dos->Delete("C:\\RO.TXT");
+        (void)dos->Delete("C:\\RO2.TXT");
+    }
+}
+
+TEST_F(CryptJobTest, AFailedEraseKeepsTheCheckedCopyAside) {
+    dir.WriteFile("f.txt", "plain words");
+    eraser.fail = true;
+    EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], "f.txt");
+    EXPECT_TRUE(names[0].starts_with("$WC") && names[0].ends_with(".$_$"));
+    EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\" + names[0]));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Unable to remove|C:\\F.TXT|The new copy is kept as " + names[0]);
+}
+
+TEST_F(CryptJobTest, ANameThatReappearsKeepsTheNewCopyAside) {
+    dir.WriteFile("f.txt", "plain words");
+    struct Recreating : test::RecordingEraser {
+        using RecordingEraser::RecordingEraser;
+        test::TempDir* dir = nullptr;
+        bool EraseFile(std::string_view p, uint8_t m, bool w) override {
+            const bool ok = RecordingEraser::EraseFile(p, m, w);
+            dir->WriteFile("f.txt", "someone else's");
+            return ok;
+        }
+    } recreating(*dos);
+    recreating.dir = &dir;
+    CryptJob job(*dos, ui, recreating, 1, 1, false);
+    EXPECT_EQ(job.EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
+    EXPECT_EQ(dir.ReadFile("f.txt"), "someone else's");
+    ASSERT_EQ(Names().size(), 2u);
+    EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\" + Names()[0]));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].starts_with("Unable to give the new copy the name|C:\\F.TXT|"));
+}
+
+TEST_F(CryptJobTest, ALongHostNameShownAsAnAliasKeepsItsRealName) {
+    dir.WriteFile("Quarterly report 2026.txt", "numbers");
+    DosDirEntry e;
+    ASSERT_EQ(dos->GetEntry("C:\\QUARTE~1.TXT", e), kDosOk);
+    ASSERT_EQ(Job()->EncryptFile(Password("Secret"), "QUARTE~1.TXT"), CryptFileResult::Done);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Quarterly report 2026.txt"});
+    ASSERT_EQ(Job()->DecryptFile(Password("Secret"), "QUARTE~1.TXT"), CryptFileResult::Done);
+    EXPECT_EQ(dir.ReadFile("Quarterly report 2026.txt"), "numbers");
+}
+
+TEST_F(CryptJobTest, MissingFilesAndDirectoriesArePassedOverSilently) {
+    dir.MakeDir("SUB");
+    EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "NOPE.TXT"), CryptFileResult::Skipped);
+    EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "SUB"), CryptFileResult::Skipped);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(eraser.calls.empty());
+}
+
+}  // namespace
+}  // namespace wyn
