@@ -121,8 +121,8 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::LeftBrief, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelBrief); }},
         {C::LeftArchive, [](WynFm& f) { f.LeftArchiveCommand(); }},
         {C::RightBrief, [](WynFm& f) { f.SetPanelModeCommand(f.RightPanel(), kPanelBrief); }},
-        {C::Encrypt, nullptr},
-        {C::Decrypt, nullptr},
+        {C::Encrypt, [](WynFm& f) { f.CryptCommand(true); }},
+        {C::Decrypt, [](WynFm& f) { f.CryptCommand(false); }},
     }};
     static_assert(InCodeOrder(kRows), "one row per command code, in code order");
     return kRows[static_cast<size_t>(code)].run;

@@ -23,7 +23,9 @@ Window OpenFrame(VideoModel& video, const ColourTable& colours, uint8_t layout) 
     style.title = "File Encryption";
     style.titleCol = 11;
     const int top = TopRow(video.Rows(), layout);
-    return Window(video, kLeft, top, kRight, top + (layout == 1 ? 8 : 14), style);
+    // One bar: ten rows below the top, as in the delete window, so the bar's
+    // label (four rows above the bottom) stays clear of the "Current File:" row.
+    return Window(video, kLeft, top, kRight, top + (layout == 1 ? 10 : 14), style);
 }
 
 }  // namespace

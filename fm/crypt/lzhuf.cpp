@@ -1,6 +1,7 @@
 #include "fm/crypt/lzhuf.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace wyn {
@@ -47,6 +48,9 @@ constexpr PosDecodeTables MakePosDecodeTables() {
 
 constexpr PosDecodeTables kPosDecode = MakePosDecodeTables();
 
+// The match search reads bytes eight at a time as little-endian words.
+static_assert(std::endian::native == std::endian::little);
+
 }  // namespace
 
 // The work area of one run: ring, search trees, Huffman tree, buffers.
@@ -55,8 +59,9 @@ struct CodecStream::State {
     CodecStream& stream;
 
     // ---- LZSS ring and search trees (encoding) ----
-    // F - 1 extra bytes mirror the start of the ring so comparisons need no wrap.
-    std::array<uint8_t, N + F - 1> text{};
+    // F - 1 extra bytes mirror the start of the ring so comparisons need no wrap;
+    // 8 more let the search read whole words past the last byte it compares.
+    std::array<uint8_t, N + F - 1 + 8> text{};
     std::array<int, N + 1> lson{};
     std::array<int, N + 257> rson{};
     std::array<int, N + 1> dad{};
@@ -308,6 +313,29 @@ struct CodecStream::State {
         for (int i = 0; i < N; ++i) dad[i] = NIL;
     }
 
+    // How many leading bytes (up to F, the first one known equal) a and b share,
+    // and in cmp the difference of the first pair that differs (0 when all F do).
+    // Eight bytes are compared at a time; the result is the byte loop's.
+    static int CommonLength(const uint8_t* a, const uint8_t* b, int& cmp) {
+        int i = 1;
+        while (i < F) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            const uint64_t diff = x ^ y;
+            if (diff != 0) {
+                // Words are read little-endian: the lowest set bit is the first differing byte.
+                i += std::countr_zero(diff) / 8;
+                if (i >= F) break;
+                cmp = a[i] - b[i];
+                return i;
+            }
+            i += 8;
+        }
+        cmp = 0;
+        return F;
+    }
+
     void InsertNode(int r) {
         int cmp = 1;
         const uint8_t* key = &text[r];
@@ -332,9 +360,7 @@ struct CodecStream::State {
                     return;
                 }
             }
-            int i;
-            for (i = 1; i < F; ++i)
-                if ((cmp = key[i] - text[p + i]) != 0) break;
+            const int i = CommonLength(key, &text[p], cmp);
             if (i > THRESHOLD) {
                 if (i > matchLength) {
                     matchPosition = ((r - p) & (N - 1)) - 1;

@@ -12,6 +12,7 @@
 #include "fm/archive/zip_directory.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/host_read_file.h"
 
 namespace wyn {
 
@@ -96,6 +97,36 @@ std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
     return out;
 }
 
+// Moving between an archive's folders reads the panel again: the members of the last
+// archive read are kept while its file stays the same version, so it is not parsed again.
+struct ArchiveRead {
+    std::string host;
+    HostFileVersion version;
+    ArchiveFormat format = ArchiveFormat::None;
+    std::vector<Member> members;
+};
+
+ArchiveRead& LastArchiveRead() {
+    static ArchiveRead last;
+    return last;
+}
+
+// The format and members of the archive at a host path (none when it cannot be read).
+void ReadArchive(const std::string& host, ArchiveFormat& format, std::vector<Member>& members) {
+    const std::optional<HostFileVersion> version = HostFileVersionOf(host);
+    ArchiveRead& last = LastArchiveRead();
+    if (version && last.host == host && last.version == *version) {
+        format = last.format;
+        members = last.members;
+        return;
+    }
+    HostFileSource src;
+    if (src.Open(host) != kDosOk) return;
+    format = FormatOfKind(ClassifyArchive(host, src));
+    members = ReadMembers(format, src);
+    if (version && !version->recent) last = ArchiveRead{host, *version, format, members};
+}
+
 }  // namespace
 
 ArchiveKind ClassifyPanelFile(const Dos& dos, const std::string& dosPath) {
@@ -114,13 +145,8 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
 
     std::vector<Member> members;
     ArchiveFormat format = ArchiveFormat::None;
-    if (const std::optional<std::string> host = dos.HostPath(panel.path + panel.rememberedName)) {
-        HostFileSource src;
-        if (src.Open(*host) == kDosOk) {
-            format = FormatOfKind(ClassifyArchive(*host, src));
-            members = ReadMembers(format, src);
-        }
-    }
+    if (const std::optional<std::string> host = dos.HostPath(panel.path + panel.rememberedName))
+        ReadArchive(*host, format, members);
 
     const bool flat = format == ArchiveFormat::Lzh;
     const bool lowerNames = format == ArchiveFormat::Zip || format == ArchiveFormat::Arj;

@@ -124,7 +124,7 @@ std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::str
     }
     bool stopped = false;
     std::optional<std::vector<std::string>> lines = ReadZipLines(*host, maxLines, stop, stopped);
-    if (stopped) return lines;  // cut short by a key: not the whole picture
+    if (stopped || version->recent) return lines;  // cut short by a key, or the version may not tell
     if (zipsSeen_.size() == kZipsKept) zipsSeen_.erase(zipsSeen_.begin());
     zipsSeen_.push_back(ZipSeen{*host, *version, maxLines, lines});
     return lines;

@@ -1,7 +1,5 @@
 #include "platform/dos/dos_dir_cache.h"
 
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <time.h>
 
 #include <utility>
@@ -9,6 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
+#include "platform/dos/host_read_file.h"
 
 namespace wyn {
 namespace {
@@ -22,21 +21,6 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 bool Unchanged(const DosDirNames& n, const struct stat& st) {
     return n.settled && n.dev == st.st_dev && n.ino == st.st_ino && SameTime(n.mtime, st.st_mtim) &&
            SameTime(n.ctime, st.st_ctim);
-}
-
-// Asked at each listing, not kept per device: another medium may come to the same device.
-int64_t SettleNs(const std::string& hostDir) {
-    struct statfs fs {};
-    if (statfs(hostDir.c_str(), &fs) != 0) return DosDirCache::kCoarseSettleNs;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-        case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
-        case XFS_SUPER_MAGIC:
-        case BTRFS_SUPER_MAGIC:
-        case TMPFS_MAGIC:
-        case F2FS_SUPER_MAGIC:
-        case OVERLAYFS_SUPER_MAGIC: return DosDirCache::kFineSettleNs;
-        default: return DosDirCache::kCoarseSettleNs;
-    }
 }
 
 }  // namespace
@@ -70,7 +54,7 @@ int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNam
     names->ino = st.st_ino;
     names->mtime = st.st_mtim;
     names->ctime = st.st_ctim;
-    names->settled = Nanoseconds(listed) - Nanoseconds(st.st_mtim) > SettleNs(hostDir);
+    names->settled = Nanoseconds(listed) - Nanoseconds(st.st_mtim) > StampSettleNs(hostDir);
     out = names;
     if (!names->settled) return kDosOk;  // read again next time anyway: not worth a slot
 

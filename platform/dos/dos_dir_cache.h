@@ -3,8 +3,8 @@
 // one file access cost a read of every directory above it. A directory's table is
 // reused while the directory is unchanged: same device and inode, same change and
 // modification times, and listed long enough after its last change that a later
-// change cannot carry the same time stamp (a directory changed within that margin is
-// listed again at each look-up). Changes the DOS layer makes itself drop the table.
+// change cannot carry the same time stamp (StampSettleNs; a directory changed within
+// that margin is listed again at each look-up). Changes the DOS layer makes itself drop the table.
 #pragma once
 
 #include <sys/stat.h>
@@ -33,12 +33,6 @@ struct DosDirNames {
 
 class DosDirCache {
 public:
-    // How far a listing must lie behind the directory's modification time to be trusted:
-    // more than the file system's time stamp steps. Local Linux file systems stamp with
-    // the kernel's clock tick (at most 10 ms); for the others (FAT keeps 2 seconds,
-    // network and FUSE file systems take the time from elsewhere) a wide margin.
-    static constexpr int64_t kFineSettleNs = 50'000'000;
-    static constexpr int64_t kCoarseSettleNs = 3'000'000'000;
     // Kept directories and names in all of them; the least recently used go first.
     static constexpr size_t kMaxDirs = 256;
     static constexpr size_t kMaxNames = 400'000;

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -60,12 +63,34 @@ int64_t HostReadFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
     return static_cast<int64_t>(done);
 }
 
+namespace {
+int64_t Nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+}  // namespace
+
 std::optional<HostFileVersion> HostFileVersionOf(const std::string& hostPath) {
     struct stat st {};
     if (stat(hostPath.c_str(), &st) != 0) return std::nullopt;
-    auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    return HostFileVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                           static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    HostFileVersion v{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    v.recent = Nanoseconds(now) - v.modifiedNs <= StampSettleNs(hostPath);
+    return v;
+}
+
+int64_t StampSettleNs(const std::string& hostPath) {
+    constexpr int64_t kFine = 50'000'000, kCoarse = 3'000'000'000;
+    struct statfs fs {};
+    if (statfs(hostPath.c_str(), &fs) != 0) return kCoarse;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC: return kFine;
+        default: return kCoarse;
+    }
 }
 
 }  // namespace wyn

@@ -41,9 +41,20 @@ struct HostFileVersion {
     uint64_t size = 0;
     int64_t modifiedNs = 0;
     int64_t changedNs = 0;
-    bool operator==(const HostFileVersion&) const = default;
+    // Modified so lately that a change made now could carry the same time stamp: what is
+    // read now may not be told from a later state, so it is not worth keeping.
+    bool recent = false;
+    bool operator==(const HostFileVersion& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
+               changedNs == o.changedNs;
+    }
 };
 // nullopt when the file cannot be looked at.
 std::optional<HostFileVersion> HostFileVersionOf(const std::string& hostPath);
+
+// How long after a change a file system's time stamps surely move on: its stamps' step
+// with room to spare (local Linux file systems stamp with the kernel's clock tick; FAT
+// keeps 2 seconds; network and FUSE file systems take their time from elsewhere).
+int64_t StampSettleNs(const std::string& hostPath);
 
 }  // namespace wyn

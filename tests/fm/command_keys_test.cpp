@@ -55,7 +55,7 @@ TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
         C::Edit,     C::Copy,       C::Rename,   C::MakeDir,     C::Delete,         C::TreeCd,
         C::Print,    C::Describe,   C::CopyDir,  C::Compare,     C::TreeSize,       C::PruneGraft,
         C::EditNew,  C::FileTime,   C::WildSelect, C::RescanTree, C::CopyTree,      C::Attributes,
-        C::DeleteTree, C::Find,     C::EditExtensions, C::EditDirInfo, C::Encrypt,  C::Decrypt,
+        C::DeleteTree, C::Find,     C::EditExtensions, C::EditDirInfo,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }

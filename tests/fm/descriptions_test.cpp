@@ -180,7 +180,7 @@ TEST_F(DescriptionFailures, WriteErrorKeepsTheOriginal) {
     // A file-size limit below the new file's size makes the write fail as a full disk would.
     int setRc = 0, removeRc = 0;
     {
-        FileSizeLimit limit(16);
+        test::FileSizeLimit limit(16);
         setRc = SetDescription(*dos, "readme.txt", "A new description");
         removeRc = RemoveDescription(*dos, "b.txt");
     }

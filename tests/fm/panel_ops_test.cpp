@@ -1,5 +1,8 @@
 // The panel model operations over real folders: navigation, selection, archive
 // panels and the state kept across re-reads and restarts.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -294,6 +297,33 @@ TEST_F(PanelOps, ArchiveListings) {
         ReadPanel(*dos, p, config);
         EXPECT_EQ(NamesOf(p), c.sub);
     }
+}
+
+// Moving between an archive's folders reuses what was read of it, but never once the
+// file under that name has changed.
+TEST_F(PanelOps, AnArchiveChangedUnderItsNameIsReadAgain) {
+    const std::string host = tmp / "c/WORK/basic.zip";
+    struct timespec longAgo[2] = {{0, UTIME_OMIT}, {0, 0}};
+    clock_gettime(CLOCK_REALTIME, &longAgo[1]);
+    longAgo[1].tv_sec -= 3600;
+    ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), longAgo, 0), 0);
+    Panel p = right;
+    p.mode = kPanelArchive;
+    p.rememberedName = "basic.zip";
+    for (const char* dir : {"", "SUB\\", ""}) {
+        p.archivePath = dir;
+        ReadPanel(*dos, p, config);
+        const Names expected = std::string(dir).empty() ? Names{"readme.txt", "data.bin", "SUB"} : Names{"note.txt"};
+        EXPECT_EQ(NamesOf(p), expected);
+    }
+    // The same archive with one member renamed, written in place.
+    std::string bytes = tmp.ReadFile("c/WORK/basic.zip");
+    for (size_t at = bytes.find("SUB/NOTE.TXT"); at != std::string::npos; at = bytes.find("SUB/NOTE.TXT", at))
+        bytes.replace(at, 12, "SUB/MOTE.TXT");
+    tmp.WriteFile("c/WORK/basic.zip", bytes);
+    p.archivePath = "SUB\\";
+    ReadPanel(*dos, p, config);
+    EXPECT_EQ(NamesOf(p), (Names{"mote.txt"}));
 }
 
 TEST_F(PanelOps, ArchiveEntryFields) {

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-namespace wyn {
+namespace wyn::test {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
-}  // namespace wyn
+}  // namespace wyn::test

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace wyn {
+namespace wyn::test {
 
 class FileSizeLimit {
 public:
@@ -33,4 +33,4 @@ private:
 // ignores them; CI runs them again as an ordinary user.
 bool RunningAsRoot();
 
-}  // namespace wyn
+}  // namespace wyn::test

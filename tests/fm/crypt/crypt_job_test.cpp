@@ -11,6 +11,7 @@
 #include "fm/crypt/crypt_job_fixture.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/test_bytes.h"
+#include "support/file_size_limit.h"
 
 namespace wyn {
 namespace {
@@ -183,6 +184,34 @@ TEST_F(CryptJobTest, EscDuringAFileLeavesItAloneAndStopsTheJob) {
             EXPECT_TRUE(dir.ReadFile("f.txt") == enc);
             EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
         }
+    }
+}
+
+TEST_F(CryptJobTest, AFullDiskLeavesTheSourceAndNoTemporaryFile) {
+    const std::string plain = Text(test::RandomBytes(200000));
+    for (int method : {1, 2}) {
+        SCOPED_TRACE(method);
+        dir.WriteFile("f.txt", plain);
+        ui = {};
+        {
+            test::FileSizeLimit limit(50000);
+            EXPECT_EQ(Job(1, 1, method)->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
+        }
+        EXPECT_TRUE(dir.ReadFile("f.txt") == plain);
+        EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"Unable to write the copy (disk full?) of|C:\\F.TXT|File left unchanged."});
+
+        ASSERT_EQ(Job(1, 1, method)->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+        const std::string enc = dir.ReadFile("f.txt");
+        ui = {};
+        {
+            test::FileSizeLimit limit(50000);
+            EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
+        }
+        EXPECT_TRUE(dir.ReadFile("f.txt") == enc);
+        EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+        EXPECT_EQ(ui.messages.size(), 1u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crc32.h"
 #include "fm/crypt/memory_codec.h"
 #include "fm/crypt/test_bytes.h"
 
@@ -45,6 +46,29 @@ TEST(Lzhuf, RoundTrips) {
         EXPECT_EQ(dec.Decompress(stream, static_cast<uint32_t>(in.bytes.size())), in.bytes);
         EXPECT_TRUE(dec.ok);
         EXPECT_EQ(dec.dataErrors, 0);
+    }
+}
+
+TEST(Lzhuf, StreamsArePinned) {
+    // The encoder's choices are part of the published method (lhasa checks that
+    // the streams decode; these pin that faster searches choose the same matches).
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t crc;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"text", test::TextBytes(300000), 0x2B2A43A0u, 60338},
+        {"random", test::RandomBytes(100000), 0x0E37B8A7u, 100177},
+        {"zeros", std::vector<uint8_t>(70000, 0), 0x6A462F7Cu, 1504},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCodec enc;
+        const std::vector<uint8_t> stream = enc.Compress(c.bytes);
+        EXPECT_EQ(stream.size(), c.size);
+        EXPECT_EQ(Crc32Update(stream, 0xFFFFFFFFu), c.crc);
     }
 }
 
