@@ -267,6 +267,7 @@ private:
     int dosRow_ = 25;
     uint64_t sizeGeneration_ = 0;  // of the console's size, when last looked at
     int fittedRows_ = 25;          // the rows the terminal could hold then
+    int layoutRows_ = 25;          // the rows the screen had when it was last laid out
     std::string programDosDir_;  // with a trailing "\"
     std::string homeDir_;        // with a trailing "\"
     std::string configPath_;
