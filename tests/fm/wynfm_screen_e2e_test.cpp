@@ -6,6 +6,7 @@
 #include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -44,7 +45,7 @@ protected:
             screen);
     }
 
-    const std::string binary = WYN_BINARY_DIR "/wynfm";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
     test::TempDir dir;
     test::TmuxSession tmux;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fm/fm_fixture.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -138,7 +139,7 @@ TEST(WynFmScreenSize, AViewerOpenWhileTheTerminalShrinksLeavesALaidOutScreen) {
 
 TEST(WynFmPanels, TabLeavesTheArchiveTitleAndOnlyFilesPanelsKeepTheEmphasis) {
     FmFixture f;
-    std::filesystem::copy_file(WYN_TEST_DATA "/archive/basic.zip", f.dir.path() + "/basic.zip");
+    std::filesystem::copy_file(wyn::TestDataDir() + "/archive/basic.zip", f.dir.path() + "/basic.zip");
     ASSERT_FALSE(f.fm->Start({}).has_value());
     Panel& a = f.fm->Active();
     int zip = 0;
