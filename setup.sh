@@ -43,9 +43,9 @@ run)
     ;;
 test)
     install_missing
-    build build/release Release
+    build build/release Release -DWYN_WERROR=ON
     (cd build/release && ctest --output-on-failure -j2)
-    build build/sanitize Debug -DWYN_SANITIZE=ON
+    build build/sanitize Debug -DWYN_SANITIZE=ON -DWYN_WERROR=ON
     (cd build/sanitize && ctest --output-on-failure -j2)
     ;;
 *)

@@ -1,76 +1,212 @@
 // The numbered commands of WynFM: the codes the key tables, the pull-down menu
 // and SetupWyn's function-key editor share, with the description SetupWyn
-// lists for each. Self-contained so SetupWyn can use it without the file manager.
+// lists for each. One row per code; WynFM adds the function that runs each code
+// in its own table (fm/wynfm_command_table.cpp), so SetupWyn can use this one
+// without the file manager.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace wyn {
 
 // 0 is an external command; 1..72 are the built-in ones (14 and 32 unassigned).
-constexpr int kLastCommandCode = 72;
+enum class CommandCode : uint8_t {
+    External = 0,
+    LeftDrive = 1,
+    RightDrive = 2,
+    CurrentDrive = 3,
+    View = 4,
+    Edit = 5,
+    Copy = 6,
+    Rename = 7,
+    MakeDir = 8,
+    Delete = 9,
+    TreeCd = 10,
+    Print = 11,
+    Describe = 12,
+    CopyDir = 13,
+    Unassigned14 = 14,
+    Compare = 15,
+    TreeSize = 16,
+    PruneGraft = 17,
+    SortKey = 18,
+    QuickView = 19,
+    EditNew = 20,
+    History = 21,
+    FileTime = 22,
+    WildSelect = 23,
+    RescanTree = 24,
+    CopyTree = 25,
+    Attributes = 26,
+    DeleteTree = 27,
+    LineMode = 28,
+    Find = 29,
+    Filter = 30,
+    ToggleSelect = 31,
+    Unassigned32 = 32,
+    Quit = 33,
+    DiskCopier = 34,
+    Formatter = 35,
+    SysInfo = 36,
+    EditExtensions = 37,
+    ClearLine = 38,
+    PanelSize = 39,
+    PanelsOnOff = 40,
+    Reread = 41,
+    Swap = 42,
+    InfoToggle = 43,
+    ScreenSaver = 44,
+    About = 45,
+    Setup = 46,
+    Switch = 47,
+    RecallNext = 48,
+    RecallPrevious = 49,
+    EnterDir = 50,
+    ParentDir = 51,
+    RootDir = 52,
+    InsertName = 53,
+    EditDirInfo = 54,
+    LeftSort = 55,
+    LeftFilter = 56,
+    RightSort = 57,
+    RightInfo = 58,
+    RightFilter = 59,
+    RightFiles = 60,
+    HelpIndex = 61,
+    HelpLast = 62,
+    HelpGeneral = 63,
+    RightQuickView = 64,
+    LeftQuickView = 65,
+    LeftInfo = 66,
+    LeftFiles = 67,
+    LeftBrief = 68,
+    LeftArchive = 69,
+    RightBrief = 70,
+    Encrypt = 71,
+    Decrypt = 72,
+};
 
-// Command codes that have a name in the code.
-namespace cmd {
-constexpr int kExternal = 0, kLeftDrive = 1, kRightDrive = 2, kCurrentDrive = 3, kView = 4, kEdit = 5, kCopy = 6,
-              kRename = 7, kMakeDir = 8, kDelete = 9, kTreeCd = 10, kPrint = 11, kDescribe = 12, kCopyDir = 13,
-              kCompare = 15, kTreeSize = 16, kPruneGraft = 17, kSortKey = 18, kQuickView = 19, kEditNew = 20,
-              kHistory = 21, kFileTime = 22, kWildSelect = 23, kRescanTree = 24, kCopyTree = 25, kAttributes = 26,
-              kDeleteTree = 27, kLineMode = 28, kFind = 29, kFilter = 30, kToggleSelect = 31, kQuit = 33,
-              kDiskCopier = 34, kFormatter = 35, kSysInfo = 36, kEditExtensions = 37, kClearLine = 38,
-              kPanelSize = 39, kPanelsOnOff = 40, kReread = 41, kSwap = 42, kInfoToggle = 43, kScreenSaver = 44,
-              kAbout = 45, kSetup = 46, kSwitch = 47, kRecallNext = 48, kRecallPrevious = 49, kEnterDir = 50,
-              kParentDir = 51, kRootDir = 52, kInsertName = 53, kEditDirInfo = 54, kLeftSort = 55,
-              kLeftFilter = 56, kRightSort = 57, kRightInfo = 58, kRightFilter = 59, kRightFiles = 60,
-              kHelpIndex = 61, kHelpLast = 62, kHelpGeneral = 63, kRightQuickView = 64, kLeftQuickView = 65,
-              kLeftInfo = 66, kLeftFiles = 67, kLeftBrief = 68, kLeftArchive = 69, kRightBrief = 70,
-              kEncrypt = 71, kDecrypt = 72;
-}  // namespace cmd
+constexpr int kLastCommandCode = 72;
+constexpr size_t kCommandCount = kLastCommandCode + 1;
+
+constexpr std::string_view kUnknownFunction = "<Unknown Function>";
+
+struct CommandRow {
+    CommandCode code;
+    std::string_view description;  // as SetupWyn lists it
+    bool needsPanels;              // does nothing while the panel window is hidden
+};
+
+// Row n describes code n.
+inline constexpr std::array<CommandRow, kCommandCount> kCommandTable = {{
+    {CommandCode::External, "<External Command>", false},
+    {CommandCode::LeftDrive, "Left Panel Drive Change", true},
+    {CommandCode::RightDrive, "Right Panel Drive Change", true},
+    {CommandCode::CurrentDrive, "Current Panel Drive Change", true},
+    {CommandCode::View, "View the hilighted file", true},
+    {CommandCode::Edit, "Edit the hilighted file", true},
+    {CommandCode::Copy, "Copy File(s)", true},
+    {CommandCode::Rename, "Rename File(s)", true},
+    {CommandCode::MakeDir, "Make a Directory", true},
+    {CommandCode::Delete, "Delete File(s)", true},
+    {CommandCode::TreeCd, "Tree Change Directory", false},
+    {CommandCode::Print, "Print File(s)", true},
+    {CommandCode::Describe, "Describe File(s)", true},
+    {CommandCode::CopyDir, "Copy a Directory", true},
+    {CommandCode::Unassigned14, kUnknownFunction, false},
+    {CommandCode::Compare, "Compare Panels", true},
+    {CommandCode::TreeSize, "Tree Size Determination", true},
+    {CommandCode::PruneGraft, "Prune/Graft Subdirectories", true},
+    {CommandCode::SortKey, "Sort key selection", true},
+    {CommandCode::QuickView, "QuickView files", true},
+    {CommandCode::EditNew, "Edit a new file", true},
+    {CommandCode::History, "Command history display", false},
+    {CommandCode::FileTime, "Change file time(s)", true},
+    {CommandCode::WildSelect, "Select files via wildcards", true},
+    {CommandCode::RescanTree, "Rescan the directory tree", false},
+    {CommandCode::CopyTree, "Copy a subdirectory", true},
+    {CommandCode::Attributes, "Change file attribute(s)", true},
+    {CommandCode::DeleteTree, "Delete a subdirectory tree", true},
+    {CommandCode::LineMode, "Toggle 43/50 line mode", false},
+    {CommandCode::Find, "Find file(s)", true},
+    {CommandCode::Filter, "Filter displayed files by wildcard", true},
+    {CommandCode::ToggleSelect, "Select/Deselect the hilighted file", true},
+    {CommandCode::Unassigned32, kUnknownFunction, false},
+    {CommandCode::Quit, "Quit WynFM", false},
+    {CommandCode::DiskCopier, "Run Kestral's Single Pass Disk Copier", false},
+    {CommandCode::Formatter, "Run Kestral's Floppy Diskette Formatter", false},
+    {CommandCode::SysInfo, "Run Kestral System Information", false},
+    {CommandCode::EditExtensions, "Edit the Extension File", false},
+    {CommandCode::ClearLine, "Clear the DOS command line", false},
+    {CommandCode::PanelSize, "Changes the size of the file panel window", true},
+    {CommandCode::PanelsOnOff, "Toggles the display panel on or off", false},
+    {CommandCode::Reread, "Re-reads the current directory", true},
+    {CommandCode::Swap, "Swaps the two file panels", true},
+    {CommandCode::InfoToggle, "Toggle the right panel between file and info", true},
+    {CommandCode::ScreenSaver, "Turns on the screen saver", false},
+    {CommandCode::About, "Displays the Wyn Information Window", false},
+    {CommandCode::Setup, "Run the Wyn Configuration Program", false},
+    {CommandCode::Switch, "Change the currently active file panels", true},
+    {CommandCode::RecallNext, "Recall the next saved DOS command", false},
+    {CommandCode::RecallPrevious, "Recall the previous saved DOS command", false},
+    {CommandCode::EnterDir, "Change directories to the hilighted directory", true},
+    {CommandCode::ParentDir, "Change directories to the parent directory", true},
+    {CommandCode::RootDir, "Change to the Root directory", true},
+    {CommandCode::InsertName, "Insert the hilighted file into the DOS command line", true},
+    {CommandCode::EditDirInfo, "Edit the \"dirinfo\" file for the current directory", true},
+    {CommandCode::LeftSort, "Select the left panel's sort key", true},
+    {CommandCode::LeftFilter, "Select the left panel's file filter", true},
+    {CommandCode::RightSort, "Select the right panel's sort key", true},
+    {CommandCode::RightInfo, "Make the right panel an information display", true},
+    {CommandCode::RightFilter, "Select the right panel's file filter", true},
+    {CommandCode::RightFiles, "Make the right panel a directory listing", true},
+    {CommandCode::HelpIndex, "Invoke the help system and display a topic index", false},
+    {CommandCode::HelpLast, "Invoke the help system and display the last topic", false},
+    {CommandCode::HelpGeneral, "Invoke the help system and display general help", false},
+    {CommandCode::RightQuickView, "Set the Right panel to a QuickView panel", true},
+    {CommandCode::LeftQuickView, "Set the Left panel to a QuickView panel", true},
+    {CommandCode::LeftInfo, "Set the Left panel to an Info panel", true},
+    {CommandCode::LeftFiles, "Set the Left panel to a directory listing", true},
+    {CommandCode::LeftBrief, "Set the Left panel to a brief directory listing", true},
+    {CommandCode::LeftArchive, "Set the Left panel to a compressed file listing", true},
+    {CommandCode::RightBrief, "Set the Right panel to a brief directory listing", true},
+    {CommandCode::Encrypt, "Encrypt (scramble) the contents of a file", false},
+    {CommandCode::Decrypt, "Decrypt (unscramble) an encrypted (scrambled) file", false},
+}};
+
+constexpr bool TableInCodeOrder() {
+    for (size_t i = 0; i < kCommandCount; ++i)
+        if (static_cast<size_t>(kCommandTable[i].code) != i) return false;
+    return true;
+}
+static_assert(TableInCodeOrder(), "one row per command code, in code order");
+
+// The code a stored byte or menu item names; nullopt outside 0..72.
+constexpr std::optional<CommandCode> CommandFromNumber(int n) {
+    if (n < 0 || n > kLastCommandCode) return std::nullopt;
+    return static_cast<CommandCode>(n);
+}
+constexpr int CommandNumber(CommandCode c) { return static_cast<int>(c); }
 
 // The description SetupWyn shows for a code: "<External Command>" for 0,
 // "<Unknown Function>" for 14, 32 and any code outside 0..72.
-std::string_view CommandDescription(int code);
+constexpr std::string_view CommandDescription(int code) {
+    const std::optional<CommandCode> c = CommandFromNumber(code);
+    return c ? kCommandTable[static_cast<size_t>(*c)].description : kUnknownFunction;
+}
 
 // Whether the code names a built-in command (1..72 except 14 and 32).
-bool IsAssignedCommand(int code);
+constexpr bool IsAssignedCommand(int code) {
+    return code >= 1 && code <= kLastCommandCode && CommandDescription(code) != kUnknownFunction;
+}
 
 // Commands that do nothing while the panel window is hidden.
-bool CommandNeedsPanels(int code);
-
-struct ConfigRecord;
-
-// What one key code does in the main loop.
-enum class KeyActionKind : uint8_t {
-    Ignore,
-    Command,          // ExecuteCommand(command)
-    ExternalCommand,  // the function key's external command template (functionKey, shift)
-    CtrlText,         // the Ctrl key's command text (ctrlKey) goes on the command line and runs
-    Menu,             // the pull-down menu
-    CursorDown,
-    CursorUp,
-    PageDown,
-    PageUp,
-    CursorHome,
-    CursorEnd,
-    Run,          // Enter: the command line or the highlighted entry
-    Edit,         // the command-line editor
-    SpeedSearch,  // starts or feeds a speed search
-    Abort,        // Esc during a long operation
-};
-
-struct KeyAction {
-    KeyActionKind kind = KeyActionKind::Ignore;
-    int command = 0;      // Command
-    int functionKey = 0;  // ExternalCommand: 2..9
-    int shift = 0;        // ExternalCommand: FunctionKeyShift
-    int ctrlKey = 0;      // CtrlText: 1..26
-    bool operator==(const KeyAction&) const = default;
-};
-
-// How the main loop takes a key in an input mode (0 normal, 7 speed search,
-// 2, 3 and 99 long operations, others busy) with the panels shown or hidden,
-// under the configured function-key and Ctrl-key tables.
-KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const ConfigRecord& config);
+constexpr bool CommandNeedsPanels(int code) {
+    const std::optional<CommandCode> c = CommandFromNumber(code);
+    return c && kCommandTable[static_cast<size_t>(*c)].needsPanels;
+}
 
 }  // namespace wyn

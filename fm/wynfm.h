@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/ui/clock_text.h"
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
@@ -21,6 +22,7 @@
 #include "common/environment_detect.h"
 #include "common/config/session_record.h"
 #include "common/ui/shift_watch.h"
+#include "fm/ops/op_result.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"
@@ -37,6 +39,7 @@ namespace wyn {
 class Dos;
 class ExtendedMemory;
 class Window;
+struct OpContext;
 
 // What WynFM runs on; built once by main (or by a test with headless parts).
 struct WynFmServices {
@@ -62,7 +65,13 @@ public:
     int Run();
 
     // --- commands (wynfm_commands.cpp) ---
-    void ExecuteCommand(int code);
+    // The function that runs each code (wynfm_command_table.cpp); null for a code not built.
+    using CommandFn = void (*)(WynFm&);
+    void ExecuteCommand(CommandCode code);
+    // A code as the key tables and the menu store it; numbers outside the table do nothing.
+    void ExecuteCommand(int number);
+    // The commands WynFM does not run yet (their keys and menu items do nothing).
+    static std::vector<CommandCode> CommandsNotBuilt();
     void DispatchKey(uint8_t key);
     void HandleMouseEvent(uint8_t code);
 
@@ -176,6 +185,13 @@ private:
     void LoadAssociations();
     void RestoreStateAfterRestart();
 
+    // File operations (wynfm_ops.cpp): op runs over the operation context of
+    // the program's state with the screen as its OpUi; what it returns is
+    // applied here, the one place operations' re-reads and redraws happen.
+    class ScreenOpUi;
+    OpResult RunOperation(const std::function<OpResult(OpContext&)>& op);
+    void ApplyOpResult(const OpResult& result);
+
     // Screen rows (wynfm_screen_size.cpp).
     void SetScreenRows(int rows);
     void FollowScreenSize();
@@ -191,13 +207,22 @@ private:
     void OpenMenu();
     void ShowHelpTopic(int topic);
 
+    static CommandFn CommandHandler(CommandCode code);
+
     // Commands (wynfm_commands.cpp): pieces shared by several codes.
+    void SortKeyCommand();
+    void FilterCommand();
+    void QuickViewCommand();
+    void ToggleSelectCommand();
+    void RereadCommand();
+    void RightInfoCommand();
+    void RightFilesCommand();
     void MakeSideActive(bool left);
     bool HeapAllowsFilePanel();
     bool ConvertToFilePanel(Panel& p);
     void SetPanelModeCommand(Panel& p, uint8_t mode);
     void ClampPanelPositions();
-    void ChangeDriveCommand(int code);
+    void ChangeDriveCommand(CommandCode code);
     void PanelSizeCommand();
     void PanelsOnOffCommand();
     void LineModeCommand();
@@ -242,6 +267,7 @@ private:
     int dosRow_ = 25;
     uint64_t sizeGeneration_ = 0;  // of the console's size, when last looked at
     int fittedRows_ = 25;          // the rows the terminal could hold then
+    int layoutRows_ = 25;          // the rows the screen had when it was last laid out
     std::string programDosDir_;  // with a trailing "\"
     std::string homeDir_;        // with a trailing "\"
     std::string configPath_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/ui/pick_list.h"
-#include "common/command_table.h"
+#include "fm/command_keys.h"
 #include "fm/crypt/crypt_commands.h"
 #include "fm/crypt/wipe_eraser.h"
 #include "fm/panels/panel_reader.h"
@@ -112,7 +112,7 @@ void WynFm::OpenMenu() {
     menu.DisableItem(-1);
     const MenuChoice choice = menu.Choose();
     menu.Erase();
-    if (choice.chosen && choice.key > 0 && choice.key <= kLastCommandCode) ExecuteCommand(choice.key);
+    if (choice.chosen && choice.key > 0) ExecuteCommand(choice.key);
 }
 
 // --- pieces shared by several commands ---
@@ -184,13 +184,13 @@ bool WynFm::PanelDialog(int kind) {
     return changed;
 }
 
-void WynFm::ChangeDriveCommand(int code) {
+void WynFm::ChangeDriveCommand(CommandCode code) {
     SavePanelState();
-    if (code == cmd::kLeftDrive) MakeSideActive(true);
-    else if (code == cmd::kRightDrive) MakeSideActive(false);
+    if (code == CommandCode::LeftDrive) MakeSideActive(true);
+    else if (code == CommandCode::RightDrive) MakeSideActive(false);
     Panel& a = panels_[0];
     bool converted = false;
-    if (code != cmd::kLeftDrive && !a.IsListMode()) {
+    if (code != CommandCode::LeftDrive && !a.IsListMode()) {
         if (!ConvertToFilePanel(a)) {
             RestorePanelState();
             DrawPrompt();
@@ -199,7 +199,7 @@ void WynFm::ChangeDriveCommand(int code) {
         converted = true;
     }
     const bool changed = PanelDialog(3);
-    if (code == cmd::kRightDrive || converted || changed) RereadPanels();
+    if (code == CommandCode::RightDrive || converted || changed) RereadPanels();
     else DrawPanels();
     RestorePanelState();
     DrawPrompt();
@@ -337,138 +337,75 @@ void WynFm::ShowHistory() {
     DrawPrompt();
 }
 
-void WynFm::ExecuteCommand(int code) {
-    if (!session_.panelsShown && CommandNeedsPanels(code)) return;
-    Panel& a = panels_[0];
-    switch (code) {
-        case cmd::kLeftDrive:
-        case cmd::kRightDrive:
-        case cmd::kCurrentDrive: return ChangeDriveCommand(code);
-        case cmd::kView: return ViewCommand();
-        case cmd::kSortKey:
-            if (a.IsListMode() && PanelDialog(1)) {
-                SavePanelState();
-                RereadPanels();
-                RestorePanelState();
-            }
-            return;
-        case cmd::kQuickView: {
-            Panel& o = panels_[1];
-            if (a.mode != kPanelQuickView && o.mode != kPanelQuickView) {
-                if (IsFileList(a)) SetPanelMode(o, kPanelQuickView);
-                else ShowMessage("QuickView panels may only be|active while a file panel is|the active panel.");
-            } else if (a.mode == kPanelQuickView) {
-                SetPanelMode(a, kPanelInfo);
-            } else {
-                SetPanelMode(o, kPanelInfo);
-            }
-            return;
-        }
-        case cmd::kHistory: return ShowHistory();
-        case cmd::kAbout: return ShowAboutBox(dialogs_, WynFmAboutText(), environment_);
-        case cmd::kLineMode: return LineModeCommand();
-        case cmd::kFilter:
-            if (a.IsListMode() && PanelDialog(2)) {
-                SavePanelState();
-                RereadPanels();
-                RestorePanelState();
-            }
-            return;
-        case cmd::kToggleSelect:
-            if (ToggleSelection(a, config_).redraw != kRedrawNothing) DrawPanels();
-            return;
-        case cmd::kQuit: return Quit();
-        case cmd::kEncrypt:
-        case cmd::kDecrypt: return CryptCommand(code == cmd::kEncrypt);
-        case cmd::kDiskCopier: return RunToolProgram("WYNCOPY.EXE");
-        case cmd::kFormatter: return RunToolProgram("WYNFMT.EXE");
-        case cmd::kSysInfo: return RunToolProgram("WYNINFO.EXE");
-        case cmd::kSetup: return RunToolProgram("SetupWyn.exe");
-        case cmd::kClearLine: return ClearCommandLine();
-        case cmd::kPanelSize: return PanelSizeCommand();
-        case cmd::kPanelsOnOff: return PanelsOnOffCommand();
-        case cmd::kReread:
-            SavePanelState();
-            RereadPanels();
-            RestorePanelState();
-            DrawPrompt();
-            return;
-        case cmd::kSwap: return SwapPanels();
-        case cmd::kInfoToggle: return InfoToggleCommand();
-        case cmd::kScreenSaver: return ScreenSaverCommand();
-        case cmd::kSwitch: return SwitchPanels();
-        case cmd::kRecallNext: return RecallHistory(true);
-        case cmd::kRecallPrevious: return RecallHistory(false);
-        case cmd::kEnterDir: return EnterDirectory();
-        case cmd::kParentDir: return ParentDirectory();
-        case cmd::kRootDir: return RootDirectory();
-        case cmd::kInsertName: return InsertCurrentName();
-        case cmd::kLeftSort:
-            MakeSideActive(true);
-            return ExecuteCommand(cmd::kSortKey);
-        case cmd::kLeftFilter:
-            MakeSideActive(true);
-            return ExecuteCommand(cmd::kFilter);
-        case cmd::kRightSort:
-            MakeSideActive(false);
-            if (IsFileList(panels_[0])) ExecuteCommand(cmd::kSortKey);
-            return;
-        case cmd::kRightFilter:
-            MakeSideActive(false);
-            if (panels_[0].IsListMode()) ExecuteCommand(cmd::kFilter);
-            else MakeSideActive(true);
-            return;
-        case cmd::kRightInfo: {
-            SavePanelState();
-            MakeSideActive(false);
-            Panel& r = panels_[0];
-            if (r.mode != kPanelInfo) {
-                FreePanelList(r);
-                r.mode = kPanelInfo;
-                MakeSideActive(true);
-                DrawPanels();
-            }
-            RestorePanelState();
-            ShowCursor();
-            DrawPrompt();
-            return;
-        }
-        case cmd::kRightFiles: {
-            SavePanelState();
-            const bool wasLeft = panels_[0].isLeft;
-            MakeSideActive(false);
-            Panel& r = panels_[0];
-            if (!IsFileList(r)) {
-                if (ConvertToFilePanel(r)) {
-                    RereadPanels();
-                    DrawPrompt();
-                }
-            } else {
-                MakeSideActive(wasLeft);
-            }
-            RestorePanelState();
-            return;
-        }
-        case cmd::kHelpIndex:
-            if (help_.IsOpen()) help_.ShowIndex();
-            return;
-        case cmd::kHelpLast:
-            if (help_.IsOpen() && !help_.ShowPrevious()) help_.ShowIndexRepeatedly();
-            return;
-        case cmd::kHelpGeneral: return ShowHelpTopic(1);
-        case cmd::kRightQuickView: return SetPanelModeCommand(RightPanel(), kPanelQuickView);
-        case cmd::kLeftQuickView: return SetPanelModeCommand(LeftPanel(), kPanelQuickView);
-        case cmd::kLeftInfo: return SetPanelModeCommand(LeftPanel(), kPanelInfo);
-        case cmd::kLeftFiles: return SetPanelModeCommand(LeftPanel(), kPanelFiles);
-        case cmd::kLeftBrief: return SetPanelModeCommand(LeftPanel(), kPanelBrief);
-        case cmd::kLeftArchive: return LeftArchiveCommand();
-        case cmd::kRightBrief: return SetPanelModeCommand(RightPanel(), kPanelBrief);
-        default:
-            // The file operations, the editor, the tree, find, print, describe,
-            // attributes and times, encryption, the extension file, the About box
-            // and dirinfo editing are wired in as they join the program.
-            return;
+void WynFm::SortKeyCommand() {
+    if (panels_[0].IsListMode() && PanelDialog(1)) {
+        SavePanelState();
+        RereadPanels();
+        RestorePanelState();
     }
+}
+
+void WynFm::FilterCommand() {
+    if (panels_[0].IsListMode() && PanelDialog(2)) {
+        SavePanelState();
+        RereadPanels();
+        RestorePanelState();
+    }
+}
+
+void WynFm::QuickViewCommand() {
+    Panel& a = panels_[0];
+    Panel& o = panels_[1];
+    if (a.mode != kPanelQuickView && o.mode != kPanelQuickView) {
+        if (IsFileList(a)) SetPanelMode(o, kPanelQuickView);
+        else ShowMessage("QuickView panels may only be|active while a file panel is|the active panel.");
+    } else if (a.mode == kPanelQuickView) {
+        SetPanelMode(a, kPanelInfo);
+    } else {
+        SetPanelMode(o, kPanelInfo);
+    }
+}
+
+void WynFm::ToggleSelectCommand() {
+    if (ToggleSelection(panels_[0], config_).redraw != kRedrawNothing) DrawPanels();
+}
+
+void WynFm::RereadCommand() {
+    SavePanelState();
+    RereadPanels();
+    RestorePanelState();
+    DrawPrompt();
+}
+
+void WynFm::RightInfoCommand() {
+    SavePanelState();
+    MakeSideActive(false);
+    Panel& r = panels_[0];
+    if (r.mode != kPanelInfo) {
+        FreePanelList(r);
+        r.mode = kPanelInfo;
+        MakeSideActive(true);
+        DrawPanels();
+    }
+    RestorePanelState();
+    ShowCursor();
+    DrawPrompt();
+}
+
+void WynFm::RightFilesCommand() {
+    SavePanelState();
+    const bool wasLeft = panels_[0].isLeft;
+    MakeSideActive(false);
+    Panel& r = panels_[0];
+    if (!IsFileList(r)) {
+        if (ConvertToFilePanel(r)) {
+            RereadPanels();
+            DrawPrompt();
+        }
+    } else {
+        MakeSideActive(wasLeft);
+    }
+    RestorePanelState();
 }
 
 // A function key whose entry holds no command: its external command template
@@ -594,7 +531,7 @@ void WynFm::HandleMouseEvent(uint8_t code) {
         if (!a.IsListMode() || i < 1 || i > a.Count()) return;
         HideCursor();
         a.cursor = i;
-        ExecuteCommand(cmd::kToggleSelect);
+        ExecuteCommand(CommandCode::ToggleSelect);
         // Back on the clicked entry even when toggling moves the cursor down.
         HideCursor();
         PanelPosition pos = a.Position();

@@ -14,6 +14,7 @@ void WynFm::SetScreenRows(int rows) {
     pointer.showCount = 0;
     if (session_.panelsShown) ClosePanelWindow();
     video.SetRows(rows);
+    layoutRows_ = video.Rows();
     video.SetBlink(false);
     SavePanelState();
     // The mode switch cleared the screen: the command line goes to the last row.
@@ -48,6 +49,8 @@ void WynFm::LineModeCommand() {
 
 void WynFm::FollowScreenSize() {
     Console& console = host_.console;
+    // A full-screen command (the viewer) may have followed the terminal itself.
+    if (console.Video().Rows() != layoutRows_) SetScreenRows(console.Video().Rows());
     if (console.SizeGeneration() == sizeGeneration_) return;
     sizeGeneration_ = console.SizeGeneration();
     // Only a change in what the terminal can hold counts, so that a window that
@@ -64,6 +67,7 @@ void WynFm::FitScreenAtStart() {
     sizeGeneration_ = console.SizeGeneration();
     fittedRows_ = VideoModel::RowsToFit(console.DeviceRows());
     if (console.Video().Rows() != fittedRows_) console.Video().SetRows(fittedRows_);
+    layoutRows_ = console.Video().Rows();
 }
 
 }  // namespace wyn

@@ -98,7 +98,7 @@ bool Input::KeyOrMouseWaiting() {
     return FetchPending() || host_.console.InputClosed();
 }
 
-uint8_t Input::ReadKeyOrMouse() {
+uint8_t Input::ReadKeyOrMouse(const std::function<void()>& betweenWaits) {
     Console& c = host_.console;
     for (;;) {
         if (FetchPending()) {
@@ -107,6 +107,7 @@ uint8_t Input::ReadKeyOrMouse() {
             return code;
         }
         RunIdleTasks();
+        if (betweenWaits) betweenWaits();
         if (release_) release_();
         // Block until input or the next idle tick; never spin.
         c.WaitInput(100);

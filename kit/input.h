@@ -50,8 +50,10 @@ public:
     // The multitasker release called while waiting (the environment layer sets it).
     void SetTimeSliceRelease(std::function<void()> release) { release_ = std::move(release); }
 
-    // Waits for the next key code (never 0); runs the idle tasks while waiting.
-    uint8_t ReadKeyOrMouse();
+    // Waits for the next key code (never 0); runs the idle tasks while waiting,
+    // and then betweenWaits, the caller's own work, which unlike an idle task
+    // never runs inside the waits of the boxes the caller opens.
+    uint8_t ReadKeyOrMouse(const std::function<void()>& betweenWaits = {});
     // Runs the idle tasks, then tells whether a key or a mouse button event is waiting.
     bool KeyOrMouseWaiting();
     // The last mouse button event handed out by ReadKeyOrMouse.

@@ -14,8 +14,6 @@ constexpr uint8_t kLineAttr = 0x07;  // the other lines
 constexpr int kTextCol = 8, kValueCol = 26;
 constexpr int kDescriptionWidth = 50;
 
-size_t Slot(int k, int shift) { return static_cast<size_t>((k - 2) * 4 + (shift - 1)); }
-
 std::string Padded(std::string_view s, size_t width) {
     std::string out(s.substr(0, width));
     out.resize(width, ' ');
@@ -23,34 +21,10 @@ std::string Padded(std::string_view s, size_t width) {
 }
 }  // namespace
 
-std::string FunctionKeyName(int k, int shift) {
-    static constexpr const char* kPrefix[] = {"", "", "Ctrl-", "Alt-", "Shift-"};
-    return std::string(shift >= 1 && shift <= 4 ? kPrefix[shift] : "") + "F" + std::to_string(k);
-}
-
-bool FunctionKeyFromCode(uint8_t code, int& k, int& shift) {
-    struct Range {
-        uint8_t f2;
-        int shift;
-    };
-    static constexpr Range kRanges[] = {{key::kF2, kKeyAlone},
-                                        {key::kCtrlF1 + 1, kKeyWithCtrl},
-                                        {key::kAltF1 + 1, kKeyWithAlt},
-                                        {key::kShiftF1 + 1, kKeyWithShift}};
-    for (const Range& r : kRanges) {
-        if (code >= r.f2 && code < r.f2 + 8) {
-            k = code - r.f2 + 2;
-            shift = r.shift;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool EditOneFunctionKey(Input& input, const ColourTable& colours, FunctionKeyTable& keys, int k, int shift) {
     if (k < 2 || k > 9 || shift < 1 || shift > 4) return false;
     FunctionKeyTable scratch = keys;
-    FunctionKeyEntry& entry = scratch[Slot(k, shift)];
+    FunctionKeyEntry& entry = scratch[FunctionKeySlot(k, shift)];
 
     Window box(input.host().console.Video(), 5, 8, 76, 20, SetupBoxStyle("Edit Function Keys", 6, kHeadAttr, kLineAttr));
     box.WriteAt(kTextCol, 10, "    Function Key: " + FunctionKeyName(k, shift), kHeadAttr);

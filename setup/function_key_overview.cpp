@@ -12,11 +12,6 @@ namespace {
 constexpr int kStateCols[] = {10, 26, 42, 58};  // alone, Ctrl, Alt, Shift
 constexpr int kButtonWidth = 12;
 
-uint8_t KeyCode(int k, int shift) {
-    static constexpr uint8_t kF2Codes[] = {key::kF2, key::kCtrlF1 + 1, key::kAltF1 + 1, key::kShiftF1 + 1};
-    return static_cast<uint8_t>(kF2Codes[shift - 1] + (k - 2));
-}
-
 void DrawKeyButtons(Dialogs& dialogs, const FunctionKeyTable& keys) {
     VideoModel& v = dialogs.input().host().console.Video();
     const uint8_t hotAttr = dialogs.colours().Attr(Colour::DirectoryButtonHilight);
@@ -24,9 +19,9 @@ void DrawKeyButtons(Dialogs& dialogs, const FunctionKeyTable& keys) {
     for (int shift = 1; shift <= 4; ++shift) {
         for (int k = 2; k <= 9; ++k) {
             const int col = kStateCols[shift - 1], row = 7 + 2 * (k - 2);
-            std::string text = " F" + std::to_string(k) + " " + keys[static_cast<size_t>((k - 2) * 4 + shift - 1)].label;
+            std::string text = " F" + std::to_string(k) + " " + keys[FunctionKeySlot(k, shift)].label;
             text.resize(kButtonWidth, ' ');
-            dialogs.DrawButton(col, row, kButtonWidth, text, "F", KeyCode(k, shift));
+            dialogs.DrawButton(col, row, kButtonWidth, text, "F", FunctionKeyCode(k, shift));
             // The hot text is the whole key name: "F" and its number.
             v.Put(col + 2, row, static_cast<uint8_t>('0' + k), hotAttr);
         }

@@ -20,9 +20,12 @@ using FunctionKeyTable = std::array<FunctionKeyEntry, ConfigRecord::kFunctionKey
 
 // "F5", "Ctrl-F5", "Alt-F5", "Shift-F5" for key k (2..9) in a FunctionKeyShift.
 std::string FunctionKeyName(int k, int shift);
-// The key and shift state a key code stands for (F2..F9 alone or with Ctrl,
+// The key code of Fk in a shift state, and the other way round: the key and shift state a key code stands for (F2..F9 alone or with Ctrl,
 // Alt or Shift); false for any other code.
+uint8_t FunctionKeyCode(int k, int shift);
 bool FunctionKeyFromCode(uint8_t code, int& k, int& shift);
+// Where Fk in a shift state lies in the table (the record's order).
+inline size_t FunctionKeySlot(int k, int shift) { return static_cast<size_t>((k - 2) * 4 + (shift - 1)); }
 
 // The overview (menu code 105). setStatus writes the status row. True when the
 // changes were taken into working.

@@ -20,7 +20,7 @@ int DosConfigStore::ReadFile(const std::string& path, size_t n, std::vector<uint
     size_t got = 0;
     int rc = f.Read(out.data(), n, got);
     out.resize(got);
-    f.Close();
+    IgnoreError(f.Close());  // opened for reading: nothing depends on the close
     if (rc == kDosOk && got < n) rc = kDosReadPastEnd;
     return rc;
 }

@@ -29,7 +29,7 @@ MenuLoad LoadMenuLibrary(const Dos& dos, std::string_view libraryPath, std::stri
         return out;
     }
     bytes.resize(got);  // a file that shrank under us is read as it is now
-    f.Close();
+    IgnoreError(f.Close());  // opened for reading: nothing depends on the close
     return ReadMenuLibrary(bytes, menuId);
 }
 

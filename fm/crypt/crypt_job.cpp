@@ -249,13 +249,13 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
             outcome = Outcome::WriteFailed;
     }
     if (outcome != Outcome::Done) {
-        temp.Close();
+        IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
         if (outcome == Outcome::Stopped) stopped_ = true;
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    source.Close();
+    IgnoreError(source.Close());  // opened for reading: nothing depends on the close
     if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_); checked != Outcome::Done) {
         Discard(tempPath);
         if (checked == Outcome::Stopped) stopped_ = true;
@@ -302,13 +302,13 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
         (temp.SetStamp(header.stamp) != kDosOk || temp.Flush() != kDosOk || temp.Close() != kDosOk))
         outcome = Outcome::WriteFailed;
     if (outcome != Outcome::Done) {
-        temp.Close();
+        IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
         if (outcome == Outcome::Stopped) stopped_ = true;
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    source.Close();
+    IgnoreError(source.Close());  // opened for reading: nothing depends on the close
     if (!DecryptedCopyChecks(dos_, tempPath, header)) {
         Discard(tempPath);
         Report("The decrypted copy did not check out for", full, kLeftUnchanged);

@@ -62,8 +62,9 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::stri
     // A temporary file left by an interrupted rewrite is only ever a partial copy.
     uint8_t tempAttr = 0;
     if (dos.GetAttr(temp, tempAttr) == kDosOk) {
-        dos.SetAttr(temp, 0);
-        dos.Delete(temp);
+        // Best effort: if it stays, CreateNew below fails and reports it.
+        IgnoreError(dos.SetAttr(temp, 0));
+        IgnoreError(dos.Delete(temp));
     }
     {
         DosFile f;
@@ -74,17 +75,18 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::stri
         const int closeRc = f.Close();
         if (rc == kDosOk) rc = closeRc;
         if (rc != kDosOk) {
-            dos.Delete(temp);
+            IgnoreError(dos.Delete(temp));  // our own partial copy; the error that matters is rc
             return rc;
         }
     }
     if (const int rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
-        dos.Delete(temp);
+        IgnoreError(dos.Delete(temp));  // our own copy; the original is untouched
         return rc;
     }
     // Keeps the attributes the old file had (system, say) and hides it.
     const uint8_t keep = exists ? (targetAttr & (kAttrSystem | kAttrArchive | kAttrShareable)) : kAttrArchive;
-    dos.SetAttr(target, static_cast<uint8_t>(keep | kAttrHidden));
+    // The descriptions are in place; a file system that refuses the attributes only shows the file.
+    IgnoreError(dos.SetAttr(target, static_cast<uint8_t>(keep | kAttrHidden)));
     return kDosOk;
 }
 

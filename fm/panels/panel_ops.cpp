@@ -78,11 +78,14 @@ constexpr unsigned kAfterMove = kRedrawPanels | kRedrawInfoLine | kRedrawPrompt;
 
 }  // namespace
 
-// A root is made current too (not only its drive), so a command typed next runs where the panel shows.
+// The DOS current drive and directory follow the active panel. A root is made
+// current too (not only its drive), so a command typed next runs where the panel shows.
 void ChangeToPanelDirectory(Dos& dos, const std::string& path) {
     if (path.size() < 3 || path[1] != ':') return;
-    dos.SelectDrive(path[0]);
-    dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path);
+    // A panel path that has gone leaves the current directory where it was;
+    // the re-read that follows shows the user what is there.
+    IgnoreError(dos.SelectDrive(path[0]));
+    IgnoreError(dos.ChangeDir(path.size() > 3 ? path.substr(0, path.size() - 1) : path));
 }
 
 std::string PanelStateKey(const Panel& panel) {

@@ -55,6 +55,9 @@ void ChangeToPanelDirectory(Dos& dos, const std::string& path);
 // directory (for a root only the drive changes), then reads the other panel.
 void RereadPanels(PanelContext& ctx, Panel& active, Panel& other);
 
+// Makes a panel path ("C:\DIR\" or "C:\") the DOS current drive and directory.
+void ChangeToPanelDirectory(Dos& dos, const std::string& path);
+
 // Keeping selection and positions by name across a re-read (and a restart):
 // both blocks go to one extended-memory block whose handle the session record keeps.
 void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b);

@@ -120,7 +120,7 @@ int AssociationTable::Load(const Dos& dos, std::string_view path, const Associat
         text.append(buf, got);
         if (got < sizeof buf) break;
     }
-    file.Close();
+    IgnoreError(file.Close());  // opened for reading: nothing depends on the close
     Parse(text, warn);
     return kDosOk;
 }
@@ -209,8 +209,8 @@ int WriteExtensionTemplate(const Dos& dos, std::string_view path) {
     rc = file.Write(text.data(), text.size());
     if (rc == kDosOk) rc = file.Close();
     if (rc != kDosOk) {
-        file.Close();
-        dos.Delete(path);  // our own half-written file, never the user's
+        IgnoreError(file.Close());  // the write already failed; rc says why
+        IgnoreError(dos.Delete(path));  // our own half-written file, never the user's
     }
     return rc;
 }

@@ -76,7 +76,7 @@ bool EnterHostDirectory(Dos& dos, const std::string& hostDir) {
     const char before = dos.CurrentDrive();
     if (dos.SelectDrive((*dosDir)[0]) != kDosOk) return false;
     if (dos.ChangeDir(*dosDir) != kDosOk) {
-        dos.SelectDrive(before);
+        IgnoreError(dos.SelectDrive(before));  // the drive it was on a moment ago
         return false;
     }
     return true;

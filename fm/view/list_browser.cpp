@@ -31,6 +31,26 @@ ListBrowser::ListBrowser(ViewerContext& ctx, int left, int top, int right, int b
     savedScreenMask_ = p.screenMask;
     savedCursorMask_ = p.cursorMask;
     idleSlot_ = ctx_.input.AddIdleTask([this] { UpdatePointerShape(); });
+    const Console& c = ctx_.input.host().console;
+    sizeGeneration_ = c.SizeGeneration();
+    fittedRows_ = VideoModel::RowsToFit(c.DeviceRows());
+}
+
+void ListBrowser::FollowScreenSize() {
+    const Console& c = ctx_.input.host().console;
+    if (c.SizeGeneration() == sizeGeneration_) return;
+    sizeGeneration_ = c.SizeGeneration();
+    VideoModel& v = Video();
+    const int rows = v.Rows();
+    const int fit = VideoModel::RowsToFit(c.DeviceRows());
+    if (fit == fittedRows_ && rows <= fit) return;
+    fittedRows_ = fit;
+    if (fit == rows) return;
+    // The window keeps its distance from the screen's bottom row.
+    v.SetRows(fit);
+    bottomRow_ += fit - rows;
+    height_ = bottomRow_ - topRow_ + 1;
+    RedrawScreen();
 }
 
 ListBrowser::~ListBrowser() {
@@ -299,7 +319,7 @@ uint8_t ListBrowser::GetViewerKey() {
         held_ = false;
     }
     for (;;) {
-        const uint8_t k = ctx_.input.ReadKeyOrMouse();
+        const uint8_t k = ctx_.input.ReadKeyOrMouse([this] { FollowScreenSize(); });
         if (k == key::kMouseRight) return key::kEsc;
         if (k == key::kMouseLeft) {
             const MouseEvent& m = ctx_.input.LastMouse();

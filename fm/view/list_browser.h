@@ -38,6 +38,8 @@ public:
     virtual void ShowStatusText(std::string_view) {}
     virtual void SearchForward();
     virtual void SearchBackward();
+    // Draws the whole viewer again after the screen changed its number of rows.
+    virtual void RedrawScreen() { Redraw(); }
 
     void Redraw();
     void LineDown();
@@ -83,6 +85,8 @@ private:
     void AskTabSize();
     int ClickRegion(int col, int row) const;
     void UpdatePointerShape();
+    // Between keys: takes the rows a resized terminal can hold, as the main screen does.
+    void FollowScreenSize();
 
     int64_t top_ = 1;
     int64_t total_ = 0;
@@ -96,6 +100,8 @@ private:
     uint8_t heldKey_ = 0;
     int idleSlot_ = -1;
     uint16_t savedScreenMask_ = 0, savedCursorMask_ = 0;
+    uint64_t sizeGeneration_ = 0;
+    int fittedRows_ = 25;
     uint64_t lastAbortPollMs_ = 0;
     bool abortPolled_ = false;
 };

@@ -70,6 +70,14 @@ std::string TextViewer::PromptLine(std::string_view prompt) {
     return Trimmed(answer);
 }
 
+void TextViewer::RedrawScreen() {
+    VideoModel& v = Video();
+    v.Fill(1, 1, 80, v.Rows(), ' ', kTextColour);
+    v.WriteText(1, 1, Padded(std::string(kTitle), 80), ctx_.statusColour);
+    Redraw();
+    DrawStatus();
+}
+
 void TextViewer::ShowStatusText(std::string_view text) {
     VideoModel& v = Video();
     v.WriteText(1, v.Rows(), Padded(std::string(text.substr(0, 80)), 80), ctx_.statusColour);
@@ -113,7 +121,7 @@ void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& o
         while (viewer.HandleKey() != key::kEsc) {
         }
     }
-    v.Fill(1, 1, 80, rows, ' ', ListBrowser::kTextColour);
+    v.Fill(1, 1, 80, v.Rows(), ' ', ListBrowser::kTextColour);
 }
 
 }  // namespace wyn

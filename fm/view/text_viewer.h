@@ -22,6 +22,7 @@ public:
     void DrawStatus() override;
     std::string PromptLine(std::string_view prompt) override;
     void ShowStatusText(std::string_view text) override;
+    void RedrawScreen() override;
 
     LineFile& File() { return *file_; }
 

@@ -24,7 +24,7 @@ size_t TextPiece::Bytes() const {
 
 void EditText::Assign(std::string_view bytes) {
     auto copy = std::make_unique_for_overwrite<char[]>(bytes.size() + 1);
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
     Assign(std::move(copy), bytes.size());
 }
 
@@ -77,6 +77,7 @@ void EditText::Assign(std::unique_ptr<char[]> buffer, size_t size) {
 
 int64_t EditText::LinesIn(std::string_view bytes) {
     if (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
+    if (bytes.empty()) return 1;
     int64_t lines = 1;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();

@@ -212,7 +212,7 @@ int Dos::GetCurrentDir(char letter, std::string& out) const {
 
 std::string Dos::CurrentDir() const {
     std::string out;
-    GetCurrentDir(0, out);
+    IgnoreError(GetCurrentDir(0, out));  // the current drive always has a directory
     return out;
 }
 
@@ -234,6 +234,7 @@ int Dos::MakeDir(std::string_view path) {
     Impl::Resolved r;
     if (int rc = impl_->Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (r.exists || r.root) return kDosAccessDenied;
+    if (const int e = faults_.Hit(DosCall::MakeDir)) return DosCodeFromErrno(e);
     if (mkdir(r.host.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Forget(r.parentHost);
     return kDosOk;
@@ -258,6 +259,7 @@ int Dos::RemoveDir(std::string_view path) {
                                d->cwd[mine.size()] == '\\'))
             return kDosRemoveCurrentDir;
     }
+    if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
     if (rmdir(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Forget(r.parentHost);
     impl_->dirs.ForgetTree(r.host);

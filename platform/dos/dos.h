@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_faults.h"
+
 namespace wyn {
 
 class Console;
@@ -41,6 +43,12 @@ enum DosCode : int {
     kDosReadPastEnd = 100,   // read past end of file
     kDosDiskWriteError = 101 // disk full or write failed
 };
+
+// A DOS result dropped on purpose: clean-up whose failure changes nothing for
+// the user (a temporary file that could not be removed, a close after a failed
+// read). Every use says why.
+template <typename T>
+constexpr void IgnoreError(T&&) {}
 
 // Maps a host errno to its DOS code (one table for the whole system).
 int DosCodeFromErrno(int err);
@@ -119,31 +127,35 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     // Reads up to n bytes; got < n only at end of file. Returns a DOS code.
-    int Read(void* buf, size_t n, size_t& got);
+    [[nodiscard]] int Read(void* buf, size_t n, size_t& got);
     // Writes all n bytes or fails (kDosDiskWriteError when the disk is full).
-    int Write(const void* buf, size_t n);
-    int Seek(int64_t offset, DosSeek from, int64_t* newPos = nullptr);
+    [[nodiscard]] int Write(const void* buf, size_t n);
+    [[nodiscard]] int Seek(int64_t offset, DosSeek from, int64_t* newPos = nullptr);
     int64_t Position() const;
     int64_t Size() const;
-    int Truncate();  // at the current position
-    int GetStamp(DosStamp& out) const;
-    int SetStamp(const DosStamp& s);
-    int Flush();
+    [[nodiscard]] int Truncate();  // at the current position
+    [[nodiscard]] int GetStamp(DosStamp& out) const;
+    [[nodiscard]] int SetStamp(const DosStamp& s);
+    [[nodiscard]] int Flush();
     // Advisory record locks (exclusive on a writable handle, shared on a read-only one);
     // a region held by another process gives kDosLockViolation.
-    int Lock(uint64_t offset, uint64_t length);
-    int Unlock(uint64_t offset, uint64_t length);
-    int Close();
+    [[nodiscard]] int Lock(uint64_t offset, uint64_t length);
+    [[nodiscard]] int Unlock(uint64_t offset, uint64_t length);
+    [[nodiscard]] int Close();
     int fd() const { return fd_; }
 
 private:
     friend class Dos;
-    DosFile(int fd, bool writable, bool useXattr) : fd_(fd), writable_(writable), useXattr_(useXattr) {}
+    DosFile(int fd, bool writable, bool useXattr, DosFaults* faults)
+        : fd_(fd), writable_(writable), useXattr_(useXattr), faults_(faults) {}
+    // The errno a planned failure gives this call, or 0.
+    [[nodiscard]] int Fault(DosCall call) { return faults_ ? faults_->Hit(call) : 0; }
     void MarkArchive();
     int fd_ = -1;
     bool writable_ = false;
     bool useXattr_ = false;
     bool archiveMarked_ = false;
+    DosFaults* faults_ = nullptr;
     std::optional<DosStamp> pendingStamp_;  // set stamps survive later writes: applied again at close
 };
 
@@ -172,18 +184,18 @@ public:
     bool DriveExists(char letter) const;
     bool DriveReady(char letter) const;
     char CurrentDrive() const;
-    int SelectDrive(char letter);
-    int DiskSpace(char letter, DosDiskSpace& out) const;
+    [[nodiscard]] int SelectDrive(char letter);
+    [[nodiscard]] int DiskSpace(char letter, DosDiskSpace& out) const;
     // Host directory of a drive ("" when the letter is not mapped).
     std::string DriveRoot(char letter) const;
     // Volume label (from the last part of the drive's host root); kDosNoMoreFiles when it has none.
-    int VolumeLabel(char letter, std::string& out) const;
+    [[nodiscard]] int VolumeLabel(char letter, std::string& out) const;
     // Current directory of a drive as "C:\DIR\SUB" ("C:\" at the root).
-    int GetCurrentDir(char letter, std::string& out) const;
+    [[nodiscard]] int GetCurrentDir(char letter, std::string& out) const;
     std::string CurrentDir() const;  // of the current drive
-    int ChangeDir(std::string_view path);  // also selects nothing: like CHDIR, acts on the path's drive
-    int MakeDir(std::string_view path);
-    int RemoveDir(std::string_view path);
+    [[nodiscard]] int ChangeDir(std::string_view path);  // also selects nothing: like CHDIR, acts on the path's drive
+    [[nodiscard]] int MakeDir(std::string_view path);
+    [[nodiscard]] int RemoveDir(std::string_view path);
 
     // Paths. FExpand: drive-relative, ".", "..", both slashes, upper-cased drive and
     // directories; the result is absolute ("C:\DOC\README.TXT").
@@ -194,7 +206,7 @@ public:
     // The DOS path of a host path on a mapped drive.
     std::optional<std::string> DosPathOf(std::string_view hostPath) const;
     // Whether a name is a valid new DOS file name (8.3, DOS character set).
-    static bool ValidDosName(std::string_view name);
+    [[nodiscard]] static bool ValidDosName(std::string_view name);
 
     // Directory search. pattern may hold * and ? in its last component (DOS 8.3 matching).
     // FindFirst takes the snapshot and gives 0 when something matched (kDosNoMoreFiles when
@@ -202,41 +214,44 @@ public:
     // entry, the first one included, and kDosNoMoreFiles at the end.
     // Normal files always match; hidden, system and directories only when in the mask;
     // the volume label only with 08h (a mask of exactly 08h gives nothing else).
-    int FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
-    int FindNext(DosFindState& state, DosDirEntry& out) const;
+    [[nodiscard]] int FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
+    [[nodiscard]] int FindNext(DosFindState& state, DosDirEntry& out) const;
     // The entry a path names (attributes, stamp, size, names) without a search.
-    int GetEntry(std::string_view path, DosDirEntry& out) const;
+    [[nodiscard]] int GetEntry(std::string_view path, DosDirEntry& out) const;
 
     // Files.
     // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.
-    int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
-    int Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
-    int CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
+    [[nodiscard]] int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
+    [[nodiscard]] int Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
+    [[nodiscard]] int CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
     // A new file that only its owner may read or write, for temporary copies of
     // a user's data (host mode 0600); kDosFileExists if present.
-    int CreatePrivate(std::string_view path, DosFile& out) const;
-    int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
+    [[nodiscard]] int CreatePrivate(std::string_view path, DosFile& out) const;
+    [[nodiscard]] int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
     // Never replaces an existing target; kDosNotSameDevice across file systems.
-    int Rename(std::string_view from, std::string_view to) const;
+    [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
     // Moves a file into the directory dosDir under an exact host name (the real
     // name of a file that was there, which a DOS name may only stand for as an
     // alias). Never replaces an existing entry.
-    int RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const;
-    int GetAttr(std::string_view path, uint8_t& attr) const;
-    int SetAttr(std::string_view path, uint8_t attr) const;
-    int GetStamp(std::string_view path, DosStamp& out) const;
-    int SetStamp(std::string_view path, const DosStamp& s) const;
-    int FileSize(std::string_view path, uint64_t& size) const;
+    [[nodiscard]] int RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const;
+    [[nodiscard]] int GetAttr(std::string_view path, uint8_t& attr) const;
+    [[nodiscard]] int SetAttr(std::string_view path, uint8_t attr) const;
+    [[nodiscard]] int GetStamp(std::string_view path, DosStamp& out) const;
+    [[nodiscard]] int SetStamp(std::string_view path, const DosStamp& s) const;
+    [[nodiscard]] int FileSize(std::string_view path, uint64_t& size) const;
     bool SharingInstalled() const { return true; }
+    // Planned failures of the file services, for tests (see dos_faults.h).
+    DosFaults& Faults() const { return faults_; }
     static constexpr uint8_t kVersionMajor = 5, kVersionMinor = 0;
 
     struct Impl;  // defined in platform/dos/dos_impl.h, for platform/ only
 
 private:
-    int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
+    [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
     // The next entry of a find whose names are still to be read; false at the end.
     bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
     std::unique_ptr<Impl> impl_;
+    mutable DosFaults faults_;
 };
 
 // Converting host time to packed DOS stamps and back (local time, clamped to 1980-2107).

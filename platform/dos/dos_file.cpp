@@ -80,11 +80,12 @@ DosFile::DosFile(DosFile&& o) noexcept { *this = std::move(o); }
 
 DosFile& DosFile::operator=(DosFile&& o) noexcept {
     if (this != &o) {
-        Close();
+        IgnoreError(Close());  // whoever wanted the close result called Close first
         fd_ = o.fd_;
         writable_ = o.writable_;
         useXattr_ = o.useXattr_;
         archiveMarked_ = o.archiveMarked_;
+        faults_ = o.faults_;
         pendingStamp_ = o.pendingStamp_;
         o.fd_ = -1;
         o.pendingStamp_.reset();
@@ -92,11 +93,12 @@ DosFile& DosFile::operator=(DosFile&& o) noexcept {
     return *this;
 }
 
-DosFile::~DosFile() { Close(); }
+DosFile::~DosFile() { IgnoreError(Close()); }  // writers close explicitly and check
 
 int DosFile::Read(void* buf, size_t n, size_t& got) {
     got = 0;
     if (fd_ < 0) return kDosInvalidHandle;
+    if (const int e = Fault(DosCall::Read)) return DosCodeFromErrno(e);
     auto* p = static_cast<char*>(buf);
     while (got < n) {
         const ssize_t r = read(fd_, p + got, n - got);
@@ -113,6 +115,7 @@ int DosFile::Read(void* buf, size_t n, size_t& got) {
 int DosFile::Write(const void* buf, size_t n) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (!writable_) return kDosAccessDenied;
+    if (const int e = Fault(DosCall::Write)) return DosCodeFromErrno(e);
     const auto* p = static_cast<const char*>(buf);
     size_t done = 0;
     while (done < n) {
@@ -162,6 +165,7 @@ int64_t DosFile::Size() const {
 int DosFile::Truncate() {
     if (fd_ < 0) return kDosInvalidHandle;
     if (!writable_) return kDosAccessDenied;
+    if (const int e = Fault(DosCall::Write)) return DosCodeFromErrno(e);
     const off_t pos = lseek(fd_, 0, SEEK_CUR);
     if (pos < 0 || ftruncate(fd_, pos) != 0) return DosCodeFromErrno(errno);
     MarkArchive();
@@ -178,6 +182,7 @@ int DosFile::GetStamp(DosStamp& out) const {
 
 int DosFile::SetStamp(const DosStamp& s) {
     if (fd_ < 0) return kDosInvalidHandle;
+    if (const int e = Fault(DosCall::SetStamp)) return DosCodeFromErrno(e);
     const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(s)};
     if (futimens(fd_, times) != 0) return DosCodeFromErrno(errno);
     pendingStamp_ = s;
@@ -186,6 +191,7 @@ int DosFile::SetStamp(const DosStamp& s) {
 
 int DosFile::Flush() {
     if (fd_ < 0) return kDosInvalidHandle;
+    if (const int e = Fault(DosCall::Flush)) return DosCodeFromErrno(e);
     if (fdatasync(fd_) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
     return kDosOk;
 }
@@ -220,9 +226,10 @@ int DosFile::Unlock(uint64_t offset, uint64_t length) {
 int DosFile::Close() {
     if (fd_ < 0) return kDosOk;
     int code = kDosOk;
+    if (const int e = Fault(DosCall::Close)) code = DosCodeFromErrno(e);
     if (pendingStamp_) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(*pendingStamp_)};
-        if (futimens(fd_, times) != 0) code = DosCodeFromErrno(errno);
+        if (futimens(fd_, times) != 0 && code == kDosOk) code = DosCodeFromErrno(errno);
         pendingStamp_.reset();
     }
     // Linux releases the descriptor even when close reports an error: never retry.
@@ -234,14 +241,15 @@ int DosFile::Close() {
 // ---- Dos file services ----
 
 int Dos::Open(std::string_view path, DosOpenMode mode, DosFile& out) const {
-    out.Close();
+    IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     Impl::Resolved r;
     if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (r.root) return kDosAccessDenied;
     const int access = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
+    if (const int e = faults_.Hit(DosCall::Open)) return DosCodeFromErrno(e);
     int fd;
     if (int rc = OpenRegular(r.host, access, 0, fd); rc != kDosOk) return rc;
-    out = DosFile(fd, mode != DosOpenMode::Read, impl_->useXattr);
+    out = DosFile(fd, mode != DosOpenMode::Read, impl_->useXattr, &faults_);
     return kDosOk;
 }
 
@@ -259,12 +267,13 @@ int Dos::CreatePrivate(std::string_view path, DosFile& out) const {
 
 int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode) const {
     const Impl& impl = *impl_;
-    out.Close();
+    IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     if (attr & (kAttrVolume | kAttrDirectory)) return kDosAccessDenied;
     Impl::Resolved r;
     if (int rc = impl.Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (r.root) return kDosAccessDenied;
     if (r.exists && exclusive) return kDosFileExists;
+    if (const int e = faults_.Hit(DosCall::Open)) return DosCodeFromErrno(e);
     int fd;
     // Truncation waits until the type and the attributes are settled, so a refused create
     // leaves an existing file as it was.
@@ -283,7 +292,7 @@ int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile
         close(fd);
         return DosCodeFromErrno(err);
     }
-    out = DosFile(fd, true, impl.useXattr);
+    out = DosFile(fd, true, impl.useXattr, &faults_);
     return kDosOk;
 }
 
@@ -295,6 +304,7 @@ int Dos::Delete(std::string_view path) const {
     if (lstat(r.host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
+    if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
     if (unlink(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Forget(r.parentHost);
     return kDosOk;
@@ -305,6 +315,7 @@ int Dos::Rename(std::string_view from, std::string_view to) const {
     if (int rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
     if (int rc = impl_->Resolve(to, true, b); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (a.root || b.root) return kDosAccessDenied;
+    if (const int e = faults_.Hit(DosCall::Rename)) return DosCodeFromErrno(e);
     std::string target = b.host;
     if (b.exists) {
         if (b.host != a.host) return kDosAccessDenied;
@@ -335,6 +346,7 @@ int Dos::RenameToHostName(std::string_view from, std::string_view dosDir, std::s
     if (a.root) return kDosAccessDenied;
     struct stat st {};
     if (stat(d.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    if (const int e = faults_.Hit(DosCall::Rename)) return DosCodeFromErrno(e);
     const int rc = RenameNoReplace(a.host, JoinHostPath(d.host, hostName));
     if (rc == kDosOk) {
         impl_->dirs.Forget(a.parentHost);
@@ -354,6 +366,7 @@ int Dos::SetAttr(std::string_view path, uint8_t attr) const {
     Impl::Resolved r;
     if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (r.root) return kDosAccessDenied;
+    if (const int e = faults_.Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
     return WriteDosAttr(r.host, r.hostName, attr, impl_->useXattr);
 }
 
@@ -367,6 +380,7 @@ int Dos::GetStamp(std::string_view path, DosStamp& out) const {
 int Dos::SetStamp(std::string_view path, const DosStamp& s) const {
     Impl::Resolved r;
     if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (const int e = faults_.Hit(DosCall::SetStamp)) return DosCodeFromErrno(e);
     const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(s)};
     if (utimensat(AT_FDCWD, r.host.c_str(), times, 0) != 0) return DosCodeFromErrno(errno);
     return kDosOk;

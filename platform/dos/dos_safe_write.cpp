@@ -101,8 +101,8 @@ TempResult WriteBeside(const Dos& dos, const std::string& path, const std::optio
         return old && rc == kDosAccessDenied ? TempResult::UseInPlace : TempResult::Failed;
     }
     auto fail = [&](int code) {
-        f.Close();
-        (void)dos.Delete(temp);
+        IgnoreError(f.Close());         // our own temporary file, removed next
+        IgnoreError(dos.Delete(temp));  // rc already says what went wrong
         rc = code;
         return TempResult::Failed;
     };
@@ -112,8 +112,8 @@ TempResult WriteBeside(const Dos& dos, const std::string& path, const std::optio
             struct stat now {};
             if (fstat(f.fd(), &now) != 0 || now.st_uid != old->st_uid || now.st_gid != old->st_gid) {
                 // Replacing the file would hand it to another owner: write through it instead.
-                f.Close();
-                (void)dos.Delete(temp);
+                IgnoreError(f.Close());         // nothing was written to it yet
+                IgnoreError(dos.Delete(temp));  // an empty temporary file at worst
                 return TempResult::UseInPlace;
             }
         }

@@ -1,8 +1,11 @@
 // The command table and how keys become commands in each input mode.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/config/config_record.h"
 #include "common/command_table.h"
+#include "fm/command_keys.h"
 #include "fm/speed_search.h"
 #include "fm/wynfm.h"
 
@@ -32,8 +35,33 @@ TEST(CommandTable, CommandsThatNeedThePanelWindow) {
         EXPECT_FALSE(CommandNeedsPanels(code)) << code;
 }
 
-KeyAction Cmd(int code) { return KeyAction{KeyActionKind::Command, code, 0, 0, 0}; }
-KeyAction Kind(KeyActionKind k) { return KeyAction{k, 0, 0, 0, 0}; }
+TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
+    ConfigRecord config;
+    SetDefaultConfig(config);
+    for (int shown = 0; shown <= 1; ++shown) {
+        for (int key = 0; key <= 255; ++key) {
+            const KeyAction act = ResolveKey(static_cast<uint8_t>(key), 0, shown != 0, config);
+            if (act.kind != KeyActionKind::Command) continue;
+            EXPECT_TRUE(IsAssignedCommand(CommandNumber(act.command))) << "key " << key;
+        }
+    }
+}
+
+// The list shrinks as commands join the program; a code missing from both the
+// program and this list would be a key that silently does nothing.
+TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
+    using C = CommandCode;
+    const std::vector<CommandCode> expected = {
+        C::Edit,     C::Copy,       C::Rename,   C::MakeDir,     C::Delete,         C::TreeCd,
+        C::Print,    C::Describe,   C::CopyDir,  C::Compare,     C::TreeSize,       C::PruneGraft,
+        C::EditNew,  C::FileTime,   C::WildSelect, C::RescanTree, C::CopyTree,      C::Attributes,
+        C::DeleteTree, C::Find,     C::EditExtensions, C::EditDirInfo,
+    };
+    EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
+}
+
+KeyAction Cmd(int code) { return KeyAction{KeyActionKind::Command, static_cast<CommandCode>(code), 0, 0, 0}; }
+KeyAction Kind(KeyActionKind k) { return KeyAction{k, CommandCode::External, 0, 0, 0}; }
 
 struct KeyCase {
     uint8_t key;
@@ -135,9 +163,9 @@ TEST(ResolveKey, ConfiguredEntries) {
     config.CtrlKey('T' - 'A' + 1)->text = "dir /w";
     config.CtrlKey('Q' - 'A' + 1)->command = -1;
 
-    EXPECT_EQ(ResolveKey(237, 0, true, config), (KeyAction{KeyActionKind::ExternalCommand, 0, 6, kKeyWithAlt, 0}));
+    EXPECT_EQ(ResolveKey(237, 0, true, config), (KeyAction{KeyActionKind::ExternalCommand, CommandCode::External, 6, kKeyWithAlt, 0}));
     EXPECT_EQ(ResolveKey(218, 0, true, config), Kind(KeyActionKind::Ignore));
-    EXPECT_EQ(ResolveKey(20, 0, true, config), (KeyAction{KeyActionKind::CtrlText, 0, 0, 0, 20}));
+    EXPECT_EQ(ResolveKey(20, 0, true, config), (KeyAction{KeyActionKind::CtrlText, CommandCode::External, 0, 0, 20}));
     EXPECT_EQ(ResolveKey(17, 0, true, config), Kind(KeyActionKind::Ignore));
 }
 

@@ -9,6 +9,7 @@
 #include "fm/fm_fixture.h"
 #include "kit/window.h"
 #include "platform/proc/session_file.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -55,7 +56,7 @@ TEST(FmCommands, UnassignedCodesAndHiddenPanels) {
 TEST(FmCommands, ToolProgramsRunFromTheProgramDirectory) {
     test::TempDir prog;
     {
-        std::ifstream in(std::string(WYN_BINARY_DIR) + "/KESTRAL.LIB", std::ios::binary);
+        std::ifstream in(wyn::TestBinaryDir() + "/KESTRAL.LIB", std::ios::binary);
         std::ofstream out(prog / "KESTRAL.LIB", std::ios::binary);
         out << in.rdbuf();
     }
@@ -252,7 +253,7 @@ TEST(FmCommands, ExternalCommandTemplates) {
 // --- speed search ---
 
 struct SpeedFixture : FmFixture {
-    SpeedFixture() : FmFixture(WYN_BINARY_DIR, false) {
+    SpeedFixture() : FmFixture(wyn::TestBinaryDir(), false) {
         dir.MakeDir("DOS");
         dir.WriteFile("readme.txt", "r");
         dir.WriteFile("report.doc", "d");
@@ -404,7 +405,7 @@ TEST(FmPrompt, PromptTexts) {
     for (const PromptCase c : {PromptCase{"", "c:\\dos>"}, PromptCase{"$p$g", "c:\\dos>"},
                                PromptCase{"$P$G", "C:\\DOS>"}, PromptCase{"$N$G", ">"},
                                PromptCase{"[$e]", "[\x1B]"}, PromptCase{"$Q", "C"}}) {
-        FmFixture f(WYN_BINARY_DIR, true, c.prompt);
+        FmFixture f(wyn::TestBinaryDir(), true, c.prompt);
         f.dir.MakeDir("DOS");
         ASSERT_FALSE(f.fm->Start({}).has_value());
         ASSERT_EQ(f.fm->Active().Current()->name, "DOS");

@@ -14,6 +14,7 @@
 #include "fm/ops/descriptions.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
+#include "support/file_size_limit.h"
 
 namespace wyn {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(DescriptionFailures, ReadOnlyFileIsNeverRewritten) {
     ExpectUntouched();
     ASSERT_EQ(dos->SetAttr("C:\\DESCRIPT.ION", kAttrReadOnly), kDosOk);
     tmp.WriteFile("c/descript.ion", "only.txt One\r\n");
-    dos->SetAttr("C:\\DESCRIPT.ION", kAttrReadOnly);
+    ASSERT_EQ(dos->SetAttr("C:\\DESCRIPT.ION", kAttrReadOnly), kDosOk);
     EXPECT_EQ(RemoveDescription(*dos, "only.txt"), kDosAccessDenied);  // not even deleted when it would empty
     EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "only.txt One\r\n");
     EXPECT_EQ(GetDescription(*dos, "only.txt"), "One");  // still read
@@ -177,24 +178,9 @@ TEST_F(DescriptionFailures, TemporaryFileCannotBeMade) {
 
 TEST_F(DescriptionFailures, WriteErrorKeepsTheOriginal) {
     // A file-size limit below the new file's size makes the write fail as a full disk would.
-    struct LimitGuard {
-        rlimit old{};
-        void (*oldHandler)(int) = nullptr;
-        LimitGuard() {
-            getrlimit(RLIMIT_FSIZE, &old);
-            oldHandler = signal(SIGXFSZ, SIG_IGN);
-            rlimit small = old;
-            small.rlim_cur = 16;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
-        ~LimitGuard() {
-            setrlimit(RLIMIT_FSIZE, &old);
-            signal(SIGXFSZ, oldHandler);
-        }
-    };
     int setRc = 0, removeRc = 0;
     {
-        LimitGuard guard;
+        test::FileSizeLimit limit(16);
         setRc = SetDescription(*dos, "readme.txt", "A new description");
         removeRc = RemoveDescription(*dos, "b.txt");
     }

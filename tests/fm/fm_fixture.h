@@ -14,6 +14,7 @@
 #include "platform/mem/heap_info.h"
 #include "platform/mem/xms.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 
@@ -43,7 +44,7 @@ struct FmFixture {
 
     // Without defaultFiles the folder starts empty (the configuration file
     // appears in it at start).
-    explicit FmFixture(std::string programDir = WYN_BINARY_DIR, bool defaultFiles = true,
+    explicit FmFixture(std::string programDir = wyn::TestBinaryDir(), bool defaultFiles = true,
                        std::string prompt = "$p$g") {
         if (defaultFiles) {
             dir.WriteFile("readme.txt", "hello\r\n");

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "kit/help.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
 
 std::string ReadSource(const std::string& path) {
-    std::ifstream in(std::string(WYN_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::ifstream in(wyn::TestSourceDir() + "/" + path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -17,6 +17,7 @@
 #include "platform/dos/dos.h"
 #include "platform/mem/xms.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -47,7 +48,7 @@ protected:
         for (int i = 0; i < 5; ++i) tmp.WriteFile(std::string("c/DOS/") + files[i], std::string(10 * (5 - i), 'x'));
         tmp.WriteFile("c/WORK/notes.txt", "plain text");
         for (const char* a : {"basic.zip", "basic.arj", "level1.lzh", "basic.arc", "sfx_zip2.exe", "junk.exe"})
-            std::filesystem::copy_file(std::string(WYN_TEST_DATA) + "/archive/" + a, tmp / (std::string("c/WORK/") + a));
+            std::filesystem::copy_file(wyn::TestDataDir() + "/archive/" + a, tmp / (std::string("c/WORK/") + a));
         dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', tmp / "c"}}, tmp / "c");
         config.AllowChDir = config.AllowFileToggling = config.ToggleMovesDown = 1;
         config.IncludeMask = "*.*";
@@ -361,7 +362,7 @@ TEST_F(PanelOps, ArchiveEntryFields) {
 
 // ARJ for Unix stores a Unix time and a Unix mode: shown as DOS has them.
 TEST_F(PanelOps, ArjFromUnixShowsDosTimesAndAttributes) {
-    std::filesystem::copy_file(std::string(WYN_TEST_DATA) + "/archive/unix.arj", tmp / "c/WORK/unix.arj");
+    std::filesystem::copy_file(wyn::TestDataDir() + "/archive/unix.arj", tmp / "c/WORK/unix.arj");
     Panel p = right;
     p.mode = kPanelArchive;
     p.rememberedName = "unix.arj";

@@ -23,6 +23,7 @@
 #include "platform/mem/xms.h"
 #include "fm_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -50,7 +51,7 @@ struct RunFixture {
         dir.WriteFile("readme.txt", "hello\r\n");
         dir.MakeDir("SUB");
         dir.MakeDir("WYN");
-        fs::copy_file(std::string(WYN_BINARY_DIR) + "/KESTRAL.LIB", dir / "WYN/KESTRAL.LIB");
+        fs::copy_file(wyn::TestBinaryDir() + "/KESTRAL.LIB", dir / "WYN/KESTRAL.LIB");
         if (!extensionFile.empty()) dir.WriteFile("WYN/WYNFM.EXT", extensionFile);
         dir.MakeDir("bin");
         env = Environment({"WYN=C:\\", "PROMPT=$p$g", "XDG_RUNTIME_DIR=" + dir.path(),

@@ -260,6 +260,26 @@ TEST(TextViewer, EscStopsASearchEitherWay) {
     }
 }
 
+TEST(TextViewer, FollowsAResizedTerminalBetweenKeys) {
+    Harness h;
+    auto v = h.Open(Numbered(100));
+    h.console.SetCloseWhenEmpty(false);
+    int pass = 0;
+    h.input.AddIdleTask([&] {
+        if (++pass == 1) h.console.SetDeviceSize(80, 52);
+        else if (pass == 2) h.console.PushKey(EventFor(key::kDown));
+    });
+    EXPECT_EQ(v->HandleKey(), key::kDown);
+    v->DrawStatus();
+    ASSERT_EQ(h.console.Video().Rows(), 50);
+    EXPECT_EQ(v->Height(), 48);
+    EXPECT_EQ(h.Row(1, 1, 15), "Wyn Text Viewer");
+    EXPECT_EQ(h.Row(2, 1, 6), "Line 2") << "Down after the new layout";
+    EXPECT_EQ(h.Row(49, 1, 7), "Line 49");
+    EXPECT_EQ(h.Row(50, 1, 17), " C:\\DOC\\NOTES.TXT");
+    EXPECT_EQ(h.Status(), Pad("Lines 2-49   Column 1", 39));
+}
+
 TEST(TextViewer, TruncationMarksAtColumn80And1) {
     Harness h;
     const std::string exact(80, 'e'), shorter(79, 's'), longer(120, 'l');

@@ -11,6 +11,7 @@
 #include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -33,7 +34,7 @@ protected:
     void Start(const std::string& rel = "", int rows = 25) {
         const std::string cwd = dir_ / ("c/" + rel);
         // No drive holds the programs' folder: the menu library is found in the start directory.
-        std::filesystem::copy_file(WYN_BINARY_DIR "/KESTRAL.LIB", cwd + "/KESTRAL.LIB");
+        std::filesystem::copy_file(wyn::TestBinaryDir() + "/KESTRAL.LIB", cwd + "/KESTRAL.LIB");
         dir_.WriteFile("start.sh", "cd " + ShellQuoteForTest(cwd) + " || exit 1\nexport WYN='C:\\'\nexport WYNDRIVES=" +
                                        ShellQuoteForTest("C=" + dir_ / "c" + ";D=" + dir_ / "d") +
                                        "\nexport PROMPT='$p$g'\nexport HOME=" + ShellQuoteForTest(dir_.path()) +
@@ -57,7 +58,7 @@ protected:
         return line.substr(0, line.find('>') + 1);
     }
 
-    const std::string binary_ = WYN_BINARY_DIR "/wynfm";
+    const std::string binary_ = wyn::TestBinaryDir() + "/wynfm";
     test::TempDir dir_;
     test::TmuxSession tmux_;
     std::string screen_;

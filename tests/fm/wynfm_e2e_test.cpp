@@ -5,13 +5,14 @@
 
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
 
 TEST(WynFmEndToEnd, ShowsTheFolderInBothPanelsAndQuits) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const std::string binary = WYN_BINARY_DIR "/wynfm";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
     ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
     test::TempDir dir;
     dir.WriteFile("alpha.txt", "first line\n");

@@ -9,6 +9,7 @@
 
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string FirstLine(const std::string& screen) { return screen.substr(0, scree
 
 TEST(WynFmKeysEndToEnd, KeysInARealTerminal) {
     if (!wyn::test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const std::string binary = WYN_BINARY_DIR "/wynfm";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
     ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
     wyn::test::TempDir dir;
     dir.WriteFile("readme.txt", "hello\n");

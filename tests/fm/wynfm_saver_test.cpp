@@ -7,6 +7,7 @@
 
 #include "common/command_table.h"
 #include "fm_fixture.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SaverFixture : FmFixture {
-    SaverFixture() : FmFixture(WYN_BINARY_DIR, false) {
+    SaverFixture() : FmFixture(wyn::TestBinaryDir(), false) {
         dir.MakeDir("bin");
         // Each run of the saver program leaves a line behind.
         dir.WriteFile("bin/marker", "#!/bin/sh\necho ran >> '" + (dir / "marks") + "'\n");
@@ -102,7 +103,7 @@ TEST(WynFmSaver, NeverWithZeroMinutesOverTheUserScreenOrDuringAChild) {
     {
         SaverFixture f;
         f.Start([](ConfigRecord& r) { ExternalMarker(r, 1); });
-        f.fm->ExecuteCommand(cmd::kPanelsOnOff);
+        f.fm->ExecuteCommand(CommandCode::PanelsOnOff);
         f.AfterSeconds(600);
         EXPECT_EQ(f.Marks(), 0) << "the panels are hidden";
     }
@@ -136,7 +137,7 @@ TEST(WynFmSaver, TheCommandRunsTheSaverAndTheScreenComesBack) {
     const std::vector<std::string> before = f.Screen();
     const int pointerShown = f.console.Pointer().showCount;
     f.console.PushText("x");
-    f.fm->ExecuteCommand(cmd::kScreenSaver);
+    f.fm->ExecuteCommand(CommandCode::ScreenSaver);
     EXPECT_EQ(f.console.PendingInput(), 0u) << "the key ended the saver and went nowhere else";
     EXPECT_EQ(f.Screen(), before);
     EXPECT_EQ(f.console.Pointer().showCount, pointerShown);
@@ -150,7 +151,7 @@ TEST(WynFmSaver, AnExternalProgramNotFoundRunsThroughTheInterpreter) {
     });
     f.fm->SetCommandLine("typed", 6);
     const std::vector<std::string> before = f.Screen();
-    f.fm->ExecuteCommand(cmd::kScreenSaver);
+    f.fm->ExecuteCommand(CommandCode::ScreenSaver);
     EXPECT_EQ(f.Marks(), 1);
     EXPECT_EQ(f.fm->Session().history[0], "marker");
     EXPECT_EQ(f.fm->CommandLineText(), "typed") << "what the user typed is still there";

@@ -6,6 +6,7 @@
 #include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -44,7 +45,7 @@ protected:
             screen);
     }
 
-    const std::string binary = WYN_BINARY_DIR "/wynfm";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
     test::TempDir dir;
     test::TmuxSession tmux;
 };
@@ -67,6 +68,22 @@ TEST_F(WynFmScreenEndToEnd, TakesTheRowsOfATallTerminalAndFollowsItsSize) {
     Resize(80, 30);
     ASSERT_TRUE(WaitLaidOut(25, &screen)) << screen;
     EXPECT_NE(screen.find("alpha.txt"), std::string::npos) << "the panels come back";
+
+    // The viewer follows the window too, and the panels come back laid out for it.
+    Resize(80, 50);
+    ASSERT_TRUE(WaitLaidOut(50, &screen)) << screen;
+    tmux.SendKeys("F3");
+    ASSERT_TRUE(tmux.WaitFor("Wyn Text Viewer", &screen)) << screen;
+    Resize(80, 26);
+    ASSERT_TRUE(tmux.WaitUntil(
+        [](const std::string& s) {
+            const std::vector<std::string> l = test::ScreenLines(s);
+            return l.size() >= 25 && l[24].find("(2 Lines)") != std::string::npos;
+        },
+        &screen))
+        << screen;
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(WaitLaidOut(25, &screen)) << screen;
 }
 
 TEST_F(WynFmScreenEndToEnd, ToggleOnAShortTerminalSaysWhy) {

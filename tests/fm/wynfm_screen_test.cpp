@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fm/fm_fixture.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -102,9 +103,43 @@ TEST(WynFmScreenSize, FollowsAResizedTerminalAndKeepsThePanels) {
     EXPECT_EQ(f.console.Video().Rows(), 25);
 }
 
+TEST(WynFmScreenSize, AViewerOpenWhileTheTerminalShrinksLeavesALaidOutScreen) {
+    FmFixture f;
+    f.console.SetDeviceSize(80, 50);
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    ExpectLaidOutFor(f, 50);
+    Panel& a = f.fm->Active();
+    for (int i = 1; i <= a.Count(); ++i)
+        if (a.entries[static_cast<size_t>(i - 1)].name == "notes.txt") a.cursor = i;
+    // Through the main loop: F3, the terminal shrinks while the viewer waits, Esc;
+    // then, back in the loop, the screen as it is before the input ends.
+    f.console.PushKey(0x3D, 0);  // F3
+    int pass = 0, viewerRows = 0;
+    std::string screenAfter;
+    uint8_t cornerAfter = 0;
+    f.fm->GetInput().AddIdleTask([&] {
+        ++pass;
+        if (pass == 1) {
+            f.console.SetDeviceSize(80, 30);
+        } else if (pass == 2) {
+            viewerRows = f.console.Video().Rows();
+            f.console.PushKey(0x01, 27);  // Esc leaves the viewer
+        } else if (pass == 3) {
+            screenAfter = f.Row(4) + "|" + f.Row(25);
+            cornerAfter = f.console.Video().Get(1, 19).ch;
+            f.console.SetCloseWhenEmpty(true);
+        }
+    });
+    f.fm->Run();
+    EXPECT_EQ(viewerRows, 25) << "the viewer took the rows the terminal holds";
+    EXPECT_EQ(cornerAfter, 0xC8) << "the panel window laid out again for 25 rows";
+    EXPECT_NE(screenAfter.find("SUB"), std::string::npos) << screenAfter;
+    EXPECT_NE(screenAfter.find("|c:\\>"), std::string::npos) << screenAfter;
+}
+
 TEST(WynFmPanels, TabLeavesTheArchiveTitleAndOnlyFilesPanelsKeepTheEmphasis) {
     FmFixture f;
-    std::filesystem::copy_file(WYN_TEST_DATA "/archive/basic.zip", f.dir.path() + "/basic.zip");
+    std::filesystem::copy_file(wyn::TestDataDir() + "/archive/basic.zip", f.dir.path() + "/basic.zip");
     ASSERT_FALSE(f.fm->Start({}).has_value());
     Panel& a = f.fm->Active();
     int zip = 0;

@@ -9,6 +9,7 @@
 #include "kit/cp437.h"
 #include "kit/window.h"
 #include "kit_host.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -273,7 +274,7 @@ TEST(HelpData, ShippedFilesCoverEveryTopicTheProgramsUse) {
         {"SETUPWYN.HLP", {1}},
     };
     for (const Case& c : cases) {
-        std::ifstream in(std::string(WYN_SOURCE_DIR) + "/data/" + c.file, std::ios::binary);
+        std::ifstream in(wyn::TestSourceDir() + "/data/" + c.file, std::ios::binary);
         ASSERT_TRUE(in) << c.file;
         std::stringstream ss;
         ss << in.rdbuf();

@@ -5,6 +5,7 @@
 #include "platform/dos/dos.h"
 #include "platform/headless_console.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <filesystem>
 
@@ -26,7 +27,7 @@ struct SetupFixture {
         host = std::make_unique<Host>(Host{console, clock, env});
         console.SetCloseWhenEmpty(true);
     }
-    int Run(const std::string& programDir = WYN_BINARY_DIR) {
+    int Run(const std::string& programDir = wyn::TestBinaryDir()) {
         return RunSetupWyn(*host, *dos, programDir, {}, [this](std::string_view t) { out += t; });
     }
 };
@@ -58,7 +59,7 @@ TEST(SetupWyn, EscAsksToLeaveAndNoChangesWritesNothingMore) {
 TEST(SetupWyn, DesktopTitleAndStatus) {
     SetupFixture f;
     std::string row1, row3, row25;
-    SetupApplication app(*f.host, *f.dos, WYN_BINARY_DIR);
+    SetupApplication app(*f.host, *f.dos, wyn::TestBinaryDir());
     ASSERT_TRUE(app.LoadMenu("KESTRAL.LIB", "SETUP"));
     app.Prepare();
     row1 = f.console.Video().RowText(1);
@@ -83,7 +84,7 @@ namespace {
 // later try writes them.
 TEST(SetupWyn, FailedSaveKeepsTheEditsForAnotherTry) {
     SetupFixture f;
-    SetupApplication app(*f.host, *f.dos, WYN_BINARY_DIR);
+    SetupApplication app(*f.host, *f.dos, wyn::TestBinaryDir());
     ASSERT_TRUE(app.LoadMenu("KESTRAL.LIB", "SETUP"));
     app.Prepare();
     f.console.PushText("n");

@@ -15,6 +15,7 @@
 #include "platform/headless_console.h"
 #include "setup/setup_app.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn::test {
 
@@ -35,7 +36,7 @@ struct SetupDialogFixture {
         dir.MakeDir("CFG");
         dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', dir.path()}, {'Z', "/"}}, dir.path());
         host = std::make_unique<Host>(Host{console, clock, env});
-        app = std::make_unique<SetupApplication>(*host, *dos, WYN_BINARY_DIR);
+        app = std::make_unique<SetupApplication>(*host, *dos, wyn::TestBinaryDir());
         app->LoadMenu("KESTRAL.LIB", "SETUP");
         app->Prepare();
         console.SetCloseWhenEmpty(true);

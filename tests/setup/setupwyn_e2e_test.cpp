@@ -5,13 +5,14 @@
 
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
 
 TEST(SetupWynEndToEnd, AColourAndAKeyLabelReachWynFm) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const std::string setup = WYN_BINARY_DIR "/setupwyn", wynfm = WYN_BINARY_DIR "/wynfm";
+    const std::string setup = wyn::TestBinaryDir() + "/setupwyn", wynfm = wyn::TestBinaryDir() + "/wynfm";
     ASSERT_EQ(access(setup.c_str(), X_OK), 0) << setup << " is not built";
     ASSERT_EQ(access(wynfm.c_str(), X_OK), 0) << wynfm << " is not built";
     test::TempDir dir;

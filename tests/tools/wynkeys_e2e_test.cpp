@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using wyn::test::TmuxSession;
 
 TEST(WynkeysEndToEnd, ShowsTheCodesTmuxKeysGive) {
     if (!wyn::test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const std::string binary = WYN_BINARY_DIR "/wynkeys";
+    const std::string binary = wyn::TestBinaryDir() + "/wynkeys";
     ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
 
     TmuxSession tmux;

@@ -10,6 +10,7 @@
 #include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         if (!wyn::test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
         ASSERT_EQ(access(launcher_.c_str(), X_OK), 0) << launcher_ << " is not built";
-        ASSERT_EQ(access(WYN_BINARY_DIR "/wynfm", X_OK), 0);
+        ASSERT_EQ(access((wyn::TestBinaryDir() + "/wynfm").c_str(), X_OK), 0);
         dir_.MakeDir("c");
         dir_.MakeDir("d");
         dir_.MakeDir("runtime");
@@ -63,7 +64,7 @@ protected:
         for (const auto& e : fs::directory_iterator(dir_ / "runtime/wyn")) ADD_FAILURE() << "left behind: " << e.path();
     }
 
-    const std::string launcher_ = WYN_BINARY_DIR "/wynlaunch";
+    const std::string launcher_ = wyn::TestBinaryDir() + "/wynlaunch";
     wyn::test::TempDir dir_;
     TmuxSession tmux_;
     std::string screen_;

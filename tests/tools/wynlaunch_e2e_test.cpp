@@ -19,6 +19,7 @@
 #include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ bool PanelShows(const std::string& screen, const std::string& text) {
 
 TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
     if (!wyn::test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    const std::string launcher = WYN_BINARY_DIR "/wynlaunch";
+    const std::string launcher = wyn::TestBinaryDir() + "/wynlaunch";
     ASSERT_EQ(access(launcher.c_str(), X_OK), 0) << launcher << " is not built";
-    ASSERT_EQ(access(WYN_BINARY_DIR "/wynfm", X_OK), 0);
+    ASSERT_EQ(access((wyn::TestBinaryDir() + "/wynfm").c_str(), X_OK), 0);
 
     wyn::test::TempDir dir;
     wyn::test::TempDir runtime;  // the session file's folder, off drive C:

@@ -14,10 +14,11 @@
 
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
-const std::string kVesk = WYN_BINARY_DIR "/vesk";
+const std::string kVesk = wyn::TestBinaryDir() + "/vesk";
 const std::string kBanner =
     "\nVESK v0.04\xCE\xB1 - Veskora\nBatch command language: screen, timing and program commands for scripts.\n\n\n";
 const std::string kBullet = "\xE2\x96\xA0 ";

@@ -15,10 +15,11 @@
 #include "support/sgr_parser.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/test_paths.h"
 
 namespace {
 
-const std::string kVesk = WYN_BINARY_DIR "/vesk";
+const std::string kVesk = wyn::TestBinaryDir() + "/vesk";
 
 // One private tmux server running a shell script in an 80 x 25 pane.
 class Pane {

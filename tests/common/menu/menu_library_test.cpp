@@ -1,3 +1,4 @@
+#include "common/command_table.h"
 #include "common/menu/menu_library.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "common/menu/menu_library_writer.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -19,7 +21,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<uint8_t> ShippedLibrary() { return ReadFileBytes(std::string(WYN_BINARY_DIR) + "/KESTRAL.LIB"); }
+std::vector<uint8_t> ShippedLibrary() { return ReadFileBytes(wyn::TestBinaryDir() + "/KESTRAL.LIB"); }
 
 // Every item, with the submenu that holds it.
 template <typename F>
@@ -41,13 +43,13 @@ TEST(ShippedMenuLibrary, FileManagerMenuHoldsEveryCommandWithValidCodes) {
             return;
         }
         EXPECT_EQ(it.submenu, -1) << it.text;
-        EXPECT_TRUE(it.key >= 1 && it.key <= 72 && it.key != 14 && it.key != 32) << it.key;
+        EXPECT_TRUE(IsAssignedCommand(it.key)) << it.key;
         EXPECT_TRUE(codes.insert(it.key).second) << "command " << it.key << " twice";
     });
     // Everything but the unassigned codes and the sort dialog of 18, which the file
     // manager disables in favour of the left and right panel's own (55, 57).
-    for (int code = 1; code <= 72; ++code) {
-        if (code == 14 || code == 18 || code == 32) continue;
+    for (int code = 1; code <= kLastCommandCode; ++code) {
+        if (!IsAssignedCommand(code) || code == 18) continue;
         EXPECT_TRUE(codes.count(code)) << "command " << code << " missing";
     }
 }

@@ -8,12 +8,13 @@
 #include "common/menu/menu_library.h"
 #include "kit/pulldown_menu.h"
 #include "platform/headless_console.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
 
 Menu LoadShipped(const char* id) {
-    std::ifstream in(std::string(WYN_BINARY_DIR) + "/KESTRAL.LIB", std::ios::binary);
+    std::ifstream in(wyn::TestBinaryDir() + "/KESTRAL.LIB", std::ios::binary);
     const std::vector<uint8_t> lib((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     MenuLoad load = ReadMenuLibrary(lib, id);
     EXPECT_EQ(load.status, kMenuOk);

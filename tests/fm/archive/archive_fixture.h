@@ -6,11 +6,12 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace wyn::testing {
 
 inline std::string ArchiveFixturePath(const std::string& name) {
-    return std::string(WYN_TEST_DATA) + "/archive/" + name;
+    return wyn::TestDataDir() + "/archive/" + name;
 }
 
 inline std::vector<uint8_t> LoadArchiveFixture(const std::string& name) {

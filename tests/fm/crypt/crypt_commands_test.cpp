@@ -96,7 +96,7 @@ TEST(CryptCommands, EncryptDialogShortAndMismatchedPasswords) {
     f.Keys("Tiger8");  // the verification differs
     f.Enter();
     f.Enter();  // closes the message
-    f.fm->ExecuteCommand(cmd::kEncrypt);
+    f.fm->ExecuteCommand(CommandCode::Encrypt);
 
     const std::string& dialog = f.At(0);
     EXPECT_TRUE(Has(dialog, "\xB5 File Encryption \xC6"));
@@ -128,7 +128,7 @@ TEST(CryptCommands, VerificationRefusesAShortPasswordToo) {
     f.Enter();
     f.Enter();  // closes the message
     f.Esc();    // leaves the verification box
-    f.fm->ExecuteCommand(cmd::kEncrypt);
+    f.fm->ExecuteCommand(CommandCode::Encrypt);
     EXPECT_TRUE(Has(f.At(10), "Minimum password length is 4."));
     EXPECT_TRUE(Has(f.At(10), "Please re-enter."));
     EXPECT_EQ(f.dir.ReadFile("a1.txt"), "first file\r\n");
@@ -155,7 +155,7 @@ TEST(CryptCommands, ConfirmationNamesOneFileOrCountsSeveral) {
         f.Keys("Tiger7");
         f.Enter();
         f.Keys("n");  // No at the confirmation
-        f.fm->ExecuteCommand(cmd::kEncrypt);
+        f.fm->ExecuteCommand(CommandCode::Encrypt);
         const std::string& confirm = f.screens.back();
         EXPECT_TRUE(Has(confirm, c.line1)) << confirm;
         EXPECT_TRUE(Has(confirm, c.line2));
@@ -188,7 +188,7 @@ TEST(CryptCommands, ProgressWindowLayoutsFollowTheWipeMethod) {
             if (f.script.empty() && progress.empty() && Has(f.Screen(), "Current File:")) progress = f.Screen();
         };
         f.EncryptKeys("Tiger7");
-        f.fm->ExecuteCommand(cmd::kEncrypt);
+        f.fm->ExecuteCommand(CommandCode::Encrypt);
         ASSERT_FALSE(progress.empty());
         EXPECT_TRUE(Has(progress, "\xB5 File Encryption \xC6"));
         EXPECT_TRUE(Has(progress, c.several ? "Processing 2 files..." : "Processing 1 files..."));
@@ -218,7 +218,7 @@ TEST(CryptCommands, EscBetweenFilesLeavesTheRestSelected) {
         }
     };
     f.EncryptKeys("Tiger7");
-    f.fm->ExecuteCommand(cmd::kEncrypt);
+    f.fm->ExecuteCommand(CommandCode::Encrypt);
     EXPECT_TRUE(f.Encrypted("a1.txt") && f.Encrypted("a2.txt") && f.Encrypted("a3.txt"));
     EXPECT_FALSE(f.Encrypted("a4.txt") || f.Encrypted("a5.txt"));
     // After the re-read the unprocessed files are still selected.
@@ -233,7 +233,7 @@ TEST(CryptCommands, DecryptDialogAndAWrongPassword) {
     f.fm->MutableConfig().DeleteDefaultsToYes = 1;
     f.CursorOn("a1.txt");
     f.EncryptKeys("Tiger7");
-    f.fm->ExecuteCommand(cmd::kEncrypt);
+    f.fm->ExecuteCommand(CommandCode::Encrypt);
     ASSERT_TRUE(f.Encrypted("a1.txt"));
     const std::string enc = f.dir.ReadFile("a1.txt");
 
@@ -242,7 +242,7 @@ TEST(CryptCommands, DecryptDialogAndAWrongPassword) {
     f.Keys("tiger7");  // other letter case
     f.Enter();
     f.Enter();  // closes the message
-    f.fm->ExecuteCommand(cmd::kDecrypt);
+    f.fm->ExecuteCommand(CommandCode::Decrypt);
     const std::string& dialog = f.At(0);
     EXPECT_TRUE(Has(dialog, "\xB5 File Decryption \xC6"));
     EXPECT_TRUE(Has(dialog, "You have selected to decrypt 1 file(s)"));
@@ -255,7 +255,7 @@ TEST(CryptCommands, DecryptDialogAndAWrongPassword) {
     f.CursorOn("a1.txt");
     f.Keys("Tiger7");
     f.Enter();
-    f.fm->ExecuteCommand(cmd::kDecrypt);
+    f.fm->ExecuteCommand(CommandCode::Decrypt);
     EXPECT_EQ(f.dir.ReadFile("a1.txt"), "first file\r\n");
 }
 
@@ -263,8 +263,8 @@ TEST(CryptCommands, NothingOpensOnADirectoryOrOutsideAFilePanel) {
     CryptScreens f;
     f.CursorOn("SUB");
     f.Keys("x");
-    f.fm->ExecuteCommand(cmd::kEncrypt);
-    f.fm->ExecuteCommand(cmd::kDecrypt);
+    f.fm->ExecuteCommand(CommandCode::Encrypt);
+    f.fm->ExecuteCommand(CommandCode::Decrypt);
     EXPECT_TRUE(f.screens.empty());  // no key was waited for
     f.script.clear();
 }

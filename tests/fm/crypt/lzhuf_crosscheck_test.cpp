@@ -12,6 +12,7 @@
 #include "fm/crypt/memory_codec.h"
 #include "fm/crypt/test_bytes.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
@@ -132,7 +133,7 @@ TEST(LzhufCrossCheck, WeDecodeJlhaLh1Data) {
         dir.WriteFile(s.name, AsText(s.bytes));
         args += " '" + (dir / s.name) + "' '" + (dir / (std::string(s.name) + ".lh1")) + "'";
     }
-    const std::string cmd = std::string("java -cp ") + kJlhaJar + " '" + WYN_TEST_DATA + "/crypt/Lh1Encode.java'" + args;
+    const std::string cmd = std::string("java -cp ") + kJlhaJar + " '" + wyn::TestDataDir() + "/crypt/Lh1Encode.java'" + args;
     ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.name);

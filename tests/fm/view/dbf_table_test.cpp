@@ -8,12 +8,13 @@
 
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
 
 std::string Fixture(std::string_view name) {
-    std::ifstream in(std::string(WYN_TEST_DATA) + "/dbf/" + std::string(name), std::ios::binary);
+    std::ifstream in(wyn::TestDataDir() + "/dbf/" + std::string(name), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -101,7 +102,7 @@ TEST(DbfTable, ManyFieldsAndALongField) {
 // The same values as dbview, a dBase reader of its own, prints for every record.
 TEST(DbfTable, AgreesWithDbview) {
     for (const char* name : {"people.dbf", "wide.dbf"}) {
-        const std::string path = std::string(WYN_TEST_DATA) + "/dbf/" + name;
+        const std::string path = wyn::TestDataDir() + "/dbf/" + name;
         std::FILE* p = popen(("dbview -b -t -D '" + path + "' 2>/dev/null").c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string out;

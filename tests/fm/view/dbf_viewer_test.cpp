@@ -8,12 +8,13 @@
 #include "platform/dos/dos.h"
 #include "support/scripted_viewer_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace wyn {
 namespace {
 
 std::string Fixture(std::string_view name) {
-    std::ifstream in(std::string(WYN_TEST_DATA) + "/dbf/" + std::string(name), std::ios::binary);
+    std::ifstream in(wyn::TestDataDir() + "/dbf/" + std::string(name), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -118,7 +118,7 @@ TEST_F(DosFs, NamesResolveCaseInsensitivelyAndThroughAliases) {
 
     // New names keep their case and are cut to 8.3 as DOS cuts them.
     ASSERT_EQ(dos->Create("C:\\DOCS\\newfilename.text", 0, f), kDosOk);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
     EXPECT_TRUE(tmp.Exists("c/Docs/newfilen.tex"));
     EXPECT_EQ(dos->Create("C:\\DOCS\\bad;name", 0, f), kDosPathNotFound);
     EXPECT_EQ(dos->CreateNew("C:\\DOCS\\readme.TXT", 0, f), kDosFileExists);
@@ -176,7 +176,7 @@ TEST_F(DosFs, AttributesRoundTripThroughDosAttrib) {
     DosFile f;
     ASSERT_EQ(dos->Open("f.txt", DosOpenMode::Write, f), kDosOk);
     ASSERT_EQ(f.Write("y", 1), kDosOk);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
     ASSERT_EQ(dos->GetAttr("f.txt", a), kDosOk);
     EXPECT_EQ(a, kAttrHidden | kAttrArchive);
 }
@@ -349,7 +349,7 @@ TEST_F(DosFs, FileIoStampsAndDeletion) {
     ASSERT_EQ(f.Read(buf, sizeof buf, n), kDosOk);
     EXPECT_EQ(n, 104u);  // short only at the end of the file
     EXPECT_EQ(f.Write("x", 1), kDosAccessDenied);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
 
     ASSERT_EQ(dos->SetAttr("data.bin", kAttrReadOnly), kDosOk);
     EXPECT_EQ(dos->Delete("data.bin"), kDosAccessDenied);
@@ -494,7 +494,7 @@ TEST_F(DosFs, ChangesMadeThroughTheDosLayerAreSeenAtOnce) {
 
     DosFile f;
     ASSERT_EQ(dos->CreateNew("WORK\\NEW.TXT", 0, f), kDosOk);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
     EXPECT_EQ(dos->GetEntry("WORK\\NEW.TXT", e), kDosOk);
     ASSERT_EQ(dos->Rename("WORK\\NEW.TXT", "WORK\\RENAMED.TXT"), kDosOk);
     EXPECT_EQ(dos->GetEntry("WORK\\NEW.TXT", e), kDosFileNotFound);
@@ -504,7 +504,7 @@ TEST_F(DosFs, ChangesMadeThroughTheDosLayerAreSeenAtOnce) {
               (std::vector<std::string>{".", "..", "RENAMED.TXT", "SUB", "ALONGN~1.TXT"}));
     ASSERT_EQ(dos->Rename("WORK\\SUB", "WORK\\MOVED"), kDosOk);
     ASSERT_EQ(dos->CreateNew("WORK\\MOVED\\IN.TXT", 0, f), kDosOk);
-    f.Close();
+    EXPECT_EQ(f.Close(), kDosOk);
     EXPECT_EQ(dos->GetEntry("WORK\\SUB\\IN.TXT", e), kDosPathNotFound);
     ASSERT_EQ(dos->Delete("WORK\\MOVED\\IN.TXT"), kDosOk);
     ASSERT_EQ(dos->RemoveDir("WORK\\MOVED"), kDosOk);

@@ -13,29 +13,13 @@
 #include <set>
 
 #include "platform/dos/dos.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
 namespace {
 
 using test::TempDir;
-
-// A file-size limit below the new content makes writes fail as a full disk would.
-struct FileSizeLimit {
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldHandler);
-    }
-};
 
 class SafeWrite : public ::testing::Test {
 protected:
@@ -115,7 +99,7 @@ TEST_F(SafeWrite, AFullDiskLeavesTheOldContent) {
     ASSERT_EQ(link((tmp / "linked.txt").c_str(), (tmp / "other.txt").c_str()), 0);
     int plainRc = 0, linkedRc = 0;
     {
-        FileSizeLimit limit(1024);
+        test::FileSizeLimit limit(1024);  // writes past it fail as on a full disk
         plainRc = WriteWholeFile(dos, "plain.txt", big);
         linkedRc = WriteWholeFile(dos, "linked.txt", big);
     }

@@ -79,7 +79,7 @@ protected:
     std::string DosNameOf(const std::string& host) {
         DosFindState st;
         DosDirEntry e;
-        dos->FindFirst("C:\\DOC\\*.*", 0x16, st);
+        if (dos->FindFirst("C:\\DOC\\*.*", 0x16, st) != kDosOk) return "<missing>";
         while (dos->FindNext(st, e) == kDosOk)
             if (e.hostName == host) return e.name;
         return "<missing>";

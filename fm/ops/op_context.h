@@ -1,0 +1,39 @@
+// What every file operation works on: the DOS layer, the settings, the session
+// record, the two panels (the active one first), the program-wide abort flag,
+// and the screen through OpUi. Operations are free functions over it that
+// return an OpResult; they never re-read or redraw the panels themselves.
+#pragma once
+
+#include <string>
+
+#include "fm/ops/op_result.h"
+#include "fm/ops/op_ui.h"
+
+namespace wyn {
+
+class Dos;
+class ExtendedMemory;
+class HeapInfo;
+struct ConfigRecord;
+struct SessionRecord;
+struct Panel;
+
+struct OpContext {
+    Dos& dos;
+    ConfigRecord& config;
+    SessionRecord& session;
+    Panel& active;
+    Panel& other;
+    // AbortRequested: set by Esc during a long operation (the key dispatcher),
+    // by Cancel at an overwrite question and by the abort question; tested
+    // before each next file.
+    bool& abortRequested;
+    OpUi& ui;
+    ExtendedMemory* xms = nullptr;  // null: no extended memory
+    HeapInfo* heap = nullptr;       // null: memory is never short
+    // The DOS directory of the program (with a trailing "\"): home of the
+    // configuration, the extension file and the lists handed to archivers.
+    std::string programDir;
+};
+
+}  // namespace wyn

@@ -1,0 +1,60 @@
+// What a file operation asks of the screen: messages, questions, a look at the
+// keyboard between files, a turn for the idle tasks, and the screen kit for the
+// operation's own dialogs and progress windows. The program implements it over
+// its dialogs; tests script it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace wyn {
+
+class Input;
+class VideoModel;
+class Dialogs;
+class ColourTable;
+
+enum class OpAnswer : uint8_t { Yes = 0, No = 1, Cancel = 2, All = 3 };
+
+// The kit an operation draws its own windows with.
+struct OpScreen {
+    Input& input;
+    VideoModel& video;
+    Dialogs& dialogs;
+    const ColourTable& colours;
+    // Shows help topic n (does nothing without a help file).
+    std::function<void(int)> showHelp;
+};
+
+class OpUi {
+public:
+    virtual ~OpUi() = default;
+
+    // A centred message box; "|" separates its lines.
+    virtual void Message(std::string_view text) = 0;
+    // Centred questions with the focus on `focus`.
+    virtual OpAnswer AskYesNo(std::string_view text, OpAnswer focus) = 0;
+    virtual OpAnswer AskYesNoCancel(std::string_view text, OpAnswer focus) = 0;
+    virtual OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) = 0;
+
+    // A key that is waiting, read and returned; 0 when none is. Never waits.
+    virtual uint8_t PollKey() = 0;
+    // Gives the idle tasks (the clock and the like) a turn.
+    virtual void Idle() = 0;
+    // True at most about every 50 ms: progress redraws and key polls ask it
+    // first, so they never cost more than the work they report on.
+    virtual bool ProgressDue() = 0;
+
+    // The screen for the operation's own dialogs and windows; null when the
+    // operation runs without one (then it draws nothing and asks only through
+    // the calls above).
+    virtual OpScreen* Screen() = 0;
+};
+
+// Esc waiting at the keyboard (any other waiting key is dropped).
+bool EscWaiting(OpUi& ui);
+// "Do you wish to abort?" with Yes/No/Cancel, focus on No: true for Yes or Cancel.
+bool AskAbort(OpUi& ui);
+
+}  // namespace wyn

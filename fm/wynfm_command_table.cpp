@@ -1,0 +1,148 @@
+// What runs each command code. One row per code, in code order; a row without
+// a function is a command the program does not run yet, and its keys and menu
+// items do nothing.
+#include <array>
+
+#include "common/ui/about_dialog.h"
+#include "fm/wynfm.h"
+
+namespace wyn {
+
+namespace {
+
+struct HandlerRow {
+    CommandCode code;
+    WynFm::CommandFn run;  // null: not built
+};
+
+template <size_t N>
+constexpr bool InCodeOrder(const std::array<HandlerRow, N>& rows) {
+    for (size_t i = 0; i < N; ++i)
+        if (static_cast<size_t>(rows[i].code) != i) return false;
+    return true;
+}
+
+}  // namespace
+
+WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
+    using C = CommandCode;
+    static constexpr std::array<HandlerRow, kCommandCount> kRows = {{
+        {C::External, nullptr},  // keys bind external commands as templates, not through the table
+        {C::LeftDrive, [](WynFm& f) { f.ChangeDriveCommand(C::LeftDrive); }},
+        {C::RightDrive, [](WynFm& f) { f.ChangeDriveCommand(C::RightDrive); }},
+        {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
+        {C::View, [](WynFm& f) { f.ViewCommand(); }},
+        {C::Edit, nullptr},
+        {C::Copy, nullptr},
+        {C::Rename, nullptr},
+        {C::MakeDir, nullptr},
+        {C::Delete, nullptr},
+        {C::TreeCd, nullptr},
+        {C::Print, nullptr},
+        {C::Describe, nullptr},
+        {C::CopyDir, nullptr},
+        {C::Unassigned14, nullptr},
+        {C::Compare, nullptr},
+        {C::TreeSize, nullptr},
+        {C::PruneGraft, nullptr},
+        {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
+        {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
+        {C::EditNew, nullptr},
+        {C::History, [](WynFm& f) { f.ShowHistory(); }},
+        {C::FileTime, nullptr},
+        {C::WildSelect, nullptr},
+        {C::RescanTree, nullptr},
+        {C::CopyTree, nullptr},
+        {C::Attributes, nullptr},
+        {C::DeleteTree, nullptr},
+        {C::LineMode, [](WynFm& f) { f.LineModeCommand(); }},
+        {C::Find, nullptr},
+        {C::Filter, [](WynFm& f) { f.FilterCommand(); }},
+        {C::ToggleSelect, [](WynFm& f) { f.ToggleSelectCommand(); }},
+        {C::Unassigned32, nullptr},
+        {C::Quit, [](WynFm& f) { f.Quit(); }},
+        {C::DiskCopier, [](WynFm& f) { f.RunToolProgram("WYNCOPY.EXE"); }},
+        {C::Formatter, [](WynFm& f) { f.RunToolProgram("WYNFMT.EXE"); }},
+        {C::SysInfo, [](WynFm& f) { f.RunToolProgram("WYNINFO.EXE"); }},
+        {C::EditExtensions, nullptr},
+        {C::ClearLine, [](WynFm& f) { f.ClearCommandLine(); }},
+        {C::PanelSize, [](WynFm& f) { f.PanelSizeCommand(); }},
+        {C::PanelsOnOff, [](WynFm& f) { f.PanelsOnOffCommand(); }},
+        {C::Reread, [](WynFm& f) { f.RereadCommand(); }},
+        {C::Swap, [](WynFm& f) { f.SwapPanels(); }},
+        {C::InfoToggle, [](WynFm& f) { f.InfoToggleCommand(); }},
+        {C::ScreenSaver, [](WynFm& f) { f.ScreenSaverCommand(); }},
+        {C::About, [](WynFm& f) { ShowAboutBox(f.dialogs_, WynFmAboutText(), f.environment_); }},
+        {C::Setup, [](WynFm& f) { f.RunToolProgram("SetupWyn.exe"); }},
+        {C::Switch, [](WynFm& f) { f.SwitchPanels(); }},
+        {C::RecallNext, [](WynFm& f) { f.RecallHistory(true); }},
+        {C::RecallPrevious, [](WynFm& f) { f.RecallHistory(false); }},
+        {C::EnterDir, [](WynFm& f) { f.EnterDirectory(); }},
+        {C::ParentDir, [](WynFm& f) { f.ParentDirectory(); }},
+        {C::RootDir, [](WynFm& f) { f.RootDirectory(); }},
+        {C::InsertName, [](WynFm& f) { f.InsertCurrentName(); }},
+        {C::EditDirInfo, nullptr},
+        {C::LeftSort,
+         [](WynFm& f) {
+             f.MakeSideActive(true);
+             f.SortKeyCommand();
+         }},
+        {C::LeftFilter,
+         [](WynFm& f) {
+             f.MakeSideActive(true);
+             f.FilterCommand();
+         }},
+        {C::RightSort,
+         [](WynFm& f) {
+             f.MakeSideActive(false);
+             if (f.panels_[0].mode == kPanelFiles || f.panels_[0].mode == kPanelBrief) f.SortKeyCommand();
+         }},
+        {C::RightInfo, [](WynFm& f) { f.RightInfoCommand(); }},
+        {C::RightFilter,
+         [](WynFm& f) {
+             f.MakeSideActive(false);
+             if (f.panels_[0].IsListMode()) f.FilterCommand();
+             else f.MakeSideActive(true);
+         }},
+        {C::RightFiles, [](WynFm& f) { f.RightFilesCommand(); }},
+        {C::HelpIndex,
+         [](WynFm& f) {
+             if (f.help_.IsOpen()) f.help_.ShowIndex();
+         }},
+        {C::HelpLast,
+         [](WynFm& f) {
+             if (f.help_.IsOpen() && !f.help_.ShowPrevious()) f.help_.ShowIndexRepeatedly();
+         }},
+        {C::HelpGeneral, [](WynFm& f) { f.ShowHelpTopic(1); }},
+        {C::RightQuickView, [](WynFm& f) { f.SetPanelModeCommand(f.RightPanel(), kPanelQuickView); }},
+        {C::LeftQuickView, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelQuickView); }},
+        {C::LeftInfo, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelInfo); }},
+        {C::LeftFiles, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelFiles); }},
+        {C::LeftBrief, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelBrief); }},
+        {C::LeftArchive, [](WynFm& f) { f.LeftArchiveCommand(); }},
+        {C::RightBrief, [](WynFm& f) { f.SetPanelModeCommand(f.RightPanel(), kPanelBrief); }},
+        {C::Encrypt, [](WynFm& f) { f.CryptCommand(true); }},
+        {C::Decrypt, [](WynFm& f) { f.CryptCommand(false); }},
+    }};
+    static_assert(InCodeOrder(kRows), "one row per command code, in code order");
+    return kRows[static_cast<size_t>(code)].run;
+}
+
+std::vector<CommandCode> WynFm::CommandsNotBuilt() {
+    std::vector<CommandCode> out;
+    for (const CommandRow& row : kCommandTable)
+        if (row.code != CommandCode::External && row.description != kUnknownFunction && !CommandHandler(row.code))
+            out.push_back(row.code);
+    return out;
+}
+
+void WynFm::ExecuteCommand(CommandCode code) {
+    if (!session_.panelsShown && kCommandTable[static_cast<size_t>(code)].needsPanels) return;
+    if (const CommandFn run = CommandHandler(code)) run(*this);
+}
+
+void WynFm::ExecuteCommand(int number) {
+    if (const std::optional<CommandCode> code = CommandFromNumber(number)) ExecuteCommand(*code);
+}
+
+}  // namespace wyn

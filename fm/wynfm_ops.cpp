@@ -1,0 +1,77 @@
+// File operations as WynFM runs them: the operation context over the
+// program's state, the screen side of OpUi over its dialogs, and the one
+// place where an operation's result becomes re-reads and redraws.
+#include "common/ui/dialogs.h"
+#include "fm/ops/op_context.h"
+#include "fm/wynfm.h"
+#include "kit/input.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr uint64_t kProgressIntervalMs = 50;
+
+OpAnswer AnswerOf(uint8_t button) { return static_cast<OpAnswer>(button); }
+
+}  // namespace
+
+class WynFm::ScreenOpUi final : public OpUi {
+public:
+    explicit ScreenOpUi(WynFm& fm)
+        : fm_(fm), screen_{fm.input_, fm.host_.console.Video(), fm.dialogs_, fm.colours_, {}} {
+        screen_.showHelp = [&fm](int topic) { fm.ShowHelpTopic(topic); };
+    }
+
+    void Message(std::string_view text) override { fm_.dialogs_.ShowMessage(text, true); }
+    OpAnswer AskYesNo(std::string_view text, OpAnswer focus) override {
+        return AnswerOf(fm_.dialogs_.AskYesNo(text, true, focus == OpAnswer::No));
+    }
+    OpAnswer AskYesNoCancel(std::string_view text, OpAnswer focus) override {
+        return AnswerOf(fm_.dialogs_.AskYesNoCancel(text, true, static_cast<uint8_t>(focus)));
+    }
+    OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) override {
+        return AnswerOf(fm_.dialogs_.AskYesNoCancelAll(text, true, static_cast<uint8_t>(focus)));
+    }
+    uint8_t PollKey() override { return fm_.input_.KeyOrMouseWaiting() ? fm_.input_.ReadKeyOrMouse() : 0; }
+    void Idle() override { fm_.input_.RunIdleTasks(); }
+    bool ProgressDue() override {
+        const uint64_t now = fm_.host_.clock.MonotonicMs();
+        if (now - lastProgressMs_ < kProgressIntervalMs && lastProgressMs_ != 0) return false;
+        lastProgressMs_ = now;
+        return true;
+    }
+    OpScreen* Screen() override { return &screen_; }
+
+private:
+    WynFm& fm_;
+    OpScreen screen_;
+    uint64_t lastProgressMs_ = 0;
+};
+
+OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
+    ScreenOpUi ui(*this);
+    OpContext ctx{dos_, config_, session_, panels_[0], panels_[1], abortRequested_, ui,
+                  host_.xms, host_.heap, programDosDir_};
+    const OpResult result = op(ctx);
+    ApplyOpResult(result);
+    return result;
+}
+
+void WynFm::ApplyOpResult(const OpResult& r) {
+    if (r.refresh & kRefreshReread) {
+        SavePanelState();
+        RereadPanels();
+        RestorePanelState();
+    } else if (r.refresh & kRefreshPanels) {
+        DrawPanels();
+    }
+    if (!r.locate.empty() && panels_[0].IsListMode()) {
+        LocateEntry(r.locate);
+        DrawPanels();
+    }
+    if (r.refresh & kRefreshPrompt) DrawPrompt();
+}
+
+}  // namespace wyn

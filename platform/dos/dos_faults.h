@@ -1,0 +1,51 @@
+// Failures on demand for the DOS file services, so tests can make any single
+// open, read, write, close, flush, rename, delete or directory call fail and
+// check that nothing a user owns is lost. A program that never arms it pays
+// one counter increment per call.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace wyn {
+
+enum class DosCall : uint8_t {
+    Open,      // Open, Create and CreateNew
+    Read,      // DosFile::Read
+    Write,     // DosFile::Write and Truncate
+    Close,     // DosFile::Close (the descriptor is released all the same)
+    Flush,     // DosFile::Flush
+    Rename,    // Rename and ReplaceFile
+    Delete,    // Delete
+    MakeDir,   // MakeDir
+    RemoveDir, // RemoveDir
+    SetAttr,   // SetAttr
+    SetStamp,  // SetStamp on a path or an open file
+};
+constexpr size_t kDosCallKinds = 11;
+
+class DosFaults {
+public:
+    // From now on, the nth call (1-based) of that kind fails with errno err.
+    void FailNth(DosCall call, int nth, int err);
+    // Forgets the plan and the counts.
+    void Reset();
+    // Calls of that kind since the last Reset.
+    int Calls(DosCall call) const { return counts_[Index(call)]; }
+    // Whether the planned failure happened.
+    bool Fired() const { return fired_; }
+
+    // Counts one call; the errno to fail it with, or 0 to let it run.
+    int Hit(DosCall call);
+
+private:
+    static size_t Index(DosCall c) { return static_cast<size_t>(c); }
+    std::array<int, kDosCallKinds> counts_{};
+    DosCall call_ = DosCall::Open;
+    int failAt_ = 0;  // 0: nothing planned
+    int err_ = 0;
+    bool fired_ = false;
+};
+
+}  // namespace wyn

@@ -1,0 +1,57 @@
+// OpUi for tests: answers questions from a script, records every message and
+// question, and hands out scripted keys between files. Runs without a screen.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fm/ops/op_ui.h"
+
+namespace wyn::test {
+
+class ScriptedOpUi : public OpUi {
+public:
+    // Answers for the questions, in order; a question with none left fails the
+    // test and gets `fallback`.
+    std::deque<OpAnswer> answers;
+    OpAnswer fallback = OpAnswer::No;
+    // Keys PollKey hands out, one per call; 0 once they run out.
+    std::deque<uint8_t> keys;
+    // What the operation showed and asked, in order.
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    int idleTurns = 0;
+    // A screen for operations that draw; null runs them without one.
+    OpScreen* screen = nullptr;
+
+    void Message(std::string_view text) override { messages.emplace_back(text); }
+    OpAnswer AskYesNo(std::string_view text, OpAnswer) override { return Answer(text); }
+    OpAnswer AskYesNoCancel(std::string_view text, OpAnswer) override { return Answer(text); }
+    OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer) override { return Answer(text); }
+    uint8_t PollKey() override {
+        if (keys.empty()) return 0;
+        const uint8_t k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    void Idle() override { ++idleTurns; }
+    bool ProgressDue() override { return true; }
+    OpScreen* Screen() override { return screen; }
+
+private:
+    OpAnswer Answer(std::string_view text) {
+        questions.emplace_back(text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return fallback;
+        }
+        const OpAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+}  // namespace wyn::test
