@@ -158,7 +158,7 @@ TEST(DosNameTable, ThreeThousandNamesWithOnePrefix) {
     for (const auto& [index, dos] : pinned) EXPECT_EQ(table.Entries()[static_cast<size_t>(index)].dos, dos);
     for (size_t i = 0; i < table.Entries().size(); ++i) {
         const DosNameTable::Entry& e = table.Entries()[i];
-        char host[32];
+        char host[48];  // room for any size_t, so the format cannot truncate
         std::snprintf(host, sizeof host, "longfilename_%05zu.txt", i);
         const std::string tail = std::string("~") + std::to_string(i + 1);
         ASSERT_EQ(e.host, host);
