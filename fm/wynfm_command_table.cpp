@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/ui/about_dialog.h"
+#include "fm/ops/edit_commands.h"
 #include "fm/wynfm.h"
 
 namespace wyn {
@@ -32,7 +33,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::RightDrive, [](WynFm& f) { f.ChangeDriveCommand(C::RightDrive); }},
         {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
         {C::View, [](WynFm& f) { f.ViewCommand(); }},
-        {C::Edit, nullptr},
+        {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
         {C::Copy, nullptr},
         {C::Rename, nullptr},
         {C::MakeDir, nullptr},
@@ -47,7 +48,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
         {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
-        {C::EditNew, nullptr},
+        {C::EditNew, [](WynFm& f) { f.RunOperation(EditNewFileCommand); }},
         {C::History, [](WynFm& f) { f.ShowHistory(); }},
         {C::FileTime, nullptr},
         {C::WildSelect, nullptr},
@@ -81,7 +82,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::ParentDir, [](WynFm& f) { f.ParentDirectory(); }},
         {C::RootDir, [](WynFm& f) { f.RootDirectory(); }},
         {C::InsertName, [](WynFm& f) { f.InsertCurrentName(); }},
-        {C::EditDirInfo, nullptr},
+        {C::EditDirInfo, [](WynFm& f) { f.RunOperation(EditDirInfoCommand); }},
         {C::LeftSort,
          [](WynFm& f) {
              f.MakeSideActive(true);
