@@ -13,17 +13,13 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
 #include "platform/mem/xms.h"
+#include "platform/dos/dos_path.h"
 
 namespace wyn {
 
 namespace {
 constexpr const char* kBanner = "WynFM v0.05\xE0 - The Kestral Shell file manager";
 constexpr const char* kMenuFile = "KESTRAL.LIB";
-
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '\\') s += '\\';
-    return s;
-}
 }  // namespace
 
 WynFm::WynFm(WynFmServices services)
@@ -84,7 +80,7 @@ void WynFm::RestorePanelsFromSession() {
         p.left = p.isLeft ? 1 : 32;
         p.mode = r.mode;
         p.rememberedName = r.rememberedName;
-        p.path = WithSlash(r.path.empty() ? dos_.CurrentDir() : r.path);
+        p.path = WithTrailingBackslash(r.path.empty() ? dos_.CurrentDir() : r.path);
         p.archivePath = r.archivePath;
         p.topIndex = r.topIndex;
         p.cursor = r.cursor;
@@ -102,7 +98,7 @@ void WynFm::InitialisePanels() {
     left.isLeft = true;
     left.active = true;
     left.mode = kPanelFiles;
-    left.path = WithSlash(dos_.CurrentDir());
+    left.path = WithTrailingBackslash(dos_.CurrentDir());
     Panel right;
     right.left = 32;
     right.isLeft = false;
@@ -145,8 +141,8 @@ bool WynFm::LoadMenu() {
 
 std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     VideoModel& video = host_.console.Video();
-    if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithSlash(*dir);
-    else programDosDir_ = WithSlash(dos_.CurrentDir());
+    if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithTrailingBackslash(*dir);
+    else programDosDir_ = WithTrailingBackslash(dos_.CurrentDir());
     const std::string programPath = programDosDir_ + "WYNFM.EXE";
     HostEnvironmentProbe probe;
     environment_ = DetectEnvironment(probe);

@@ -18,6 +18,7 @@
 #include "kit/window.h"
 #include "platform/dos/dos.h"
 #include "platform/mem/heap_info.h"
+#include "platform/dos/dos_path.h"
 
 namespace wyn {
 
@@ -53,11 +54,6 @@ private:
 };
 
 bool IsFileList(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
-
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '\\') s += '\\';
-    return s;
-}
 
 // Hundredths of a second since midnight, for the double-click test.
 uint32_t HundredthsOfDay(const DosDateTime& t) {
@@ -132,7 +128,7 @@ bool WynFm::ConvertToFilePanel(Panel& p) {
     }
     FreePanelList(p);
     p.mode = kPanelFiles;
-    p.path = WithSlash(dos_.CurrentDir());
+    p.path = WithTrailingBackslash(dos_.CurrentDir());
     p.topIndex = p.cursor = 0;
     return true;
 }

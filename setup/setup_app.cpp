@@ -15,16 +15,9 @@
 #include "setup/settings_dialogs.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
+#include "platform/dos/dos_path.h"
 
 namespace wyn {
-
-namespace {
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '\\') s += '\\';
-    return s;
-}
-
-}  // namespace
 
 MenuApplication::MenuApplication(Host& host, Dos& dos, std::string programHostDir)
     : host_(host),
@@ -33,8 +26,8 @@ MenuApplication::MenuApplication(Host& host, Dos& dos, std::string programHostDi
       input_(host),
       dialogs_(input_, colours_),
       help_(input_) {
-    if (std::optional<std::string> d = dos_.DosPathOf(programHostDir_)) programDosDir_ = WithSlash(*d);
-    else programDosDir_ = WithSlash(dos_.CurrentDir());
+    if (std::optional<std::string> d = dos_.DosPathOf(programHostDir_)) programDosDir_ = WithTrailingBackslash(*d);
+    else programDosDir_ = WithTrailingBackslash(dos_.CurrentDir());
     HelpColours hc;
     help_.SetColours(hc);  // 30h 30h 30h 4Eh 3Eh 34h 3Fh 1Fh are the kit's defaults
     host_.console.Pointer().showCount = 1;

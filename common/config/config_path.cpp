@@ -1,12 +1,9 @@
 #include "common/config/config_path.h"
 
+#include "platform/dos/dos_path.h"
+
 namespace wyn {
 namespace {
-
-std::string WithTrailingBackslash(std::string s) {
-    if (s.empty() || s.back() != '\\') s += '\\';
-    return s;
-}
 
 // The path up to and including its last "\" (or drive colon).
 std::string_view DirectoryPart(std::string_view path) {

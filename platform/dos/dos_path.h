@@ -24,4 +24,10 @@ struct DosPathParts {
 DosPathParts SplitDosPath(std::string_view expanded);
 std::string JoinDosPath(char drive, const std::vector<std::string>& components);
 
+// A directory path ending in exactly one "\" ("C:\DOC" -> "C:\DOC\"; "C:\" stays).
+inline std::string WithTrailingBackslash(std::string path) {
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path;
+}
+
 }  // namespace wyn
