@@ -5,6 +5,7 @@
 
 #include "common/ui/about_dialog.h"
 #include "fm/ops/compare_panels.h"
+#include "fm/ops/edit_commands.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
@@ -34,7 +35,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::RightDrive, [](WynFm& f) { f.ChangeDriveCommand(C::RightDrive); }},
         {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
         {C::View, [](WynFm& f) { f.ViewCommand(); }},
-        {C::Edit, nullptr},
+        {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
         {C::Copy, nullptr},
         {C::Rename, nullptr},
         {C::MakeDir, nullptr},
@@ -49,7 +50,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
         {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
-        {C::EditNew, nullptr},
+        {C::EditNew, [](WynFm& f) { f.RunOperation(EditNewFileCommand); }},
         {C::History, [](WynFm& f) { f.ShowHistory(); }},
         {C::FileTime, nullptr},
         {C::WildSelect,
@@ -88,7 +89,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::ParentDir, [](WynFm& f) { f.ParentDirectory(); }},
         {C::RootDir, [](WynFm& f) { f.RootDirectory(); }},
         {C::InsertName, [](WynFm& f) { f.InsertCurrentName(); }},
-        {C::EditDirInfo, nullptr},
+        {C::EditDirInfo, [](WynFm& f) { f.RunOperation(EditDirInfoCommand); }},
         {C::LeftSort,
          [](WynFm& f) {
              f.MakeSideActive(true);

@@ -6,8 +6,10 @@
 #include "fm/command_keys.h"
 #include "fm/crypt/crypt_commands.h"
 #include "fm/crypt/wipe_eraser.h"
+#include "fm/ops/edit_commands.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
+#include "fm/view/dbf_viewer.h"
 #include "fm/view/view_text_file.h"
 #include "common/ui/about_dialog.h"
 #include "fm/panels/panel_dialogs.h"
@@ -282,12 +284,12 @@ void WynFm::ViewCommand() {
     std::string line = "Scanning file: " + path;
     line.resize(80, ' ');
     video.WriteText(1, video.Rows(), line, colours_.Attr(Colour::StatusBar));
-    // ARCHIVE-VIEWER, DBASE-VIEWER: archives and dBase tables go to their own
-    // viewers once those are in the program; until then every file is text.
+    // ARCHIVE-VIEWER: archives go to their own viewer once it is in the program.
+    // A dBase table is shown record by record; any other file as text.
     FmViewerDialogs dialogs(input_, dialogs_, help_);
     static ViewerSettings settings;
     ViewerContext ctx{input_, dialogs, settings, colours_.Attr(Colour::StatusBar)};
-    ViewTextFile(ctx, dos_, path);
+    if (!ViewDbf(ctx, dos_, path)) ViewTextFile(ctx, dos_, path);
     black.Close();
     DrawPrompt();
 }
@@ -510,8 +512,8 @@ void WynFm::HandleMouseEvent(uint8_t code) {
         }
         if (x >= 32 && x <= 63 && y >= 11 && y <= b - 1) {
             MakeSideActive(false);
-            // DIRINFO-EDITOR: a double click on an Info panel edits the
-            // directory's information file once the editor is in the program.
+            // A double click on the information text edits it.
+            if (doubleClick && panels_[0].mode == kPanelInfo) RunOperation(EditCommand);
             return;
         }
         if (const uint8_t k = dialogs_.ButtonAtPoint(x, y)) DispatchKey(k);

@@ -52,10 +52,10 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Edit,     C::Copy,       C::Rename,   C::MakeDir,     C::Delete,         C::TreeCd,
+        C::Copy,       C::Rename,   C::MakeDir,     C::Delete,         C::TreeCd,
         C::Print,    C::Describe,   C::CopyDir,  C::TreeSize,       C::PruneGraft,
-        C::EditNew,  C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
-        C::DeleteTree, C::Find,     C::EditExtensions, C::EditDirInfo,
+        C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
+        C::DeleteTree, C::Find,     C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }

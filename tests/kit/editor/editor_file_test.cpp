@@ -1,6 +1,8 @@
 // Loading into the editor and writing back, through the DOS layer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 #include "tests/kit/editor/editor_fixture.h"
@@ -54,6 +56,46 @@ TEST(EditorFile, SavingClearsTheMarkAndAFailureKeepsEverything) {
     EXPECT_TRUE(h.editor.Modified());
     EXPECT_EQ(h.editor.Bytes(), "one more!\n");
     EXPECT_EQ(h.tmp.ReadFile("doc.txt"), "one more\n");
+}
+
+// Every step of a save that can fail leaves the file on disk, the text in the
+// editor, its modified mark and the folder as they were, and says so.
+TEST(EditorFile, EachFailedStepOfASaveLosesNothing) {
+    struct Case {
+        const char* what;
+        DosCall call;
+        int err;
+    } cases[] = {
+        {"no room for the new file", DosCall::Open, ENOSPC},
+        {"the disk fills", DosCall::Write, ENOSPC},
+        {"the flush fails", DosCall::Flush, EIO},
+        {"the close fails", DosCall::Close, EIO},
+        {"the rename fails", DosCall::Rename, EXDEV},
+    };
+    for (const Case& c : cases) {
+        FileHarness h;
+        h.tmp.WriteFile("doc.txt", "one\r\ntwo\r\n");
+        ASSERT_EQ(h.editor.Load(h.dos, "doc.txt"), kEditLoaded);
+        Play(h, {"new "});
+        h.Finish();
+        h.dos.Faults().FailNth(c.call, 1, c.err);
+        EXPECT_NE(h.editor.Save(h.dos, "doc.txt"), kDosOk) << c.what;
+        h.dos.Faults().Reset();
+        EXPECT_EQ(h.tmp.ReadFile("doc.txt"), "one\r\ntwo\r\n") << c.what;
+        EXPECT_EQ(h.editor.Bytes(), "new one\r\ntwo\r\n") << c.what;
+        EXPECT_TRUE(h.editor.Modified()) << c.what;
+        ASSERT_EQ(h.messages.size(), 1u) << c.what;
+        EXPECT_EQ(h.messages[0].rfind("|Unable to save the file.|", 0), 0u) << c.what;
+        DosFindState st;
+        DosDirEntry e;
+        std::vector<std::string> names;
+        if (h.dos.FindFirst("*.*", kAttrHidden | kAttrSystem, st) == kDosOk)
+            while (h.dos.FindNext(st, e) == kDosOk) names.push_back(e.hostName);
+        EXPECT_EQ(names, std::vector<std::string>{"doc.txt"}) << c.what;
+        // The next save goes through.
+        EXPECT_EQ(h.editor.Save(h.dos, "doc.txt"), kDosOk) << c.what;
+        EXPECT_EQ(h.tmp.ReadFile("doc.txt"), "new one\r\ntwo\r\n") << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The editor in a real terminal: F4 on a text file, typing, F2 to save and
+// Alt-F2 to leave; the file on disk holds exactly what was typed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/tmux_session.h"
+
+namespace wyn {
+namespace {
+
+TEST(WynFmEditEndToEnd, TypedTextIsSavedByteForByte) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
+    test::TempDir dir;
+    dir.WriteFile("a-note.txt", "first line\r\nsecond\r\n");
+
+    test::TmuxSession tmux;
+    const std::string command = "cd " + test::ShellQuoteForTest(dir.path()) + " && WYN='C:\\' WYNDRIVES=" +
+                                test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
+    ASSERT_TRUE(tmux.Start(command));
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor("a-note.txt", &screen)) << screen;
+
+    tmux.SendKeys("F4");
+    ASSERT_TRUE(tmux.WaitFor("Wyn Text Editor", &screen)) << screen;
+    EXPECT_NE(screen.find(" C:\\A-NOTE.TXT     (2 lines)"), std::string::npos) << screen;
+    tmux.SendText("Hi, ");
+    tmux.SendKeys("End Enter");
+    tmux.SendText("\xC3\xA9t\xC3\xA9");  // typed as UTF-8, kept as CP437
+    ASSERT_TRUE(tmux.WaitFor("*C:\\A-NOTE.TXT     (3 lines)", &screen)) << screen;
+    EXPECT_NE(screen.find("Line: 2"), std::string::npos) << screen;
+    tmux.SendKeys("F2");
+    ASSERT_TRUE(tmux.WaitFor(" C:\\A-NOTE.TXT     (3 lines)", &screen)) << screen;
+    EXPECT_EQ(dir.ReadFile("a-note.txt"), "Hi, first line\r\n\x82t\x82\r\nsecond\r\n");
+
+    tmux.SendKeys("M-F2");
+    ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitFor("a-note.txt", &screen)) << screen;
+
+    tmux.SendKeys("C-q");
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    tmux.SendKeys("y");
+    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
+}  // namespace
+}  // namespace wyn
