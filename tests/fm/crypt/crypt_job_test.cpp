@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "fm/crypt/cipher.h"
+#include "fm/crypt/crypt_constants.h"
 #include "fm/crypt/crypt_job_fixture.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/test_bytes.h"
@@ -20,6 +22,15 @@ using test::CryptJobFixture;
 
 std::string Text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
 std::span<const uint8_t> Span(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+// Bytes 100..134 of an encrypted file, deciphered with the fixed header key.
+std::string DecipheredFields(const std::string& file) {
+    std::string fields = file.substr(kCryptBannerSize, kCryptHeaderSize - kCryptBannerSize);
+    CipherKey key;
+    SetupKey(std::string_view(reinterpret_cast<const char*>(crypt::kHeaderKey.data()), crypt::kHeaderKey.size()), key);
+    ApplyCipher(key, std::span(reinterpret_cast<uint8_t*>(fields.data()), fields.size()));
+    return fields;
+}
 
 class CryptJobTest : public ::testing::Test, public CryptJobFixture {};
 
@@ -59,7 +70,7 @@ TEST_F(CryptJobTest, RoundTripsKeepContentsStampAndAttributes) {
             EXPECT_EQ(enc.size(), kCryptHeaderSize + h.DataBytes());
             EXPECT_EQ(h.stamp, stamp);
             EXPECT_EQ(h.attr, kAttrHidden | kAttrArchive);
-            EXPECT_EQ(enc[115], enc[115]);  // the fives are enciphered: checked through the image test
+            EXPECT_EQ(DecipheredFields(enc).substr(15, 4), std::string("\x05\x00\x05\x00", 4));
             EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\PLAIN.DAT"));
             EXPECT_TRUE(PasswordMatches(*dos, "Secret", "C:\\PLAIN.DAT"));
 
