@@ -4,7 +4,9 @@
 #include <array>
 
 #include "common/ui/about_dialog.h"
+#include "fm/ops/compare_panels.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
 namespace wyn {
@@ -43,7 +45,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Describe, nullptr},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
-        {C::Compare, nullptr},
+        {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
         {C::TreeSize, nullptr},
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
@@ -51,7 +53,12 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::EditNew, [](WynFm& f) { f.RunOperation(EditNewFileCommand); }},
         {C::History, [](WynFm& f) { f.ShowHistory(); }},
         {C::FileTime, nullptr},
-        {C::WildSelect, nullptr},
+        {C::WildSelect,
+         [](WynFm& f) {
+             // The pattern, not the typed search, decides the selection from here on.
+             if (f.session_.inputMode == SessionRecord::kInputSpeedSearch) f.CloseSpeedSearch();
+             f.RunOperation([](OpContext& ctx) { return SelectFilesByWildcard(ctx); });
+         }},
         {C::RescanTree, nullptr},
         {C::CopyTree, nullptr},
         {C::Attributes, nullptr},
