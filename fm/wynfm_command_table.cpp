@@ -5,6 +5,7 @@
 
 #include "common/ui/about_dialog.h"
 #include "fm/ops/compare_panels.h"
+#include "fm/ops/delete_dialog.h"
 #include "fm/ops/edit_commands.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
@@ -39,7 +40,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Copy, nullptr},
         {C::Rename, nullptr},
         {C::MakeDir, nullptr},
-        {C::Delete, nullptr},
+        {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
         {C::TreeCd, nullptr},
         {C::Print, nullptr},
         {C::Describe, nullptr},
