@@ -30,19 +30,21 @@ size_t Mib(size_t fallback) {
     return (v != nullptr && std::atoi(v) > 0 ? static_cast<size_t>(std::atoi(v)) : fallback) << 20;
 }
 
+fs::path FolderPath() { return fs::temp_directory_path() / ("wyn_crypt_bench_" + std::to_string(getpid())); }
+
 const fs::path& Folder() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("wyn_crypt_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
+        fs::create_directories(FolderPath());
+        return FolderPath();
     }();
     return dir;
 }
 
+// Works out the path afresh: Folder()'s path may be gone by the time this runs.
 struct Cleanup {
     ~Cleanup() {
         std::error_code ec;
-        fs::remove_all(Folder(), ec);
+        fs::remove_all(FolderPath(), ec);
     }
 } cleanup;
 

@@ -4,7 +4,10 @@
 #include <array>
 
 #include "common/ui/about_dialog.h"
+#include "fm/ops/compare_panels.h"
+#include "fm/ops/delete_dialog.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
 namespace wyn {
@@ -37,13 +40,13 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Copy, nullptr},
         {C::Rename, nullptr},
         {C::MakeDir, nullptr},
-        {C::Delete, nullptr},
+        {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
         {C::TreeCd, nullptr},
         {C::Print, nullptr},
         {C::Describe, nullptr},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
-        {C::Compare, nullptr},
+        {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
         {C::TreeSize, nullptr},
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
@@ -51,7 +54,12 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::EditNew, [](WynFm& f) { f.RunOperation(EditNewFileCommand); }},
         {C::History, [](WynFm& f) { f.ShowHistory(); }},
         {C::FileTime, nullptr},
-        {C::WildSelect, nullptr},
+        {C::WildSelect,
+         [](WynFm& f) {
+             // The pattern, not the typed search, decides the selection from here on.
+             if (f.session_.inputMode == SessionRecord::kInputSpeedSearch) f.CloseSpeedSearch();
+             f.RunOperation([](OpContext& ctx) { return SelectFilesByWildcard(ctx); });
+         }},
         {C::RescanTree, nullptr},
         {C::CopyTree, nullptr},
         {C::Attributes, nullptr},

@@ -1,8 +1,8 @@
-// The eraser the encryption commands use until the delete-and-wipe engine of
-// the delete commands can be handed to them: the same wipe passes (none; one
-// pass of FFh; seven passes FFh 00h FFh 00h FFh 00h F6h), written over the
-// whole file in place, flushed, then the erase. A failed pass ends the wipe
-// and the file is not erased.
+// The eraser of the encryption commands: the wipe and erase of the delete
+// commands (fm/ops/wipe.h), with its failure reported. The encryption job asks
+// the read-only question and clears the attributes itself, so none of the
+// delete commands' questions apply. A failed pass ends the wipe and the file
+// is not erased.
 #pragma once
 
 #include <functional>

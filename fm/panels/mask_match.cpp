@@ -1,5 +1,7 @@
 #include "fm/panels/mask_match.h"
 
+#include <vector>
+
 namespace wyn {
 
 namespace {
@@ -25,7 +27,31 @@ bool Glob(std::string_view p, std::string_view s) {
     while (pi < p.size() && p[pi] == '*') ++pi;
     return pi == p.size();
 }
+bool OnlyStars(std::string_view s) { return s.find_first_not_of('*') == std::string_view::npos; }
 }  // namespace
+
+bool WildcardMatch(std::string_view name, std::string_view pattern) {
+    // Wildcards on both sides rule out the one-sided back-tracking of Glob; a
+    // table over (name position, pattern position) keeps it polynomial. The
+    // table is filled from the ends: can[i][j] says name[i..] matches pattern[j..].
+    const size_t n = name.size(), m = pattern.size();
+    std::vector<char> can((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> char& { return can[i * (m + 1) + j]; };
+    for (size_t i = n + 1; i-- > 0;) {
+        for (size_t j = m + 1; j-- > 0;) {
+            bool ok;
+            if (i == n) ok = OnlyStars(pattern.substr(j));
+            else if (j == m) ok = OnlyStars(name.substr(i));
+            else if (name[i] == '*' || pattern[j] == '*')
+                // A star matches nothing (skip it) or swallows one more character of the other side.
+                ok = (name[i] == '*' && (at(i + 1, j) || at(i, j + 1))) ||
+                     (pattern[j] == '*' && (at(i, j + 1) || at(i + 1, j)));
+            else ok = (name[i] == '?' || pattern[j] == '?' || Up(name[i]) == Up(pattern[j])) && at(i + 1, j + 1);
+            at(i, j) = ok ? 1 : 0;
+        }
+    }
+    return at(0, 0) != 0;
+}
 
 void SplitNameExt(std::string_view file, std::string_view& name, std::string_view& ext) {
     const size_t dot = file.rfind('.');

@@ -11,6 +11,11 @@ bool WildcardPartMatches(std::string_view pattern, std::string_view part);
 // Matches a file name (no directory) against a mask such as "*.TXT" or "READ*.*".
 // "*.*" matches every name, also one without an extension; an empty mask matches nothing.
 bool MaskMatches(std::string_view mask, std::string_view name);
+// Matches a whole name against a pattern, point included: "*" may run across
+// the point, so "*.*" needs a point in the name while "READ*" matches both
+// README and READ.ME. Either side may hold wildcards; when one side is used up
+// the rest of the other must be "*" only. Letter case is ignored.
+bool WildcardMatch(std::string_view name, std::string_view pattern);
 // Splits "NAME.EXT" at its last point into name and extension (without the point).
 void SplitNameExt(std::string_view file, std::string_view& name, std::string_view& ext);
 

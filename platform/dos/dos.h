@@ -133,6 +133,8 @@ public:
     [[nodiscard]] int Seek(int64_t offset, DosSeek from, int64_t* newPos = nullptr);
     int64_t Position() const;
     int64_t Size() const;
+    // Names the file has on the host (hard links); -1 when unknown.
+    int64_t LinkCount() const;
     [[nodiscard]] int Truncate();  // at the current position
     [[nodiscard]] int GetStamp(DosStamp& out) const;
     [[nodiscard]] int SetStamp(const DosStamp& s);

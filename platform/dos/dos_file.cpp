@@ -162,6 +162,12 @@ int64_t DosFile::Size() const {
     return st.st_size;
 }
 
+int64_t DosFile::LinkCount() const {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_nlink);
+}
+
 int DosFile::Truncate() {
     if (fd_ < 0) return kDosInvalidHandle;
     if (!writable_) return kDosAccessDenied;

@@ -52,9 +52,9 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Copy,       C::Rename,   C::MakeDir,     C::Delete,         C::TreeCd,
-        C::Print,    C::Describe,   C::CopyDir,  C::Compare,     C::TreeSize,       C::PruneGraft,
-        C::FileTime,   C::WildSelect, C::RescanTree, C::CopyTree,      C::Attributes,
+        C::Copy,       C::Rename,   C::MakeDir,     C::TreeCd,
+        C::Print,    C::Describe,   C::CopyDir,  C::TreeSize,       C::PruneGraft,
+        C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
         C::DeleteTree, C::Find,     C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);

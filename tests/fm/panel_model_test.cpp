@@ -27,6 +27,26 @@ TEST(MaskMatch, Table) {
     for (const Row& r : rows) EXPECT_EQ(MaskMatches(r.mask, r.name), r.match) << r.mask << " ~ " << r.name;
 }
 
+// The whole-name matcher: "*" runs across the point, and either side may hold wildcards.
+TEST(PanelModel, WildcardMatch) {
+    struct Row {
+        const char* name;
+        const char* pattern;
+        bool match;
+    };
+    const Row rows[] = {
+        {"readme.txt", "*.*", true},   {"readme", "*.*", false},      {"readme", "*", true},
+        {"read.me", "*", true},        {"", "*", true},               {"", "", true},
+        {"readme", "READ*", true},     {"read.me", "READ*", true},    {"rea", "READ*", false},
+        {"a.c", "?.C", true},          {"ab.c", "?.c", false},        {"a", "?", true},
+        {"", "?", false},              {"README.TXT", "readme.txt", true}, {"readme.txt", "readme.tx", false},
+        {"readme.*", "README.", true}, {"readme.*", "*.*", true},     {"read?e", "readme", true},
+        {"x.bak", "*.bak*", true},     {"notes.bak", "n*s.b?k", true}, {"notes.bak", "n*x.b?k", false},
+        {"aaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(WildcardMatch(r.name, r.pattern), r.match) << r.name << " ~ " << r.pattern;
+}
+
 FileEntry Dir(const char* n) {
     FileEntry e;
     e.attr = 0x10;

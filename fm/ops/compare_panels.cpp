@@ -1,0 +1,65 @@
+#include "fm/ops/compare_panels.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/config/colour_table.h"
+#include "fm/panels/panel.h"
+#include "kit/window.h"
+#include "platform/video.h"
+
+namespace wyn {
+
+namespace {
+
+bool ShowsFiles(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+void ClearSelection(Panel& p) {
+    for (FileEntry& e : p.entries) e.selected = false;
+    p.selectedCount = 0;
+}
+
+}  // namespace
+
+void MarkNewerOrMissing(Panel& panel, const Panel& against) {
+    // The first entry of a name wins, as a search from the top of the list would find it.
+    std::unordered_map<std::string_view, uint32_t> stamps;
+    stamps.reserve(against.entries.size());
+    for (const FileEntry& e : against.entries) stamps.emplace(e.name, e.time);
+    for (FileEntry& e : panel.entries) {
+        if (e.IsDirectory()) continue;
+        const auto other = stamps.find(e.name);
+        // Stamps compare unsigned: the date word's top bit is a year after 2043, not a sign.
+        if (other == stamps.end() || e.time > other->second) {
+            e.selected = true;
+            ++panel.selectedCount;
+        }
+    }
+}
+
+OpResult CompareFilePanels(OpContext& ctx) {
+    if (!ShowsFiles(ctx.active) || !ShowsFiles(ctx.other)) {
+        ctx.ui.Message("You must have two file panels|displayed to compare them.");
+        return {};
+    }
+    {
+        std::optional<Window> notice;
+        if (OpScreen* s = ctx.ui.Screen()) {
+            const int top = s->video.Rows() / 2 - 4;
+            WindowStyle style;
+            style.frameAttr = style.textAttr = s->colours.Attr(Colour::MessageWindow);
+            notice.emplace(s->video, 15, top, 65, top + 6, style);
+            notice->WriteCentred(3, "Comparing panels...Please wait...", style.textAttr);
+        }
+        ClearSelection(ctx.active);
+        ClearSelection(ctx.other);
+        MarkNewerOrMissing(ctx.active, ctx.other);
+        MarkNewerOrMissing(ctx.other, ctx.active);
+    }
+    if (ctx.active.selectedCount == 0 && ctx.other.selectedCount == 0) ctx.ui.Message("Directories are identical.");
+    return Refresh(kRefreshPanels);
+}
+
+}  // namespace wyn

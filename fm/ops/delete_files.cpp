@@ -1,0 +1,74 @@
+#include "fm/ops/delete_files.h"
+
+#include <vector>
+
+#include "common/config/config_record.h"
+#include "fm/ops/delete_progress.h"
+#include "fm/ops/descriptions.h"
+#include "fm/panels/panel.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+OpResult RemoveEmptyDirectory(OpContext& ctx, const std::string& name) {
+    const std::string p = PathForQuestion(ctx.active.path);
+    if (ctx.ui.AskYesNoCancel("Remove directory \"" + name + "\"|from path|" + p + "?", OpAnswer::No) != OpAnswer::Yes)
+        return Refresh(kRefreshNothing);
+    if (ctx.ui.AskYesNoCancel("About to remove directory \"" + name + "\" from|path " + p + ".|Are you sure?",
+                              OpAnswer::No) != OpAnswer::Yes)
+        return Refresh(kRefreshNothing);
+    if (ctx.dos.RemoveDir(ctx.active.path + name) != kDosOk) {
+        ctx.ui.Message("Unable to remove directory:|" + ctx.active.path + name);
+        return Refresh(kRefreshEverything);
+    }
+    return Refresh(kRefreshEverything | kRefreshTree);
+}
+
+}  // namespace
+
+std::string PathForQuestion(const std::string& panelPath) {
+    if (panelPath.size() > 3 && panelPath.back() == '\\') return panelPath.substr(0, panelPath.size() - 1);
+    return panelPath;
+}
+
+OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, DeleteView* view) {
+    Panel& panel = ctx.active;
+    const FileEntry* current = panel.Current();
+    if (!current) return Refresh(kRefreshNothing);
+    std::vector<std::string> names;
+    if (panel.selectedCount > 0) {
+        for (const FileEntry& e : panel.entries)
+            if (e.selected) names.push_back(e.name);
+    } else {
+        if (current->name == "..") return Refresh(kRefreshNothing);
+        if (current->IsDirectory()) return RemoveEmptyDirectory(ctx, current->name);
+        names.push_back(current->name);
+    }
+    ctx.abortRequested = false;
+    const std::string p = PathForQuestion(panel.path);
+    const int n = static_cast<int>(names.size());
+    const DeleteChoice choice = verify({n, "from path " + p + "."});
+    if (!choice.accepted) return Refresh(kRefreshNothing);
+    const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
+    const std::string second = n > 1 ? "About to delete " + std::to_string(n) + " files from|" + p + ".|Are you sure?"
+                                     : "About to delete \"" + names[0] + "\" from path|" + p + ".|Are you sure?";
+    if (ctx.ui.AskYesNoCancel(second, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
+        return Refresh(kRefreshNothing);
+
+    DeleteProgress progress(ctx.dos, ctx.ui, n, choice.method, defaultYes, view);
+    progress.ShowWindow();
+    for (const std::string& name : names) {
+        if (progress.Cancelled() || ctx.abortRequested) break;
+        const std::string path = panel.path + name;
+        // The description goes only with its file: a kept file keeps it.
+        if (progress.DeleteFile(path) == DeleteOutcome::Erased)
+            IgnoreError(RemoveDescription(ctx.dos, path));  // a stale line names no file and harms nothing
+        ctx.ui.Idle();
+        if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
+    }
+    return Refresh(kRefreshEverything);
+}
+
+}  // namespace wyn

@@ -1,0 +1,81 @@
+#include "fm/ops/delete_progress.h"
+
+#include "fm/ops/op_ui.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int64_t kBarScale = 1000;
+
+}  // namespace
+
+DeleteProgress::DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,
+                               DeleteView* view)
+    : dos_(dos), ui_(ui), view_(view), count_(count), method_(method), deleteDefaultsToYes_(deleteDefaultsToYes) {}
+
+DeleteProgress::~DeleteProgress() {
+    if (windowShown_) view_->Close();
+}
+
+void DeleteProgress::ShowWindow() {
+    if (!view_ || windowShown_) return;
+    view_->Open(count_, method_);
+    windowShown_ = true;
+    view_->Update(filesDone_, count_, 0, kBarScale);
+}
+
+void DeleteProgress::UpdateProgress(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal) {
+    if (windowShown_) view_->Update(filesDone, count, bytesDone, bytesTotal);
+}
+
+bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
+    const OpAnswer a = ui_.AskYesNoCancelAll(
+        "\"" + fullPath + "\"|is marked as read only.|Do you still wish to delete it?",
+        deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No);
+    switch (a) {
+        case OpAnswer::Yes: return true;
+        case OpAnswer::All: allReadOnly_ = true; return true;
+        case OpAnswer::Cancel: cancelled_ = true; return false;
+        case OpAnswer::No: break;
+    }
+    return false;
+}
+
+DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
+    if (cancelled_) return DeleteOutcome::Kept;
+    const std::string full = dos_.ExpandPath(path);
+    DosDirEntry entry;
+    if (dos_.GetEntry(full, entry) != kDosOk) return DeleteOutcome::Missing;
+    if (windowShown_) {
+        view_->ShowFile(full);
+        UpdateProgress(filesDone_, count_, 0, kBarScale);
+    }
+    if ((entry.attr & kAttrReadOnly) && !allReadOnly_ && !AskReadOnly(full)) return DeleteOutcome::Kept;
+
+    const auto fail = [&] {
+        ui_.Message("Unable to erase file|\"" + full + "\".");
+        return DeleteOutcome::Failed;
+    };
+    // Clearing the attributes of a directory would make it look like a file.
+    if (entry.attr & kAttrDirectory) return fail();
+    const bool hadAttr = (entry.attr & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive)) != 0;
+    if (hadAttr && dos_.SetAttr(full, 0) != kDosOk) return fail();
+    const int rc = WipeAndErase(dos_, full, method_, [this](uint64_t done, uint64_t total) {
+        if (windowShown_ && (done == total || ui_.ProgressDue()))
+            UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
+    });
+    if (rc != kDosOk) {
+        // A file that stays keeps its attributes (a wipe may have begun, but it is still the user's).
+        DosDirEntry still;
+        if (hadAttr && dos_.GetEntry(full, still) == kDosOk)
+            IgnoreError(dos_.SetAttr(full, entry.attr & ~kAttrDirectory));  // the erase failure is reported
+        return fail();
+    }
+    ++filesDone_;
+    UpdateProgress(filesDone_, count_, method_ == WipeMethod::None ? 0 : kBarScale, kBarScale);
+    return DeleteOutcome::Erased;
+}
+
+}  // namespace wyn
