@@ -7,11 +7,11 @@ import os
 import dbf
 
 
-def make(name, spec, rows, deleted=()):
+def make(name, fields, rows, deleted=()):
     for ext in (".dbf", ".dbt"):
         if os.path.exists(name + ext):
             os.remove(name + ext)
-    t = dbf.Table(name + ".dbf", spec, dbf_type="db3", codepage="cp437")
+    t = dbf.Table(name + ".dbf", fields, dbf_type="db3", codepage="cp437")
     t.open(mode=dbf.READ_WRITE)
     for r in rows:
         t.append(r)
@@ -33,7 +33,7 @@ make("people",
 make("empty", "code C(8); qty N(5,0)", [])
 
 # More fields than the viewer shows at once, and one wider than its value column.
-spec = "; ".join("f%02d C(6)" % i for i in range(1, 31)) + "; long C(100)"
-make("wide", spec,
+fields = "; ".join("f%02d C(6)" % i for i in range(1, 31)) + "; long C(100)"
+make("wide", fields,
      [tuple("r%dc%d" % (r, i) for i in range(1, 31)) + ("".join(chr(65 + k % 26) for k in range(100)),)
       for r in (1, 2)])
