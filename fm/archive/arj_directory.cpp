@@ -60,6 +60,10 @@ ArjDirectory ReadArjDirectory(ArchiveSource& src) {
         }
         const size_t basic = Le16(&b[2]);
         if (basic == 0) break;  // the end of the archive
+        if (b.size() < 5) {     // cut off before the header's first field
+            dir.status = first ? ArchiveReadStatus::NotArchive : ArchiveReadStatus::Truncated;
+            break;
+        }
         if (basic > kArjMaxBasicHeader || basic < 30 || b[4] < 30 || b[4] > basic) {
             dir.status = first ? ArchiveReadStatus::NotArchive : ArchiveReadStatus::Corrupt;
             break;

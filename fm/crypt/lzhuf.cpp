@@ -227,9 +227,9 @@ struct CodecStream::State {
             }
             ++k;
             const size_t moved = static_cast<size_t>(jj - k);
-            std::memmove(&freq[k + 1], &freq[k], moved * sizeof freq[0]);
+            std::memmove(freq.data() + k + 1, freq.data() + k, moved * sizeof freq[0]);
             freq[k] = f;
-            std::memmove(&son[k + 1], &son[k], moved * sizeof son[0]);
+            std::memmove(son.data() + k + 1, son.data() + k, moved * sizeof son[0]);  // k + 1 may be the end
             son[k] = i;
         }
         for (int i = 0; i < T; ++i) {
