@@ -55,7 +55,7 @@ TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
         C::Copy,       C::Rename,   C::MakeDir,     C::TreeCd,
         C::Print,    C::Describe,   C::CopyDir,  C::TreeSize,       C::PruneGraft,
         C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
-        C::DeleteTree, C::Find,     C::EditExtensions,
+        C::DeleteTree, C::Find,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
