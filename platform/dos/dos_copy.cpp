@@ -48,11 +48,6 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     out.attr = ReadDosAttr(host, BaseOf(host), st, dos.UsesExtendedAttributes());
 }
 
-void CloseFd(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-}
-
 // A fresh name beside the file it will replace; the file is created with O_EXCL.
 int CreateTemporary(const std::string& dir, mode_t mode, std::string& path) {
     static unsigned counter = 0;
@@ -147,8 +142,8 @@ bool DosIsDirectory(const Dos& dos, std::string_view path) {
 DosFileCopy::~DosFileCopy() { Abandon(); }
 
 void DosFileCopy::Abandon() {
-    CloseFd(src_);
-    CloseFd(dst_);
+    src_.Reset();
+    dst_.Reset();
     if (!written_.empty()) unlink(written_.c_str());  // our own partial output
     written_.clear();
     finalPath_.clear();
@@ -162,20 +157,20 @@ int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, boo
     if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
 
     if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
-    src_ = open(srcHost->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (src_ < 0) return DosCodeFromErrno(errno);
+    src_ = UniqueFd(open(srcHost->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!src_.Valid()) return DosCodeFromErrno(errno);
     struct stat st {};
-    if (fstat(src_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        CloseFd(src_);
+    if (fstat(src_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        src_.Reset();
         return kDosAccessDenied;  // only regular files are read for data
     }
-    const int fl = fcntl(src_, F_GETFL);
-    if (fl >= 0) fcntl(src_, F_SETFL, fl & ~O_NONBLOCK);
+    const int fl = fcntl(src_.Get(), F_GETFL);
+    if (fl >= 0) fcntl(src_.Get(), F_SETFL, fl & ~O_NONBLOCK);
     // Others may read along but not write while we copy; a lock we cannot get changes nothing.
     struct flock lock {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
-    (void)fcntl(src_, F_SETLK, &lock);
+    (void)fcntl(src_.Get(), F_SETLK, &lock);
     size_ = static_cast<uint64_t>(st.st_size);
     done_ = 0;
     atime_ = st.st_atim;
@@ -187,21 +182,21 @@ int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, boo
     const mode_t mode = st.st_mode & 0777;
 
     if (const int e = Fault(dos_, DosCall::Open)) {
-        CloseFd(src_);
+        src_.Reset();
         return DosCodeFromErrno(e);
     }
     if (target.exists) {
-        dst_ = CreateTemporary(ParentOf(target.hostPath), mode, written_);
+        dst_ = UniqueFd(CreateTemporary(ParentOf(target.hostPath), mode, written_));
         finalPath_ = target.hostPath;
     } else {
-        dst_ = open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        dst_ = UniqueFd(open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         written_ = target.hostPath;
     }
-    if (dst_ < 0) {
+    if (!dst_.Valid()) {
         const int err = errno;
         written_.clear();
         finalPath_.clear();
-        CloseFd(src_);
+        src_.Reset();
         return DosCodeFromErrno(err);
     }
     useRange_ = true;
@@ -210,11 +205,11 @@ int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, boo
 
 int DosFileCopy::Step(uint64_t& copied) {
     copied = 0;
-    if (src_ < 0 || dst_ < 0) return kDosInvalidHandle;
+    if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
     if (const int e = Fault(dos_, DosCall::Read)) return DosCodeFromErrno(e);
     if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
     while (useRange_) {
-        const ssize_t n = copy_file_range(src_, nullptr, dst_, nullptr, kDosCopyStep, 0);
+        const ssize_t n = copy_file_range(src_.Get(), nullptr, dst_.Get(), nullptr, kDosCopyStep, 0);
         if (n >= 0) {
             copied = static_cast<uint64_t>(n);
             done_ += copied;
@@ -230,19 +225,12 @@ int DosFileCopy::Step(uint64_t& copied) {
     std::vector<char> buf(static_cast<size_t>(std::min<uint64_t>(kBufferSize, std::max<uint64_t>(size_, 4096))));
     while (copied < kDosCopyStep) {
         ssize_t r;
-        do r = read(src_, buf.data(), buf.size());
+        do r = read(src_.Get(), buf.data(), buf.size());
         while (r < 0 && errno == EINTR);
         if (r < 0) return DosCodeFromErrno(errno);
         if (r == 0) break;
-        for (ssize_t at = 0; at < r;) {
-            const ssize_t w = write(dst_, buf.data() + at, static_cast<size_t>(r - at));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return DosCodeFromErrno(errno);
-            }
-            if (w == 0) return kDosDiskWriteError;
-            at += w;
-        }
+        if (const int err = WriteAll(dst_.Get(), buf.data(), static_cast<size_t>(r)); err != 0)
+            return DosCodeFromErrno(err);
         copied += static_cast<uint64_t>(r);
     }
     done_ += copied;
@@ -250,7 +238,7 @@ int DosFileCopy::Step(uint64_t& copied) {
 }
 
 int DosFileCopy::Finish(bool durable) {
-    if (src_ < 0 || dst_ < 0) return kDosInvalidHandle;
+    if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
     const auto fail = [this](int code) {
         Abandon();
         return code;
@@ -258,20 +246,18 @@ int DosFileCopy::Finish(bool durable) {
     if (const int e = Fault(dos_, DosCall::SetAttr)) return fail(DosCodeFromErrno(e));
     // Bits the target's file system cannot hold are dropped, as cp drops them;
     // read-only is a permission bit and always holds.
-    if (const int rc = WriteDosAttrFd(dst_, hostName_, attr_, dos_.UsesExtendedAttributes());
+    if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
         rc != kDosOk && rc != kDosAccessDenied)
         return fail(rc);
     if (const int e = Fault(dos_, DosCall::SetStamp)) return fail(DosCodeFromErrno(e));
     const struct timespec times[2] = {atime_, mtime_};
-    if (futimens(dst_, times) != 0) return fail(DosCodeFromErrno(errno));
+    if (futimens(dst_.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
     if (durable) {
         if (const int e = Fault(dos_, DosCall::Flush)) return fail(DosCodeFromErrno(e));
-        if (fdatasync(dst_) != 0 && errno != EINVAL) return fail(DosCodeFromErrno(errno));
+        if (fdatasync(dst_.Get()) != 0 && errno != EINVAL) return fail(DosCodeFromErrno(errno));
     }
     int closeErr = Fault(dos_, DosCall::Close);
-    // Linux releases the descriptor even when close reports an error: never retry.
-    if (close(dst_) != 0 && errno != EINTR && closeErr == 0) closeErr = errno;
-    dst_ = -1;
+    if (const int err = dst_.Reset(); err != 0 && closeErr == 0) closeErr = err;
     if (closeErr != 0) return fail(DosCodeFromErrno(closeErr));
     if (!finalPath_.empty()) {
         if (const int e = Fault(dos_, DosCall::Rename)) return fail(DosCodeFromErrno(e));
@@ -280,7 +266,7 @@ int DosFileCopy::Finish(bool durable) {
     if (durable) SyncDirectory(ParentOf(finalPath_.empty() ? written_ : finalPath_));
     written_.clear();
     finalPath_.clear();
-    CloseFd(src_);
+    src_.Reset();
     return kDosOk;
 }
 

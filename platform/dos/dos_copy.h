@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -77,8 +78,8 @@ public:
 
 private:
     const Dos& dos_;
-    int src_ = -1;
-    int dst_ = -1;
+    UniqueFd src_;
+    UniqueFd dst_;
     std::string written_;   // host path of what we created
     std::string finalPath_; // host path it must end up at when it was a temporary stand-in
     uint64_t size_ = 0;
