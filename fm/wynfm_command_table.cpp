@@ -6,7 +6,9 @@
 #include "common/ui/about_dialog.h"
 #include "fm/ops/compare_panels.h"
 #include "fm/ops/delete_dialog.h"
+#include "fm/ops/describe_files.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/ops/find_dialog.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
@@ -43,7 +45,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
         {C::TreeCd, nullptr},
         {C::Print, nullptr},
-        {C::Describe, nullptr},
+        {C::Describe, [](WynFm& f) { f.RunPanelOperation(DescribeCommand); }},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
         {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
@@ -65,7 +67,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Attributes, nullptr},
         {C::DeleteTree, nullptr},
         {C::LineMode, [](WynFm& f) { f.LineModeCommand(); }},
-        {C::Find, nullptr},
+        {C::Find, [](WynFm& f) { f.RunPanelOperation(FindCommand); }},
         {C::Filter, [](WynFm& f) { f.FilterCommand(); }},
         {C::ToggleSelect, [](WynFm& f) { f.ToggleSelectCommand(); }},
         {C::Unassigned32, nullptr},

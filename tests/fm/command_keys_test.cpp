@@ -53,9 +53,9 @@ TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
         C::Copy,       C::Rename,   C::MakeDir,     C::TreeCd,
-        C::Print,    C::Describe,   C::CopyDir,  C::TreeSize,       C::PruneGraft,
+        C::Print,    C::CopyDir,  C::TreeSize,       C::PruneGraft,
         C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
-        C::DeleteTree, C::Find,     C::EditExtensions,
+        C::DeleteTree, C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
