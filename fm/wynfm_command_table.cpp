@@ -6,6 +6,7 @@
 #include "common/ui/about_dialog.h"
 #include "fm/ops/attributes_change.h"
 #include "fm/ops/compare_panels.h"
+#include "fm/ops/copy_commands.h"
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/describe_files.h"
 #include "fm/ops/edit_commands.h"
@@ -42,8 +43,8 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
         {C::View, [](WynFm& f) { f.ViewCommand(); }},
         {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
-        {C::Copy, nullptr},
-        {C::Rename, nullptr},
+        {C::Copy, [](WynFm& f) { f.RunOperation(CopyCommand); }},
+        {C::Rename, [](WynFm& f) { f.RunOperation(RenameMoveCommand); }},
         {C::MakeDir, nullptr},
         {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
         {C::TreeCd, nullptr},

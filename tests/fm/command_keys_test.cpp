@@ -52,7 +52,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Copy,       C::Rename,   C::MakeDir,     C::TreeCd,
+        C::MakeDir,     C::TreeCd,
         C::CopyDir,  C::TreeSize,       C::PruneGraft,
         C::RescanTree, C::CopyTree,
         C::DeleteTree, C::EditExtensions,
