@@ -7,6 +7,8 @@
 #include "fm/ops/compare_panels.h"
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/tree_commands.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
@@ -39,15 +41,15 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
         {C::Copy, nullptr},
         {C::Rename, nullptr},
-        {C::MakeDir, nullptr},
+        {C::MakeDir, [](WynFm& f) { f.RunOperation(MakeDirectoryCommand); }},
         {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
-        {C::TreeCd, nullptr},
+        {C::TreeCd, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, false); }); }},
         {C::Print, nullptr},
         {C::Describe, nullptr},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
         {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
-        {C::TreeSize, nullptr},
+        {C::TreeSize, [](WynFm& f) { f.RunOperation(TreeSizeCommand); }},
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
         {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
@@ -60,7 +62,8 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
              if (f.session_.inputMode == SessionRecord::kInputSpeedSearch) f.CloseSpeedSearch();
              f.RunOperation([](OpContext& ctx) { return SelectFilesByWildcard(ctx); });
          }},
-        {C::RescanTree, nullptr},
+        {C::RescanTree,
+         [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, true); }); }},
         {C::CopyTree, nullptr},
         {C::Attributes, nullptr},
         {C::DeleteTree, nullptr},

@@ -52,10 +52,8 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Copy,       C::Rename,   C::MakeDir,     C::TreeCd,
-        C::Print,    C::Describe,   C::CopyDir,  C::TreeSize,       C::PruneGraft,
-        C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
-        C::DeleteTree, C::Find,     C::EditExtensions,
+        C::Copy,       C::Rename,   C::Print,    C::Describe,   C::CopyDir,  C::PruneGraft,
+        C::FileTime,   C::CopyTree, C::Attributes, C::DeleteTree, C::Find,     C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
