@@ -191,6 +191,8 @@ private:
     class ScreenOpUi;
     OpResult RunOperation(const std::function<OpResult(OpContext&)>& op);
     void ApplyOpResult(const OpResult& result);
+    // The same for a command on the active panel's entries: an open speed search ends first.
+    OpResult RunPanelOperation(const std::function<OpResult(OpContext&)>& op);
 
     // Screen rows (wynfm_screen_size.cpp).
     void SetScreenRows(int rows);

@@ -5,8 +5,11 @@
 
 #include "common/ui/about_dialog.h"
 #include "fm/ops/compare_panels.h"
+#include "fm/ops/copy_commands.h"
 #include "fm/ops/delete_dialog.h"
+#include "fm/ops/describe_files.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/ops/find_dialog.h"
 #include "fm/ops/make_directory.h"
 #include "fm/ops/tree_commands.h"
 #include "fm/ops/wildcard_select.h"
@@ -39,13 +42,13 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
         {C::View, [](WynFm& f) { f.ViewCommand(); }},
         {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
-        {C::Copy, nullptr},
-        {C::Rename, nullptr},
+        {C::Copy, [](WynFm& f) { f.RunOperation(CopyCommand); }},
+        {C::Rename, [](WynFm& f) { f.RunOperation(RenameMoveCommand); }},
         {C::MakeDir, [](WynFm& f) { f.RunOperation(MakeDirectoryCommand); }},
         {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
         {C::TreeCd, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, false); }); }},
         {C::Print, nullptr},
-        {C::Describe, nullptr},
+        {C::Describe, [](WynFm& f) { f.RunPanelOperation(DescribeCommand); }},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
         {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
@@ -68,7 +71,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Attributes, nullptr},
         {C::DeleteTree, nullptr},
         {C::LineMode, [](WynFm& f) { f.LineModeCommand(); }},
-        {C::Find, nullptr},
+        {C::Find, [](WynFm& f) { f.RunPanelOperation(FindCommand); }},
         {C::Filter, [](WynFm& f) { f.FilterCommand(); }},
         {C::ToggleSelect, [](WynFm& f) { f.ToggleSelectCommand(); }},
         {C::Unassigned32, nullptr},

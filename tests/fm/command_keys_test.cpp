@@ -52,8 +52,8 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Copy,       C::Rename,   C::Print,    C::Describe,   C::CopyDir,  C::PruneGraft,
-        C::FileTime,   C::CopyTree, C::Attributes, C::DeleteTree, C::Find,     C::EditExtensions,
+        C::Print,    C::CopyDir,  C::PruneGraft, C::FileTime,   C::CopyTree,
+        C::Attributes, C::DeleteTree, C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
