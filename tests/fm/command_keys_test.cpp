@@ -53,8 +53,8 @@ TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
         C::MakeDir,     C::TreeCd,
-        C::Print,    C::CopyDir,  C::TreeSize,       C::PruneGraft,
-        C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
+        C::CopyDir,  C::TreeSize,       C::PruneGraft,
+        C::RescanTree, C::CopyTree,
         C::DeleteTree, C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
