@@ -52,8 +52,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Print,    C::CopyDir,  C::PruneGraft, C::FileTime,   C::CopyTree,
-        C::Attributes, C::DeleteTree, C::EditExtensions,
+        C::CopyDir,  C::PruneGraft, C::CopyTree, C::DeleteTree, C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
