@@ -69,7 +69,12 @@ TEST_F(CopyEndToEnd, F5CopiesASelectedFileAndF6RenamesOne) {
     tmux.SendKeys("C-y");  // empties the field
     tmux.SendText("new.txt");
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitFor("new.txt", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitUntil(
+        [](const std::string& s) {
+            return s.find("Rename file") == std::string::npos && s.find("new.txt") != std::string::npos;
+        },
+        &screen))
+        << screen;
     EXPECT_EQ(dir.ReadFile("left/new.txt"), "rename me");
     EXPECT_FALSE(dir.Exists("left/old.txt"));
     Quit();
@@ -91,7 +96,14 @@ TEST_F(CopyEndToEnd, EscDuringALargeCopyAnsweredYesLeavesNoPartialTarget) {
     tmux.SendKeys("Escape");
     ASSERT_TRUE(tmux.WaitFor("Do you wish to abort?", &screen)) << screen;
     tmux.SendKeys("y");
-    ASSERT_TRUE(tmux.WaitGone("Percent Complete", &screen)) << screen;
+    // The question may cover the progress window: both must be gone.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [](const std::string& s) {
+            return s.find("Do you wish to abort?") == std::string::npos &&
+                   s.find("Percent Complete") == std::string::npos;
+        },
+        &screen))
+        << screen;
     EXPECT_FALSE(dir.Exists("right/huge.dat"));
     Quit();
 }
