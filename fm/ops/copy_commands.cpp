@@ -100,8 +100,7 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
             ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to " + verb + " file|" + run.progress.source +
                            " to|" + target.path);
         }
-        run.ShowTotals();
-        ctx.ui.Idle();
+        run.Tick();
     }
 }
 

@@ -83,7 +83,7 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     if (request.directoryRename) form.SetKeyHook(HelpKeys(s->showHelp, request.helpTopic));
     const FormResult r = form.Run(field);
     if (!r.accepted) return false;
-    state_->progress.emplace(box, s->dialogs, c);
+    state_->progress.emplace(box, s->dialogs, c, [s] { s->input.host().console.Flush(); });
     return true;
 }
 

@@ -13,11 +13,6 @@ constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 // A write that could not place all its bytes is a full disk to the user.
 int CopyErrorCode(int dosCode) { return dosCode == kDosDiskWriteError ? kCopyDiskFull : dosCode; }
 
-// Esc between two pieces of work: the abort question.
-void CheckEsc(CopyRun& run) {
-    if (EscWaiting(run.ctx.ui) && AskAbort(run.ctx.ui)) run.ctx.abortRequested = true;
-}
-
 // False (after saying so) when the target's line could not be written.
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
     if (SetDescription(run.ctx.dos, target, description) == kDosOk) return true;
@@ -41,8 +36,11 @@ void CopyRun::Start() {
     ctx.abortRequested = false;
 }
 
-void CopyRun::ShowTotals() {
-    if (view) view->ShowTotals(progress);
+void CopyRun::Tick() {
+    if (!ctx.ui.ProgressDue()) return;
+    if (view) view->Show(progress, fileSize, fileWritten);
+    ctx.ui.Idle();
+    if (EscWaiting(ctx.ui) && AskAbort(ctx.ui)) ctx.abortRequested = true;
 }
 
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
@@ -65,7 +63,6 @@ int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable, bool as
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     p.target = target.path;
-    run.ShowTotals();
     if (target.exists && SameDosFile(ctx.dos, p.source, target.path)) {
         ctx.ui.Message(kOverThemselves);
         return kCopySkipped;
@@ -84,26 +81,19 @@ int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std:
     CopyProgress& p = run.progress;
     DosFileCopy copy(ctx.dos);
     if (copy.Open(p.source, target, false) != kDosOk) return kCopyCannotOpen;
-    const int64_t size = static_cast<int64_t>(copy.SourceSize());
-    if (run.view) run.view->ShowFile(p, size);
-    int64_t written = 0;
-    for (;;) {
+    run.fileSize = static_cast<int64_t>(copy.SourceSize());
+    run.fileWritten = 0;
+    run.Tick();
+    while (!ctx.abortRequested) {
         uint64_t n = 0;
         if (const int rc = copy.Step(n); rc != kDosOk) return CopyErrorCode(rc);  // the copy removes its output
         if (n == 0) break;
-        written += static_cast<int64_t>(n);
+        run.fileWritten += static_cast<int64_t>(n);
         p.bytesDone += static_cast<int64_t>(n);
-        if (ctx.ui.ProgressDue()) {
-            if (run.view) {
-                run.view->ShowWritten(written);
-                run.view->ShowTotals(p);
-            }
-            CheckEsc(run);
-        }
-        if (ctx.abortRequested) return kCopySkipped;  // abandoned: the partial target goes with the copy
+        run.Tick();
     }
+    if (ctx.abortRequested) return kCopySkipped;  // abandoned: the partial target goes with the copy
     if (const int rc = copy.Finish(durable); rc != kDosOk) return CopyErrorCode(rc);
-    if (run.view) run.view->ShowWritten(written);
     described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
     return kCopyDone;
 }
@@ -132,7 +122,6 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     p.target = target.path;
-    run.ShowTotals();
     DosDirEntry src;
     if (const int rc = ctx.dos.GetEntry(p.source, src); rc != kDosOk) return kCopyCannotOpen;
     const bool link = src.symlink;
@@ -160,7 +149,6 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
             !description.empty())
             IgnoreError(RemoveDescription(ctx.dos, p.source));  // the file is gone; its line names nothing
         p.bytesDone += static_cast<int64_t>(src.size);
-        run.ShowTotals();
         return kCopyDone;
     }
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
@@ -178,7 +166,6 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
 
 int CopyOneLink(CopyRun& run, const DosCopyTarget& target) {
     run.progress.target = target.path;
-    run.ShowTotals();
     if (target.exists && !AskOverwrite(run, target)) return kCopySkipped;
     return CopyLinkOnly(run, target);
 }

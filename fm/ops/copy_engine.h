@@ -26,12 +26,9 @@ struct CopyProgress {
 class CopyView {
 public:
     virtual ~CopyView() = default;
-    // The two totals lines and the percentage bar.
-    virtual void ShowTotals(const CopyProgress& p) = 0;
-    // The source and target lines with the file's size and "0" written.
-    virtual void ShowFile(const CopyProgress& p, int64_t size) = 0;
-    // Bytes of this file written so far.
-    virtual void ShowWritten(int64_t written) = 0;
+    // Source and target with the file's size and the bytes of it written, the
+    // totals with what remains, and the percentage bar; then onto the screen.
+    virtual void Show(const CopyProgress& p, int64_t fileSize, int64_t written) = 0;
 };
 
 // Results of CopyOneFile and MoveOneFile besides DOS and run-time codes.
@@ -54,9 +51,15 @@ struct CopyRun {
     // but by their host names, so the name check can skip them.
     bool freshTarget = false;
 
+    // The file in hand: its size and the bytes of it written so far.
+    int64_t fileSize = 0;
+    int64_t fileWritten = 0;
+
     // Clears the operation-wide answers (at the start of every operation).
     void Start();
-    void ShowTotals();
+    // At most about every 50 ms: the progress is shown and Esc asks whether to
+    // abort. Called between files and between the pieces of one.
+    void Tick();
 };
 
 // Asks target + "|already exists.|Okay to overwrite?" (unless All was given):

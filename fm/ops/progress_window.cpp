@@ -25,8 +25,13 @@ std::string Commas(int64_t v) { return WithCommas(v < 0 ? 0 : static_cast<uint64
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours)
-    : window_(window), dialogs_(dialogs), text_(colours.Attr(Colour::FunctionText)), top_(window.Top()) {
+ProgressWindow::ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours,
+                               std::function<void()> present)
+    : window_(window),
+      dialogs_(dialogs),
+      text_(colours.Attr(Colour::FunctionText)),
+      top_(window.Top()),
+      present_(std::move(present)) {
     window_.Clear();
     Put(kL + 2, top_ + 2, "Source: ");
     Put(kL + 2, top_ + 3, "Target: ");
@@ -42,29 +47,23 @@ void ProgressWindow::Put(int col, int row, const std::string& text, int width) {
         window_.WriteAt(col, row, text, text_);
 }
 
-void ProgressWindow::ShowTotals(const CopyProgress& p) {
+void ProgressWindow::Show(const CopyProgress& p, int64_t fileSize, int64_t written) {
+    Put(kL + 10, top_ + 2, ShortenPath(p.source, kNameWidth), kNameWidth);
+    Put(kL + 10, top_ + 3, ShortenPath(p.target, kNameWidth), kNameWidth);
+    Put(kSizeCol, top_ + 2, RightAligned(Commas(fileSize), kSizeWidth));
+    Put(kSizeCol, top_ + 3, RightAligned(Commas(written), kSizeWidth));
     Put(kL + 2, top_ + 5, "Total Files: " + Commas(p.totalFiles), 28);
     Put(kL + 30, top_ + 5, "(" + Commas(p.totalFiles - p.currentFile + 1) + " remaining)", 30);
     Put(kL + 2, top_ + 6, "Total Bytes: " + Commas(p.totalBytes), 28);
     Put(kL + 30, top_ + 6, "(" + Commas(p.totalBytes - p.bytesDone) + " remaining)", 30);
     // The bar takes 32-bit figures: sizes are scaled to thousandths first.
     const int64_t total = p.totalBytes > 0 ? p.totalBytes : 1;
-    const int64_t done = p.bytesDone >= total ? 1000 : p.bytesDone * 1000 / total;
-    const int32_t value = static_cast<int32_t>(done);
-    if (barShown_ == value) return;
-    barShown_ = value;
-    dialogs_.DrawPercentBar(kL + 3, top_ + 12, text_, kBarWidth, value, 1000);
-}
-
-void ProgressWindow::ShowFile(const CopyProgress& p, int64_t size) {
-    Put(kL + 10, top_ + 2, ShortenPath(p.source, kNameWidth), kNameWidth);
-    Put(kL + 10, top_ + 3, ShortenPath(p.target, kNameWidth), kNameWidth);
-    Put(kSizeCol, top_ + 2, RightAligned(Commas(size), kSizeWidth));
-    Put(kSizeCol, top_ + 3, RightAligned("0", kSizeWidth));
-}
-
-void ProgressWindow::ShowWritten(int64_t written) {
-    Put(kSizeCol, top_ + 3, RightAligned(Commas(written), kSizeWidth));
+    const int32_t value = static_cast<int32_t>(p.bytesDone >= total ? 1000 : p.bytesDone * 1000 / total);
+    if (barShown_ != value) {
+        barShown_ = value;
+        dialogs_.DrawPercentBar(kL + 3, top_ + 12, text_, kBarWidth, value, 1000);
+    }
+    if (present_) present_();
 }
 
 }  // namespace wyn

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "fm/ops/copy_engine.h"
@@ -20,10 +21,9 @@ inline int ProgressTop(int screenRows) { return screenRows / 2 - 7; }
 
 class ProgressWindow final : public CopyView {
 public:
-    ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours);
-    void ShowTotals(const CopyProgress& p) override;
-    void ShowFile(const CopyProgress& p, int64_t size) override;
-    void ShowWritten(int64_t written) override;
+    // present: brings the terminal up to date (it is otherwise only when the program waits for a key).
+    ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours, std::function<void()> present);
+    void Show(const CopyProgress& p, int64_t fileSize, int64_t written) override;
 
 private:
     void Put(int col, int row, const std::string& text, int width = 0);
@@ -32,6 +32,7 @@ private:
     Dialogs& dialogs_;
     uint8_t text_;
     int top_;
+    std::function<void()> present_;
     std::optional<int32_t> barShown_;
 };
 

@@ -135,6 +135,20 @@ TEST(PrintTarget, SpoolerNullDeviceAndFiles) {
         EXPECT_EQ(p.Close(), kDosOk);
         EXPECT_EQ(tmp.ReadFile("c/out.prn"), "new\f");  // each print replaces the file
     }
+    {
+        PrintTarget p;  // continuing a file, and starting one that is missing
+        ASSERT_EQ(p.Open(dos, env, "OUT.PRN", true), kDosOk);
+        EXPECT_EQ(p.Write("more\f", 5), kDosOk);
+        EXPECT_EQ(p.Close(), kDosOk);
+        EXPECT_EQ(tmp.ReadFile("c/out.prn"), "new\fmore\f");
+        ASSERT_EQ(p.Open(dos, env, "NEW.PRN", true), kDosOk);
+        EXPECT_EQ(p.Close(), kDosOk);
+        uint64_t size = 1;
+        EXPECT_EQ(dos.FileSize("C:\\NEW.PRN", size), kDosOk);
+        EXPECT_EQ(size, 0u);
+    }
+    EXPECT_TRUE(PrintTarget::IsFileName("out.prn"));
+    for (const char* device : {"PRN", "lpt2:", "NUL", "con", ""}) EXPECT_FALSE(PrintTarget::IsFileName(device)) << device;
 }
 
 TEST(PtyChild, PaintsOutputForwardsKeysAndReturnsTheExitCode) {
