@@ -7,7 +7,7 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 
 namespace wyn {
@@ -26,45 +26,35 @@ public:
     FindOutcome Run(std::string_view start) {
         const std::string startDir(start);
         if (view_) view_->ShowDirectory(startDir);
-        const uint8_t mask = kAttrHidden | kAttrSystem | kAttrDirectory;
-        // Directories that cannot be listed are passed over: the walk's error is of no use here.
-        IgnoreError(WalkDosTree(dos_, startDir, mask, [&](const DosWalkEntry& we) { return Visit(we); }));
+        // A start directory that has gone finds nothing, which the command then says.
+        IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }));
         return std::move(out_);
     }
 
 private:
-    WalkStep Visit(const DosWalkEntry& we) {
-        const std::string_view path = we.path;
-        const std::string_view dir = path.substr(0, path.size() - we.entry.name.size());  // with its "\"
-        if (we.entry.attr & kAttrDirectory) {
-            if (request_.scope == FindScope::CurrentOnly) return Poll() ? WalkStep::Stop : WalkStep::SkipDir;
+    WalkStep Visit(const DosNameEntry& e) {
+        if (e.directory) {
+            if (request_.scope == FindScope::CurrentOnly) return Poll() ? Abort() : WalkStep::SkipDir;
             if (view_ && ui_.ProgressDue()) {
-                // Entering shows the directory; leaving shows its parent again.
-                view_->ShowDirectory(we.afterContents ? DirectoryText(dir) : std::string(path));
+                view_->ShowDirectory(std::string(e.dir) + std::string(e.name));
                 if (EscWaiting(ui_)) return Abort();
             }
             return WalkStep::Continue;
         }
-        if (WildcardMatch(we.entry.name, request_.pattern)) {
+        if (WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
-            } else if (Contains(path)) {
-                out_.results.push_back({AsciiLower(we.entry.name), std::string(dir)});
+            } else if (Contains(std::string(e.dir) + std::string(e.name))) {
+                out_.results.push_back({AsciiLower(e.name), std::string(e.dir)});
             }
             if (view_) view_->ShowMatches(out_.results.size(), out_.capped);
         }
         return Poll() ? Abort() : WalkStep::Continue;
     }
 
-    // A directory without its last "\" (a root keeps it).
-    static std::string DirectoryText(std::string_view dirWithSlash) {
-        std::string d(dirWithSlash);
-        if (d.size() > 3 && d.back() == '\\') d.pop_back();
-        return d;
-    }
-
-    // Esc waiting, looked at no more often than the progress is drawn.
-    bool Poll() { return ui_.ProgressDue() && EscWaiting(ui_); }
+    // Esc waiting, looked at no more often than the progress is drawn; the
+    // clock itself is read every 32 entries only, a drive holds many.
+    bool Poll() { return (++entries_ % 32) == 0 && ui_.ProgressDue() && EscWaiting(ui_); }
 
     WalkStep Abort() {
         out_.aborted = true;
@@ -104,6 +94,7 @@ private:
     TextFinder finder_;
     std::vector<uint8_t> buffer_;
     FindOutcome out_;
+    uint32_t entries_ = 0;
 };
 
 }  // namespace

@@ -27,6 +27,25 @@ int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
 
 WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
 
+// A sentence as message lines of at most width columns, broken at blanks.
+std::string AsMessageLines(std::string_view text, size_t width) {
+    std::string out, line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(pos, end - pos);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "|";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        pos = end + 1;
+    }
+    return out + line;
+}
+
 std::string Padded(std::string text, size_t width) {
     text.resize(width, ' ');
     return text;
@@ -212,7 +231,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
         if (f.code != kDosOk) {
             ctx.ui.Message("Unable to Print file|" + e->name + " to|" + target);
             // Such as the missing spooler: named once, as no further file would fare better.
-            if (!f.note.empty()) ctx.ui.Message(f.note);
+            if (!f.note.empty()) ctx.ui.Message(AsMessageLines(f.note, 40));
             if (f.stop) break;
             continue;
         }
