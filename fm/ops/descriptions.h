@@ -14,6 +14,8 @@ namespace wyn {
 class Dos;
 
 constexpr size_t kDescriptionLength = 40;
+// The description file's DOS name.
+inline constexpr std::string_view kDescriptionFileName = "DESCRIPT.ION";
 
 // The lines of a description file (CR LF, LF or CR endings; lines kept whole).
 std::vector<std::string> SplitDescriptionLines(std::string_view bytes);
