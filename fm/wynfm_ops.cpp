@@ -53,10 +53,15 @@ private:
 OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
     ScreenOpUi ui(*this);
     OpContext ctx{dos_, config_, session_, panels_[0], panels_[1], abortRequested_, ui,
-                  host_.xms, host_.heap, programDosDir_};
+                  host_.xms, host_.heap, programDosDir_, &host_.env};
     const OpResult result = op(ctx);
     ApplyOpResult(result);
     return result;
+}
+
+OpResult WynFm::RunPanelOperation(const std::function<OpResult(OpContext&)>& op) {
+    if (session_.inputMode == SessionRecord::kInputSpeedSearch) CloseSpeedSearch();
+    return RunOperation(op);
 }
 
 void WynFm::ApplyOpResult(const OpResult& r) {
