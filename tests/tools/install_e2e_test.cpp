@@ -141,7 +141,9 @@ TEST(InstalledCopy, TheShellFunctionLeavesBashInWynFmsDirectory) {
     tmux.SendKeys("C-q");
     ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
     tmux.SendKeys("y");
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::PromptLine(s) == "wyn-test>"; }, &screen))
+    // Back in bash once the function has returned.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [&](const std::string&) { return tmux.Tmux("display -p '#{pane_current_command}'") == "bash\n"; }, &screen))
         << screen;
 
     tmux.SendText("pwd");
