@@ -26,11 +26,13 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file the destination names for one source: inside it when it is a
+// The file the destination names for the source: inside it when it is a
 // directory (a bare drive is one), else the destination itself.
-int TargetFor(const Dos& dos, const std::string& dest, const std::string& source, DosCopyTarget& out) {
-    if (DosIsDirectory(dos, dest)) return LocateCopyTarget(dos, dest, source, true, out);
-    return LocateNamedTarget(dos, dest, out);
+int TargetFor(const Dos& dos, const std::string& dest, const DosCopySource& source, DosCopyTarget& out) {
+    if (!DosIsDirectory(dos, dest)) return LocateNamedTarget(dos, dest, out);
+    DosHostDir dir;
+    if (const int rc = ResolveDosDir(dos, dest, dir); rc != kDosOk) return rc;
+    return LocateCopyTarget(dos, dir, source, true, out);
 }
 
 // The selected entries in list order.
@@ -82,12 +84,14 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         return;
     }
     const char* verb = action == Action::Copy ? "copy" : "move";
+    DosHostDir destDir;
+    if (ResolveDosDir(ctx.dos, dest, destDir) != kDosOk) return;  // it was a directory a moment ago
     for (FileEntry* e : files) {
         if (ctx.abortRequested) break;
         run.progress.currentFile += 1;
-        run.progress.source = panel.path + e->name;
         DosCopyTarget target;
-        int rc = LocateCopyTarget(ctx.dos, dest, run.progress.source, true, target);
+        int rc = run.SetSource(panel.path + e->name);
+        if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target);
         if (rc == kDosOk) {
             rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
         } else {
@@ -112,9 +116,9 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
     run.progress.totalFiles = 1;
     run.progress.totalBytes = entry.size;
     run.progress.currentFile = 1;
-    run.progress.source = ctx.active.path + entry.name;
     DosCopyTarget target;
-    int rc = TargetFor(ctx.dos, dest, run.progress.source, target);
+    int rc = run.SetSource(ctx.active.path + entry.name);
+    if (rc == kDosOk) rc = TargetFor(ctx.dos, dest, run.source, target);
     if (rc == kDosOk) {
         rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
     } else {

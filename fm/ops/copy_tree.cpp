@@ -1,11 +1,16 @@
 #include "fm/ops/copy_tree.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
+#include "fm/ops/descriptions.h"
 #include "fm/panels/panel.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -63,19 +68,38 @@ struct Walker {
             }
             fresh = true;
         }
+        // Both directories are looked up once for all their files.
+        DosHostDir from, to;
+        if (ResolveDosDir(c.dos, src, from) != kDosOk || ResolveDosDir(c.dos, dst, to) != kDosOk) return;
         DosFindState state;
         if (c.dos.FindFirst(Child(src, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk) return;
+        std::optional<std::unordered_map<std::string, std::string>> descriptions;
         DosDirEntry e;
         while (!c.abortRequested && c.dos.FindNext(state, e) == kDosOk) {
             if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
-            const std::string path = Child(src, e.name);
             if ((e.attr & kAttrDirectory) && !e.symlink) {
-                Directory(path, Child(dst, e.name), e);
+                Directory(Child(src, e.name), Child(dst, e.name), e);
             } else if (!(kind == Walk::Directory && DosUpper(e.name) == "DESCRIPT.ION")) {
-                File(path, dst, e, fresh);
+                if (!descriptions) descriptions = ReadDescriptions(src);
+                run.describe = [&descriptions](const DosCopySource& s) {
+                    const auto it = descriptions->find(AsciiUpper(s.name));
+                    return it == descriptions->end() ? std::string() : it->second;
+                };
+                File(from, to, e, fresh);
+                run.describe = nullptr;
+                // The description file itself may have gone with a move.
+                if (DosUpper(e.name) == "DESCRIPT.ION") descriptions.reset();
             }
             if (kind == Walk::Directory) run.Tick();
         }
+    }
+
+    // The directory's description lines by name (the first line of a name counts).
+    std::unordered_map<std::string, std::string> ReadDescriptions(const std::string& dir) {
+        std::unordered_map<std::string, std::string> out;
+        for (const std::string& line : ReadDescriptionFile(ctx().dos, WithTrailingBackslash(dir)))
+            out.emplace(DescribedName(line), DescriptionText(line));
+        return out;
     }
 
     void Directory(const std::string& path, const std::string& target, const DosDirEntry& e) {
@@ -91,29 +115,29 @@ struct Walker {
             c.ui.Message("Unable to remove directory:|" + path);
     }
 
-    void File(const std::string& path, const std::string& dst, const DosDirEntry& e, bool fresh) {
+    void File(const DosHostDir& from, const DosHostDir& to, const DosDirEntry& e, bool fresh) {
         OpContext& c = ctx();
-        CopyProgress& p = run.progress;
-        p.source = path;
+        run.SetSource(SourceInDir(from, e));
         DosCopyTarget target;
-        int rc = LocateCopyTarget(c.dos, dst, path, !fresh, target);
+        int rc = LocateCopyTarget(c.dos, to, run.source, !fresh, target);
         if (rc == kDosOk) {
             if (move)
                 rc = MoveOneFile(run, target);
             else
                 rc = e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
         } else {
-            target.path = Child(dst, e.name);
+            target.path = Child(to.path, e.name);
             rc = kCopyCannotOpen;
         }
         if (rc != kCopyDone && rc != kCopySkipped) {
+            const std::string& path = run.source.path;
             if (move)
                 c.ui.Message("Unable to copy file|" + path + " to|" + target.path);
             else
                 c.ui.Message("Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
                              ShortenPath(target.path, kTreeMessagePath));
         }
-        p.currentFile += 1;
+        run.progress.currentFile += 1;
         run.Tick();
     }
 };
