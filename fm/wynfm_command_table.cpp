@@ -12,7 +12,9 @@
 #include "fm/ops/edit_commands.h"
 #include "fm/ops/file_times_change.h"
 #include "fm/ops/find_dialog.h"
+#include "fm/ops/make_directory.h"
 #include "fm/ops/print_files.h"
+#include "fm/ops/tree_commands.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
@@ -45,15 +47,15 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
         {C::Copy, [](WynFm& f) { f.RunOperation(CopyCommand); }},
         {C::Rename, [](WynFm& f) { f.RunOperation(RenameMoveCommand); }},
-        {C::MakeDir, nullptr},
+        {C::MakeDir, [](WynFm& f) { f.RunOperation(MakeDirectoryCommand); }},
         {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
-        {C::TreeCd, nullptr},
+        {C::TreeCd, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, false); }); }},
         {C::Print, [](WynFm& f) { f.RunPanelOperation(PrintCommand); }},
         {C::Describe, [](WynFm& f) { f.RunPanelOperation(DescribeCommand); }},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
         {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
-        {C::TreeSize, nullptr},
+        {C::TreeSize, [](WynFm& f) { f.RunOperation(TreeSizeCommand); }},
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
         {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
@@ -66,7 +68,8 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
              if (f.session_.inputMode == SessionRecord::kInputSpeedSearch) f.CloseSpeedSearch();
              f.RunOperation([](OpContext& ctx) { return SelectFilesByWildcard(ctx); });
          }},
-        {C::RescanTree, nullptr},
+        {C::RescanTree,
+         [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, true); }); }},
         {C::CopyTree, nullptr},
         {C::Attributes, [](WynFm& f) { f.RunPanelOperation(AttributesCommand); }},
         {C::DeleteTree, nullptr},

@@ -52,10 +52,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::MakeDir,     C::TreeCd,
-        C::CopyDir,  C::TreeSize,       C::PruneGraft,
-        C::RescanTree, C::CopyTree,
-        C::DeleteTree, C::EditExtensions,
+        C::CopyDir,  C::PruneGraft, C::CopyTree, C::DeleteTree, C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
