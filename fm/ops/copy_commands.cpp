@@ -6,6 +6,7 @@
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/copy_engine.h"
+#include "fm/ops/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
@@ -99,6 +100,8 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
             rc = kCopyCannotOpen;
         }
         if (rc == kCopyDone) {
+            if (action == Action::Move && e->IsDirectory())
+                TreeCacheRenamed(ctx.dos, run.source.path, TargetDosPath(ctx.dos, target));
             Unselect(panel, *e);
         } else if (rc != kCopySkipped) {
             ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to " + verb + " file|" + run.progress.source +
@@ -125,12 +128,18 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
         target.path = dest;
         rc = kCopyCannotOpen;
     }
-    if (rc == kCopyDone) return LastComponent(TargetDosPath(ctx.dos, target));
+    if (rc == kCopyDone) {
+        const std::string now = TargetDosPath(ctx.dos, target);
+        if (action == Action::Move && entry.IsDirectory()) TreeCacheRenamed(ctx.dos, run.source.path, now);
+        return LastComponent(now);
+    }
     if (rc != kCopySkipped) ctx.ui.Message("Unable to copy file|" + run.progress.source + " to|" + target.path);
     return {};
 }
 
-bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
+}  // namespace
+
+bool AskDestination(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
     std::string path = ctx.session.TargetPath;
     const bool ok = dialogs.AskDestination(request, path);
     ctx.session.inputMode = SessionRecord::kInputNormal;
@@ -138,8 +147,6 @@ bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request
     ctx.session.TargetPath = path;
     return ok && !path.empty();
 }
-
-}  // namespace
 
 void PrefillTargetPath(OpContext& ctx, bool archiveToo) {
     const Panel& other = ctx.other;
@@ -171,7 +178,7 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     PrefillTargetPath(ctx, true);
     const std::string what = several ? std::to_string(panel.selectedCount) + " files" : Quoted(current->name);
     const DestinationRequest request{"Copy Files", (archive ? "Decompress " : "Copy ") + what + " to:", kHelpCopy};
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -208,7 +215,7 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
         PrefillTargetPath(ctx, false);
     }
     const std::string highlighted = current->name;
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -219,7 +226,7 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
     } else {
         const std::string now = CopyOrMoveOne(ctx, dialogs, *current, Action::Move);
         if (!now.empty()) locate = now;
-        if (request.directoryRename) extra = kRefreshTree;
+        if (current->IsDirectory()) extra = kRefreshTree;
     }
     dialogs.Close();
     return Refresh(kRefreshEverything | extra, locate);

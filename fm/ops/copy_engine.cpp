@@ -60,7 +60,7 @@ void CopyRun::Tick() {
 
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
     const std::optional<std::string> shown = dos.DosPathOf(target.hostPath);
-    return shown ? *shown : target.path;
+    return shown ? dos.ExpandPath(*shown) : target.path;
 }
 
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {

@@ -9,6 +9,9 @@
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/descriptions.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/tree_cache.h"
+#include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
@@ -149,19 +152,24 @@ bool CanRunOnDirectory(const OpContext& ctx) {
            ctx.session.inputMode != SessionRecord::kInputSpeedSearch;
 }
 
-bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
-    std::string path = ctx.session.TargetPath;
-    const bool ok = dialogs.AskDestination(request, path);
-    ctx.session.inputMode = SessionRecord::kInputNormal;
-    if (path.size() > SessionRecord::kTargetLen) path.resize(SessionRecord::kTargetLen);
-    ctx.session.TargetPath = path;
-    return ok && !path.empty();
-}
-
 bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count) {
     DosDiskSpace space;
     if (dest.empty() || ctx.dos.DiskSpace(dest[0], space) != kDosOk) return false;
     return space.freeBytes < static_cast<uint64_t>(count.allocated > 0 ? count.allocated : 0);
+}
+
+// Renames the directory source into dest under its own host name; false when
+// that cannot be done (another file system, a name taken) and the walk must.
+bool MovedWhole(OpContext& ctx, const TreeServices& tree, const std::string& source, const std::string& dest) {
+    DosCopySource src;
+    DosHostDir to;
+    DosCopyTarget target;
+    if (LocateCopySource(ctx.dos, source, src) != kDosOk || src.symlink || ResolveDosDir(ctx.dos, dest, to) != kDosOk ||
+        LocateCopyTarget(ctx.dos, to, src, true, target) != kDosOk || target.exists)
+        return false;
+    if (RenameOverDosTarget(ctx.dos, src, target) != kDosOk) return false;
+    if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
+    return true;
 }
 
 OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
@@ -170,7 +178,51 @@ OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
     return Refresh(kRefreshEverything | kRefreshTree, std::move(locate));
 }
 
+// The program's directory services: every directory made or removed is
+// patched into the stored tree, written once when the operation ends.
+struct StoredTree {
+    explicit StoredTree(OpContext& c) : ctx(c), edit(c.dos) {
+        services.makeDirectory = [this](const std::string& p) { return MakeDirectory(ctx, p, &edit); };
+        services.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx, p, &edit); };
+        services.renamed = [this](const std::string& from, const std::string& to) { edit.Renamed(from, to); };
+        services.treeSize = [this](const std::string& p) {
+            const TreeSizeTotals t = TreeSize(ctx, true, p);
+            TreeCount count;
+            count.aborted = t.Aborted();
+            count.allocated = t.allocated;
+            count.bytes = t.bytes;
+            count.files = static_cast<int>(t.files);
+            count.directories = static_cast<int>(t.directories);
+            return count;
+        };
+    }
+    ~StoredTree() { IgnoreError(edit.Save()); }  // only a cache: the tree window rescans a stale one
+    OpContext& ctx;
+    TreeCacheEdit edit;
+    TreeServices services;
+};
+
+template <typename Run>
+OpResult WithScreen(OpContext& ctx, Run run) {
+    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
+    ScreenCopyDialogs dialogs(ctx);
+    StoredTree tree(ctx);
+    return run(dialogs, tree.services);
+}
+
 }  // namespace
+
+OpResult CopyTreeCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
+}
+
+OpResult MoveTreeCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
+}
+
+OpResult DirectoryCopyCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
+}
 
 void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst) {
     Walker{run, tree, move, Walk::Tree}.Level(src, dst);
@@ -193,7 +245,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     const DestinationRequest request{move ? "Move Tree" : "Copy Tree",
                                      std::string(move ? "Move" : "Copy") + " the tree \"" + name + "\" to:",
                                      move ? kHelpMoveTree : kHelpCopyTree};
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -223,6 +275,10 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         ctx.ui.Message(kOverThemselves);
         return Finish(dialogs, ctx);
     }
+
+    // On one file system a tree that is not there yet moves in one rename, as mv moves it.
+    if (move && !DosIsDirectory(ctx.dos, target) && MovedWhole(ctx, tree, source, dest))
+        return Finish(dialogs, ctx, name);
 
     ctx.abortRequested = false;
     const TreeCount count = tree.treeSize(source);
@@ -255,7 +311,7 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
     CopyRun run(ctx);
     run.overwriteAll = false;
     PrefillTargetPath(ctx, false);
-    if (!Ask(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
+    if (!AskDestination(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
