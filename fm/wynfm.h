@@ -156,6 +156,8 @@ private:
     // Shows the message of a panel operation and redraws what it changed.
     void ApplyPanelChange(const struct PanelChange& change);
     struct PanelContext PanelCtx();
+    // For long reads: true once the user has pressed Esc.
+    std::function<bool()> EscPoll();
     void SavePanelState();
     void RestorePanelState();
     void SaveConfigNow();

@@ -73,7 +73,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
          [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, true); }); }},
         {C::CopyTree, [](WynFm& f) { f.RunOperation(CopyTreeCommand); }},
         {C::Attributes, [](WynFm& f) { f.RunPanelOperation(AttributesCommand); }},
-        {C::DeleteTree, nullptr},
+        {C::DeleteTree, [](WynFm& f) { f.RunOperation(DeleteTreeCommand); }},
         {C::LineMode, [](WynFm& f) { f.LineModeCommand(); }},
         {C::Find, [](WynFm& f) { f.RunPanelOperation(FindCommand); }},
         {C::Filter, [](WynFm& f) { f.FilterCommand(); }},

@@ -7,7 +7,7 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 
 namespace wyn {
@@ -26,45 +26,49 @@ public:
     FindOutcome Run(std::string_view start) {
         const std::string startDir(start);
         if (view_) view_->ShowDirectory(startDir);
-        const uint8_t mask = kAttrHidden | kAttrSystem | kAttrDirectory;
-        // Directories that cannot be listed are passed over: the walk's error is of no use here.
-        IgnoreError(WalkDosTree(dos_, startDir, mask, [&](const DosWalkEntry& we) { return Visit(we); }));
+        // A start directory that has gone finds nothing, which the command then says.
+        IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }));
+        if (view_ && !out_.aborted) view_->ShowMatches(out_.results.size(), out_.capped);
         return std::move(out_);
     }
 
 private:
-    WalkStep Visit(const DosWalkEntry& we) {
-        const std::string_view path = we.path;
-        const std::string_view dir = path.substr(0, path.size() - we.entry.name.size());  // with its "\"
-        if (we.entry.attr & kAttrDirectory) {
-            if (request_.scope == FindScope::CurrentOnly) return Poll() ? WalkStep::Stop : WalkStep::SkipDir;
-            if (view_ && ui_.ProgressDue()) {
-                // Entering shows the directory; leaving shows its parent again.
-                view_->ShowDirectory(we.afterContents ? DirectoryText(dir) : std::string(path));
-                if (EscWaiting(ui_)) return Abort();
-            }
-            return WalkStep::Continue;
+    WalkStep Visit(const DosNameEntry& e) {
+        currentDir_ = e.dir;
+        if (e.directory) {
+            if (request_.scope == FindScope::CurrentOnly) return Poll(nullptr) ? Abort() : WalkStep::SkipDir;
+            const std::string dir = std::string(e.dir) + std::string(e.name);
+            return Poll(&dir) ? Abort() : WalkStep::Continue;
         }
-        if (WildcardMatch(we.entry.name, request_.pattern)) {
+        if (WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
-            } else if (Contains(path)) {
-                out_.results.push_back({AsciiLower(we.entry.name), std::string(dir)});
+            } else if (Contains(std::string(e.dir) + std::string(e.name))) {
+                out_.results.push_back({AsciiLower(e.name), std::string(e.dir)});
             }
-            if (view_) view_->ShowMatches(out_.results.size(), out_.capped);
+            if (out_.aborted) return WalkStep::Stop;  // Esc while the file was read
         }
-        return Poll() ? Abort() : WalkStep::Continue;
+        return Poll(nullptr) ? Abort() : WalkStep::Continue;
     }
 
-    // A directory without its last "\" (a root keeps it).
+    // When the progress is due: draws it and looks for Esc. The clock itself is
+    // read at every directory and every 32nd file only: a drive holds many.
+    bool Poll(const std::string* enteredDir) {
+        if (!enteredDir && (++entries_ % 32) != 0) return false;
+        if (!ui_.ProgressDue()) return false;
+        if (view_) {
+            view_->ShowDirectory(enteredDir ? *enteredDir : DirectoryText(currentDir_));
+            view_->ShowMatches(out_.results.size(), out_.capped);
+        }
+        return EscWaiting(ui_);
+    }
+
+    // A directory as the progress line names it: without its last "\" (a root keeps it).
     static std::string DirectoryText(std::string_view dirWithSlash) {
         std::string d(dirWithSlash);
         if (d.size() > 3 && d.back() == '\\') d.pop_back();
         return d;
     }
-
-    // Esc waiting, looked at no more often than the progress is drawn.
-    bool Poll() { return ui_.ProgressDue() && EscWaiting(ui_); }
 
     WalkStep Abort() {
         out_.aborted = true;
@@ -85,7 +89,11 @@ private:
             // Once found, the rest of the file is still counted but needs no search.
             if (!found) found = finder_.Feed(buffer_.data(), got);
             if (ui_.ProgressDue()) {
-                if (view_) view_->ShowContent(path, out_.bytesSearched);
+                if (view_) {
+                    view_->ShowDirectory(DirectoryText(currentDir_));
+                    view_->ShowContent(path, out_.bytesSearched);
+                    view_->ShowMatches(out_.results.size(), out_.capped);
+                }
                 if (EscWaiting(ui_)) {
                     out_.aborted = true;
                     break;
@@ -104,6 +112,8 @@ private:
     TextFinder finder_;
     std::vector<uint8_t> buffer_;
     FindOutcome out_;
+    uint32_t entries_ = 0;
+    std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
 };
 
 }  // namespace

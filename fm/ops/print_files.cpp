@@ -10,6 +10,8 @@
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/print_dest.h"
 #include "platform/environment.h"
@@ -26,6 +28,25 @@ constexpr int kBarWidth = 55;
 int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
 
 WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
+
+// A sentence as message lines of at most width columns, broken at blanks.
+std::string AsMessageLines(std::string_view text, size_t width) {
+    std::string out, line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(pos, end - pos);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "|";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        pos = end + 1;
+    }
+    return out + line;
+}
 
 std::string Padded(std::string text, size_t width) {
     text.resize(width, ' ');
@@ -46,11 +67,13 @@ public:
         const uint8_t text = s_.colours.Attr(Colour::FunctionText);
         w_.WriteAt(20, t_ + 2, Padded(ShortenPath(source, 35), 35), text);
         w_.WriteAt(20, t_ + 3, Padded(ShortenPath(target, 35), 35), text);
+        s_.input.host().console.Flush();  // printing waits for no key, which is when the screen is sent otherwise
     }
     void Bar(uint64_t done, uint64_t total) {
         // Percent of a file of any size in the bar's 32-bit figures.
         const int32_t permille = total == 0 ? 1000 : static_cast<int32_t>(done * 1000 / total);
         s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kBarWidth, permille, 1000);
+        s_.input.host().console.Flush();
     }
 
 private:
@@ -212,7 +235,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
         if (f.code != kDosOk) {
             ctx.ui.Message("Unable to Print file|" + e->name + " to|" + target);
             // Such as the missing spooler: named once, as no further file would fare better.
-            if (!f.note.empty()) ctx.ui.Message(f.note);
+            if (!f.note.empty()) ctx.ui.Message(AsMessageLines(f.note, 40));
             if (f.stop) break;
             continue;
         }

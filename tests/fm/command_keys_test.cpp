@@ -52,7 +52,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::DeleteTree, C::EditExtensions,
+        C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }

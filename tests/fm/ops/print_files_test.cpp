@@ -115,7 +115,7 @@ TEST_F(PrintTest, AMissingSpoolerIsNamedOnce) {
     PrintFiles(ctx, To("PRN"));
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0], "Unable to Print file|a.txt to|PRN");
-    EXPECT_NE(ui.messages[1].find("lpr"), std::string::npos) << ui.messages[1];
+    EXPECT_EQ(ui.messages[1], "No printer spooler: the lpr program was|not found.");
     EXPECT_EQ(left.selectedCount, 2);
 }
 
