@@ -12,7 +12,7 @@ struct OpScreen;
 // "Delete Defaults to Yes".
 DeleteChoice AskDeletion(OpScreen& screen, const DeleteVerification& v, bool defaultYes);
 
-// Delete on the active panel (file panels; archive members are left to the archiver).
+// Delete on the active panel (file panels; archive members are handed to the archiver).
 OpResult DeleteCommand(OpContext& ctx);
 
 }  // namespace wyn

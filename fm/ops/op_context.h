@@ -12,6 +12,7 @@
 namespace wyn {
 
 class Dos;
+class Environment;
 class ExtendedMemory;
 class HeapInfo;
 struct ConfigRecord;
@@ -34,6 +35,9 @@ struct OpContext {
     // The DOS directory of the program (with a trailing "\"): home of the
     // configuration, the extension file and the lists handed to archivers.
     std::string programDir;
+    // The program's environment: where private files for other programs go
+    // (null: there is no such place, and nothing needing one is run).
+    const Environment* env = nullptr;
 };
 
 }  // namespace wyn
