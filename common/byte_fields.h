@@ -15,18 +15,20 @@ namespace wyn {
 inline uint8_t Get8(std::span<const uint8_t> b, size_t off) { return b[off]; }
 inline void Put8(std::span<uint8_t> b, size_t off, uint8_t v) { b[off] = v; }
 
-inline uint16_t Get16(std::span<const uint8_t> b, size_t off) {
-    return static_cast<uint16_t>(b[off] | (b[off + 1] << 8));
+// Little-endian integers at p; the caller has checked that the bytes are there.
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
+
+inline uint16_t Get16(std::span<const uint8_t> b, size_t off) { return Le16(b.subspan(off, 2).data()); }
 inline void Put16(std::span<uint8_t> b, size_t off, uint16_t v) {
     b[off] = static_cast<uint8_t>(v);
     b[off + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-inline uint32_t Get32(std::span<const uint8_t> b, size_t off) {
-    return static_cast<uint32_t>(b[off]) | (static_cast<uint32_t>(b[off + 1]) << 8) |
-           (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24);
-}
+inline uint32_t Get32(std::span<const uint8_t> b, size_t off) { return Le32(b.subspan(off, 4).data()); }
 inline void Put32(std::span<uint8_t> b, size_t off, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[off + i] = static_cast<uint8_t>(v >> (8 * i));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/byte_fields.h"
 #include "common/ui/fatal_error.h"
 #include "platform/mem/ems.h"
 #include "platform/mem/heap_info.h"
@@ -24,18 +25,17 @@ uint16_t EmsOffsetOf(uint32_t address) { return static_cast<uint16_t>(address >>
 }  // namespace
 
 void EncodeVPointer(const VPointer& p, uint8_t* out) {
-    out[0] = static_cast<uint8_t>(p.size & 0xFF);
-    out[1] = static_cast<uint8_t>(p.size >> 8);
-    out[2] = p.location;
-    for (int i = 0; i < 4; ++i) out[3 + i] = static_cast<uint8_t>((p.address >> (8 * i)) & 0xFF);
+    const std::span<uint8_t> bytes(out, kVPointerBytes);
+    Put16(bytes, 0, p.size);
+    Put8(bytes, 2, p.location);
+    Put32(bytes, 3, p.address);
 }
 
 VPointer DecodeVPointer(const uint8_t* in) {
     VPointer p;
-    p.size = static_cast<uint16_t>(in[0] | (in[1] << 8));
+    p.size = Le16(in);
     p.location = in[2];
-    p.address = 0;
-    for (int i = 3; i >= 0; --i) p.address = (p.address << 8) | in[3 + i];
+    p.address = Le32(in + 3);
     return p;
 }
 

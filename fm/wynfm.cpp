@@ -62,8 +62,12 @@ void WynFm::StoreSession() {
         EncodePanelRecord(r, i == 0 ? std::span<uint8_t, PanelRecord::kSize>(session_.activePanel)
                                     : std::span<uint8_t, PanelRecord::kSize>(session_.otherPanel));
     }
-    if (sessionFile_.IsOpen())
+    if (sessionFile_.IsOpen()) {
         EncodeSessionRecord(session_, std::span<uint8_t, SessionRecord::kSize>(sessionFile_.Data(), SessionRecord::kSize));
+        // A record the launcher can no longer be given is the launcher's loss: it then finds
+        // what it stored last (no command to run) and ends.
+        IgnoreError(sessionFile_.Store());
+    }
 }
 
 void WynFm::RestorePanelsFromSession() {

@@ -158,6 +158,8 @@ private:
     // Shows the message of a panel operation and redraws what it changed.
     void ApplyPanelChange(const struct PanelChange& change);
     struct PanelContext PanelCtx();
+    // For long reads: true once the user has pressed Esc.
+    std::function<bool()> EscPoll();
     void SavePanelState();
     void RestorePanelState();
     void SaveConfigNow();
@@ -193,6 +195,8 @@ private:
     class ScreenOpUi;
     OpResult RunOperation(const std::function<OpResult(OpContext&)>& op);
     void ApplyOpResult(const OpResult& result);
+    // The same for a command on the active panel's entries: an open speed search ends first.
+    OpResult RunPanelOperation(const std::function<OpResult(OpContext&)>& op);
 
     // Screen rows (wynfm_screen_size.cpp).
     void SetScreenRows(int rows);

@@ -4,9 +4,17 @@
 #include <array>
 
 #include "common/ui/about_dialog.h"
+#include "fm/ops/attributes_change.h"
 #include "fm/ops/compare_panels.h"
+#include "fm/ops/copy_commands.h"
 #include "fm/ops/delete_dialog.h"
+#include "fm/ops/describe_files.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/ops/file_times_change.h"
+#include "fm/ops/find_dialog.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/print_files.h"
+#include "fm/ops/tree_commands.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/wynfm.h"
 
@@ -37,35 +45,36 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
         {C::View, [](WynFm& f) { f.ViewCommand(); }},
         {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
-        {C::Copy, nullptr},
-        {C::Rename, nullptr},
-        {C::MakeDir, nullptr},
+        {C::Copy, [](WynFm& f) { f.RunOperation(CopyCommand); }},
+        {C::Rename, [](WynFm& f) { f.RunOperation(RenameMoveCommand); }},
+        {C::MakeDir, [](WynFm& f) { f.RunOperation(MakeDirectoryCommand); }},
         {C::Delete, [](WynFm& f) { f.RunOperation(DeleteCommand); }},
-        {C::TreeCd, nullptr},
-        {C::Print, nullptr},
-        {C::Describe, nullptr},
+        {C::TreeCd, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, false); }); }},
+        {C::Print, [](WynFm& f) { f.RunPanelOperation(PrintCommand); }},
+        {C::Describe, [](WynFm& f) { f.RunPanelOperation(DescribeCommand); }},
         {C::CopyDir, nullptr},
         {C::Unassigned14, nullptr},
         {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
-        {C::TreeSize, nullptr},
+        {C::TreeSize, [](WynFm& f) { f.RunOperation(TreeSizeCommand); }},
         {C::PruneGraft, nullptr},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
         {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
         {C::EditNew, [](WynFm& f) { f.RunOperation(EditNewFileCommand); }},
         {C::History, [](WynFm& f) { f.ShowHistory(); }},
-        {C::FileTime, nullptr},
+        {C::FileTime, [](WynFm& f) { f.RunPanelOperation(FileTimeCommand); }},
         {C::WildSelect,
          [](WynFm& f) {
              // The pattern, not the typed search, decides the selection from here on.
              if (f.session_.inputMode == SessionRecord::kInputSpeedSearch) f.CloseSpeedSearch();
              f.RunOperation([](OpContext& ctx) { return SelectFilesByWildcard(ctx); });
          }},
-        {C::RescanTree, nullptr},
+        {C::RescanTree,
+         [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, true); }); }},
         {C::CopyTree, nullptr},
-        {C::Attributes, nullptr},
-        {C::DeleteTree, nullptr},
+        {C::Attributes, [](WynFm& f) { f.RunPanelOperation(AttributesCommand); }},
+        {C::DeleteTree, [](WynFm& f) { f.RunOperation(DeleteTreeCommand); }},
         {C::LineMode, [](WynFm& f) { f.LineModeCommand(); }},
-        {C::Find, nullptr},
+        {C::Find, [](WynFm& f) { f.RunPanelOperation(FindCommand); }},
         {C::Filter, [](WynFm& f) { f.FilterCommand(); }},
         {C::ToggleSelect, [](WynFm& f) { f.ToggleSelectCommand(); }},
         {C::Unassigned32, nullptr},

@@ -64,6 +64,11 @@ OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
     return result;
 }
 
+OpResult WynFm::RunPanelOperation(const std::function<OpResult(OpContext&)>& op) {
+    if (session_.inputMode == SessionRecord::kInputSpeedSearch) CloseSpeedSearch();
+    return RunOperation(op);
+}
+
 void WynFm::ApplyOpResult(const OpResult& r) {
     if (r.refresh & kRefreshReread) {
         SavePanelState();

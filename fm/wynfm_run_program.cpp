@@ -77,7 +77,8 @@ int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, 
 }
 
 void WynFm::LoadAssociations() {
-    associations_.Load(dos_, ExtensionFilePath(programDosDir_), WarnWithMessageBox(dialogs_));
+    // Esc ends a huge file's reading with the entries read so far.
+    IgnoreError(associations_.Load(dos_, ExtensionFilePath(programDosDir_), WarnWithMessageBox(dialogs_), EscPoll()));
 }
 
 std::string WynFm::ConfigFingerprint() {

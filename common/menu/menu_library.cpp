@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/byte_fields.h"
+
 namespace wyn {
 
 namespace {
@@ -41,8 +43,7 @@ private:
 };
 
 int32_t Int32At(const uint8_t* p) {
-    const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(Le32(p));
 }
 
 // A String[12] field of `size` 13 bytes: the length byte is clamped to the field.
@@ -138,7 +139,7 @@ int ReadRecords(Reader& r, int version, Menu& menu) {
                 set[0] = block[1];
                 set[1] = block[2];
                 set[2] = block[3];
-                set[3] = static_cast<uint16_t>(block[4] | block[5] << 8);
+                set[3] = Le16(block + 4);
                 break;
             }
         }

@@ -1,16 +1,15 @@
-// Little-endian fields of on-disk headers, read at their offsets. Callers check
-// that the bytes are there before they read them.
+// Fields of archive headers. Callers check that the bytes are there before
+// they read them.
 #pragma once
 
 #include <cstdint>
 
+#include "common/byte_fields.h"
+
 namespace wyn::archive_bytes {
 
-inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using ::wyn::Le16;
+using ::wyn::Le32;
 
 }  // namespace wyn::archive_bytes
 

@@ -1,9 +1,12 @@
 #include "fm/ops/delete_dialog.h"
 
 #include <string>
+#include <vector>
 
 #include "common/config/config_record.h"
 #include "fm/archive/archive_delete.h"
+#include "fm/ops/delete_tree.h"
+#include "fm/ops/delete_window.h"
 #include "fm/ops/dialog_parts.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_record.h"
@@ -14,17 +17,20 @@ namespace {
 
 constexpr int kHelpDelete = 190;
 
-}  // namespace
+struct DialogLine {
+    int col, row;
+    std::string text;
+};
 
-DeleteChoice AskDeletion(OpScreen& s, const DeleteVerification& v, bool defaultYes) {
+// The verification window shared by both delete commands: its lines, the
+// "Wipe Method:" group and the Yes and No buttons on the given row.
+DeleteChoice RunVerification(OpScreen& s, const char* title, const std::vector<DialogLine>& lines, int buttonRow,
+                             bool defaultYes, bool wipeMethods = true) {
     const ColourTable& c = s.colours;
     const uint8_t text = c.Attr(Colour::FunctionText);
-    Window box(s.video, 8, 8, 72, 18,
-               BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, "Deletion Verification", 9));
-    box.WriteAt(10, 10, "You have selected the deletion of " + std::to_string(v.count) + " file(s)", text);
-    box.WriteAt(10, 11, v.fromLine, text);
-    box.WriteAt(20, 13, "Are you sure?", text);
-    if (v.wipeMethods) {
+    Window box(s.video, 8, 8, 72, 18, BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, title, 9));
+    for (const DialogLine& l : lines) box.WriteAt(l.col, l.row, l.text, text);
+    if (wipeMethods) {
         box.WriteAt(50, 12, "Wipe Method:", text);
         box.WriteAt(52, 13, "( ) None", text);
         box.WriteAt(52, 14, "( ) Quick", text);
@@ -35,12 +41,33 @@ DeleteChoice AskDeletion(OpScreen& s, const DeleteVerification& v, bool defaultY
     form.SetKeyHook(HelpKeys(s.showHelp, kHelpDelete));
     form.SetLetterHotKeys(true);
     int method = 0;
-    if (v.wipeMethods) form.AddRadio({{53, 13}, {53, 14}, {53, 15}}, 0, &method);
-    const int yes = form.AddButton(15, 15, "Yes", Button('Y', ButtonRole::Accept));
-    const int no = form.AddButton(27, 15, "No", Button('N', ButtonRole::Cancel));
+    if (wipeMethods) form.AddRadio({{53, 13}, {53, 14}, {53, 15}}, 0, &method);
+    const int yes = form.AddButton(15, buttonRow, "Yes", Button('Y', ButtonRole::Accept));
+    const int no = form.AddButton(27, buttonRow, "No", Button('N', ButtonRole::Cancel));
     const FormResult r = form.Run(defaultYes ? yes : no);
     if (!r.accepted) return {};
     return {true, WipeMethodFrom(static_cast<uint8_t>(method + 1))};
+}
+
+bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+}  // namespace
+
+DeleteChoice AskDeletion(OpScreen& s, const DeleteVerification& v, bool defaultYes) {
+    return RunVerification(s, "Deletion Verification",
+                           {{10, 10, "You have selected the deletion of " + std::to_string(v.count) + " file(s)"},
+                            {10, 11, v.fromLine},
+                            {20, 13, "Are you sure?"}},
+                           15, defaultYes, v.wipeMethods);
+}
+
+DeleteChoice AskTreeDeletion(OpScreen& s, const TreeDeleteVerification& v, bool defaultYes) {
+    return RunVerification(s, "Tree Deletion Verification",
+                           {{10, 10, "You have selected the deletion of " + std::to_string(v.files) + " file(s)"},
+                            {10, 11, "and " + std::to_string(v.directories) + " directories from path"},
+                            {10, 12, v.path + "."},
+                            {20, 14, "Are you sure?"}},
+                           16, defaultYes);
 }
 
 OpResult DeleteCommand(OpContext& ctx) {
@@ -51,9 +78,19 @@ OpResult DeleteCommand(OpContext& ctx) {
     if (ctx.active.mode == kPanelArchive)
         return DeleteArchiveMembersCommand(
             ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); });
-    if (ctx.active.mode != kPanelFiles && ctx.active.mode != kPanelBrief) return Refresh(kRefreshNothing);
+    if (!IsFilePanel(ctx.active)) return Refresh(kRefreshNothing);
+    DeleteWindow window(*screen);
     return DeleteFilesCommand(
-        ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); }, nullptr);
+        ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); }, &window);
+}
+
+OpResult DeleteTreeCommand(OpContext& ctx) {
+    OpScreen* screen = ctx.ui.Screen();
+    if (!screen || !IsFilePanel(ctx.active)) return Refresh(kRefreshNothing);
+    const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
+    DeleteWindow window(*screen);
+    return DeleteTreeFiles(
+        ctx, [&](const TreeDeleteVerification& v) { return AskTreeDeletion(*screen, v, defaultYes); }, &window);
 }
 
 }  // namespace wyn

@@ -5,6 +5,7 @@
 #include "common/config/config_record.h"
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/descriptions.h"
+#include "fm/ops/make_directory.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 
@@ -19,11 +20,11 @@ OpResult RemoveEmptyDirectory(OpContext& ctx, const std::string& name) {
     if (ctx.ui.AskYesNoCancel("About to remove directory \"" + name + "\" from|path " + p + ".|Are you sure?",
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
-    if (ctx.dos.RemoveDir(ctx.active.path + name) != kDosOk) {
+    if (RemoveDirectory(ctx, ctx.active.path + name) != kDosOk) {
         ctx.ui.Message("Unable to remove directory:|" + ctx.active.path + name);
         return Refresh(kRefreshEverything);
     }
-    return Refresh(kRefreshEverything | kRefreshTree);
+    return Refresh(kRefreshEverything);
 }
 
 }  // namespace

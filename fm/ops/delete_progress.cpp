@@ -52,15 +52,18 @@ DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
         view_->ShowFile(full);
         UpdateProgress(filesDone_, count_, 0, kBarScale);
     }
-    if ((entry.attr & kAttrReadOnly) && !allReadOnly_ && !AskReadOnly(full)) return DeleteOutcome::Kept;
+    // A symbolic link is erased as a link: what it shows (attributes, a
+    // directory) belongs to the file it points to, which is never touched.
+    const bool link = entry.symlink;
+    if (!link && (entry.attr & kAttrReadOnly) && !allReadOnly_ && !AskReadOnly(full)) return DeleteOutcome::Kept;
 
     const auto fail = [&] {
         ui_.Message("Unable to erase file|\"" + full + "\".");
         return DeleteOutcome::Failed;
     };
     // Clearing the attributes of a directory would make it look like a file.
-    if (entry.attr & kAttrDirectory) return fail();
-    const bool hadAttr = (entry.attr & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive)) != 0;
+    if (!link && (entry.attr & kAttrDirectory)) return fail();
+    const bool hadAttr = !link && (entry.attr & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive)) != 0;
     if (hadAttr && dos_.SetAttr(full, 0) != kDosOk) return fail();
     const int rc = WipeAndErase(dos_, full, method_, [this](uint64_t done, uint64_t total) {
         if (windowShown_ && (done == total || ui_.ProgressDue()))

@@ -35,8 +35,8 @@ struct OpContext {
     // The DOS directory of the program (with a trailing "\"): home of the
     // configuration, the extension file and the lists handed to archivers.
     std::string programDir;
-    // The program's environment: where private files for other programs go
-    // (null: there is no such place, and nothing needing one is run).
+    // The program's environment (the PATH the printer spooler is found on; the runtime
+    // folder that private lists for other programs go to); null: none.
     const Environment* env = nullptr;
 };
 

@@ -73,8 +73,8 @@ int WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, c
     if (!passes.empty()) {
         DosDirEntry entry;
         if (const int rc = dos.GetEntry(fullPath, entry); rc != kDosOk) return rc;
-        if (entry.attr & kAttrDirectory) return kDosAccessDenied;
         // A link is erased as a link: the file it points to is someone else's.
+        if (!entry.symlink && (entry.attr & kAttrDirectory)) return kDosAccessDenied;
         if (!entry.symlink) {
             if (const int rc = Overwrite(dos, fullPath, passes, progress); rc != kDosOk) return rc;
         }

@@ -34,6 +34,9 @@ bool WildcardMatch(std::string_view name, std::string_view pattern) {
     // Wildcards on both sides rule out the one-sided back-tracking of Glob; a
     // table over (name position, pattern position) keeps it polynomial. The
     // table is filled from the ends: can[i][j] says name[i..] matches pattern[j..].
+    // A name without wildcards (every name on disk) needs no table: the plain
+    // glob decides it without allocating, which a search of a whole drive feels.
+    if (name.find_first_of("*?") == std::string_view::npos) return Glob(pattern, name);
     const size_t n = name.size(), m = pattern.size();
     std::vector<char> can((n + 1) * (m + 1), 0);
     auto at = [&](size_t i, size_t j) -> char& { return can[i * (m + 1) + j]; };

@@ -6,7 +6,6 @@
 
 namespace wyn {
 
-namespace {
 std::string WithCommas(uint64_t v) {
     std::string digits = std::to_string(v), out;
     int n = 0;
@@ -18,6 +17,7 @@ std::string WithCommas(uint64_t v) {
     return out;
 }
 
+namespace {
 std::string RightAlign(const std::string& s, size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }

@@ -7,6 +7,8 @@
 
 namespace wyn {
 
+// "1,234,567": digits in groups of three.
+std::string WithCommas(uint64_t v);
 // Right-aligned in 11: "1,234,567"; 1,000,000,000 and more do not fit: "***,***,***".
 std::string FormatSize11(int64_t bytes);
 // Bytes / 1024 in the same format, followed by "k".

@@ -132,6 +132,13 @@ Dos::Dos(const Environment& env) {
     if (impl_->map.Empty())
         impl_ = std::make_unique<Impl>(DriveMap::Defaults(DriveMap::HomeDirectory(env.Get("HOME"))));
     impl_->SetFromHostCwd(CurrentHostDir());
+    const std::optional<std::string> cache = env.Get("XDG_CACHE_HOME");
+    if (cache && !cache->empty() && (*cache)[0] == '/') {
+        impl_->cacheDir = *cache + "/wyn";
+    } else {
+        const std::string home = DriveMap::HomeDirectory(env.Get("HOME"));
+        if (!home.empty() && home[0] == '/') impl_->cacheDir = (home == "/" ? "" : home) + "/.cache/wyn";
+    }
 }
 
 Dos::Dos(std::vector<Drive> drives, std::string_view hostCwd) {
@@ -142,6 +149,9 @@ Dos::Dos(std::vector<Drive> drives, std::string_view hostCwd) {
 }
 
 Dos::~Dos() = default;
+
+const std::string& Dos::CacheDir() const { return impl_->cacheDir; }
+void Dos::SetCacheDir(std::string hostDir) { impl_->cacheDir = std::move(hostDir); }
 
 void Dos::UseExtendedAttributes(bool on) { impl_->useXattr = on; }
 bool Dos::UsesExtendedAttributes() const { return impl_->useXattr; }

@@ -190,6 +190,10 @@ public:
     [[nodiscard]] int DiskSpace(char letter, DosDiskSpace& out) const;
     // Host directory of a drive ("" when the letter is not mapped).
     std::string DriveRoot(char letter) const;
+    // The per-user host directory for caches of drives whose roots take no new
+    // files ($XDG_CACHE_HOME/wyn, else ~/.cache/wyn); "" when there is none.
+    const std::string& CacheDir() const;
+    void SetCacheDir(std::string hostDir);
     // Volume label (from the last part of the drive's host root); kDosNoMoreFiles when it has none.
     [[nodiscard]] int VolumeLabel(char letter, std::string& out) const;
     // Current directory of a drive as "C:\DIR\SUB" ("C:\" at the root).

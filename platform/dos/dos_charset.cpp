@@ -1,5 +1,7 @@
 #include "platform/dos/dos_charset.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace wyn {
@@ -37,6 +39,9 @@ size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& out, bool* incomplet
 }
 
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8) {
+    // ASCII is the same in both, and most names are ASCII.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {

@@ -14,6 +14,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/dos_names.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 namespace {
@@ -116,18 +117,7 @@ int DosFile::Write(const void* buf, size_t n) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (!writable_) return kDosAccessDenied;
     if (const int e = Fault(DosCall::Write)) return DosCodeFromErrno(e);
-    const auto* p = static_cast<const char*>(buf);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t w = write(fd_, p + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            return err == EBADF ? kDosAccessDenied : DosCodeFromErrno(err);
-        }
-        if (w == 0) return kDosDiskWriteError;
-        done += static_cast<size_t>(w);
-    }
+    if (const int err = WriteAll(fd_, buf, n)) return err == EBADF ? kDosAccessDenied : DosCodeFromErrno(err);
     if (n > 0) MarkArchive();
     return kDosOk;
 }

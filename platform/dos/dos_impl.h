@@ -18,6 +18,7 @@ struct Dos::Impl {
 
     DriveMap map;
     bool useXattr = true;
+    std::string cacheDir;
     // Look-ups only read, yet keep what they learnt about directories for the next one.
     mutable DosDirCache dirs;
 

@@ -123,11 +123,13 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
     return true;
 }
 
-DosNameTable::DosNameTable(std::vector<std::string> hostNames) {
+DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups) {
     std::erase_if(hostNames, [](const std::string& n) { return n.empty() || n == "." || n == ".."; });
-    std::sort(hostNames.begin(), hostNames.end());
+    // Callers that list a directory in order already (the names-only walk) pay one pass.
+    if (!std::is_sorted(hostNames.begin(), hostNames.end())) std::sort(hostNames.begin(), hostNames.end());
     hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
     entries_.resize(hostNames.size());
+    byDos_.reserve(hostNames.size());
 
     // Pass 1: names that can stand for themselves claim their upper-case form, first come first.
     std::vector<size_t> needAlias;
@@ -176,6 +178,7 @@ DosNameTable::DosNameTable(std::vector<std::string> hostNames) {
             }
         }
     }
+    if (!hostLookups) return;
     for (size_t i = 0; i < entries_.size(); ++i) {
         byHost_.emplace(entries_[i].host, i);
         // Host names that differ only in ASCII case share a key and make it ambiguous.

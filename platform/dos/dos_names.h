@@ -45,7 +45,9 @@ public:
         bool alias = false;
     };
     DosNameTable() = default;
-    explicit DosNameTable(std::vector<std::string> hostNames);
+    // Without hostLookups, only the entries and FindDos are ready (FindHost and
+    // Lookup find nothing): a walk that reads names once saves building them.
+    explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true);
 
     const std::vector<Entry>& Entries() const { return entries_; }
     // By DOS name, case-insensitively.

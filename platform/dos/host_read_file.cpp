@@ -13,46 +13,39 @@
 
 namespace wyn {
 HostReadFile::HostReadFile(HostReadFile&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)), size_(std::exchange(o.size_, 0)) {}
+    : fd_(std::move(o.fd_)), size_(std::exchange(o.size_, 0)) {}
 
 HostReadFile& HostReadFile::operator=(HostReadFile&& o) noexcept {
     if (this != &o) {
-        Close();
-        fd_ = std::exchange(o.fd_, -1);
+        fd_ = std::move(o.fd_);
         size_ = std::exchange(o.size_, 0);
     }
     return *this;
 }
 
-HostReadFile::~HostReadFile() { Close(); }
-
 int HostReadFile::Open(const std::string& hostPath) {
     Close();
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is refused below.
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return DosCodeFromErrno(errno);
+    UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.Valid()) return DosCodeFromErrno(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return 5;
-    }
-    fd_ = fd;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return 5;
+    fd_ = std::move(fd);
     size_ = static_cast<uint64_t>(st.st_size);
     return 0;
 }
 
 void HostReadFile::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     size_ = 0;
 }
 
 int64_t HostReadFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
-    if (fd_ < 0) return -1;
+    if (!fd_.Valid()) return -1;
     auto* out = static_cast<unsigned char*>(buf);
     size_t done = 0;
     while (done < n) {
-        const ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        const ssize_t r = ::pread(fd_.Get(), out + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             return -1;

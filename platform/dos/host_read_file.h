@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/fd_io.h"
+
 namespace wyn {
 
 class HostReadFile {
@@ -14,22 +16,19 @@ public:
     HostReadFile() = default;
     HostReadFile(HostReadFile&& o) noexcept;
     HostReadFile& operator=(HostReadFile&& o) noexcept;
-    HostReadFile(const HostReadFile&) = delete;
-    HostReadFile& operator=(const HostReadFile&) = delete;
-    ~HostReadFile();
 
     // Opens a regular file read-only; returns a DOS code (FIFOs and devices are
     // refused with access denied, so a listing can never block on them).
     int Open(const std::string& hostPath);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.Valid(); }
     // The size taken when the file was opened.
     uint64_t Size() const { return size_; }
     // Reads up to n bytes at offset; fewer only at end of file. -1 on an I/O error.
     int64_t ReadAt(uint64_t offset, void* buf, size_t n) const;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     uint64_t size_ = 0;
 };
 

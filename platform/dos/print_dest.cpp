@@ -45,15 +45,20 @@ bool PrintTarget::IsPrinterName(std::string_view target) {
     return t == "PRN" || t == "LPT1" || t == "LPT2" || t == "LPT3";
 }
 
-PrintTarget::~PrintTarget() { Close(); }
+bool PrintTarget::IsFileName(std::string_view target) {
+    const std::string name = DosUpper(WithoutColon(target));
+    return !name.empty() && !IsPrinterName(target) && name != "NUL" && !IsDosDeviceName(name);
+}
+
+PrintTarget::~PrintTarget() { IgnoreError(Close()); }  // a job not closed on purpose was already given up
 
 int PrintTarget::Fail(int code, std::string text) {
     error_ = std::move(text);
     return code;
 }
 
-int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view target) {
-    Close();
+int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view target, bool append) {
+    IgnoreError(Close());  // the previous job's result was the caller's to take
     error_.clear();
     const std::string name = DosUpper(WithoutColon(target));
     if (name.empty()) return Fail(kDosFileNotFound, "No print destination given.");
@@ -93,15 +98,22 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
         return fd_ < 0 ? Fail(DosCodeFromErrno(errno), "Cannot open NUL.") : kDosOk;
     }
     if (IsDosDeviceName(name)) return Fail(kDosAccessDenied, "That device cannot be printed to.");
-    DosFile f;
-    if (int rc = dos.Create(target, 0, f); rc != kDosOk) return Fail(rc, "Cannot create the print file.");
-    fd_ = dup(f.fd());
-    if (fd_ < 0) return Fail(DosCodeFromErrno(errno), "Cannot create the print file.");
-    fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    if (append && dos.Open(target, DosOpenMode::Write, file_) == kDosOk) {
+        if (int rc = file_.Seek(0, DosSeek::End); rc != kDosOk) {
+            IgnoreError(file_.Close());  // nothing was written
+            return Fail(rc, "Cannot write to the end of the print file.");
+        }
+        return kDosOk;
+    }
+    if (int rc = dos.Create(target, 0, file_); rc != kDosOk) return Fail(rc, "Cannot create the print file.");
     return kDosOk;
 }
 
 int PrintTarget::Write(const void* data, size_t n) {
+    if (file_.IsOpen()) {
+        const int rc = file_.Write(data, n);
+        return rc == kDosOk ? rc : Fail(rc, "Writing to the print file failed.");
+    }
     if (fd_ < 0) return kDosInvalidHandle;
     const auto* p = static_cast<const char*>(data);
     size_t done = 0;
@@ -119,6 +131,10 @@ int PrintTarget::Write(const void* data, size_t n) {
 }
 
 int PrintTarget::Close() {
+    if (file_.IsOpen()) {
+        const int rc = file_.Close();
+        return rc == kDosOk ? rc : Fail(rc, "Closing the print file failed.");
+    }
     if (fd_ < 0) return kDosOk;
     int code = kDosOk;
     if (close(fd_) != 0 && errno != EINTR) code = Fail(DosCodeFromErrno(errno), "Closing the print destination failed.");

@@ -31,24 +31,11 @@ std::optional<TempFile> TempFile::Create(const std::string& hostDir, int* errorO
     return TempFile(fd);
 }
 
-TempFile& TempFile::operator=(TempFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-TempFile::~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 int TempFile::Read(uint64_t offset, void* dst, uint32_t length) const {
     auto* p = static_cast<char*>(dst);
     uint32_t got = 0;
     while (got < length) {
-        const ssize_t r = ::pread(fd_, p + got, length - got, static_cast<off_t>(offset + got));
+        const ssize_t r = ::pread(fd_.Get(), p + got, length - got, static_cast<off_t>(offset + got));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return DosCodeFromErrno(errno);
         if (r == 0) return 100;  // read past end of file
@@ -61,7 +48,7 @@ int TempFile::Write(uint64_t offset, const void* src, uint32_t length, uint32_t&
     const auto* p = static_cast<const char*>(src);
     written = 0;
     while (written < length) {
-        const ssize_t w = ::pwrite(fd_, p + written, length - written, static_cast<off_t>(offset + written));
+        const ssize_t w = ::pwrite(fd_.Get(), p + written, length - written, static_cast<off_t>(offset + written));
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) return DosCodeFromErrno(errno);
         if (w == 0) return 101;
@@ -72,7 +59,7 @@ int TempFile::Write(uint64_t offset, const void* src, uint32_t length, uint32_t&
 
 uint64_t TempFile::Size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return 0;
+    if (::fstat(fd_.Get(), &st) != 0) return 0;
     return static_cast<uint64_t>(st.st_size);
 }
 

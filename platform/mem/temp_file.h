@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/fd_io.h"
+
 namespace wyn {
 
 class Environment;
@@ -16,11 +18,8 @@ public:
     // A new empty file in hostDir; nullopt when none can be made (errorOut gets a DOS code).
     static std::optional<TempFile> Create(const std::string& hostDir, int* errorOut = nullptr);
 
-    TempFile(TempFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    TempFile& operator=(TempFile&& other) noexcept;
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile();
+    TempFile(TempFile&&) noexcept = default;
+    TempFile& operator=(TempFile&&) noexcept = default;
 
     // Result codes are DOS run-time I/O codes: 0 success, 100 when a read ends
     // before length bytes (the file is shorter), 101 when the disk is full.
@@ -31,7 +30,7 @@ public:
 
 private:
     explicit TempFile(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 // Where scratch files go: TMPDIR when it names a directory by an absolute path, else /tmp.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fd_io.h"
+
 namespace wyn {
 
 namespace {
@@ -26,19 +28,6 @@ uint32_t GetU(const uint8_t* p, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 }  // namespace
@@ -111,11 +100,11 @@ int ExtendedMemory::SaveTo(const std::string& hostDir) const {
     const std::vector<uint8_t> out = StoreBytes();
     // Written beside the final name and renamed over it, so a failure leaves the old store whole.
     std::string tmp = hostDir + "/.xms-blocks.XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = 0;
-    if (!WriteAll(fd, reinterpret_cast<const char*>(out.data()), out.size()) || ::fsync(fd) != 0) err = errno ? errno : EIO;
-    if (::close(fd) != 0 && err == 0) err = errno;
+    UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+    if (!fd.Valid()) return errno;
+    int err = WriteAll(fd.Get(), out.data(), out.size());
+    if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
+    if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
     if (err == 0 && ::rename(tmp.c_str(), final.c_str()) != 0) err = errno;
     if (err != 0) ::unlink(tmp.c_str());
     return err;
@@ -123,8 +112,9 @@ int ExtendedMemory::SaveTo(const std::string& hostDir) const {
 
 int ExtendedMemory::LoadFrom(const std::string& hostDir) {
     const std::string path = hostDir + "/" + kStoreFileName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!file.Valid()) return errno == ENOENT ? 0 : errno;
+    const int fd = file.Get();
     struct stat st {};
     std::string data;
     int err = 0;
@@ -151,7 +141,6 @@ int ExtendedMemory::LoadFrom(const std::string& hostDir) {
             }
         }
     }
-    ::close(fd);
     if (err != 0) return err;
 
     return RestoreFrom(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));

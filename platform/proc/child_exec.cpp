@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/term/terminal_signals.h"
 
 namespace wyn {
 
@@ -42,6 +43,7 @@ void ChildExec::CloseReport() {
 }
 
 void ChildExec::ExecInChild() {
+    ResetSignalsForChild();
     Failure f{0, 0};
     if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) {
         f.err = errno;

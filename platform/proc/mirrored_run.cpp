@@ -17,26 +17,10 @@
 #include "platform/proc/child_guards.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 namespace {
-
-// An fd closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    void Reset(int fd = -1) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // The real terminal in raw mode for the time of the relay: every key goes to the child as it is.
 class RawTerminal {
@@ -104,23 +88,6 @@ private:
     struct sigaction old_ {};
 };
 
-// Writes everything; false once the fd refuses.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t w = write(fd, bytes.data(), bytes.size());
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                struct pollfd p {fd, POLLOUT, 0};
-                poll(&p, 1, 100);
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(w));
-    }
-    return true;
-}
 
 // The child of a run; Start returns 0 or the start-failure code of RunHostProgram.
 class Child {
@@ -194,7 +161,7 @@ ProgramResult RunOnPty(Console* console, const HostCommand& cmd, const OutputSin
         result.code = kDosInsufficientMemory;
         return result;
     }
-    Fd master(masterFd), slave(slaveFd);
+    UniqueFd master(masterFd), slave(slaveFd);
     fcntl(masterFd, F_SETFD, FD_CLOEXEC);
     fcntl(slaveFd, F_SETFD, FD_CLOEXEC);
     WaitSignals signals;
@@ -226,14 +193,14 @@ ProgramResult RunOnPty(Console* console, const HostCommand& cmd, const OutputSin
         if (r < 0 && errno != EINTR) break;
         if (r > 0 && (p[1].revents & (POLLIN | POLLHUP))) {
             const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-            if (n > 0) WriteAll(master.Get(), std::string_view(buf, static_cast<size_t>(n)));
+            if (n > 0) IgnoreError(WriteAll(master.Get(), std::string_view(buf, static_cast<size_t>(n)), true));
             else if (n == 0 || (errno != EINTR && errno != EAGAIN)) keys = false;
         }
         if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = read(master.Get(), buf, sizeof buf);
             if (n > 0) {
                 const std::string_view chunk(buf, static_cast<size_t>(n));
-                WriteAll(STDOUT_FILENO, chunk);
+                IgnoreError(WriteAll(STDOUT_FILENO, chunk, true));
                 onOutput(chunk);
                 continue;
             }
@@ -255,9 +222,9 @@ ProgramResult RunOnPipes(Console* console, const HostCommand& cmd, const OutputS
     ProgramResult result;
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return ProgramResult{kDosInsufficientMemory, 0};
-    Fd outRead(out[0]), outWrite(out[1]);
+    UniqueFd outRead(out[0]), outWrite(out[1]);
     if (pipe2(err, O_CLOEXEC) != 0) return ProgramResult{kDosInsufficientMemory, 0};
-    Fd errRead(err[0]), errWrite(err[1]);
+    UniqueFd errRead(err[0]), errWrite(err[1]);
     Handover handover(console);
     WaitSignals signals;
     NoSigpipe noSigpipe;
@@ -270,7 +237,7 @@ ProgramResult RunOnPipes(Console* console, const HostCommand& cmd, const OutputS
     errWrite.Reset();
     if (result.code != kDosOk) return result;
 
-    Fd* sources[2] = {&outRead, &errRead};
+    UniqueFd* sources[2] = {&outRead, &errRead};
     bool relay[2] = {true, true};  // false once our own stdout/stderr refuse
     char buf[4096];
     bool reaped = false;
@@ -291,7 +258,7 @@ ProgramResult RunOnPipes(Console* console, const HostCommand& cmd, const OutputS
                 continue;
             }
             const std::string_view chunk(buf, static_cast<size_t>(n));
-            if (relay[i]) relay[i] = WriteAll(i == 0 ? STDOUT_FILENO : STDERR_FILENO, chunk);
+            if (relay[i]) relay[i] = WriteAll(i == 0 ? STDOUT_FILENO : STDERR_FILENO, chunk, true) == 0;
             std::string shown;
             shown.reserve(chunk.size() + 16);
             for (char c : chunk) {

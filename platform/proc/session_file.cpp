@@ -1,10 +1,10 @@
 #include "platform/proc/session_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 
@@ -73,19 +73,43 @@ SessionFile::SessionFile(SessionFile&& o) noexcept { *this = std::move(o); }
 SessionFile& SessionFile::operator=(SessionFile&& o) noexcept {
     if (this != &o) {
         Close();
+        fd_ = std::move(o.fd_);
         data_ = o.data_;
         paragraph_ = o.paragraph_;
         dir_ = std::move(o.dir_);
-        o.data_ = nullptr;
     }
     return *this;
 }
 
 SessionFile::~SessionFile() { Close(); }
 
-void SessionFile::Close() {
-    if (data_) munmap(data_, kSessionRecordSize);
-    data_ = nullptr;
+void SessionFile::Close() { fd_.Reset(); }
+
+int SessionFile::Load() {
+    if (!fd_.Valid()) return kDosInvalidHandle;
+    std::array<uint8_t, kSessionRecordSize> fresh{};
+    size_t got = 0;
+    while (got < fresh.size()) {
+        const ssize_t n = pread(fd_.Get(), fresh.data() + got, fresh.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return DosCodeFromErrno(errno);
+        if (n == 0) return kDosBadFormat;  // cut short by someone else: no record any more
+        got += static_cast<size_t>(n);
+    }
+    data_ = fresh;
+    return kDosOk;
+}
+
+int SessionFile::Store() {
+    if (!fd_.Valid()) return kDosInvalidHandle;
+    size_t done = 0;
+    while (done < data_.size()) {
+        const ssize_t n = pwrite(fd_.Get(), data_.data() + done, data_.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? DosCodeFromErrno(errno) : kDosDiskWriteError;
+        done += static_cast<size_t>(n);
+    }
+    return kDosOk;
 }
 
 std::string SessionFile::FileName() const { return dir_ + "/" + NameOf(paragraph_); }
@@ -162,17 +186,17 @@ int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, S
     } else if (static_cast<size_t>(st.st_size) != kSessionRecordSize) {
         code = kDosBadFormat;  // not a session record: leave it alone
     }
-    void* p = MAP_FAILED;
-    if (code == kDosOk) {
-        p = mmap(nullptr, kSessionRecordSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (p == MAP_FAILED) code = DosCodeFromErrno(errno);
-    }
-    close(fd);
     if (code != kDosOk) {
+        close(fd);
         if (create) unlinkat(AT_FDCWD, (dir + "/" + name).c_str(), 0);
         return code;
     }
-    out.data_ = static_cast<uint8_t*>(p);
+    out.fd_.Reset(fd);
+    if (code = out.Load(); code != kDosOk) {
+        out.Close();
+        if (create) unlinkat(AT_FDCWD, (dir + "/" + name).c_str(), 0);
+        return code;
+    }
     out.paragraph_ = paragraph;
     out.dir_ = dir;
     return kDosOk;

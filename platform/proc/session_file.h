@@ -1,13 +1,18 @@
 // The resident launcher's session record as a file: "ds:$XXXX" names the paragraph, which
 // names a 3423-byte file in a per-user runtime folder (mode 0700, owned by the user), opened
-// without following links and mapped shared, so the launcher and WynFM see one record.
+// without following links. The record is read and written whole at offset 0 (never mapped:
+// a file cut short by someone else must be a failed read, not a bus error), so each side
+// loads it after the other has run and stores what it changed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -40,15 +45,21 @@ public:
     // Makes a new record under a paragraph not in use yet.
     static int CreateFresh(const Environment& env, SessionFile& out);
 
-    bool IsOpen() const { return data_ != nullptr; }
-    uint8_t* Data() { return data_; }
-    const uint8_t* Data() const { return data_; }
+    bool IsOpen() const { return fd_.Valid(); }
+    // The record as last loaded or changed here.
+    uint8_t* Data() { return data_.data(); }
+    const uint8_t* Data() const { return data_.data(); }
+    // Reads the record from the file again (Open has read it once). kDosBadFormat when the
+    // file no longer holds a whole record; Data() then keeps what it held.
+    int Load();
+    // Writes Data() to the file. Returns a DOS code.
+    int Store();
     static constexpr size_t Size() { return kSessionRecordSize; }
     uint16_t Paragraph() const { return paragraph_; }
     // The runtime folder it lives in (other per-session files go beside it).
     const std::string& Directory() const { return dir_; }
     std::string FileName() const;
-    // Removes the file (the mapping stays valid until Close).
+    // Removes the file (Data() stays as it was).
     int Remove();
 
     // Small files that travel with the record, beside it as "<record>.<suffix>" (the DOS
@@ -62,7 +73,8 @@ public:
 private:
     std::string CompanionName(std::string_view suffix) const;
 
-    uint8_t* data_ = nullptr;
+    UniqueFd fd_;
+    std::array<uint8_t, kSessionRecordSize> data_{};
     uint16_t paragraph_ = 0;
     std::string dir_;
 };

@@ -3,9 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/cp437.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -40,17 +39,7 @@ void StdOutput::WriteText(std::string_view cp437) {
 void StdOutput::WriteControl(std::string_view bytes) { buf_ += bytes; }
 
 bool StdOutput::Flush() {
-    size_t done = 0;
-    bool ok = true;
-    while (done < buf_.size()) {
-        const ssize_t n = write(fd_, buf_.data() + done, buf_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    const bool ok = WriteAll(fd_, buf_) == 0;
     buf_.clear();
     return ok;
 }

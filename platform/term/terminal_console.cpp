@@ -116,8 +116,19 @@ TerminalConsole::~TerminalConsole() {
     close(fd_);
 }
 
+namespace {
+// What a child may have changed and a full-screen program relies on: scroll region,
+// origin mode, insert mode, cursor-key and keypad modes, character sets and attributes.
+// A soft reset by its parts, since terminals differ in what their own one resets.
+constexpr std::string_view kSoftReset = "\x1b[r\x1b[?6l\x1b[4l\x1b[?1l\x1b>\x1b(B\x0f\x1b[0m";
+}  // namespace
+
 std::string TerminalConsole::EnterBytes() const {
-    std::string s = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?1004h";
+    // Reset on both screens: some terminals keep the modes per screen.
+    std::string s(kSoftReset);
+    s += "\x1b[?1049h";
+    s += kSoftReset;
+    s += "\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?1004h";
     if (useKitty_) s += "\x1b[>15u\x1b[?u";  // kitty: disambiguate, event types, alternate keys, all keys
     return s;
 }
@@ -126,7 +137,9 @@ std::string TerminalConsole::LeaveBytes() const {
     // CAN first: a signal may strike in the middle of a sequence being written.
     std::string s = "\x18\x1b[?1004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
     if (useKitty_) s += "\x1b[<u";
-    s += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    s += kSoftReset;
+    s += "\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    s += kSoftReset;
     return s;
 }
 

@@ -30,10 +30,21 @@ struct RestoreState {
 
 RestoreState g_state;  // reached from signal handlers, so it cannot live in an object
 
-// Termination and crash signals first; then stop/continue and resize.
-constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
-                               SIGABRT, SIGILL, SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the process, so none of them can leave the
+// terminal raw; then stop/continue and resize. SIGXFSZ is ignored instead: a write past
+// the file-size limit then fails with EFBIG and is reported like a full disk.
+constexpr int kAllSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGABRT,
+                               SIGILL,  SIGTRAP,   SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                               SIGXCPU, SIGPIPE,   SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                               SIGSTKFLT,
+#endif
+                               SIGXFSZ, SIGTSTP,   SIGCONT, SIGWINCH};
 struct sigaction g_previous[sizeof kAllSignals / sizeof kAllSignals[0]];
+// The real-time signals end the process too; their numbers are known only at run time.
+constexpr int kMaxRealTime = 64;
+struct sigaction g_previousRealTime[kMaxRealTime];
+struct sigaction g_previousFileSize {};
 
 void WriteRaw(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -144,7 +155,9 @@ bool InstallTerminalSignals(int wakeFd) {
         const int sig = kAllSignals[i];
         struct sigaction sa {};
         sigemptyset(&sa.sa_mask);
-        if (sig == SIGWINCH) {
+        if (sig == SIGXFSZ) {
+            sa.sa_handler = SIG_IGN;
+        } else if (sig == SIGWINCH) {
             sa.sa_handler = OnResize;
             sa.sa_flags = SA_RESTART;
         } else if (sig == SIGTSTP) {
@@ -157,16 +170,36 @@ bool InstallTerminalSignals(int wakeFd) {
             sa.sa_flags = SA_RESETHAND | SA_NODEFER;
         }
         sigaction(sig, &sa, &g_previous[i]);
+        if (sig == SIGXFSZ) g_previousFileSize = g_previous[i];
         // A signal the parent told us to ignore stays ignored (nohup, a shell's background job).
         if (g_previous[i].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) sigaction(sig, &g_previous[i], nullptr);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig - SIGRTMIN < kMaxRealTime; ++sig) {
+        struct sigaction sa {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = OnFatal;
+        sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        struct sigaction& previous = g_previousRealTime[sig - SIGRTMIN];
+        sigaction(sig, &sa, &previous);
+        // Someone else's handler (a library's timer, say) or an inherited ignore stays as it was.
+        if (previous.sa_handler != SIG_DFL) sigaction(sig, &previous, nullptr);
     }
     g_state.installed = 1;
     return true;
 }
 
+void ResetSignalsForChild() {
+    // Handlers do not survive exec, but an ignored signal would: the child gets
+    // the file-size signal as it was before we took it.
+    if (g_state.installed) sigaction(SIGXFSZ, &g_previousFileSize, nullptr);
+}
+
 void UninstallTerminalSignals() {
     if (!g_state.installed) return;
     for (size_t i = 0; i < std::size(kAllSignals); ++i) sigaction(kAllSignals[i], &g_previous[i], nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig - SIGRTMIN < kMaxRealTime; ++sig)
+        sigaction(sig, &g_previousRealTime[sig - SIGRTMIN], nullptr);
+    g_previousFileSize = {};
     g_state.wakeFd = -1;
     g_state.installed = 0;
 }

@@ -20,12 +20,17 @@ void DisarmTerminalRestore();
 // Restores the terminal if armed and disarms; async-signal-safe.
 void RestoreTerminalNow();
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, the crash
-// signals (each restores the terminal and then lets the signal do what it
-// would have done), SIGTSTP/SIGCONT, and SIGWINCH, and an atexit hook. A byte
+// Installs the handlers for every signal whose default action ends the
+// process (termination, crash, timer, user and real-time signals: each
+// restores the terminal and then lets the signal do what it would have done),
+// SIGTSTP/SIGCONT and SIGWINCH, ignores SIGXFSZ (writes past the file-size
+// limit fail with EFBIG instead), and adds an atexit hook. A byte
 // is written to wakeFd after a resize or a continue, so that a wait in poll()
 // wakes up. Returns false if another console already owns them.
 bool InstallTerminalSignals(int wakeFd);
+// In a forked child before exec: SIGXFSZ back as the program found it (an
+// ignored signal would outlive the exec). Async-signal-safe.
+void ResetSignalsForChild();
 // Puts the previous handlers back.
 void UninstallTerminalSignals();
 

@@ -52,10 +52,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::Copy,       C::Rename,   C::MakeDir,     C::TreeCd,
-        C::Print,    C::Describe,   C::CopyDir,  C::TreeSize,       C::PruneGraft,
-        C::FileTime,   C::RescanTree, C::CopyTree,      C::Attributes,
-        C::DeleteTree, C::Find,     C::EditExtensions,
+        C::CopyDir,  C::PruneGraft, C::CopyTree, C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }

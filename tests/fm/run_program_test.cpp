@@ -426,6 +426,7 @@ struct LauncherSession {
         SessionRecord rec;
         SetFreshSession(rec);
         EncodeSessionRecord(rec, std::span<uint8_t, SessionRecord::kSize>(file.Data(), SessionRecord::kSize));
+        EXPECT_EQ(file.Store(), kDosOk);
         fs::create_directory(SessionStoreDir(file));
         param = SessionParameter(file.Paragraph());
     }
@@ -437,6 +438,7 @@ struct LauncherSession {
     }
     SessionRecord Record() {
         SessionRecord rec;
+        EXPECT_EQ(file.Load(), kDosOk);
         DecodeSessionRecord(std::span<const uint8_t, SessionRecord::kSize>(file.Data(), SessionRecord::kSize), rec);
         return rec;
     }

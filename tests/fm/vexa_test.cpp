@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
@@ -97,8 +96,12 @@ protected:
     // Checks the free-space line's form and drops it (the figure changes as others use the disk).
     static void DropFreeLine(std::vector<std::string>& lines) {
         ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(std::regex_match(lines.back(), std::regex(" *[0-9]{1,} bytes free\\.")))
-            << lines.back();
+        const std::string& line = lines.back();
+        const size_t digits = line.find_first_not_of(' ');
+        const size_t text = line.find(" bytes free.");
+        EXPECT_TRUE(digits != std::string::npos && text != std::string::npos && text > digits &&
+                    line.find_first_not_of("0123456789", digits) == text && text + 12 == line.size())
+            << line;
         EXPECT_GE(lines.back().size(), 24u);
         lines.pop_back();
     }

@@ -48,6 +48,7 @@ TEST(WynFmStart, LauncherRecordKeepsHistoryAcrossARestart) {
     rec.historyCount = 1;
     rec.history[0] = "dir /w";
     EncodeSessionRecord(rec, std::span<uint8_t, SessionRecord::kSize>(file.Data(), SessionRecord::kSize));
+    ASSERT_EQ(file.Store(), kDosOk);
     const std::string param = SessionParameter(file.Paragraph());
     ASSERT_FALSE(f.fm->Start({param}).has_value());
     EXPECT_TRUE(f.fm->LauncherMode());

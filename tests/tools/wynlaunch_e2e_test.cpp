@@ -136,4 +136,47 @@ TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
         ADD_FAILURE() << "left behind: " << e.path();
 }
 
+// Someone cuts the session file short while WynFM runs: neither program crashes on it
+// (WynFM writes the whole record again when it hands a command over), and the
+// launcher leaves no session file behind.
+TEST(WynlaunchEndToEnd, ASessionFileCutShortCrashesNeitherProgram) {
+    if (!wyn::test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string launcher = wyn::TestBinaryDir() + "/wynlaunch";
+    ASSERT_EQ(access(launcher.c_str(), X_OK), 0) << launcher << " is not built";
+    for (const off_t size : {off_t{0}, off_t{1000}}) {
+        SCOPED_TRACE(size);
+        wyn::test::TempDir dir;
+        wyn::test::TempDir runtime;
+        dir.WriteFile("alpha.txt", "x");
+        TmuxSession tmux;
+        const std::string env = "env WYN='C:\\' WYNDRIVES=" + wyn::test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") +
+                                " XDG_RUNTIME_DIR=" + wyn::test::ShellQuoteForTest(runtime.path()) +
+                                " HOME=" + wyn::test::ShellQuoteForTest(dir.path());
+        ASSERT_TRUE(tmux.Start("cd " + wyn::test::ShellQuoteForTest(dir.path()) + " && " + env + " " + launcher +
+                               "; echo LAUNCHER-ENDED=$?; sleep 30"));
+        std::string screen;
+        ASSERT_TRUE(tmux.WaitFor("alpha.txt", &screen)) << screen;
+        std::string record;
+        for (const auto& e : fs::directory_iterator(runtime / "wyn"))
+            if (e.is_regular_file() && e.path().filename().string().find('.') == std::string::npos)
+                record = e.path();
+        ASSERT_FALSE(record.empty());
+        ASSERT_EQ(truncate(record.c_str(), size), 0);
+        tmux.SendText("touch ran.out");
+        tmux.SendKeys("Enter");
+        EXPECT_TRUE(WaitForFile(dir / "ran.out")) << tmux.Screen();
+        ASSERT_TRUE(tmux.WaitUntil([](const std::string& t) { return PanelShows(t, "ran.out"); }, &screen)) << screen;
+        // Cut again, then quit.
+        ASSERT_EQ(truncate(record.c_str(), size), 0);
+        tmux.SendKeys("C-q");
+        ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+        tmux.SendKeys("y");
+        ASSERT_TRUE(tmux.WaitFor("LAUNCHER-ENDED=", &screen)) << screen;
+        EXPECT_NE(screen.find("LAUNCHER-ENDED=0"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Bus error"), std::string::npos) << screen;
+        for (const auto& e : fs::directory_iterator(runtime / "wyn"))
+            ADD_FAILURE() << "left behind: " << e.path();
+    }
+}
+
 }  // namespace

@@ -41,8 +41,8 @@ using namespace wyn;
 
 constexpr size_t kFreeMemoryOffset = 3;
 
-// A hang-up or termination ends the cycle once the running child has ended (the
-// child gets the hang-up of the terminal itself), so the session file is removed.
+// A hang-up, termination or interrupt ends the cycle once the running child has ended
+// (the child gets the terminal's own signal itself), so the session file is removed.
 volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
@@ -53,6 +53,7 @@ void CatchStopSignals() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 std::span<uint8_t, SessionRecord::kSize> Bytes(SessionFile& f) {
@@ -113,6 +114,11 @@ int Launch(const Environment& env) {
     EncodeSessionRecord(rec, Bytes(file));
     PutFreeMemory(file);
     const std::string store = SessionStoreDir(file);
+    if (const int rc = file.Store(); rc != kDosOk) {
+        std::fprintf(stderr, "wynlaunch: cannot write the session record (DOS error %d).\n", rc);
+        file.Remove();
+        return 1;
+    }
     if (!PrepareStore(store))
         std::fprintf(stderr, "wynlaunch: no store for the panel selection; it is not kept across commands.\n");
 
@@ -126,6 +132,11 @@ int Launch(const Environment& env) {
         if (fm.code != kDosOk) {
             std::fprintf(stderr, "wynlaunch: cannot start %s (DOS error %d).\n", wynfm.c_str(), fm.code);
             exitCode = 1;
+            break;
+        }
+        // A record cut short or overwritten by someone else holds no command to trust: the cycle ends.
+        if (file.Load() != kDosOk || !HasSessionSignature(std::span<const uint8_t>(file.Data(), SessionFile::Size()))) {
+            std::fprintf(stderr, "wynlaunch: the session record was damaged; ending.\n");
             break;
         }
         DecodeSessionRecord(std::span<const uint8_t, SessionRecord::kSize>(file.Data(), SessionRecord::kSize), rec);
@@ -143,6 +154,11 @@ int Launch(const Environment& env) {
         rec.pendingTail.clear();
         EncodeSessionRecord(rec, Bytes(file));
         PutFreeMemory(file);
+        if (file.Store() != kDosOk) {
+            // Run only what could be taken off the record.
+            std::fprintf(stderr, "wynlaunch: cannot write the session record; ending.\n");
+            break;
+        }
 
         Dos dos(env);
         // Where the user saw the prompt: the full directory WynFM left beside the record,

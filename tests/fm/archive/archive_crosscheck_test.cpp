@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fm/archive/archive_fixture.h"
@@ -43,6 +43,38 @@ std::vector<std::string> RunLines(const std::string& command) {
     pclose(p);
     return lines;
 }
+
+// The first n blank- or tab-separated words of a tool's listing line; rest gets what
+// follows the single blank after the last of them (a name may hold blanks).
+// Fewer words than n: an empty result.
+std::vector<std::string> Words(std::string_view line, size_t n, std::string* rest = nullptr) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (words.size() < n) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == line.size()) return {};
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        words.emplace_back(line.substr(start, i - start));
+    }
+    if (rest != nullptr) *rest = i < line.size() ? std::string(line.substr(i + 1)) : std::string();
+    return words;
+}
+
+// True when text has the form of pattern, where 'd' stands for any digit and
+// every other character for itself ("dd-dd-dd" for a date).
+bool HasShape(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+bool IsNumber(std::string_view text) { return !text.empty() && HasShape(text, std::string(text.size(), 'd')); }
+
+int Number(std::string_view text) { return std::stoi(std::string(text)); }
 
 // What both listings must agree on. Fields a tool does not show stay -1.
 struct Row {
@@ -120,19 +152,20 @@ using ArchiveCrossCheck = UtcZone;
 TEST_F(ArchiveCrossCheck, ZipAgainstUnzip) {
     if (!HaveTool("unzip")) GTEST_SKIP() << "unzip is not installed; cross-check skipped";
     // -rw-r--r--  3.0 unx       80 t-       47 defN 20210304.050608 README.TXT
-    const std::regex line(R"(^\S+\s+\S+\s+\S+\s+(\d+)\s+\S+\s+(\d+)\s+\S+\s+(\d{4})(\d\d)(\d\d)\.(\d\d)(\d\d)(\d\d) (.*)$)");
     for (const char* file : {"basic.zip", "stored.zip", "emptyfirst.zip", "longcomment.zip", "stream.zip"}) {
         SCOPED_TRACE(file);
         std::vector<Row> tool;
         for (const std::string& l : RunLines("unzip -Zl -T '" + ArchiveFixturePath(file) + "'")) {
-            std::smatch m;
-            if (!std::regex_match(l, m, line)) continue;
+            std::string name;
+            const std::vector<std::string> w = Words(l, 8, &name);
+            if (w.empty() || !IsNumber(w[3]) || !IsNumber(w[5]) || !HasShape(w[7], "dddddddd.dddddd")) continue;
+            const std::string_view t = w[7];
             Row r;
-            r.uncompressed = std::stoll(m[1]);
-            r.compressed = std::stoll(m[2]);
-            r.year = std::stoi(m[3]), r.month = std::stoi(m[4]), r.day = std::stoi(m[5]);
-            r.hour = std::stoi(m[6]), r.minute = std::stoi(m[7]), r.second = std::stoi(m[8]);
-            r.name = m[9];
+            r.uncompressed = std::stoll(w[3]);
+            r.compressed = std::stoll(w[5]);
+            r.year = Number(t.substr(0, 4)), r.month = Number(t.substr(4, 2)), r.day = Number(t.substr(6, 2));
+            r.hour = Number(t.substr(9, 2)), r.minute = Number(t.substr(11, 2)), r.second = Number(t.substr(13, 2));
+            r.name = name;
             tool.push_back(r);
         }
         HostFileSource src;
@@ -147,8 +180,6 @@ TEST_F(ArchiveCrossCheck, ArjAgainstArj) {
     if (!HaveTool("arj")) GTEST_SKIP() << "arj is not installed; cross-check skipped";
     // 001) SUB/NOTE.TXT      then, after any comment lines:
     //  11 MS-DOS            6          6 1.000 10-07-15 12:30:00 ...
-    const std::regex nameLine(R"(^\d{3}\) (.*)$)");
-    const std::regex statLine(R"(^\s*\d+ \S+\s+(\d+)\s+(\d+)\s+\S+\s+(\d\d)-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d).*$)");
     // basic.arj was made in DOS mode, unix.arj with Unix times and modes.
     for (const char* file : {"basic.arj", "unix.arj"}) {
     SCOPED_TRACE(file);
@@ -156,16 +187,22 @@ TEST_F(ArchiveCrossCheck, ArjAgainstArj) {
     ASSERT_EQ(src.Open(ArchiveFixturePath(file)), 0);
     std::vector<Row> tool;
     for (const std::string& l : RunLines("arj v '" + ArchiveFixturePath(file) + "'")) {
-        std::smatch m;
-        if (std::regex_match(l, m, nameLine)) {
-            tool.push_back(Row{.name = m[1]});
-        } else if (!tool.empty() && tool.back().uncompressed < 0 && std::regex_match(l, m, statLine)) {
-            Row& r = tool.back();
-            r.uncompressed = std::stoll(m[1]);
-            r.compressed = std::stoll(m[2]);
-            r.year = std::stoi(m[3]), r.month = std::stoi(m[4]), r.day = std::stoi(m[5]);
-            r.hour = std::stoi(m[6]), r.minute = std::stoi(m[7]), r.second = std::stoi(m[8]);
+        if (l.size() > 5 && HasShape(std::string_view(l).substr(0, 5), "ddd) ")) {
+            tool.push_back(Row{.name = l.substr(5)});
+            continue;
         }
+        if (tool.empty() || tool.back().uncompressed >= 0) continue;
+        const std::vector<std::string> w = Words(l, 7);
+        if (w.empty() || !IsNumber(w[0]) || !IsNumber(w[2]) || !IsNumber(w[3]) || !HasShape(w[5], "dd-dd-dd") ||
+            !HasShape(w[6], "dd:dd:dd")) {
+            continue;
+        }
+        Row& r = tool.back();
+        r.uncompressed = std::stoll(w[2]);
+        r.compressed = std::stoll(w[3]);
+        const std::string_view d = w[5], t = w[6];
+        r.year = Number(d.substr(0, 2)), r.month = Number(d.substr(3, 2)), r.day = Number(d.substr(6, 2));
+        r.hour = Number(t.substr(0, 2)), r.minute = Number(t.substr(3, 2)), r.second = Number(t.substr(6, 2));
     }
     const ArjDirectory dir = ReadArjDirectory(src);
     std::vector<Row> ours;
@@ -181,21 +218,24 @@ TEST_F(ArchiveCrossCheck, ArjAgainstArj) {
 TEST_F(ArchiveCrossCheck, LzhAgainstLhasa) {
     if (!HaveTool("lhasa")) GTEST_SKIP() << "lhasa is not installed; cross-check skipped";
     // [generic]                   47      80  58.8% -lh5- 8c6c Mar  4  2021 readme.txt
-    const std::regex line(R"(^\[\S+\]\s+(\d+)\s+(\d+)\s+\S+\s+-\S+-\s+\S+\s+(\w{3})\s+(\d+)\s+(\d{4}) (.*)$)");
     const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     for (const char* file : {"level0.lzh", "level1.lzh", "level2.lzh"}) {
         SCOPED_TRACE(file);
         std::vector<Row> tool;
         for (const std::string& l : RunLines("lhasa v '" + ArchiveFixturePath(file) + "'")) {
-            std::smatch m;
-            if (!std::regex_match(l, m, line)) continue;
+            std::string name;
+            const std::vector<std::string> w = Words(l, 9, &name);
+            if (w.empty() || w[0].front() != '[' || w[0].back() != ']' || !IsNumber(w[1]) || !IsNumber(w[2]) ||
+                w[6].size() != 3 || months.find(w[6]) == std::string::npos || !IsNumber(w[7]) || !HasShape(w[8], "dddd")) {
+                continue;
+            }
             Row r;
-            r.compressed = std::stoll(m[1]);
-            r.uncompressed = std::stoll(m[2]);
-            r.month = static_cast<int>(months.find(m[3].str()) / 3 + 1);
-            r.day = std::stoi(m[4]);
-            r.year = std::stoi(m[5]);
-            r.name = m[6];
+            r.compressed = std::stoll(w[1]);
+            r.uncompressed = std::stoll(w[2]);
+            r.month = static_cast<int>(months.find(w[6]) / 3 + 1);
+            r.day = Number(w[7]);
+            r.year = Number(w[8]);
+            r.name = name;
             tool.push_back(r);
         }
         HostFileSource src;
@@ -213,19 +253,23 @@ TEST_F(ArchiveCrossCheck, LzhAgainstLhasa) {
 TEST_F(ArchiveCrossCheck, ArcAgainstNomarch) {
     if (!HaveTool("nomarch")) GTEST_SKIP() << "nomarch is not installed; cross-check skipped";
     // data.bin     	3 (Packed)	        6       300  1999-12-31 23:59  24A6
-    const std::regex line(R"(^(\S+)\s+\d+ \(\w+\)\s+(\d+)\s+(\d+)\s+(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d)\s+\S+$)");
     for (const char* file : {"basic.arc", "empty1st.arc", "method1.arc"}) {
         SCOPED_TRACE(file);
         std::vector<Row> tool;
         for (const std::string& l : RunLines("nomarch -lv '" + ArchiveFixturePath(file) + "'")) {
-            std::smatch m;
-            if (!std::regex_match(l, m, line)) continue;
+            std::string rest;
+            const std::vector<std::string> w = Words(l, 8, &rest);
+            if (w.empty() || !rest.empty() || !IsNumber(w[1]) || w[2].front() != '(' || w[2].back() != ')' ||
+                !IsNumber(w[3]) || !IsNumber(w[4]) || !HasShape(w[5], "dddd-dd-dd") || !HasShape(w[6], "dd:dd")) {
+                continue;
+            }
+            const std::string_view d = w[5], t = w[6];
             Row r;
-            r.name = m[1];
-            r.compressed = std::stoll(m[2]);
-            r.uncompressed = std::stoll(m[3]);
-            r.year = std::stoi(m[4]), r.month = std::stoi(m[5]), r.day = std::stoi(m[6]);
-            r.hour = std::stoi(m[7]), r.minute = std::stoi(m[8]);
+            r.name = w[0];
+            r.compressed = std::stoll(w[3]);
+            r.uncompressed = std::stoll(w[4]);
+            r.year = Number(d.substr(0, 4)), r.month = Number(d.substr(5, 2)), r.day = Number(d.substr(8, 2));
+            r.hour = Number(t.substr(0, 2)), r.minute = Number(t.substr(3, 2));
             tool.push_back(r);
         }
         HostFileSource src;

@@ -40,11 +40,13 @@ TEST(SessionFile, IsAPrivateSharedRecord) {
     EXPECT_EQ(st.st_mode & 077, 0u);
     EXPECT_EQ(a.Data()[0], 0);
 
-    // A second opener (the launcher, or the next run) sees the same bytes.
+    // A second opener (the launcher, or the next run) sees what the first stored.
     SessionFile b;
     ASSERT_EQ(SessionFile::Open(env, a.Paragraph(), false, b), kDosOk);
     a.Data()[0] = 'W';
     a.Data()[3422] = 0x5A;
+    ASSERT_EQ(a.Store(), kDosOk);
+    ASSERT_EQ(b.Load(), kDosOk);
     EXPECT_EQ(b.Data()[0], 'W');
     EXPECT_EQ(b.Data()[3422], 0x5A);
     EXPECT_EQ(SessionFile::Open(env, a.Paragraph(), true, b), kDosFileExists);
@@ -68,6 +70,24 @@ TEST(SessionFile, IsAPrivateSharedRecord) {
     ASSERT_EQ(symlink((other / "real").c_str(), (other / "wyn").c_str()), 0);
     Environment env2({"XDG_RUNTIME_DIR=" + other.path()});
     EXPECT_EQ(SessionFile::Open(env2, 0x0005, true, b), kDosAccessDenied);
+}
+
+TEST(SessionFile, ARecordCutShortByAnotherProgramIsAFailedLoadNotACrash) {
+    TempDir tmp;
+    Environment env({"XDG_RUNTIME_DIR=" + tmp.path()});
+    SessionFile a;
+    ASSERT_EQ(SessionFile::CreateFresh(env, a), kDosOk);
+    a.Data()[0] = 'W';
+    ASSERT_EQ(a.Store(), kDosOk);
+    for (const off_t size : {off_t{0}, off_t{100}, off_t{3422}}) {
+        ASSERT_EQ(truncate(a.FileName().c_str(), size), 0);
+        EXPECT_EQ(a.Load(), kDosBadFormat) << size;
+        EXPECT_EQ(a.Data()[0], 'W');  // what was there stays readable
+        // Writing it whole again makes it a record once more.
+        ASSERT_EQ(a.Store(), kDosOk);
+        EXPECT_EQ(a.Load(), kDosOk);
+    }
+    EXPECT_EQ(a.Remove(), kDosOk);
 }
 
 TEST(PrintTarget, SpoolerNullDeviceAndFiles) {
@@ -115,6 +135,20 @@ TEST(PrintTarget, SpoolerNullDeviceAndFiles) {
         EXPECT_EQ(p.Close(), kDosOk);
         EXPECT_EQ(tmp.ReadFile("c/out.prn"), "new\f");  // each print replaces the file
     }
+    {
+        PrintTarget p;  // continuing a file, and starting one that is missing
+        ASSERT_EQ(p.Open(dos, env, "OUT.PRN", true), kDosOk);
+        EXPECT_EQ(p.Write("more\f", 5), kDosOk);
+        EXPECT_EQ(p.Close(), kDosOk);
+        EXPECT_EQ(tmp.ReadFile("c/out.prn"), "new\fmore\f");
+        ASSERT_EQ(p.Open(dos, env, "NEW.PRN", true), kDosOk);
+        EXPECT_EQ(p.Close(), kDosOk);
+        uint64_t size = 1;
+        EXPECT_EQ(dos.FileSize("C:\\NEW.PRN", size), kDosOk);
+        EXPECT_EQ(size, 0u);
+    }
+    EXPECT_TRUE(PrintTarget::IsFileName("out.prn"));
+    for (const char* device : {"PRN", "lpt2:", "NUL", "con", ""}) EXPECT_FALSE(PrintTarget::IsFileName(device)) << device;
 }
 
 TEST(PtyChild, PaintsOutputForwardsKeysAndReturnsTheExitCode) {

@@ -1,4 +1,4 @@
-#include "fm/crypt/crypt_window.h"
+#include "fm/ops/file_bars_window.h"
 
 #include <string>
 
@@ -14,13 +14,13 @@ constexpr int kBarCol = 13, kBarWidth = 55, kFrameLeft = 12, kFrameRight = 68;
 
 int TopRow(int screenRows, uint8_t layout) { return screenRows / 2 - (layout == 1 ? 4 : 7); }
 
-Window OpenFrame(VideoModel& video, const ColourTable& colours, uint8_t layout) {
+Window OpenFrame(VideoModel& video, const ColourTable& colours, std::string_view title, uint8_t layout) {
     WindowStyle style;
     style.frame = FrameKind::Double;
     style.shadow = true;
     style.frameAttr = colours.Attr(Colour::FunctionWindow);
     style.textAttr = colours.Attr(Colour::FunctionText);
-    style.title = "File Encryption";
+    style.title = std::string(title);
     style.titleCol = 11;
     const int top = TopRow(video.Rows(), layout);
     // One bar: ten rows below the top, as in the delete window, so the bar's
@@ -30,16 +30,17 @@ Window OpenFrame(VideoModel& video, const ColourTable& colours, uint8_t layout) 
 
 }  // namespace
 
-uint8_t CryptWindowLayout(uint8_t wipeMethod, int files) {
+uint8_t FileBarsLayout(uint8_t wipeMethod, int files) {
     if (wipeMethod <= 1) return 1;
     return files > 1 ? 3 : 2;
 }
 
-CryptWindow::CryptWindow(VideoModel& video, Dialogs& dialogs, const ColourTable& colours, uint8_t layout, int files)
+FileBarsWindow::FileBarsWindow(VideoModel& video, Dialogs& dialogs, const ColourTable& colours, std::string_view title,
+                               uint8_t layout, int files)
     : dialogs_(dialogs),
       layout_(layout),
       textAttr_(colours.Attr(Colour::FunctionText)),
-      window_(OpenFrame(video, colours, layout)),
+      window_(OpenFrame(video, colours, title, layout)),
       filesBar_{window_.Bottom() - 2, std::nullopt} {
     const int top = window_.Top(), bottom = window_.Bottom();
     const uint8_t frameAttr = colours.Attr(Colour::FunctionWindow);
@@ -55,12 +56,12 @@ CryptWindow::CryptWindow(VideoModel& video, Dialogs& dialogs, const ColourTable&
     DrawFrame(video, kFrameLeft, bottom - 3, kFrameRight, bottom - 1, FrameKind::Single, frameAttr);
 }
 
-void CryptWindow::ShowPath(std::string_view path) {
+void FileBarsWindow::ShowPath(std::string_view path) {
     window_.WritePadded(kPathCol - window_.InnerLeft() + 1, window_.Top() + 4 - window_.InnerTop() + 1,
                         ShortenPath(path, kPathWidth), kPathWidth, textAttr_);
 }
 
-void CryptWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {
+void FileBarsWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {
     // The bar takes 32-bit figures: large sizes are scaled to thousandths first.
     const uint32_t value = total == 0 ? 0 : static_cast<uint32_t>(done >= total ? 1000 : done * 1000 / total);
     if (bar.shown == value) return;
@@ -68,7 +69,7 @@ void CryptWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {
     dialogs_.DrawPercentBar(kBarCol, bar.row, textAttr_, kBarWidth, static_cast<int32_t>(value), 1000);
 }
 
-void CryptWindow::ShowProgress(int filesDone, int files, uint64_t bytesDone, uint64_t bytesTotal) {
+void FileBarsWindow::ShowProgress(int filesDone, int files, uint64_t bytesDone, uint64_t bytesTotal) {
     if (fileBar_) DrawBar(*fileBar_, bytesDone, bytesTotal);
     DrawBar(filesBar_, static_cast<uint64_t>(filesDone < 0 ? 0 : filesDone), static_cast<uint64_t>(files));
 }

@@ -1,0 +1,236 @@
+#include "fm/ops/copy_commands.h"
+
+#include <vector>
+
+#include "common/config/session_record.h"
+#include "fm/ops/copy_archive.h"
+#include "fm/ops/copy_dialog.h"
+#include "fm/ops/copy_engine.h"
+#include "fm/panels/panel.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kHelpCopy = 500;
+constexpr size_t kTargetLen = SessionRecord::kTargetLen;
+
+bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string LastComponent(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file the destination names for one source: inside it when it is a
+// directory (a bare drive is one), else the destination itself.
+int TargetFor(const Dos& dos, const std::string& dest, const std::string& source, DosCopyTarget& out) {
+    if (DosIsDirectory(dos, dest)) return LocateCopyTarget(dos, dest, source, true, out);
+    return LocateNamedTarget(dos, dest, out);
+}
+
+// The selected entries in list order.
+std::vector<FileEntry*> Selected(Panel& p) {
+    std::vector<FileEntry*> out;
+    for (FileEntry& e : p.entries)
+        if (e.selected) out.push_back(&e);
+    return out;
+}
+
+void Unselect(Panel& p, FileEntry& e) {
+    if (!e.selected) return;
+    e.selected = false;
+    --p.selectedCount;
+}
+
+// The estimate before several files are copied: each size rounded up to whole sectors.
+bool SpaceLooksShort(OpContext& ctx, const std::string& dest, const std::vector<FileEntry*>& files) {
+    DosDiskSpace space;
+    if (dest.empty() || ctx.dos.DiskSpace(dest[0], space) != kDosOk) return false;
+    const uint64_t sector = space.bytesPerSector ? space.bytesPerSector : 512;
+    uint64_t need = 0;
+    for (const FileEntry* e : files) {
+        const uint64_t size = e->size > 0 ? static_cast<uint64_t>(e->size) : 0;
+        need += (size + sector - 1) / sector * sector;
+    }
+    return space.freeBytes < need;
+}
+
+enum class Action { Copy, Move };
+
+// Several selected files into the destination directory.
+void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
+    Panel& panel = ctx.active;
+    std::vector<FileEntry*> files = Selected(panel);
+    const std::string dest = ctx.dos.ExpandPath(ctx.session.TargetPath);
+    CopyRun run(ctx, dialogs.Progress());
+    run.Start();
+    run.progress.totalFiles = static_cast<int>(files.size());
+    for (const FileEntry* e : files) run.progress.totalBytes += e->size;
+    if (SpaceLooksShort(ctx, dest, files) && !AskInsufficientSpace(ctx)) return;
+    if (!DosIsDirectory(ctx.dos, dest)) {
+        CopyIntoArchive(ctx, ctx.session.TargetPath);
+        return;
+    }
+    // Every file would land on itself: say so once, not once per file.
+    if (DosDirInside(ctx.dos, dest, panel.path) && DosDirInside(ctx.dos, panel.path, dest)) {
+        ctx.ui.Message("Cannot copy files|over themselves.");
+        return;
+    }
+    const char* verb = action == Action::Copy ? "copy" : "move";
+    for (FileEntry* e : files) {
+        if (ctx.abortRequested) break;
+        run.progress.currentFile += 1;
+        run.progress.source = panel.path + e->name;
+        DosCopyTarget target;
+        int rc = LocateCopyTarget(ctx.dos, dest, run.progress.source, true, target);
+        if (rc == kDosOk) {
+            rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
+        } else {
+            target.path = WithTrailingBackslash(dest) + e->name;
+            rc = kCopyCannotOpen;
+        }
+        if (rc == kCopyDone) {
+            Unselect(panel, *e);
+        } else if (rc != kCopySkipped) {
+            ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to " + verb + " file|" + run.progress.source +
+                           " to|" + target.path);
+        }
+        run.Tick();
+    }
+}
+
+// The highlighted entry, copied or moved (renamed) to the destination.
+std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry& entry, Action action) {
+    const std::string dest = ctx.dos.ExpandPath(ctx.session.TargetPath);
+    CopyRun run(ctx, dialogs.Progress());
+    run.Start();
+    run.progress.totalFiles = 1;
+    run.progress.totalBytes = entry.size;
+    run.progress.currentFile = 1;
+    run.progress.source = ctx.active.path + entry.name;
+    DosCopyTarget target;
+    int rc = TargetFor(ctx.dos, dest, run.progress.source, target);
+    if (rc == kDosOk) {
+        rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
+    } else {
+        target.path = dest;
+        rc = kCopyCannotOpen;
+    }
+    if (rc == kCopyDone) return LastComponent(TargetDosPath(ctx.dos, target));
+    if (rc != kCopySkipped) ctx.ui.Message("Unable to copy file|" + run.progress.source + " to|" + target.path);
+    return {};
+}
+
+bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
+    std::string path = ctx.session.TargetPath;
+    const bool ok = dialogs.AskDestination(request, path);
+    ctx.session.inputMode = SessionRecord::kInputNormal;
+    if (path.size() > kTargetLen) path.resize(kTargetLen);
+    ctx.session.TargetPath = path;
+    return ok && !path.empty();
+}
+
+}  // namespace
+
+void PrefillTargetPath(OpContext& ctx, bool archiveToo) {
+    const Panel& other = ctx.other;
+    if (IsFilePanel(other)) {
+        std::string dir = other.path;
+        // "C:" alone would be the drive's current directory, not its root.
+        if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+        ctx.session.TargetPath = dir;
+    } else if (archiveToo && other.mode == kPanelArchive) {
+        ctx.session.TargetPath = other.path + other.rememberedName;
+    }
+    if (ctx.session.TargetPath.size() > kTargetLen) ctx.session.TargetPath.resize(kTargetLen);
+}
+
+bool AskInsufficientSpace(OpContext& ctx) {
+    return ctx.ui.AskYesNo("Warning!  There may be insufficiant|space on the destination drive.|Do you wish to continue?",
+                           OpAnswer::No) == OpAnswer::Yes;
+}
+
+OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
+    Panel& panel = ctx.active;
+    const bool archive = panel.mode == kPanelArchive;
+    if (!IsFilePanel(panel) && !archive) return Refresh(kRefreshNothing);
+    const FileEntry* current = panel.Current();
+    if (!current) return Refresh(kRefreshNothing);
+    const bool several = panel.selectedCount > 0;
+    if (!several && current->IsDirectory()) return Refresh(kRefreshNothing);
+
+    PrefillTargetPath(ctx, true);
+    const std::string what = several ? std::to_string(panel.selectedCount) + " files" : Quoted(current->name);
+    const DestinationRequest request{"Copy Files", (archive ? "Decompress " : "Copy ") + what + " to:", kHelpCopy};
+    if (!Ask(ctx, dialogs, request)) {
+        dialogs.Close();
+        return Refresh(kRefreshNothing);
+    }
+    if (archive) {
+        ctx.abortRequested = false;
+        CopyOutOfArchive(ctx, ctx.session.TargetPath);
+    } else if (several) {
+        CopyOrMoveSelected(ctx, dialogs, Action::Copy);
+    } else {
+        CopyOrMoveOne(ctx, dialogs, *current, Action::Copy);
+    }
+    dialogs.Close();
+    return Refresh(kRefreshEverything);
+}
+
+OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
+    Panel& panel = ctx.active;
+    if (!IsFilePanel(panel)) return Refresh(kRefreshNothing);
+    const FileEntry* current = panel.Current();
+    if (!current) return Refresh(kRefreshNothing);
+    const bool several = panel.selectedCount > 0;
+    if (!several && current->name == "..") return Refresh(kRefreshNothing);
+
+    DestinationRequest request{"Rename/Move Files", "", kHelpCopy};
+    if (several) {
+        request.prompt = "Move " + std::to_string(panel.selectedCount) + " files to:";
+        PrefillTargetPath(ctx, false);
+    } else if (current->IsDirectory()) {
+        request.prompt = "Rename directory " + Quoted(current->name) + " to:";
+        request.directoryRename = true;
+        ctx.session.TargetPath.clear();
+    } else {
+        request.prompt = "Rename file " + Quoted(current->name) + " to:";
+        PrefillTargetPath(ctx, false);
+    }
+    const std::string highlighted = current->name;
+    if (!Ask(ctx, dialogs, request)) {
+        dialogs.Close();
+        return Refresh(kRefreshNothing);
+    }
+    std::string locate = highlighted;
+    unsigned extra = 0;
+    if (several) {
+        CopyOrMoveSelected(ctx, dialogs, Action::Move);
+    } else {
+        const std::string now = CopyOrMoveOne(ctx, dialogs, *current, Action::Move);
+        if (!now.empty()) locate = now;
+        if (request.directoryRename) extra = kRefreshTree;
+    }
+    dialogs.Close();
+    return Refresh(kRefreshEverything | extra, locate);
+}
+
+OpResult CopyCommand(OpContext& ctx) {
+    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
+    ScreenCopyDialogs dialogs(ctx);
+    return CopyFiles(ctx, dialogs);
+}
+
+OpResult RenameMoveCommand(OpContext& ctx) {
+    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
+    ScreenCopyDialogs dialogs(ctx);
+    return RenameMoveFiles(ctx, dialogs);
+}
+
+}  // namespace wyn

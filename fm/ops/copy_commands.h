@@ -1,0 +1,30 @@
+// The Copy and Rename/Move commands over the active panel: the selected
+// files, or the highlighted file (or, for a rename, directory).
+#pragma once
+
+#include <string>
+
+#include "fm/ops/op_context.h"
+
+namespace wyn {
+
+class CopyDialogs;
+
+// The destination text the dialogs start from: the other panel's directory
+// (a root keeps its "\", so "C:\" never turns into the drive's current
+// directory), and for Copy the archive an archive panel shows.
+void PrefillTargetPath(OpContext& ctx, bool archiveToo);
+
+// Copy (F5): with a screen-less `dialogs` for tests.
+OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs);
+// Rename/Move (F6).
+OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs);
+
+// The commands as the program runs them, with the destination dialog.
+OpResult CopyCommand(OpContext& ctx);
+OpResult RenameMoveCommand(OpContext& ctx);
+
+// The question before a copy that may not fit; true to go on.
+bool AskInsufficientSpace(OpContext& ctx);
+
+}  // namespace wyn

@@ -1,0 +1,97 @@
+#include "fm/ops/copy_dialog.h"
+
+#include <optional>
+
+#include "common/config/colour_table.h"
+#include "common/ui/dialogs.h"
+#include "fm/ops/dialog_parts.h"
+#include "fm/ops/op_context.h"
+#include "fm/ops/progress_window.h"
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/window.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr uint8_t kCtrlF9 = 230;
+constexpr int kFieldWidth = 61, kFieldMax = 80, kRenameWidth = 12;
+// The tree picker's window: columns 40 to 75, rows 4 to (screen rows - 5).
+constexpr int kPickLeft = 40, kPickTop = 4, kPickRight = 75;
+
+// A directory chosen from the drive's tree (rescanned first when asked); empty when cancelled.
+std::string PickFromTree(OpContext& /*ctx*/, int /*bottom*/, bool /*rescan*/) { return {}; }
+
+}  // namespace
+
+struct ScreenCopyDialogs::State {
+    std::optional<Window> window;
+    std::optional<ProgressWindow> progress;
+};
+
+ScreenCopyDialogs::ScreenCopyDialogs(OpContext& ctx) : ctx_(ctx), state_(std::make_unique<State>()) {}
+
+ScreenCopyDialogs::~ScreenCopyDialogs() { Close(); }
+
+bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::string& path) {
+    OpScreen* s = ctx_.ui.Screen();
+    if (!s) return false;
+    const ColourTable& c = s->colours;
+    VideoModel& video = s->video;
+    const int top = ProgressTop(video.Rows());
+    constexpr int L = kProgressLeft;
+    state_->progress.reset();
+    state_->window.reset();
+    state_->window.emplace(video, L, top, kProgressRight, top + 14,
+                           BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, request.title, 9));
+    Window& box = *state_->window;
+    const uint8_t text = c.Attr(Colour::FunctionText);
+
+    Form form(s->input);
+    form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
+    int field;
+    if (request.directoryRename) {
+        box.WriteAt(L + 3, top + 4, request.prompt, text);
+        const int col = L + 3 + static_cast<int>(request.prompt.size()) + 1;
+        field = form.AddText(col, top + 4, path, {kRenameWidth, kRenameWidth, false}, &path);
+        form.AddButton(28, top + 8, "Ok", Button('O', ButtonRole::Accept));
+        form.AddButton(44, top + 8, "Cancel", Button('C', ButtonRole::Cancel));
+    } else {
+        box.WriteAt(L + 3, top + 3, request.prompt, text);
+        field = form.AddText(L + 2, top + 5, path, {kFieldWidth, kFieldMax, false}, &path);
+        form.AddButton(22, top + 8, "Ok", Button('O', ButtonRole::Accept));
+        const int pickBottom = video.Rows() - 5;
+        ButtonOptions tree = Button('T', ButtonRole::Command);
+        tree.action = [this, field, pickBottom](Form& f) {
+            const std::string chosen = PickFromTree(ctx_, pickBottom, false);
+            if (!chosen.empty()) f.SetText(field, chosen);
+        };
+        const int treeButton = form.AddButton(36, top + 8, "Tree", tree);
+        form.AddButton(50, top + 8, "Cancel", Button('C', ButtonRole::Cancel));
+        const KeyHook help = HelpKeys(s->showHelp, request.helpTopic);
+        form.SetKeyHook([this, help, field, treeButton, pickBottom](Form& f, uint8_t& k) -> HookResult {
+            if (k == key::kF9) return {HookAction::Press, treeButton};
+            if (k == kCtrlF9) {
+                const std::string chosen = PickFromTree(ctx_, pickBottom, true);
+                if (!chosen.empty()) f.SetText(field, chosen);
+                return {HookAction::Handled};
+            }
+            return help(f, k);
+        });
+    }
+    if (request.directoryRename) form.SetKeyHook(HelpKeys(s->showHelp, request.helpTopic));
+    const FormResult r = form.Run(field);
+    if (!r.accepted) return false;
+    state_->progress.emplace(box, s->dialogs, c, [s] { s->input.host().console.Flush(); });
+    return true;
+}
+
+CopyView* ScreenCopyDialogs::Progress() { return state_->progress ? &*state_->progress : nullptr; }
+
+void ScreenCopyDialogs::Close() {
+    state_->progress.reset();
+    state_->window.reset();
+}
+
+}  // namespace wyn

@@ -1,0 +1,173 @@
+#include "fm/ops/copy_engine.h"
+
+#include "fm/ops/descriptions.h"
+#include "fm/ops/wipe.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
+
+// A write that could not place all its bytes is a full disk to the user.
+int CopyErrorCode(int dosCode) { return dosCode == kDosDiskWriteError ? kCopyDiskFull : dosCode; }
+
+// False (after saying so) when the target's line could not be written.
+bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
+    if (SetDescription(run.ctx.dos, target, description) == kDosOk) return true;
+    run.ctx.ui.Message("Unable to write the description of|" + target);
+    return false;
+}
+
+int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
+             bool& described);
+
+// The copy of a link inside a tree: the link itself, never what it points to.
+int CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
+    const int rc = CopyDosSymlink(run.ctx.dos, run.progress.source, target);
+    return rc == kDosOk ? kCopyDone : CopyErrorCode(rc);
+}
+
+}  // namespace
+
+void CopyRun::Start() {
+    overwriteAll = false;
+    ctx.abortRequested = false;
+}
+
+void CopyRun::Tick() {
+    if (!ctx.ui.ProgressDue()) return;
+    if (view) view->Show(progress, fileSize, fileWritten);
+    ctx.ui.Idle();
+    if (EscWaiting(ctx.ui) && AskAbort(ctx.ui)) ctx.abortRequested = true;
+}
+
+std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
+    const std::optional<std::string> shown = dos.DosPathOf(target.hostPath);
+    return shown ? *shown : target.path;
+}
+
+bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
+    if (run.overwriteAll) return true;
+    switch (run.ctx.ui.AskYesNoCancelAll(target.path + "|already exists.|Okay to overwrite?", OpAnswer::No)) {
+        case OpAnswer::Yes: return true;
+        case OpAnswer::All: run.overwriteAll = true; return true;
+        case OpAnswer::Cancel: run.ctx.abortRequested = true; return false;
+        case OpAnswer::No: break;
+    }
+    return false;
+}
+
+int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable, bool asked) {
+    OpContext& ctx = run.ctx;
+    CopyProgress& p = run.progress;
+    p.target = target.path;
+    if (target.exists && SameDosFile(ctx.dos, p.source, target.path)) {
+        ctx.ui.Message(kOverThemselves);
+        return kCopySkipped;
+    }
+    const std::string description = GetDescription(ctx.dos, p.source);
+    if (target.exists && !asked && !AskOverwrite(run, target)) return kCopySkipped;
+    bool described = true;
+    return CopyData(run, target, durable, description, described);
+}
+
+namespace {
+
+int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
+             bool& described) {
+    OpContext& ctx = run.ctx;
+    CopyProgress& p = run.progress;
+    DosFileCopy copy(ctx.dos);
+    if (copy.Open(p.source, target, false) != kDosOk) return kCopyCannotOpen;
+    run.fileSize = static_cast<int64_t>(copy.SourceSize());
+    run.fileWritten = 0;
+    run.Tick();
+    while (!ctx.abortRequested) {
+        uint64_t n = 0;
+        if (const int rc = copy.Step(n); rc != kDosOk) return CopyErrorCode(rc);  // the copy removes its output
+        if (n == 0) break;
+        run.fileWritten += static_cast<int64_t>(n);
+        p.bytesDone += static_cast<int64_t>(n);
+        run.Tick();
+    }
+    if (ctx.abortRequested) return kCopySkipped;  // abandoned: the partial target goes with the copy
+    if (const int rc = copy.Finish(durable); rc != kDosOk) return CopyErrorCode(rc);
+    described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
+    return kCopyDone;
+}
+
+}  // namespace
+
+int EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
+    DosDirEntry entry;
+    if (const int rc = dos.GetEntry(path, entry); rc != kDosOk) return rc;
+    if (entry.attr & kAttrDirectory && !entry.symlink) return kDosAccessDenied;
+    const bool readOnly = !entry.symlink && (entry.attr & kAttrReadOnly);
+    if (readOnly) {
+        if (const int rc = dos.SetAttr(path, static_cast<uint8_t>(entry.attr & ~kAttrReadOnly)); rc != kDosOk)
+            return rc;
+    }
+    if (const int rc = WipeAndErase(dos, path, WipeMethod::None); rc != kDosOk) {
+        if (readOnly) IgnoreError(dos.SetAttr(path, entry.attr));  // the erase failure is what counts
+        return rc;
+    }
+    // The line goes only once its file is gone; a stale line would name nothing.
+    if (dropDescription) IgnoreError(RemoveDescription(dos, path));
+    return kDosOk;
+}
+
+int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
+    OpContext& ctx = run.ctx;
+    CopyProgress& p = run.progress;
+    p.target = target.path;
+    DosDirEntry src;
+    if (const int rc = ctx.dos.GetEntry(p.source, src); rc != kDosOk) return kCopyCannotOpen;
+    const bool link = src.symlink;
+    if (target.exists && SameDosFile(ctx.dos, p.source, target.path)) {
+        // The same entry under another spelling is a change of case, which is a rename.
+        const auto a = ctx.dos.HostPath(p.source), b = ctx.dos.HostPath(target.path);
+        if (!link && a && b && *a == *b) {
+            const std::string description = GetDescription(ctx.dos, p.source);
+            if (const int rc = ctx.dos.Rename(p.source, target.path); rc != kDosOk) return rc;
+            if (!description.empty()) IgnoreError(SetDescription(ctx.dos, target.path, description));  // same line
+            p.bytesDone += static_cast<int64_t>(src.size);
+            return kCopyDone;
+        }
+        ctx.ui.Message(kOverThemselves);
+        return kCopySkipped;
+    }
+    if (target.exists && !AskOverwrite(run, target)) return kCopySkipped;
+    const std::string description = GetDescription(ctx.dos, p.source);
+
+    // The source's line moves only once the target has it; an empty text
+    // drops the line of a replaced target, which went with its file.
+    if (RenameOverDosTarget(ctx.dos, p.source, target) == kDosOk) {
+        const std::string now = TargetDosPath(ctx.dos, target);
+        if ((!description.empty() || target.exists) && WriteDescription(run, now, description) &&
+            !description.empty())
+            IgnoreError(RemoveDescription(ctx.dos, p.source));  // the file is gone; its line names nothing
+        p.bytesDone += static_cast<int64_t>(src.size);
+        return kCopyDone;
+    }
+    // Another file system: copy, and erase the source only once the copy is safely on the disk.
+    bool described = true;
+    const int rc = link ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);
+    if (rc != kCopyDone) return rc;
+    if (target.exists && description.empty())
+        IgnoreError(SetDescription(ctx.dos, TargetDosPath(ctx.dos, target), ""));  // the old target's line
+    if (EraseFile(ctx.dos, p.source, described && !description.empty()) != kDosOk) {
+        ctx.ui.Message("Unable to erase file|\"" + p.source + "\".");
+        return kCopySkipped;
+    }
+    return kCopyDone;
+}
+
+int CopyOneLink(CopyRun& run, const DosCopyTarget& target) {
+    run.progress.target = target.path;
+    if (target.exists && !AskOverwrite(run, target)) return kCopySkipped;
+    return CopyLinkOnly(run, target);
+}
+
+}  // namespace wyn

@@ -1,0 +1,88 @@
+// The engine under every copy and move: one file copied with its stamp,
+// attributes and description, one file moved (a rename where the file system
+// allows it, else a copy and an erase), the overwrite question, and the
+// progress record the progress window shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fm/ops/op_context.h"
+#include "platform/dos/dos_copy.h"
+
+namespace wyn {
+
+struct CopyProgress {
+    int totalFiles = 0;
+    int64_t totalBytes = 0;
+    int currentFile = 0;  // 1-based
+    int64_t bytesDone = 0;
+    std::string source;   // full DOS path being read
+    std::string target;   // full DOS path being written
+};
+
+// What draws the progress; the program's is the progress window, tests pass none.
+class CopyView {
+public:
+    virtual ~CopyView() = default;
+    // Source and target with the file's size and the bytes of it written, the
+    // totals with what remains, and the percentage bar; then onto the screen.
+    virtual void Show(const CopyProgress& p, int64_t fileSize, int64_t written) = 0;
+};
+
+// Results of CopyOneFile and MoveOneFile besides DOS and run-time codes.
+constexpr int kCopyDone = 0;
+constexpr int kCopyCannotOpen = -1;  // the source could not be opened or the target not created
+constexpr int kCopyDiskFull = 1;
+// Not copied and nothing more to say: the user answered No or Cancel, the
+// operation was aborted, or the refusal was already shown.
+constexpr int kCopySkipped = -2;
+
+// One copy, move or rename operation: its progress and its answers.
+struct CopyRun {
+    explicit CopyRun(OpContext& c, CopyView* v = nullptr) : ctx(c), view(v) {}
+    OpContext& ctx;
+    CopyView* view;
+    CopyProgress progress;
+    // All at an overwrite question: later targets are replaced without asking.
+    bool overwriteAll = false;
+    // Directories this operation made: nothing in them can collide in DOS terms
+    // but by their host names, so the name check can skip them.
+    bool freshTarget = false;
+
+    // The file in hand: its size and the bytes of it written so far.
+    int64_t fileSize = 0;
+    int64_t fileWritten = 0;
+
+    // Clears the operation-wide answers (at the start of every operation).
+    void Start();
+    // At most about every 50 ms: the progress is shown and Esc asks whether to
+    // abort. Called between files and between the pieces of one.
+    void Tick();
+};
+
+// Asks target + "|already exists.|Okay to overwrite?" (unless All was given):
+// true to go on. Cancel also sets AbortRequested.
+bool AskOverwrite(CopyRun& run, const DosCopyTarget& target);
+
+// Copies progress.source to the target (progress.target is set from it). A
+// source that is the target itself is refused with a message. durable: the
+// copy reaches the disk before it counts (a move erases its source next);
+// asked: the overwrite question was already answered.
+int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable = false, bool asked = false);
+// Copies the symbolic link at progress.source as a link (inside trees, links
+// are never followed).
+int CopyOneLink(CopyRun& run, const DosCopyTarget& target);
+// Moves progress.source to the target: a rename, else a copy that must be
+// complete before the source is erased. The description goes along.
+int MoveOneFile(CopyRun& run, const DosCopyTarget& target);
+// Removes a file and (when dropDescription) its description line, read-only
+// files too; DOS code. A file that cannot be erased keeps its attributes and
+// its description.
+int EraseFile(const Dos& dos, std::string_view path, bool dropDescription = true);
+
+// The DOS path a target has once it exists (a long host name shows as its alias there).
+std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target);
+
+}  // namespace wyn

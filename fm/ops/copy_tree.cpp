@@ -1,0 +1,269 @@
+#include "fm/ops/copy_tree.h"
+
+#include "common/config/session_record.h"
+#include "common/ui/dialogs.h"
+#include "fm/ops/copy_archive.h"
+#include "fm/ops/copy_commands.h"
+#include "fm/ops/copy_dialog.h"
+#include "fm/panels/panel.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kHelpCopyTree = 510, kHelpDirectoryCopy = 520, kHelpMoveTree = 530;
+constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
+constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
+constexpr int kTreeMessagePath = 40;
+
+bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+std::string Child(const std::string& dir, const std::string& name) {
+    return dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+// "C:" or "C:\": the drive's current directory or its root, always a directory.
+bool IsBareDrive(const std::string& s) { return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':'; }
+
+bool SameDirectory(const Dos& dos, const std::string& a, const std::string& b) {
+    return DosDirInside(dos, a, b) && DosDirInside(dos, b, a);
+}
+
+std::string WithoutTrailingBackslash(std::string s) {
+    if (!IsBareDrive(s) && s.size() > 1 && s.back() == '\\') s.pop_back();
+    return s;
+}
+
+bool StartsWithText(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+enum class Walk { Tree, Directory };
+
+struct Walker {
+    CopyRun& run;
+    const TreeServices& tree;
+    bool move;
+    Walk kind;
+
+    OpContext& ctx() { return run.ctx; }
+
+    void Level(const std::string& src, const std::string& dst) {
+        OpContext& c = ctx();
+        if (c.abortRequested) return;
+        bool fresh = false;
+        if (!DosIsDirectory(c.dos, dst)) {
+            if (tree.makeDirectory(dst) != kDosOk) {
+                c.ui.Message("Unable to create directory|\"" + dst + "\".|Operation aborted.");
+                c.abortRequested = true;
+                return;
+            }
+            fresh = true;
+        }
+        DosFindState state;
+        if (c.dos.FindFirst(Child(src, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk) return;
+        DosDirEntry e;
+        while (!c.abortRequested && c.dos.FindNext(state, e) == kDosOk) {
+            if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
+            const std::string path = Child(src, e.name);
+            if ((e.attr & kAttrDirectory) && !e.symlink) {
+                Directory(path, Child(dst, e.name), e);
+            } else if (!(kind == Walk::Directory && DosUpper(e.name) == "DESCRIPT.ION")) {
+                File(path, dst, e, fresh);
+            }
+            if (kind == Walk::Directory) run.Tick();
+        }
+    }
+
+    void Directory(const std::string& path, const std::string& target, const DosDirEntry& e) {
+        OpContext& c = ctx();
+        if (e.mountPoint) {
+            // Another file system is never entered: its place is kept, empty.
+            if (!DosIsDirectory(c.dos, target) && tree.makeDirectory(target) != kDosOk)
+                c.ui.Message("Unable to create directory|\"" + target + "\".|Operation aborted.");
+            return;
+        }
+        Level(path, target);
+        if (move && !c.abortRequested && tree.removeDirectory(path) != kDosOk)
+            c.ui.Message("Unable to remove directory:|" + path);
+    }
+
+    void File(const std::string& path, const std::string& dst, const DosDirEntry& e, bool fresh) {
+        OpContext& c = ctx();
+        CopyProgress& p = run.progress;
+        p.source = path;
+        DosCopyTarget target;
+        int rc = LocateCopyTarget(c.dos, dst, path, !fresh, target);
+        if (rc == kDosOk) {
+            if (move)
+                rc = MoveOneFile(run, target);
+            else
+                rc = e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
+        } else {
+            target.path = Child(dst, e.name);
+            rc = kCopyCannotOpen;
+        }
+        if (rc != kCopyDone && rc != kCopySkipped) {
+            if (move)
+                c.ui.Message("Unable to copy file|" + path + " to|" + target.path);
+            else
+                c.ui.Message("Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
+                             ShortenPath(target.path, kTreeMessagePath));
+        }
+        p.currentFile += 1;
+        run.Tick();
+    }
+};
+
+bool CanRunOnDirectory(const OpContext& ctx) {
+    const Panel& panel = ctx.active;
+    const FileEntry* current = panel.Current();
+    return IsFilePanel(panel) && current && current->IsDirectory() && panel.selectedCount == 0 &&
+           ctx.session.inputMode != SessionRecord::kInputSpeedSearch;
+}
+
+bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
+    std::string path = ctx.session.TargetPath;
+    const bool ok = dialogs.AskDestination(request, path);
+    ctx.session.inputMode = SessionRecord::kInputNormal;
+    if (path.size() > SessionRecord::kTargetLen) path.resize(SessionRecord::kTargetLen);
+    ctx.session.TargetPath = path;
+    return ok && !path.empty();
+}
+
+bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count) {
+    DosDiskSpace space;
+    if (dest.empty() || ctx.dos.DiskSpace(dest[0], space) != kDosOk) return false;
+    return space.freeBytes < static_cast<uint64_t>(count.allocated > 0 ? count.allocated : 0);
+}
+
+OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
+    ctx.abortRequested = false;
+    dialogs.Close();
+    return Refresh(kRefreshEverything | kRefreshTree, std::move(locate));
+}
+
+}  // namespace
+
+void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst) {
+    Walker{run, tree, move, Walk::Tree}.Level(src, dst);
+}
+
+void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
+    Walker{run, tree, false, Walk::Directory}.Level(src, dst);
+}
+
+OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
+    if (!CanRunOnDirectory(ctx)) return Refresh(kRefreshNothing);
+    const std::string name = ctx.active.Current()->name;
+    if (name == "." || name == "..") return Refresh(kRefreshNothing);
+    const std::string panelDir = ctx.active.path;
+    const std::string source = panelDir + name;
+
+    CopyRun run(ctx);
+    run.overwriteAll = false;
+    PrefillTargetPath(ctx, false);
+    const DestinationRequest request{move ? "Move Tree" : "Copy Tree",
+                                     std::string(move ? "Move" : "Copy") + " the tree \"" + name + "\" to:",
+                                     move ? kHelpMoveTree : kHelpCopyTree};
+    if (!Ask(ctx, dialogs, request)) {
+        dialogs.Close();
+        return Refresh(kRefreshNothing);
+    }
+    const std::string typed = WithoutTrailingBackslash(ctx.session.TargetPath);
+    const std::string dest = ctx.dos.ExpandPath(typed);
+    if (!IsBareDrive(typed)) {
+        if (!DosIsDirectory(ctx.dos, dest)) {
+            if (StartsWithText(DosUpper(WithTrailingBackslash(dest)), DosUpper(panelDir)))
+                ctx.ui.Message(kIntoItself);
+            else
+                CopyIntoArchive(ctx, typed);
+            return Finish(dialogs, ctx);
+        }
+        if (SameDirectory(ctx.dos, dest, panelDir)) {
+            ctx.ui.Message(kOverThemselves);
+            ctx.ui.Message(typed + "|" + panelDir);
+            return Finish(dialogs, ctx);
+        }
+    }
+    // The walk must never meet its own output.
+    const std::string target = Child(dest, name);
+    if (DosDirInside(ctx.dos, dest, source)) {
+        ctx.ui.Message(kIntoItself);
+        return Finish(dialogs, ctx);
+    }
+    if (DosIsDirectory(ctx.dos, target) && SameDirectory(ctx.dos, target, source)) {
+        ctx.ui.Message(kOverThemselves);
+        return Finish(dialogs, ctx);
+    }
+
+    ctx.abortRequested = false;
+    const TreeCount count = tree.treeSize(source);
+    if (count.aborted) return Finish(dialogs, ctx);
+    if (SpaceShort(ctx, dest, count) && !AskInsufficientSpace(ctx)) return Finish(dialogs, ctx);
+    run.view = dialogs.Progress();
+    run.progress.totalFiles = count.files;
+    run.progress.totalBytes = count.bytes;
+    run.progress.currentFile = 1;
+    CopyTreeLevel(run, tree, move, source, target);
+    if (move && !ctx.abortRequested && tree.removeDirectory(source) != kDosOk)
+        ctx.ui.Message("Unable to remove directory:|" + source);
+    return Finish(dialogs, ctx, name);
+}
+
+OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree) {
+    if (!CanRunOnDirectory(ctx)) return Refresh(kRefreshNothing);
+    const Panel& panel = ctx.active;
+    if (panel.Count() == 1 && panel.entries[0].name == "..") return Refresh(kRefreshNothing);
+    const std::string panelDir = panel.path;
+
+    ctx.abortRequested = false;
+    const TreeCount count = tree.treeSize(panelDir);
+    if (count.aborted) {
+        ctx.abortRequested = false;
+        return Refresh(kRefreshNothing);
+    }
+    const std::string what =
+        std::to_string(count.files) + " files and " + std::to_string(count.directories - 1) + " directories";
+    CopyRun run(ctx);
+    run.overwriteAll = false;
+    PrefillTargetPath(ctx, false);
+    if (!Ask(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
+        dialogs.Close();
+        return Refresh(kRefreshNothing);
+    }
+    const std::string typed = WithoutTrailingBackslash(ctx.session.TargetPath);
+    const std::string dest = ctx.dos.ExpandPath(typed);
+    if (!IsBareDrive(typed)) {
+        DosDirEntry e;
+        if (ctx.dos.GetEntry(dest, e) != kDosOk) {
+            ctx.ui.Message("Destination directory not found.");
+            return Finish(dialogs, ctx);
+        }
+        if (!DosIsDirectory(ctx.dos, dest)) {
+            ctx.ui.Message("Unable to copy " + what + " to|" + typed + "|because it is not a directory.");
+            return Finish(dialogs, ctx);
+        }
+    }
+    if (SameDirectory(ctx.dos, dest, panelDir)) {
+        ctx.ui.Message("Unable to copy " + what + " over themselves.");
+        return Finish(dialogs, ctx);
+    }
+    if (SpaceShort(ctx, dest, count) && !AskInsufficientSpace(ctx)) return Finish(dialogs, ctx);
+    if (DosDirInside(ctx.dos, dest, panelDir)) {
+        ctx.ui.Message(kIntoItself);
+        return Finish(dialogs, ctx);
+    }
+    ctx.abortRequested = false;
+    run.view = dialogs.Progress();
+    run.progress.totalFiles = count.files;
+    run.progress.totalBytes = count.bytes;
+    run.progress.currentFile = 1;
+    CopyDirectoryLevel(run, tree, panelDir, dest);
+    return Finish(dialogs, ctx);
+}
+
+}  // namespace wyn

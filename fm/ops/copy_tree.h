@@ -1,0 +1,47 @@
+// Copy Tree, Move Tree and Directory Copy: the destination checks, the totals
+// and the walks that recreate a directory tree somewhere else.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "fm/ops/copy_engine.h"
+
+namespace wyn {
+
+class CopyDialogs;
+
+// What a tree count found (after an abort: aborted, the rest meaningless).
+struct TreeCount {
+    int64_t allocated = 0;  // bytes on the disk, whole clusters, directories included
+    int64_t bytes = 0;
+    int files = 0;
+    int directories = 0;  // the starting directory included
+    bool aborted = false;
+};
+
+// The directory services the walks use, which keep the stored directory tree
+// in step with the disk. Tests may give plain ones.
+struct TreeServices {
+    std::function<int(const std::string& path)> makeDirectory;
+    std::function<int(const std::string& path)> removeDirectory;
+    // Counts a directory with its "Tree Size" window.
+    std::function<TreeCount(const std::string& path)> treeSize;
+};
+
+// Recreates the directory src (with everything below it) as dst, copying or
+// moving each file; a moved tree's emptied directories are removed.
+// Symbolic links are recreated as links, never followed; a directory on
+// another file system is made empty, never entered.
+void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst);
+// The same for Directory Copy: copies only, DESCRIPT.ION files left out (each
+// copied file writes its own line), Esc looked at after every entry.
+void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst);
+
+// Copy Tree (move false) and Move Tree over the highlighted directory.
+OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move);
+// Directory Copy of the active panel's directory.
+OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree);
+
+}  // namespace wyn

@@ -1,0 +1,39 @@
+// Tree Deletion: the highlighted directory with every file and directory
+// below it, counted first, asked about twice, then erased level by level
+// through DeleteProgress (so the wipe methods and the read-only question
+// apply) and removed through RemoveDirectory (so the tree cache follows).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "fm/ops/delete_files.h"
+#include "fm/ops/op_context.h"
+
+namespace wyn {
+
+class DeleteProgress;
+class DeleteView;
+class TreeCacheEdit;
+
+// What the tree deletion verification dialog shows.
+struct TreeDeleteVerification {
+    int64_t files = 0;
+    int64_t directories = 0;  // the directory itself included
+    std::string path;         // full DOS path of the directory
+};
+using TreeDeleteVerifier = std::function<DeleteChoice(const TreeDeleteVerification&)>;
+
+// Erases the files of one directory and its subdirectories, in directory
+// order, then removes the directory when it is empty. Symbolic links are
+// erased as links and never followed; a directory on another file system
+// is left in place, and so is any directory that still holds something.
+// Returns false when Esc (or Cancel at the read-only question) stopped the walk.
+bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string& path, TreeCacheEdit& edit);
+
+// Runs the command on the active panel's highlighted directory; `verify`
+// shows the verification dialog, `view` (may be null) the progress window.
+OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, DeleteView* view);
+
+}  // namespace wyn

@@ -1,0 +1,102 @@
+#include "fm/ops/describe_files.h"
+
+#include <vector>
+
+#include "common/config/colour_table.h"
+#include "fm/ops/descriptions.h"
+#include "fm/panels/dialog_style.h"
+#include "fm/panels/panel.h"
+#include "kit/form.h"
+#include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+bool ShowsFiles(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
+
+}  // namespace
+
+std::optional<std::string> AskDescription(OpScreen& s, const DescribePrompt& prompt) {
+    const int t = DialogTop(s);
+    Window box(s.video, 13, t, 68, t + 8, DialogStyle(s.colours, "Describe File(s)", 14, TitleBrackets::Tee));
+    box.WriteAt(17, t + 2, prompt.prompt, s.colours.Attr(Colour::FunctionText));
+    Form form(s.input);
+    form.SetColours(DialogColours(s.colours));
+    form.SetKeyHook(HelpHook(s.showHelp, kHelpDescribe, true));
+    TextFieldOptions field;
+    field.width = static_cast<int>(kDescriptionLength);
+    const int text = form.AddText(20, t + 4, prompt.initial, field);
+    ButtonOptions ok;
+    ok.hot = 'O';
+    form.AddButton(28, t + 6, "Ok", ok);
+    ButtonOptions cancel;
+    cancel.hot = 'C';
+    cancel.role = ButtonRole::Cancel;
+    form.AddButton(44, t + 6, "Cancel", cancel);
+    const FormResult r = form.Run();
+    if (!r.accepted) return std::nullopt;
+    return form.Text(text);
+}
+
+OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
+    Panel& panel = ctx.active;
+    FileEntry* current = panel.Current();
+    if (!ShowsFiles(panel) || !current) return {};
+    std::vector<FileEntry*> targets;
+    DescribePrompt prompt;
+    if (panel.selectedCount > 0) {
+        for (FileEntry& e : panel.entries)
+            if (e.selected) targets.push_back(&e);
+        prompt.prompt = "Describe " + std::to_string(targets.size()) + " files:";
+    } else {
+        if (current->name == "..") return {};
+        targets.push_back(current);
+        prompt.prompt = "Describe \"" + current->name + "\":";
+        prompt.initial = current->description.value_or("");
+        // An entry present with nothing after its name reads as one blank: offer an empty field.
+        if (prompt.initial == " ") prompt.initial.clear();
+    }
+    const std::optional<std::string> typed = ask(prompt);
+    if (!typed) return Refresh(kRefreshPanels);
+    // Blanks alone describe nothing: the entry would read back empty.
+    const std::string text = DescriptionText("x " + *typed) == " " ? std::string() : *typed;
+    if (text.empty() && ctx.ui.AskYesNo("Clear descriptions from files?", OpAnswer::No) != OpAnswer::Yes)
+        return Refresh(kRefreshPanels);
+
+    std::optional<Window> notice;
+    if (OpScreen* s = ctx.ui.Screen()) {
+        const int t = DialogTop(*s);
+        notice.emplace(s->video, 13, t, 68, t + 8, DialogStyle(s->colours, "Describe File(s)", 14, TitleBrackets::Tee));
+        notice->WriteCentred(2, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
+        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
+    }
+    const bool several = panel.selectedCount > 0;
+    for (FileEntry* e : targets) {
+        if (SetDescription(ctx.dos, panel.path + e->name, text) != kDosOk) {
+            // Said at once: the user believes the text is stored, and nothing else would tell.
+            ctx.ui.Message("Unable to store the description|of " + e->name + ".");
+            continue;
+        }
+        if (text.empty()) e->description.reset();
+        else e->description = DescriptionText("x " + text);
+        if (several && e->selected) {
+            e->selected = false;
+            --panel.selectedCount;
+        }
+    }
+    return Refresh(kRefreshEverything);
+}
+
+OpResult DescribeCommand(OpContext& ctx) {
+    OpScreen* screen = ctx.ui.Screen();
+    if (!screen) return {};
+    return DescribeFiles(ctx, [screen](const DescribePrompt& p) { return AskDescription(*screen, p); });
+}
+
+}  // namespace wyn

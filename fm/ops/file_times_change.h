@@ -1,0 +1,44 @@
+// Change file time(s): sets the date and time stamp (the host modification
+// time) of the highlighted file or of every selected file of the active panel.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fm/ops/op_context.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+constexpr int kHelpFileTime = 410;
+
+struct TimeFields {
+    std::string time;  // "HH:MM:SS"
+    std::string date;  // "MM/DD/YYYY"
+};
+
+struct TimePrompt {
+    std::string prompt;  // "Change 3 files' times to:" or "Change "a.txt"'s time to:"
+    TimeFields fields;
+    bool onDate = false;  // the dialog opens again on the date after a bad one
+};
+
+using TimeAsker = std::function<std::optional<TimeFields>(const TimePrompt&)>;
+
+// The "Set File Time" dialog on the screen.
+std::optional<TimeFields> AskFileTime(OpScreen& screen, const TimePrompt& prompt);
+
+// The fields as the dialog shows a stamp.
+TimeFields FieldsOfStamp(const DosStamp& stamp);
+// The stamp the fields give; nullopt with the message to show when they give
+// none. A two-digit year is 1980-2079; dates before 1980 or after 2107, which
+// a stamp cannot hold, are refused. Odd seconds go down to the two-second unit.
+std::optional<DosStamp> StampOfFields(const TimeFields& fields, std::string& error);
+
+// The command with `ask` as its dialog; `now` is the stamp several files start with.
+OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& now);
+OpResult FileTimeCommand(OpContext& ctx);
+
+}  // namespace wyn

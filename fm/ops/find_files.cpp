@@ -1,0 +1,186 @@
+#include "fm/ops/find_files.h"
+
+#include <algorithm>
+
+#include "fm/ops/find_text.h"
+#include "fm/panels/mask_match.h"
+#include "fm/panels/panel.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_name_walk.h"
+#include "platform/dos/dos_names.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
+
+class Search {
+public:
+    Search(const Dos& dos, OpUi& ui, const FindRequest& request, FindView* view)
+        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive) {
+        if (!finder_.Empty()) buffer_.resize(kFindBlockSize);
+    }
+
+    FindOutcome Run(std::string_view start) {
+        const std::string startDir(start);
+        if (view_) view_->ShowDirectory(startDir);
+        // A start directory that has gone finds nothing, which the command then says.
+        IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }));
+        if (view_ && !out_.aborted) view_->ShowMatches(out_.results.size(), out_.capped);
+        return std::move(out_);
+    }
+
+private:
+    WalkStep Visit(const DosNameEntry& e) {
+        currentDir_ = e.dir;
+        if (e.directory) {
+            if (request_.scope == FindScope::CurrentOnly) return Poll(nullptr) ? Abort() : WalkStep::SkipDir;
+            const std::string dir = std::string(e.dir) + std::string(e.name);
+            return Poll(&dir) ? Abort() : WalkStep::Continue;
+        }
+        if (WildcardMatch(e.name, request_.pattern)) {
+            if (out_.results.size() >= kMaxFindResults) {
+                out_.capped = true;
+            } else if (Contains(std::string(e.dir) + std::string(e.name))) {
+                out_.results.push_back({AsciiLower(e.name), std::string(e.dir)});
+            }
+            if (out_.aborted) return WalkStep::Stop;  // Esc while the file was read
+        }
+        return Poll(nullptr) ? Abort() : WalkStep::Continue;
+    }
+
+    // When the progress is due: draws it and looks for Esc. The clock itself is
+    // read at every directory and every 32nd file only: a drive holds many.
+    bool Poll(const std::string* enteredDir) {
+        if (!enteredDir && (++entries_ % 32) != 0) return false;
+        if (!ui_.ProgressDue()) return false;
+        if (view_) {
+            view_->ShowDirectory(enteredDir ? *enteredDir : DirectoryText(currentDir_));
+            view_->ShowMatches(out_.results.size(), out_.capped);
+        }
+        return EscWaiting(ui_);
+    }
+
+    // A directory as the progress line names it: without its last "\" (a root keeps it).
+    static std::string DirectoryText(std::string_view dirWithSlash) {
+        std::string d(dirWithSlash);
+        if (d.size() > 3 && d.back() == '\\') d.pop_back();
+        return d;
+    }
+
+    WalkStep Abort() {
+        out_.aborted = true;
+        return WalkStep::Stop;
+    }
+
+    bool Contains(std::string_view path) {
+        if (finder_.Empty()) return true;
+        DosFile f;
+        // Only regular files open; anything else simply does not match.
+        if (dos_.Open(path, DosOpenMode::Read, f) != kDosOk) return false;
+        finder_.Reset();
+        bool found = false;
+        for (;;) {
+            size_t got = 0;
+            if (f.Read(buffer_.data(), buffer_.size(), got) != kDosOk || got == 0) break;
+            out_.bytesSearched += got;
+            // Once found, the rest of the file is still counted but needs no search.
+            if (!found) found = finder_.Feed(buffer_.data(), got);
+            if (ui_.ProgressDue()) {
+                if (view_) {
+                    view_->ShowDirectory(DirectoryText(currentDir_));
+                    view_->ShowContent(path, out_.bytesSearched);
+                    view_->ShowMatches(out_.results.size(), out_.capped);
+                }
+                if (EscWaiting(ui_)) {
+                    out_.aborted = true;
+                    break;
+                }
+            }
+            if (got < buffer_.size()) break;
+        }
+        IgnoreError(f.Close());  // read only: nothing to lose
+        return found && !out_.aborted;
+    }
+
+    const Dos& dos_;
+    OpUi& ui_;
+    const FindRequest& request_;
+    FindView* view_;
+    TextFinder finder_;
+    std::vector<uint8_t> buffer_;
+    FindOutcome out_;
+    uint32_t entries_ = 0;
+    std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
+};
+
+}  // namespace
+
+std::string FindStartDirectory(FindScope scope, std::string_view panelPath) {
+    if (scope == FindScope::EntireDisk || panelPath.size() <= 3) return std::string(panelPath.substr(0, 2)) + "\\";
+    std::string d(panelPath);
+    if (d.back() == '\\') d.pop_back();
+    return d;
+}
+
+FindOutcome SearchFiles(const Dos& dos, OpUi& ui, const FindRequest& request, std::string_view start, FindView* view) {
+    Search s(dos, ui, request, view);
+    return s.Run(start);
+}
+
+std::string FindResultLine(const FindResult& r) {
+    std::string name = r.name;
+    if (name.size() < 12) name.resize(12, ' ');
+    return name + " in " + r.dir;
+}
+
+void SortFindResults(std::vector<FindResult>& results) {
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(results.size());
+    for (size_t i = 0; i < results.size(); ++i) keys.emplace_back(DosUpper(FindResultLine(results[i])), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<FindResult> sorted;
+    sorted.reserve(results.size());
+    for (const auto& k : keys) sorted.push_back(std::move(results[k.second]));
+    results = std::move(sorted);
+}
+
+std::string FindListTitle(std::string_view pattern, size_t found) {
+    return "Find Files - Pattern: " + std::string(pattern) + "  (" + std::to_string(found) + " found)";
+}
+
+OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
+    Panel& panel = ctx.active;
+    if (panel.mode != kPanelFiles && panel.mode != kPanelBrief) return {};
+    const std::optional<FindRequest> request = dialogs.Ask();
+    if (!request || request->pattern.empty()) return Refresh(kRefreshPanels);
+    FindRequest r = *request;
+    FindOutcome found =
+        SearchFiles(ctx.dos, ctx.ui, r, FindStartDirectory(r.scope, panel.path), dialogs.Progress(r));
+    if (found.aborted) return Refresh(kRefreshPanels);
+    if (found.results.empty()) {
+        ctx.ui.Message("|No matching files found.|");
+        return Refresh(kRefreshPanels);
+    }
+    dialogs.Sorting();
+    SortFindResults(found.results);
+    const std::optional<size_t> chosen = dialogs.Choose(found.results, FindListTitle(r.pattern, found.results.size()));
+    if (!chosen || *chosen >= found.results.size()) return Refresh(kRefreshPanels);
+    const FindResult& pick = found.results[*chosen];
+    if (pick.dir.size() > kMaxPanelPath) {
+        ctx.ui.Message("The directory of " + pick.name + "|is too long for a panel:|" + pick.dir);
+        return Refresh(kRefreshPanels);
+    }
+    if (pick.dir != panel.path) {
+        // The selection belonged to the directory being left.
+        for (FileEntry& e : panel.entries) e.selected = false;
+        panel.selectedCount = 0;
+        panel.path = pick.dir;
+        panel.topIndex = panel.cursor = 1;
+    }
+    return Refresh(kRefreshEverything, pick.name);
+}
+
+}  // namespace wyn

@@ -1,0 +1,81 @@
+#include "fm/ops/make_directory.h"
+
+#include "common/config/session_record.h"
+#include "fm/ops/dialog_parts.h"
+#include "fm/ops/op_context.h"
+#include "fm/ops/tree_cache.h"
+#include "fm/panels/panel.h"
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/window.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kHelpMakeDirectory = 203;
+
+// The "Create Directory" dialog; the name typed, or nullopt when cancelled.
+std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start) {
+    const ColourTable& c = s.colours;
+    const int top = s.video.Rows() / 2 - 6;
+    Window box(s.video, 8, top, 72, top + 6,
+               BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, "Create Directory", 9));
+    box.WriteAt(12, top + 3, "Directory Name:", c.Attr(Colour::FunctionText));
+    Form form(s.input);
+    form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
+    const KeyHook help = HelpKeys(s.showHelp, kHelpMakeDirectory);
+    form.SetKeyHook([help](Form& f, uint8_t& k) -> HookResult {
+        if (k == key::AltLetter('c')) return {HookAction::Cancel};
+        return help(f, k);
+    });
+    TextFieldOptions field;
+    field.width = 12;
+    field.maxLength = 12;
+    const int nameField = form.AddText(28, top + 3, start, field);
+    form.AddButton(57, top + 2, "Ok", Button('O', ButtonRole::Accept));
+    form.AddButton(57, top + 4, "Cancel", Button('C', ButtonRole::Cancel));
+    const FormResult r = form.Run(nameField);
+    if (!r.accepted) return std::nullopt;
+    return form.Text(nameField);
+}
+
+}  // namespace
+
+int MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
+    const std::string full = ctx.dos.ExpandPath(path);
+    const int rc = ctx.dos.MakeDir(full);
+    if (rc != kDosOk) return rc;
+    if (edit) edit->Added(full);
+    else TreeCacheAdded(ctx.dos, full);
+    return kDosOk;
+}
+
+int RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
+    const std::string full = ctx.dos.ExpandPath(path);
+    const int rc = ctx.dos.RemoveDir(full);
+    if (rc != kDosOk) return rc;
+    if (edit) edit->Removed(full);
+    else TreeCacheRemoved(ctx.dos, full);
+    return kDosOk;
+}
+
+OpResult MakeDirectoryCommand(OpContext& ctx) {
+    OpScreen* screen = ctx.ui.Screen();
+    Panel& panel = ctx.active;
+    if (!screen || (panel.mode != kPanelFiles && panel.mode != kPanelBrief)) return Refresh(kRefreshNothing);
+    ctx.session.TargetPath.clear();
+    const std::optional<std::string> name = AskDirectoryName(*screen, ctx.session.TargetPath);
+    if (!name || name->empty()) return Refresh(kRefreshPanels);
+    const std::string path = panel.path + *name;
+    if (MakeDirectory(ctx, path) != kDosOk) {
+        ctx.ui.Message("Unable to create the directory:||" + path);
+        return Refresh(kRefreshPanels);
+    }
+    ctx.session.TargetPath = AsciiUpper(*name);
+    return Refresh(kRefreshEverything, ctx.session.TargetPath);
+}
+
+}  // namespace wyn

@@ -1,0 +1,257 @@
+#include "fm/ops/print_files.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/config/colour_table.h"
+#include "common/config/session_record.h"
+#include "common/ui/dialogs.h"
+#include "fm/panels/dialog_style.h"
+#include "fm/panels/panel.h"
+#include "kit/form.h"
+#include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/print_dest.h"
+#include "platform/environment.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kLeft = 10, kRight = 70;
+constexpr size_t kReadBlock = 65536;
+constexpr size_t kWriteBatch = 65536;
+constexpr int kBarWidth = 55;
+
+int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
+
+WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
+
+// A sentence as message lines of at most width columns, broken at blanks.
+std::string AsMessageLines(std::string_view text, size_t width) {
+    std::string out, line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(pos, end - pos);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "|";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        pos = end + 1;
+    }
+    return out + line;
+}
+
+std::string Padded(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// The printing window: source, target and the percent bar.
+class PrintWindow {
+public:
+    explicit PrintWindow(OpScreen& s) : s_(s), t_(DialogTop(s)), w_(s.video, kLeft, t_, kRight, t_ + 10, Style(s)) {
+        const uint8_t text = s.colours.Attr(Colour::FunctionText);
+        w_.WriteAt(12, t_ + 2, "Source: ", text);
+        w_.WriteAt(12, t_ + 3, "Target: ", text);
+        w_.WriteAt(12, t_ + 6, "Percent Complete", text);
+        DrawFrame(s.video, 12, t_ + 7, 68, t_ + 9, FrameKind::Single, text);
+    }
+    void Names(std::string_view source, std::string_view target) {
+        const uint8_t text = s_.colours.Attr(Colour::FunctionText);
+        w_.WriteAt(20, t_ + 2, Padded(ShortenPath(source, 35), 35), text);
+        w_.WriteAt(20, t_ + 3, Padded(ShortenPath(target, 35), 35), text);
+        s_.input.host().console.Flush();  // printing waits for no key, which is when the screen is sent otherwise
+    }
+    void Bar(uint64_t done, uint64_t total) {
+        // Percent of a file of any size in the bar's 32-bit figures.
+        const int32_t permille = total == 0 ? 1000 : static_cast<int32_t>(done * 1000 / total);
+        s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kBarWidth, permille, 1000);
+        s_.input.host().console.Flush();
+    }
+
+private:
+    OpScreen& s_;
+    int t_;
+    Window w_;
+};
+
+struct PrintFailure {
+    int code = kDosOk;
+    std::string note;  // said after the failure message, when there is more to say
+    bool stop = false; // the next files would fail the same way
+};
+
+class Printer {
+public:
+    Printer(OpContext& ctx, PrintWindow* window, std::string target)
+        : ctx_(ctx), window_(window), target_(std::move(target)), toFile_(PrintTarget::IsFileName(target_)) {}
+
+    // Prints one file; a file without lines is left out and counts as printed.
+    PrintFailure PrintOne(const std::string& source) {
+        DosFile in;
+        if (int rc = ctx_.dos.Open(source, DosOpenMode::Read, in); rc != kDosOk) return {rc, {}};
+        const int64_t size = in.Size();
+        if (size == 0) return {};
+        if (SameFile(source)) return {kDosAccessDenied, "A file cannot be printed onto itself.", false};
+        PrintTarget out;
+        static const Environment kNoEnvironment;
+        // Files after the first one of the command follow it in the same print file.
+        if (int rc = out.Open(ctx_.dos, ctx_.env ? *ctx_.env : kNoEnvironment, target_, toFile_ && startedFile_);
+            rc != kDosOk)
+            return {rc, toFile_ ? std::string() : out.Error(), !toFile_};
+        if (toFile_) startedFile_ = true;
+        if (window_) {
+            window_->Names(source, target_);
+            window_->Bar(0, static_cast<uint64_t>(size));
+        }
+        const int rc = CopyLines(in, out, static_cast<uint64_t>(size));
+        IgnoreError(in.Close());  // read only: nothing to lose
+        if (rc != kDosOk) return {rc, {}, false};
+        if (const int c = out.Close(); c != kDosOk) return {c, toFile_ ? std::string() : out.Error(), false};
+        return {};
+    }
+
+private:
+    bool SameFile(const std::string& source) const {
+        if (!toFile_) return false;
+        const std::optional<std::string> a = ctx_.dos.HostPath(source), b = ctx_.dos.HostPath(target_);
+        return a && b && *a == *b;
+    }
+
+    // Every line with CR LF (a long line whole), then the form feed, also after Esc.
+    int CopyLines(DosFile& in, PrintTarget& out, uint64_t size) {
+        std::vector<char> block(kReadBlock);
+        std::string batch;
+        batch.reserve(kWriteBatch + 2 * kReadBlock);
+        bool cr = false;      // the last byte read was CR (a CR LF may span two blocks)
+        bool partial = false; // a line was begun and not ended
+        uint64_t done = 0;
+        int lines = 0;
+        while (!ctx_.abortRequested) {
+            size_t got = 0;
+            if (int rc = in.Read(block.data(), block.size(), got); rc != kDosOk) return rc;
+            if (got == 0) break;
+            done += got;
+            for (size_t i = 0; i < got; ++i) {
+                const char c = block[i];
+                if (c == '\n') {
+                    batch += "\r\n";
+                    cr = partial = false;
+                    if (++lines % 10 == 0) LineTurn(done, size);
+                    if (ctx_.abortRequested) break;
+                    continue;
+                }
+                if (cr) batch += '\r';  // a CR inside a line is kept as it was
+                cr = c == '\r';
+                if (!cr) batch += c;
+                partial = true;
+            }
+            if (batch.size() >= kWriteBatch) {
+                if (int rc = out.Write(batch.data(), batch.size()); rc != kDosOk) return rc;
+                batch.clear();
+            }
+        }
+        if (partial) batch += "\r\n";  // the last line had no end of its own
+        batch += '\f';
+        if (window_) window_->Bar(size, size);
+        return out.Write(batch.data(), batch.size());
+    }
+
+    void LineTurn(uint64_t done, uint64_t size) {
+        if (!ctx_.ui.ProgressDue()) return;
+        if (window_) window_->Bar(done, size);
+        ctx_.ui.Idle();
+        if (EscWaiting(ctx_.ui) && AskAbort(ctx_.ui)) ctx_.abortRequested = true;
+    }
+
+    OpContext& ctx_;
+    PrintWindow* window_;
+    std::string target_;
+    bool toFile_;
+    bool startedFile_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt) {
+    const int t = DialogTop(s);
+    Window w(s.video, kLeft, t, kRight, t + 10, Style(s));
+    w.WriteCentred(2, prompt.prompt, s.colours.Attr(Colour::FunctionText));
+    Form form(s.input);
+    form.SetColours(DialogColours(s.colours));
+    form.SetKeyHook(HelpHook(s.showHelp, kHelpPrint, true));
+    TextFieldOptions field;
+    field.width = 57;
+    field.maxLength = static_cast<int>(SessionRecord::kPrintLen);
+    const int target = form.AddText(12, t + 5, prompt.target, field);
+    ButtonOptions ok;
+    ok.hot = 'O';
+    form.AddButton(28, t + 7, "Ok", ok);
+    ButtonOptions cancel;
+    cancel.hot = 'C';
+    cancel.role = ButtonRole::Cancel;
+    form.AddButton(44, t + 7, "Cancel", cancel);
+    if (!form.Run().accepted) return std::nullopt;
+    return form.Text(target);
+}
+
+OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
+    Panel& panel = ctx.active;
+    const FileEntry* current = panel.Current();
+    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || !current) return {};
+    std::vector<FileEntry*> targets;
+    for (FileEntry& e : panel.entries)
+        if (e.selected && !e.IsDirectory()) targets.push_back(&e);
+    const bool several = !targets.empty();
+    PrintPrompt prompt;
+    prompt.target = ctx.session.printDestination;
+    if (several) {
+        prompt.prompt = "Print " + std::to_string(targets.size()) + " files to:";
+    } else {
+        if (current->IsDirectory()) return {};
+        targets.push_back(panel.Current());
+        prompt.prompt = "Print \"" + current->name + "\" to:";
+    }
+    const std::optional<std::string> typed = ask(prompt);
+    if (!typed) return Refresh(kRefreshPanels);
+    const std::string target = typed->substr(0, SessionRecord::kPrintLen);
+    if (target.find_first_not_of(' ') == std::string::npos) return Refresh(kRefreshPanels);
+    ctx.session.printDestination = target;
+
+    std::optional<PrintWindow> window;
+    if (OpScreen* s = ctx.ui.Screen()) window.emplace(*s);
+    Printer printer(ctx, window ? &*window : nullptr, target);
+    ctx.abortRequested = false;
+    for (FileEntry* e : targets) {
+        if (ctx.abortRequested) break;
+        const PrintFailure f = printer.PrintOne(panel.path + e->name);
+        if (f.code != kDosOk) {
+            ctx.ui.Message("Unable to Print file|" + e->name + " to|" + target);
+            // Such as the missing spooler: named once, as no further file would fare better.
+            if (!f.note.empty()) ctx.ui.Message(AsMessageLines(f.note, 40));
+            if (f.stop) break;
+            continue;
+        }
+        if (several && e->selected && !ctx.abortRequested) {
+            e->selected = false;
+            --panel.selectedCount;
+        }
+    }
+    ctx.abortRequested = false;
+    return Refresh(kRefreshPanels);
+}
+
+OpResult PrintCommand(OpContext& ctx) {
+    OpScreen* screen = ctx.ui.Screen();
+    if (!screen) return {};
+    return PrintFiles(ctx, [screen](const PrintPrompt& p) { return AskPrintTarget(*screen, p); });
+}
+
+}  // namespace wyn

@@ -1,0 +1,32 @@
+// Print File(s): copies text files line by line, each line ended by CR LF and
+// each file by a form feed, to the printer (the system spooler), a device or
+// a file.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "fm/ops/op_context.h"
+
+namespace wyn {
+
+constexpr int kHelpPrint = 430;
+
+struct PrintPrompt {
+    std::string prompt;  // "Print 3 files to:" or "Print "a.txt" to:"
+    std::string target;  // the last print target
+};
+// The dialog: the target typed, or nullopt when the user cancelled.
+using PrintAsker = std::function<std::optional<std::string>(const PrintPrompt&)>;
+
+// The "File Print" dialog on the screen.
+std::optional<std::string> AskPrintTarget(OpScreen& screen, const PrintPrompt& prompt);
+
+// The command with `ask` as its dialog. Several files printed to one file in
+// one command follow each other in it; a new command starts the file anew.
+// A file that could not be printed whole is reported and stays selected.
+OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask);
+OpResult PrintCommand(OpContext& ctx);
+
+}  // namespace wyn

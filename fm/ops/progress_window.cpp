@@ -1,0 +1,69 @@
+#include "fm/ops/progress_window.h"
+
+#include <string>
+
+#include "common/config/colour_table.h"
+#include "common/ui/dialogs.h"
+#include "fm/panels/panel_format.h"
+#include "kit/window.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kL = kProgressLeft;
+constexpr int kNameWidth = kProgressRight - kProgressLeft - 26;  // 38
+constexpr int kSizeCol = 59, kSizeWidth = 12;
+constexpr int kBarWidth = 59;
+
+std::string RightAligned(const std::string& s, int width) {
+    const size_t w = static_cast<size_t>(width);
+    return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
+
+std::string Commas(int64_t v) { return WithCommas(v < 0 ? 0 : static_cast<uint64_t>(v)); }
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours,
+                               std::function<void()> present)
+    : window_(window),
+      dialogs_(dialogs),
+      text_(colours.Attr(Colour::FunctionText)),
+      top_(window.Top()),
+      present_(std::move(present)) {
+    window_.Clear();
+    Put(kL + 2, top_ + 2, "Source: ");
+    Put(kL + 2, top_ + 3, "Target: ");
+    Put(kL + 2, top_ + 10, "Percent Complete");
+    DrawFrame(window_.Video(), kL + 2, top_ + 11, 70, top_ + 13, FrameKind::Single,
+              colours.Attr(Colour::FunctionWindow));
+}
+
+void ProgressWindow::Put(int col, int row, const std::string& text, int width) {
+    if (width > 0)
+        window_.WritePadded(col - window_.InnerLeft() + 1, row - window_.InnerTop() + 1, text, width, text_);
+    else
+        window_.WriteAt(col, row, text, text_);
+}
+
+void ProgressWindow::Show(const CopyProgress& p, int64_t fileSize, int64_t written) {
+    Put(kL + 10, top_ + 2, ShortenPath(p.source, kNameWidth), kNameWidth);
+    Put(kL + 10, top_ + 3, ShortenPath(p.target, kNameWidth), kNameWidth);
+    Put(kSizeCol, top_ + 2, RightAligned(Commas(fileSize), kSizeWidth));
+    Put(kSizeCol, top_ + 3, RightAligned(Commas(written), kSizeWidth));
+    Put(kL + 2, top_ + 5, "Total Files: " + Commas(p.totalFiles), 28);
+    Put(kL + 30, top_ + 5, "(" + Commas(p.totalFiles - p.currentFile + 1) + " remaining)", 30);
+    Put(kL + 2, top_ + 6, "Total Bytes: " + Commas(p.totalBytes), 28);
+    Put(kL + 30, top_ + 6, "(" + Commas(p.totalBytes - p.bytesDone) + " remaining)", 30);
+    // The bar takes 32-bit figures: sizes are scaled to thousandths first.
+    const int64_t total = p.totalBytes > 0 ? p.totalBytes : 1;
+    const int32_t value = static_cast<int32_t>(p.bytesDone >= total ? 1000 : p.bytesDone * 1000 / total);
+    if (barShown_ != value) {
+        barShown_ = value;
+        dialogs_.DrawPercentBar(kL + 3, top_ + 12, text_, kBarWidth, value, 1000);
+    }
+    if (present_) present_();
+}
+
+}  // namespace wyn

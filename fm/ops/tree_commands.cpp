@@ -1,0 +1,58 @@
+#include "fm/ops/tree_commands.h"
+
+#include "common/config/config_record.h"
+#include "fm/ops/op_context.h"
+#include "fm/ops/tree_picker.h"
+#include "fm/ops/tree_size.h"
+#include "fm/panels/panel.h"
+#include "kit/window.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
+
+bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
+
+}  // namespace
+
+OpResult TreeChangeDirectoryCommand(OpContext& ctx, bool rescan) {
+    Panel& panel = ctx.active;
+    OpScreen* screen = ctx.ui.Screen();
+    if (!ctx.config.AllowChDir || !IsFilePanel(panel) || !screen) return Refresh(kRefreshNothing);
+    const int rows = screen->video.Rows();
+    const int bottom = rows < 26 ? 20 : rows - 10;
+    const PanelPosition before = panel.Position();
+    const std::string chosen = PickDirectoryFromTree(ctx, 20, 3, 61, bottom, rescan);
+    DosDirEntry entry;
+    const bool exists = chosen.size() == 3 ||
+                        (ctx.dos.GetEntry(chosen, entry) == kDosOk && (entry.attr & kAttrDirectory));
+    if (chosen.empty() || !exists || chosen.size() + 1 > kMaxPanelPath) {
+        panel.SetPosition(before);
+        return Refresh(kRefreshPanels);
+    }
+    panel.path = chosen.size() == 3 ? chosen : chosen + "\\";
+    // The old list says nothing about the new place: no selection or position is carried over.
+    panel.entries.clear();
+    panel.selectedCount = 0;
+    panel.cursor = panel.topIndex = 1;
+    return Refresh(kRefreshEverything);
+}
+
+OpResult TreeSizeCommand(OpContext& ctx) {
+    const Panel& panel = ctx.active;
+    const FileEntry* e = panel.Current();
+    OpScreen* screen = ctx.ui.Screen();
+    if (!IsFilePanel(panel) || !e || !e->IsDirectory() || e->name == ".." || !screen) return Refresh(kRefreshNothing);
+    const std::string path = panel.path + e->name;
+    TreeSizeWindow window(*screen);
+    const TreeSizeTotals t = TreeSize(ctx, &window, path);
+    if (t.Aborted()) return Refresh(kRefreshNothing);
+    window.ShowDirectory(path);
+    window.WaitForOk();
+    return Refresh(kRefreshNothing);
+}
+
+}  // namespace wyn

@@ -1,0 +1,118 @@
+#include "fm/ops/tree_picker.h"
+
+#include <array>
+
+#include "common/config/colour_table.h"
+#include "common/ui/pick_list.h"
+#include "fm/ops/op_context.h"
+#include "fm/ops/tree_walk.h"
+#include "fm/panels/panel.h"
+#include "fm/panels/panel_record.h"
+#include "kit/cp437.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kLinesAboveMatch = 7;
+
+const std::string kTee = "\xC3\xC4\xC4";    // ├──
+const std::string kLast = "\xC0\xC4\xC4";   // └──
+const std::string kBar = "\xB3  ";          // │ and two blanks
+const std::string kBlank = "   ";
+constexpr char kMore = '\xAF';              // »
+
+// The drive and where the active panel's directory is in the tree.
+struct TreeView {
+    TreeTable nodes;
+    std::vector<std::string> lines;
+    std::vector<size_t> shown;  // list row -> node (nodes of 20 levels or less)
+    TreeMatch match;
+};
+
+TreeView Build(TreeTable nodes, const std::vector<std::string>& current) {
+    TreeView v;
+    v.nodes = std::move(nodes);
+    v.lines = BuildTreeLines(v.nodes);
+    for (size_t i = 0; i < v.nodes.size(); ++i)
+        if (v.nodes[i].level <= kMaxTreeLineLevel) v.shown.push_back(i);
+    v.match = FindTreePath(v.nodes, current);
+    return v;
+}
+
+TreeTable Rescanned(OpContext& ctx, char drive) {
+    TreeTable nodes = ScanTree(ctx, drive);
+    IgnoreError(SaveTree(ctx, drive, nodes, true));  // without a file the next use scans again
+    return nodes;
+}
+
+}  // namespace
+
+std::vector<std::string> BuildTreeLines(const TreeTable& nodes) {
+    std::vector<std::string> lines(nodes.size());
+    std::array<const std::string*, kMaxTreeLineLevel + 1> prefix{};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const TreeNode& n = nodes[i];
+        const int level = n.level;
+        if (level == 0) {
+            lines[i] = n.name.empty() ? "\\" : n.name;
+            continue;
+        }
+        if (level > kMaxTreeLineLevel) continue;
+        const bool last = n.siblingIndex == n.siblingCount;
+        prefix[static_cast<size_t>(level)] = last ? &kBlank : &kBar;
+        std::string line;
+        line.reserve(static_cast<size_t>(level) * 3 + n.name.size());
+        for (int l = 1; l < level; ++l) line += prefix[static_cast<size_t>(l)] ? *prefix[static_cast<size_t>(l)] : kBlank;
+        line += last ? kLast : kTee;
+        line += n.name;
+        if (level == kMaxTreeLineLevel && n.childCount != 0) line.back() = kMore;
+        lines[i] = std::move(line);
+    }
+    return lines;
+}
+
+std::string PickDirectoryFromTree(OpContext& ctx, int left, int top, int right, int bottom, bool rescan) {
+    const Panel& panel = ctx.active;
+    OpScreen* screen = ctx.ui.Screen();
+    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || panel.path.size() < 3 || panel.path[1] != ':')
+        return {};
+    const char drive = panel.path[0];
+    const std::vector<std::string> current = TreePathComponents(panel.path);
+    TreeView view = Build(rescan ? Rescanned(ctx, drive) : LoadTree(ctx, drive, true), current);
+    // A directory the tree does not know at all means the tree is out of date.
+    if (!current.empty() && view.match.depth == 0) view = Build(Rescanned(ctx, drive), current);
+    if (!screen) return {};
+
+    const ColourTable& c = screen->colours;
+    PickList list(screen->input);
+    list.left = left;
+    list.top = top;
+    list.right = right;
+    list.bottom = bottom;
+    list.title = std::string("Directory Tree - Drive ") + drive + ":";
+    list.windowColours = c.Attr(Colour::TreeCdWindow);
+    list.itemColours = c.Attr(Colour::TreeCdText);
+    list.barColours = c.Attr(Colour::TreeCdHilightBar);
+    list.searchColours = c.Attr(Colour::TreeCdHyprText);
+    list.count = static_cast<int32_t>(view.shown.size());
+    int32_t start = 1;
+    for (size_t row = 0; row < view.shown.size(); ++row)
+        if (view.shown[row] <= view.match.node) start = static_cast<int32_t>(row + 1);
+    list.current = start;
+    if (start > list.Lines()) list.firstVisible = std::max<int32_t>(1, start - kLinesAboveMatch);
+    list.itemText = [&view](int32_t n, std::string& text) {
+        text = n >= 1 && n <= static_cast<int32_t>(view.shown.size()) ? view.lines[view.shown[static_cast<size_t>(n - 1)]]
+                                                                      : std::string();
+    };
+    list.Open();
+    list.Run();
+    const bool chosen = list.Chosen();
+    const int32_t n = list.current;
+    list.Close();
+    if (!chosen || n < 1 || n > list.count) return {};
+    return TreeNodePath(view.nodes, view.shown[static_cast<size_t>(n - 1)], drive);
+}
+
+}  // namespace wyn

@@ -1,0 +1,111 @@
+#include "fm/ops/tree_size.h"
+
+#include <optional>
+
+#include "common/ui/dialogs.h"
+#include "fm/ops/dialog_parts.h"
+#include "fm/ops/op_context.h"
+#include "fm/panels/panel_format.h"
+#include "kit/form.h"
+#include "kit/window.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_walk.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kLeft = 8, kRight = 72, kLabelCol = 18, kPathWidth = 61;
+
+int TopRow(int rows) { return rows / 2 - 5; }
+
+std::string Figure(int64_t v) {
+    std::string s = WithCommas(static_cast<uint64_t>(v < 0 ? 0 : v));
+    if (s.size() < 15) s.insert(0, 15 - s.size(), ' ');
+    return s;
+}
+
+uint64_t RoundToCluster(uint64_t size, uint64_t cluster) {
+    return cluster == 0 ? size : (size + cluster - 1) / cluster * cluster;
+}
+
+}  // namespace
+
+TreeSizeWindow::TreeSizeWindow(OpScreen& screen) : screen_(screen), top_(TopRow(screen.video.Rows())) {
+    window_ = std::make_unique<Window>(
+        screen.video, kLeft, top_, kRight, top_ + 10,
+        BoxStyle(screen.colours, Colour::FunctionWindow, Colour::FunctionText, "Tree Size", kLeft + 1));
+}
+
+TreeSizeWindow::~TreeSizeWindow() = default;
+
+void TreeSizeWindow::ShowDirectory(std::string_view path) {
+    window_->WriteCentred(top_ + 3 - window_->InnerTop() + 1, ShortenPath(path, kPathWidth),
+                          screen_.colours.Attr(Colour::FunctionText));
+}
+
+void TreeSizeWindow::ShowTotals(int64_t bytes, int64_t allocated) {
+    const uint8_t attr = screen_.colours.Attr(Colour::FunctionText);
+    window_->WriteAt(kLabelCol, top_ + 5, "  Total Size of Files: " + Figure(bytes) + " Bytes", attr);
+    window_->WriteAt(kLabelCol, top_ + 6, "Total Allocated Space: " + Figure(allocated) + " Bytes", attr);
+}
+
+void TreeSizeWindow::WaitForOk() {
+    Form form(screen_.input);
+    form.SetColours(ColoursOf(screen_.colours, Colour::FunctionText, Colour::FunctionButtons,
+                              Colour::FunctionButtonHilight));
+    form.SetLetterHotKeys(true);
+    form.AddButton(36, top_ + 8, "Ok", Button('O', ButtonRole::Accept));
+    IgnoreError(form.Run(0));  // every ending closes the window alike
+}
+
+TreeSizeTotals TreeSize(OpContext& ctx, bool showWindow, std::string_view path) {
+    std::optional<TreeSizeWindow> window;
+    if (OpScreen* s = showWindow ? ctx.ui.Screen() : nullptr) window.emplace(*s);
+    return TreeSize(ctx, window ? &*window : nullptr, path);
+}
+
+TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeWindow* window, std::string_view path) {
+    const std::string full = ctx.dos.ExpandPath(path);
+    DosDiskSpace space;
+    uint64_t cluster = 0;
+    if (full.size() >= 2 && ctx.dos.DiskSpace(full[0], space) == kDosOk)
+        cluster = static_cast<uint64_t>(space.bytesPerSector) * space.sectorsPerCluster;
+    TreeSizeTotals t;
+    t.allocated = static_cast<int64_t>(cluster);
+    t.directories = 1;
+    if (window) window->ShowDirectory(full);
+    bool aborted = false;
+    // A directory that cannot be listed counts as empty: the totals say what could be seen.
+    IgnoreError(WalkDosTree(ctx.dos, full, kAttrHidden | kAttrSystem, [&](const DosWalkEntry& w) {
+        const DosDirEntry& e = w.entry;
+        if (w.afterContents) return WalkStep::Continue;
+        if (e.symlink) {
+            t.files += 1;  // the link itself: a tree copy makes a link, not a copy of its target
+        } else if (e.attr & kAttrDirectory) {
+            t.allocated += static_cast<int64_t>(cluster);
+            t.directories += 1;
+        } else {
+            t.allocated += static_cast<int64_t>(RoundToCluster(e.size, cluster));
+            t.bytes += static_cast<int64_t>(e.size);
+            t.files += 1;
+        }
+        if (ctx.ui.ProgressDue()) {
+            ctx.ui.Idle();
+            if (window)
+                window->ShowDirectory((e.attr & kAttrDirectory) && !e.symlink
+                                          ? std::string_view(w.path)
+                                          : std::string_view(w.path).substr(0, w.path.size() - e.name.size() - 1));
+            if (EscWaiting(ctx.ui) && ctx.ui.AskYesNo("Do you wish to abort?", OpAnswer::No) == OpAnswer::Yes) {
+                aborted = true;
+                return WalkStep::Stop;
+            }
+        }
+        return WalkStep::Continue;
+    }));
+    if (aborted) return TreeSizeTotals{-1, -1, 0, 0};
+    if (window) window->ShowTotals(t.bytes, t.allocated);
+    return t;
+}
+
+}  // namespace wyn

@@ -1,0 +1,53 @@
+// Counting a directory tree: files, directories, bytes and the space they
+// take on the disk, with the "Tree Size" window. Used by the Tree Size
+// Determination command and by the tree copy, move and delete commands for
+// their checks and totals.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace wyn {
+
+struct OpContext;
+struct OpScreen;
+class Window;
+
+struct TreeSizeTotals {
+    int64_t allocated = 0;    // bytes of whole clusters; -1 after an abort
+    int64_t bytes = 0;        // -1 after an abort
+    int64_t files = 0;
+    int64_t directories = 0;  // the starting directory included
+    bool Aborted() const { return bytes < 0; }
+};
+
+// The "Tree Size" window: the directory being counted and the two totals.
+class TreeSizeWindow {
+public:
+    explicit TreeSizeWindow(OpScreen& screen);
+    ~TreeSizeWindow();
+    TreeSizeWindow(const TreeSizeWindow&) = delete;
+    TreeSizeWindow& operator=(const TreeSizeWindow&) = delete;
+
+    int Top() const { return top_; }
+    void ShowDirectory(std::string_view path);
+    void ShowTotals(int64_t bytes, int64_t allocated);
+    // The command's end: the Ok button (O, Alt+O, Enter or Esc close it).
+    void WaitForOk();
+
+private:
+    OpScreen& screen_;
+    int top_;
+    std::unique_ptr<Window> window_;
+};
+
+// Counts the tree at a full DOS path; never follows a symbolic link (a link
+// counts as a file of no size) and never enters another file system. Esc asks
+// "Do you wish to abort?"; Yes gives -1, -1, 0, 0. With showWindow (and a
+// screen) the window is opened and closed here; `window` draws into one the
+// caller holds.
+TreeSizeTotals TreeSize(OpContext& ctx, bool showWindow, std::string_view path);
+TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeWindow* window, std::string_view path);
+
+}  // namespace wyn

@@ -1,0 +1,328 @@
+#include "platform/dos/dos_copy.h"
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dos/dos_attr.h"
+#include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/drive_map.h"
+
+namespace wyn {
+
+namespace {
+
+// The fallback when the kernel cannot copy between the two files itself.
+constexpr size_t kBufferSize = 1u << 20;
+
+int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
+
+std::string ParentOf(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
+    struct stat lst {};
+    out.hostPath = host;
+    out.exists = lstat(host.c_str(), &lst) == 0;
+    if (!out.exists) return;
+    struct stat st = lst;
+    if (S_ISLNK(lst.st_mode) && stat(host.c_str(), &st) != 0) st = lst;
+    out.directory = S_ISDIR(st.st_mode);
+    out.attr = ReadDosAttr(host, BaseOf(host), st, dos.UsesExtendedAttributes());
+}
+
+// A fresh name beside the file it will replace; the file is created with O_EXCL.
+int CreateTemporary(const std::string& dir, mode_t mode, std::string& path) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof name, "~WC%05X.TMP",
+                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
+        path = JoinHostPath(dir, name);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);  // best effort: the file itself is already on the disk
+    close(fd);
+}
+
+}  // namespace
+
+int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out) {
+    out = DosCopyTarget{};
+    out.path = dos.ExpandPath(dosPath);
+    const std::optional<std::string> host = dos.HostPath(out.path);
+    if (!host) return kDosPathNotFound;
+    FillFromHost(*host, out, dos);
+    return kDosOk;
+}
+
+int LocateCopyTarget(const Dos& dos, std::string_view dosDir, std::string_view srcPath, bool checkDosName,
+                     DosCopyTarget& out) {
+    out = DosCopyTarget{};
+    DosDirEntry src;
+    if (const int rc = dos.GetEntry(srcPath, src); rc != kDosOk) return rc;
+    const std::string dir = dos.ExpandPath(dosDir);
+    const std::optional<std::string> hostDir = dos.HostPath(dir);
+    if (!hostDir) return kDosPathNotFound;
+    const std::string prefix = dir.back() == '\\' ? dir : dir + "\\";
+    // Messages name the target as the destination and the name the panel shows.
+    const size_t cut = srcPath.find_last_of('\\');
+    out.path = prefix + std::string(cut == std::string_view::npos ? srcPath : srcPath.substr(cut + 1));
+    const std::string exact = JoinHostPath(*hostDir, src.hostName);
+    struct stat st {};
+    if (lstat(exact.c_str(), &st) == 0) {
+        FillFromHost(exact, out, dos);
+        return kDosOk;
+    }
+    // A plain 8.3 name may stand for an entry that differs only in case.
+    const bool plainName = DosUpper(Cp437FromUtf8Lossy(src.hostName, '_')) == DosUpper(src.name);
+    if (checkDosName && plainName) {
+        DosDirEntry there;
+        if (dos.GetEntry(prefix + src.name, there) == kDosOk) {
+            FillFromHost(JoinHostPath(*hostDir, there.hostName), out, dos);
+            return kDosOk;
+        }
+    }
+    out.hostPath = exact;
+    return kDosOk;
+}
+
+bool SameDosFile(const Dos& dos, std::string_view a, std::string_view b) {
+    const auto ha = dos.HostPath(a), hb = dos.HostPath(b);
+    if (!ha || !hb) return false;
+    struct stat sa {}, sb {};
+    if (stat(ha->c_str(), &sa) != 0 || stat(hb->c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer) {
+    const auto hi = dos.HostPath(inner), ho = dos.HostPath(outer);
+    if (!hi || !ho) return false;
+    char ri[PATH_MAX], ro[PATH_MAX];
+    if (!realpath(hi->c_str(), ri) || !realpath(ho->c_str(), ro)) return false;
+    const std::string_view i(ri), o(ro);
+    if (o == "/") return true;
+    return i == o || (i.size() > o.size() && i.compare(0, o.size(), o) == 0 && i[o.size()] == '/');
+}
+
+bool DosIsDirectory(const Dos& dos, std::string_view path) {
+    const auto host = dos.HostPath(path);
+    struct stat st {};
+    return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---- DosFileCopy ----
+
+DosFileCopy::~DosFileCopy() { Abandon(); }
+
+void DosFileCopy::Abandon() {
+    src_.Reset();
+    dst_.Reset();
+    if (!written_.empty()) unlink(written_.c_str());  // our own partial output
+    written_.clear();
+    finalPath_.clear();
+}
+
+int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, bool replaceReadOnly) {
+    Abandon();
+    const std::optional<std::string> srcHost = dos_.HostPath(srcPath);
+    if (!srcHost) return kDosPathNotFound;
+    if (target.exists && target.directory) return kDosAccessDenied;
+    if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
+
+    if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
+    src_ = UniqueFd(open(srcHost->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!src_.Valid()) return DosCodeFromErrno(errno);
+    struct stat st {};
+    if (fstat(src_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        src_.Reset();
+        return kDosAccessDenied;  // only regular files are read for data
+    }
+    const int fl = fcntl(src_.Get(), F_GETFL);
+    if (fl >= 0) fcntl(src_.Get(), F_SETFL, fl & ~O_NONBLOCK);
+    // Others may read along but not write while we copy; a lock we cannot get changes nothing.
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    (void)fcntl(src_.Get(), F_SETLK, &lock);
+    size_ = static_cast<uint64_t>(st.st_size);
+    done_ = 0;
+    atime_ = st.st_atim;
+    mtime_ = st.st_mtim;
+    hostName_ = BaseOf(target.hostPath);
+    attr_ = static_cast<uint8_t>(ReadDosAttr(*srcHost, BaseOf(*srcHost), st, dos_.UsesExtendedAttributes()) &
+                                 ~(kAttrDirectory | kAttrVolume));
+    // As cp gives a new file: the source's permission bits less the umask.
+    const mode_t mode = st.st_mode & 0777;
+
+    if (const int e = Fault(dos_, DosCall::Open)) {
+        src_.Reset();
+        return DosCodeFromErrno(e);
+    }
+    if (target.exists) {
+        dst_ = UniqueFd(CreateTemporary(ParentOf(target.hostPath), mode, written_));
+        finalPath_ = target.hostPath;
+    } else {
+        dst_ = UniqueFd(open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        written_ = target.hostPath;
+    }
+    if (!dst_.Valid()) {
+        const int err = errno;
+        written_.clear();
+        finalPath_.clear();
+        src_.Reset();
+        return DosCodeFromErrno(err);
+    }
+    useRange_ = true;
+    return kDosOk;
+}
+
+int DosFileCopy::Step(uint64_t& copied) {
+    copied = 0;
+    if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
+    if (const int e = Fault(dos_, DosCall::Read)) return DosCodeFromErrno(e);
+    if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
+    while (useRange_) {
+        const ssize_t n = copy_file_range(src_.Get(), nullptr, dst_.Get(), nullptr, kDosCopyStep, 0);
+        if (n >= 0) {
+            copied = static_cast<uint64_t>(n);
+            done_ += copied;
+            return kDosOk;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) {
+            useRange_ = false;  // nothing was copied: the plain loop takes over from here
+            break;
+        }
+        return DosCodeFromErrno(errno);
+    }
+    std::vector<char> buf(static_cast<size_t>(std::min<uint64_t>(kBufferSize, std::max<uint64_t>(size_, 4096))));
+    while (copied < kDosCopyStep) {
+        ssize_t r;
+        do r = read(src_.Get(), buf.data(), buf.size());
+        while (r < 0 && errno == EINTR);
+        if (r < 0) return DosCodeFromErrno(errno);
+        if (r == 0) break;
+        if (const int err = WriteAll(dst_.Get(), buf.data(), static_cast<size_t>(r)); err != 0)
+            return DosCodeFromErrno(err);
+        copied += static_cast<uint64_t>(r);
+    }
+    done_ += copied;
+    return kDosOk;
+}
+
+int DosFileCopy::Finish(bool durable) {
+    if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
+    const auto fail = [this](int code) {
+        Abandon();
+        return code;
+    };
+    if (const int e = Fault(dos_, DosCall::SetAttr)) return fail(DosCodeFromErrno(e));
+    // Bits the target's file system cannot hold are dropped, as cp drops them;
+    // read-only is a permission bit and always holds.
+    if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
+        rc != kDosOk && rc != kDosAccessDenied)
+        return fail(rc);
+    if (const int e = Fault(dos_, DosCall::SetStamp)) return fail(DosCodeFromErrno(e));
+    const struct timespec times[2] = {atime_, mtime_};
+    if (futimens(dst_.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
+    if (durable) {
+        if (const int e = Fault(dos_, DosCall::Flush)) return fail(DosCodeFromErrno(e));
+        if (fdatasync(dst_.Get()) != 0 && errno != EINVAL) return fail(DosCodeFromErrno(errno));
+    }
+    int closeErr = Fault(dos_, DosCall::Close);
+    if (const int err = dst_.Reset(); err != 0 && closeErr == 0) closeErr = err;
+    if (closeErr != 0) return fail(DosCodeFromErrno(closeErr));
+    if (!finalPath_.empty()) {
+        if (const int e = Fault(dos_, DosCall::Rename)) return fail(DosCodeFromErrno(e));
+        if (rename(written_.c_str(), finalPath_.c_str()) != 0) return fail(DosCodeFromErrno(errno));
+    }
+    if (durable) SyncDirectory(ParentOf(finalPath_.empty() ? written_ : finalPath_));
+    written_.clear();
+    finalPath_.clear();
+    src_.Reset();
+    return kDosOk;
+}
+
+int CopyDosSymlink(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target) {
+    const std::optional<std::string> srcHost = dos.HostPath(srcPath);
+    if (!srcHost) return kDosPathNotFound;
+    if (target.exists && target.directory) return kDosAccessDenied;
+    std::vector<char> text(PATH_MAX + 1);
+    const ssize_t n = readlink(srcHost->c_str(), text.data(), text.size() - 1);
+    if (n < 0) return DosCodeFromErrno(errno);
+    text[static_cast<size_t>(n)] = 0;
+    if (const int e = Fault(dos, DosCall::Open)) return DosCodeFromErrno(e);
+    if (!target.exists) {
+        if (symlink(text.data(), target.hostPath.c_str()) != 0) return DosCodeFromErrno(errno);
+        return kDosOk;
+    }
+    // Made beside the old entry under a fresh name, then put over it in one step.
+    static unsigned counter = 0;
+    const std::string dir = ParentOf(target.hostPath);
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof name, "~WL%05X.TMP",
+                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
+        temp = JoinHostPath(dir, name);
+        if (symlink(text.data(), temp.c_str()) == 0) break;
+        if (errno != EEXIST || attempt == 63) return DosCodeFromErrno(errno);
+    }
+    const int e = Fault(dos, DosCall::Rename);
+    if (e != 0 || rename(temp.c_str(), target.hostPath.c_str()) != 0) {
+        const int err = e != 0 ? e : errno;
+        unlink(temp.c_str());
+        return DosCodeFromErrno(err);
+    }
+    return kDosOk;
+}
+
+int RenameOverDosTarget(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target) {
+    const std::optional<std::string> srcHost = dos.HostPath(srcPath);
+    if (!srcHost) return kDosPathNotFound;
+    if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
+    if (target.exists) {
+        if (target.directory) return kDosAccessDenied;
+        if (rename(srcHost->c_str(), target.hostPath.c_str()) != 0) return DosCodeFromErrno(errno);
+        return kDosOk;
+    }
+    if (renameat2(AT_FDCWD, srcHost->c_str(), AT_FDCWD, target.hostPath.c_str(), RENAME_NOREPLACE) == 0)
+        return kDosOk;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        struct stat st {};
+        if (lstat(target.hostPath.c_str(), &st) == 0) return kDosAccessDenied;
+        if (rename(srcHost->c_str(), target.hostPath.c_str()) == 0) return kDosOk;
+        err = errno;
+    }
+    return err == EEXIST ? kDosAccessDenied : DosCodeFromErrno(err);
+}
+
+}  // namespace wyn

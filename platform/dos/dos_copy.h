@@ -1,0 +1,101 @@
+// Copying one file in DOS terms without ever losing data: a new target is
+// written under its own name and removed again if anything fails; an existing
+// target is replaced only by a complete copy (written beside it under a
+// temporary name, then renamed over it), so a failed overwrite keeps the old
+// file. The copy keeps the source's exact modification time, its permission
+// bits as cp gives a new file, and its DOS attributes.
+//
+// Names: a file copied into a directory keeps its host name (a long name
+// stays long, not its 8.3 alias); a target typed by the user gets the name
+// as typed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos.h"
+#include "platform/fd_io.h"
+
+namespace wyn {
+
+// Where a copy or a move of one file goes.
+struct DosCopyTarget {
+    std::string path;       // DOS path, as messages show it
+    std::string hostPath;   // what is created or replaced (platform only)
+    bool exists = false;    // something has this name already
+    bool directory = false; // ... and it is a directory
+    uint8_t attr = 0;       // its attributes when it exists
+};
+
+// The target for the file at srcPath copied into the DOS directory dosDir: the
+// entry with the source's host name, else (when checkDosName) the entry the
+// source's 8.3 name stands for there (a name differing only in case), else a
+// new file under the source's host name. checkDosName may be off for a
+// directory this operation made itself. DOS code.
+[[nodiscard]] int LocateCopyTarget(const Dos& dos, std::string_view dosDir, std::string_view srcPath,
+                                   bool checkDosName, DosCopyTarget& out);
+// The target at a path the user typed (copy or rename under a new name).
+[[nodiscard]] int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out);
+
+// Whether two DOS paths name one file (device and inode, links followed): hard
+// links, aliases and drive mappings of one file are one file.
+bool SameDosFile(const Dos& dos, std::string_view a, std::string_view b);
+// Whether the DOS directory inner is outer or lies anywhere below it, judged
+// on the real host directories.
+bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer);
+// Whether a DOS path is a directory (a bare drive is one).
+bool DosIsDirectory(const Dos& dos, std::string_view path);
+
+// Bytes moved by one step: large enough that the system calls cost nothing
+// next to the data, small enough that Esc is seen within a few milliseconds.
+constexpr uint64_t kDosCopyStep = 8u << 20;
+
+// One file being copied. The destructor abandons a copy that did not finish:
+// everything it wrote is removed and an existing target is left untouched.
+class DosFileCopy {
+public:
+    explicit DosFileCopy(const Dos& dos) : dos_(dos) {}
+    ~DosFileCopy();
+    DosFileCopy(const DosFileCopy&) = delete;
+    DosFileCopy& operator=(const DosFileCopy&) = delete;
+
+    // Opens the source (a link is followed), read-locks it, and creates the
+    // target or, for an existing one, its temporary stand-in. An existing
+    // read-only target is refused unless replaceReadOnly; an existing
+    // directory always is. DOS code.
+    [[nodiscard]] int Open(std::string_view srcPath, const DosCopyTarget& target, bool replaceReadOnly);
+    uint64_t SourceSize() const { return size_; }
+    uint8_t SourceAttr() const { return attr_; }
+    // Copies the next piece (at most kDosCopyStep bytes); copied is 0 at the end. DOS code.
+    [[nodiscard]] int Step(uint64_t& copied);
+    // Gives the target the source's times, permissions and attributes, closes
+    // it (after flushing it to the disk when durable) and puts it in place. DOS code;
+    // on failure the copy is abandoned.
+    [[nodiscard]] int Finish(bool durable);
+    // Removes everything this copy wrote.
+    void Abandon();
+
+private:
+    const Dos& dos_;
+    UniqueFd src_;
+    UniqueFd dst_;
+    std::string written_;   // host path of what we created
+    std::string finalPath_; // host path it must end up at when it was a temporary stand-in
+    uint64_t size_ = 0;
+    uint64_t done_ = 0;
+    uint8_t attr_ = 0;
+    std::string hostName_;
+    bool useRange_ = true;
+    struct timespec atime_ {}, mtime_ {};
+};
+
+// Recreates the symbolic link at srcPath as a link at the target (never
+// following it); an existing target is replaced in one step. DOS code.
+[[nodiscard]] int CopyDosSymlink(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target);
+// Moves srcPath to the target by renaming it, replacing an existing target in
+// one step (the old one stays if the rename fails). kDosNotSameDevice across
+// file systems. DOS code.
+[[nodiscard]] int RenameOverDosTarget(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target);
+
+}  // namespace wyn

@@ -1,0 +1,122 @@
+#include "platform/dos/tree_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+// A stable short name for a host root, so each mapping of a letter has its own file.
+std::string RootTag(std::string_view root) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : root) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+bool MakeDirs(const std::string& dir) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeDirs(dir.substr(0, slash))) return false;
+    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int Release() {
+        const int f = fd_;
+        fd_ = -1;
+        return f;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::optional<std::string> TreeFileHostPath(const Dos& dos, char drive) {
+    std::string root = dos.DriveRoot(drive);
+    if (root.empty()) return std::nullopt;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (access(root.c_str(), W_OK | X_OK) == 0) return (root == "/" ? "" : root) + "/" + std::string(kTreeFileName);
+    const std::string& cache = dos.CacheDir();
+    if (cache.empty()) return std::nullopt;
+    return cache + "/TREEINFO." + std::string(1, drive) + "." + RootTag(root) + ".WYN";
+}
+
+int ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    const std::optional<std::string> path = TreeFileHostPath(dos, drive);
+    if (!path) return kDosFileNotFound;
+    if (const int e = dos.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
+    Fd fd(open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return errno == ELOOP ? kDosBadFormat : DosCodeFromErrno(errno);
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) return DosCodeFromErrno(errno);
+    if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) return kDosBadFormat;
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        if (const int e = dos.Faults().Hit(DosCall::Read)) return DosCodeFromErrno(e);
+        const ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return DosCodeFromErrno(errno);
+        if (n == 0) break;  // cut while we read: what is there is judged by the caller
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return kDosOk;
+}
+
+int WriteTreeFile(const Dos& dos, char drive, std::string_view bytes) {
+    const std::optional<std::string> path = TreeFileHostPath(dos, drive);
+    if (!path) return kDosPathNotFound;
+    const std::string dir = path->substr(0, path->find_last_of('/'));
+    if (!dir.empty() && !MakeDirs(dir)) return kDosPathNotFound;
+    if (const int e = dos.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
+    std::string temp = *path + ".XXXXXX";
+    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return DosCodeFromErrno(errno);
+    const auto fail = [&](int err) {
+        unlink(temp.c_str());
+        return DosCodeFromErrno(err);
+    };
+    // The tree is no secret, but it names every directory: no wider than a listing needs.
+    if (fchmod(fd.get(), 0644) != 0) return fail(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        if (const int e = dos.Faults().Hit(DosCall::Write)) return fail(e);
+        const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(errno);
+        done += static_cast<size_t>(n);
+    }
+    if (const int e = dos.Faults().Hit(DosCall::Close)) return fail(e);
+    if (close(fd.Release()) != 0) return fail(errno);
+    if (const int e = dos.Faults().Hit(DosCall::Rename)) return fail(e);
+    if (rename(temp.c_str(), path->c_str()) != 0) return fail(errno);
+    return kDosOk;
+}
+
+}  // namespace wyn

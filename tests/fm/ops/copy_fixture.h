@@ -1,0 +1,89 @@
+// Copy and move commands over real folders: SRC on the left (active), DST on
+// the right, a scripted destination dialog, and helpers that look at the disk.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fm/ops/copy_dialog.h"
+#include "fm/ops/op_fixture.h"
+#include "fm/panels/panel_reader.h"
+
+namespace wyn::test {
+
+// The destination dialog answered from a script: Ok with `destination`
+// (left as pre-filled when empty), or Cancel.
+class ScriptedCopyDialogs final : public CopyDialogs {
+public:
+    std::string destination;
+    bool ok = true;
+    std::vector<DestinationRequest> requests;
+    std::vector<std::string> prefills;  // the text each dialog opened with
+    int closed = 0;
+
+    bool AskDestination(const DestinationRequest& r, std::string& path) override {
+        requests.push_back(r);
+        prefills.push_back(path);
+        if (!destination.empty()) path = destination;
+        return ok;
+    }
+    CopyView* Progress() override { return nullptr; }
+    void Close() override { ++closed; }
+};
+
+struct CopyFixture : OpFixture {
+    CopyFixture() {
+        tmp.MakeDir("src");
+        tmp.MakeDir("dst");
+        left.path = "C:\\SRC\\";
+        right.path = "C:\\DST\\";
+        IgnoreError(dos.ChangeDir("C:\\SRC"));  // the active panel's directory is the current one
+    }
+    // Reads both panels from the disk (hidden files shown).
+    void Reread() {
+        ReadOptions o;
+        o.showHidden = true;
+        ReadDirectoryPanel(dos, left, o);
+        ReadDirectoryPanel(dos, right, o);
+        left.cursor = left.topIndex = left.Count() > 0 ? 1 : 0;
+    }
+    // Puts the cursor on a name; false when it is not listed.
+    bool Highlight(const std::string& name) {
+        for (int i = 0; i < left.Count(); ++i)
+            if (left.entries[static_cast<size_t>(i)].name == name) {
+                left.cursor = i + 1;
+                return true;
+            }
+        return false;
+    }
+    void Select(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            for (FileEntry& e : left.entries)
+                if (e.name == n && !e.selected) {
+                    e.selected = true;
+                    ++left.selectedCount;
+                }
+    }
+    // Host names in a folder, sorted.
+    std::vector<std::string> Names(const std::string& rel) const {
+        std::vector<std::string> out;
+        if (DIR* d = opendir((tmp / rel).c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string n = e->d_name; n != "." && n != "..") out.push_back(n);
+            closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    struct stat Stat(const std::string& rel) const {
+        struct stat st {};
+        lstat((tmp / rel).c_str(), &st);
+        return st;
+    }
+    ScriptedCopyDialogs dialogs;
+};
+
+}  // namespace wyn::test

@@ -1,0 +1,260 @@
+// Copy Tree, Move Tree and Directory Copy over real folders: nested trees with
+// hidden and read-only files, descriptions, links, the destination refusals,
+// another file system, and a failure at every file-system call of a tree move.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "fm/ops/copy_fixture.h"
+#include "fm/ops/copy_tree.h"
+#include "fm/ops/descriptions.h"
+#include "platform/dos/dos_walk.h"
+
+namespace wyn {
+namespace {
+
+using test::CopyFixture;
+
+// Plain directory services: no stored tree to keep in step.
+TreeServices PlainTree(Dos& dos) {
+    TreeServices t;
+    t.makeDirectory = [&dos](const std::string& p) { return dos.MakeDir(p); };
+    t.removeDirectory = [&dos](const std::string& p) { return dos.RemoveDir(p); };
+    t.treeSize = [&dos](const std::string& p) {
+        TreeCount c;
+        c.directories = 1;
+        IgnoreError(WalkDosTree(dos, p, kAttrHidden | kAttrSystem, [&](const DosWalkEntry& e) {
+            if (e.afterContents) return WalkStep::Continue;
+            if (e.entry.attr & kAttrDirectory) {
+                ++c.directories;
+            } else {
+                ++c.files;
+                c.bytes += static_cast<int64_t>(e.entry.size);
+            }
+            return WalkStep::Continue;
+        }));  // a count that stops short only makes the totals smaller
+        return c;
+    };
+    return t;
+}
+
+// Every file below a host folder: relative path -> content ("->target" for a link).
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string rel = std::filesystem::relative(it->path(), root).string();
+        if (it->is_symlink()) {
+            out[rel] = "->" + std::filesystem::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            out[rel + "/"] = "";
+        } else {
+            std::ifstream f(it->path(), std::ios::binary);
+            out[rel].assign(std::istreambuf_iterator<char>(f), {});
+        }
+    }
+    return out;
+}
+
+struct CopyTreeTest : CopyFixture, ::testing::Test {
+    CopyTreeTest() {
+        tmp.MakeDir("src/TREE/A/DEEP");
+        tmp.MakeDir("src/TREE/B");
+        tmp.WriteFile("src/TREE/top.txt", "top");
+        tmp.WriteFile("src/TREE/A/one.txt", "one");
+        tmp.WriteFile("src/TREE/A/DEEP/two.txt", std::string(100000, 't'));
+        tmp.WriteFile("src/TREE/B/hidden.txt", "h");
+        tmp.WriteFile("src/TREE/B/ro.txt", "r");
+        tmp.WriteFile("src/TREE/my file's.txt", "blank and quote");
+        EXPECT_EQ(dos.SetAttr("C:\\SRC\\TREE\\B\\HIDDEN.TXT", kAttrHidden | kAttrArchive), kDosOk);
+        EXPECT_EQ(dos.SetAttr("C:\\SRC\\TREE\\B\\RO.TXT", kAttrReadOnly), kDosOk);
+        EXPECT_EQ(SetDescription(dos, "C:\\SRC\\TREE\\TOP.TXT", "the top"), kDosOk);
+        tree = PlainTree(dos);
+        Reread();
+        Highlight("TREE");
+    }
+    TreeServices tree;
+};
+
+TEST_F(CopyTreeTest, CopyTreeRecreatesEverythingWithAttributesAndDescriptions) {
+    const auto before = Snapshot(tmp / "src/TREE");
+    ui.answers = {OpAnswer::Yes};  // DESCRIPT.ION met after a file wrote its line there (directory order)
+    const OpResult r = CopyTreeFiles(ctx, dialogs, tree, false);
+    EXPECT_STREQ(dialogs.requests.at(0).title, "Copy Tree");
+    EXPECT_EQ(dialogs.requests.at(0).prompt, "Copy the tree \"TREE\" to:");
+    EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
+    EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
+    uint8_t attr = 0;
+    ASSERT_EQ(dos.GetAttr("C:\\DST\\TREE\\B\\HIDDEN.TXT", attr), kDosOk);
+    EXPECT_TRUE(attr & kAttrHidden);
+    ASSERT_EQ(dos.GetAttr("C:\\DST\\TREE\\B\\RO.TXT", attr), kDosOk);
+    EXPECT_TRUE(attr & kAttrReadOnly);
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(r.locate, "TREE");
+    EXPECT_FALSE(abortRequested);
+}
+
+TEST_F(CopyTreeTest, MoveTreeRenamesEachFileAndRemovesTheEmptiedDirectories) {
+    const auto before = Snapshot(tmp / "src/TREE");
+    const ino_t inode = Stat("src/TREE/A/DEEP/two.txt").st_ino;
+    ui.answers = {OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, true);
+    EXPECT_STREQ(dialogs.requests.at(0).title, "Move Tree");
+    EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
+    EXPECT_FALSE(tmp.Exists("src/TREE"));
+    EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode);
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CopyTreeTest, LinksInsideATreeStayLinks) {
+    ASSERT_EQ(symlink("A/one.txt", (tmp / "src/TREE/to-file").c_str()), 0);
+    ASSERT_EQ(symlink("/", (tmp / "src/TREE/to-root").c_str()), 0);
+    ui.answers = {OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    EXPECT_EQ(Snapshot(tmp / "dst/TREE"), Snapshot(tmp / "src/TREE"));
+    EXPECT_TRUE(S_ISLNK(Stat("dst/TREE/to-root").st_mode));
+}
+
+TEST_F(CopyTreeTest, MoveTreeToAnotherFileSystemCopiesAndErases) {
+    char tmpl[] = "/dev/shm/wyntree.XXXXXX";
+    if (!mkdtemp(tmpl)) GTEST_SKIP() << "no /dev/shm here";
+    const std::string other = tmpl;
+    struct stat a {}, b {};
+    stat(other.c_str(), &a);
+    stat(tmp.path().c_str(), &b);
+    if (a.st_dev == b.st_dev) {
+        std::filesystem::remove_all(other);
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+    }
+    ASSERT_EQ(symlink("A/one.txt", (tmp / "src/TREE/to-file").c_str()), 0);
+    const auto before = Snapshot(tmp / "src/TREE");
+    Dos two({{'C', tmp.path()}, {'D', other}}, tmp / "src");
+    OpContext c2{two, config, session, left, right, abortRequested, ui};
+    dialogs.destination = "D:\\";
+    ui.answers = {OpAnswer::Yes};
+    CopyTreeFiles(c2, dialogs, PlainTree(two), true);
+    EXPECT_EQ(Snapshot(other + "/TREE"), before);
+    EXPECT_FALSE(tmp.Exists("src/TREE"));
+    EXPECT_TRUE(ui.messages.empty());
+    std::filesystem::remove_all(other);
+}
+
+TEST_F(CopyTreeTest, DirectoryCopyLeavesDescriptionFilesOutButCarriesTheLines) {
+    tmp.WriteFile("src/loose.txt", "loose");
+    ASSERT_EQ(SetDescription(dos, "C:\\SRC\\LOOSE.TXT", "a loose file"), kDosOk);
+    ASSERT_EQ(SetDescription(dos, "C:\\SRC\\GONE.TXT", "names no file"), kDosOk);
+    Reread();
+    Highlight("TREE");
+    DirectoryCopyFiles(ctx, dialogs, tree);
+    EXPECT_STREQ(dialogs.requests.at(0).title, "Directory Copy");
+    EXPECT_EQ(dialogs.requests.at(0).prompt, "Copy 9 files and 4 directories to:");
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(tmp.ReadFile("dst/TREE/A/DEEP/two.txt"), std::string(100000, 't'));
+    EXPECT_EQ(ReadDescriptionFile(dos, "C:\\DST\\"), std::vector<std::string>{"loose.txt a loose file"});
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+}
+
+TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
+    struct Case {
+        const char* destination;
+        bool directoryCopy;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\SRC", false, {"Cannot copy files|over themselves.", "C:\\SRC|C:\\SRC\\"}},
+        {"C:\\SRC\\NEW", false, {"Unable to copy files into a|subdirectory of the directory|to be copied."}},
+        // An existing directory inside the tree itself: the walk would meet its own output.
+        {"C:\\SRC\\TREE\\A", false, {"Unable to copy files into a|subdirectory of the directory|to be copied."}},
+        {"C:", false, {"Cannot copy files|over themselves."}},  // the drive's current directory is SRC
+        {"C:\\NOWHERE.ZIP", false, {"Archive type not|supported for compression."}},
+        {"C:\\SRC\\", true, {"Unable to copy 7 files and 4 directories over themselves."}},
+        {"C:\\SRC\\TREE\\top.txt", true,
+         {"Unable to copy 7 files and 4 directories to|C:\\SRC\\TREE\\top.txt|because it is not a directory."}},
+        {"C:\\NOWHERE", true, {"Destination directory not found."}},
+        {"C:\\SRC\\TREE", true, {"Unable to copy files into a|subdirectory of the directory|to be copied."}},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        dialogs.destination = c.destination;
+        const auto before = Snapshot(tmp.path());
+        if (c.directoryCopy)
+            DirectoryCopyFiles(ctx, dialogs, tree);
+        else
+            CopyTreeFiles(ctx, dialogs, tree, false);
+        EXPECT_EQ(ui.messages, c.messages) << c.destination;
+        EXPECT_EQ(Snapshot(tmp.path()), before) << c.destination;
+        EXPECT_FALSE(abortRequested);
+    }
+}
+
+TEST_F(CopyTreeTest, ADirectoryThatCannotBeMadeStopsTheWholeOperation) {
+    dos.Faults().FailNth(DosCall::MakeDir, 2, EACCES);
+    ui.answers = {OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].starts_with("Unable to create directory|\"C:\\DST\\TREE\\")) << ui.messages[0];
+    EXPECT_TRUE(ui.messages[0].ends_with("\".|Operation aborted.")) << ui.messages[0];
+    EXPECT_FALSE(abortRequested) << "cleared when the operation ends";
+}
+
+TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
+    auto setup = [](CopyFixture& f) {
+        f.tmp.MakeDir("src/TREE/SUB");
+        f.tmp.WriteFile("src/TREE/a.txt", std::string(200000, 'a'));
+        f.tmp.WriteFile("src/TREE/SUB/b.txt", "bee");
+        f.Reread();
+        f.Highlight("TREE");
+    };
+    const std::map<std::string, std::string> files = {{"a.txt", std::string(200000, 'a')}, {"SUB/b.txt", "bee"}};
+    int counts[kDosCallKinds] = {};
+    for (bool move : {false, true}) {
+        {
+            CopyFixture f;
+            setup(f);
+            f.dos.Faults().Reset();
+            CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
+            for (size_t k = 0; k < kDosCallKinds; ++k) counts[k] = f.dos.Faults().Calls(static_cast<DosCall>(k));
+        }
+        for (size_t k = 0; k < kDosCallKinds; ++k) {
+            for (int n = 1; n <= counts[k]; ++n) {
+                CopyFixture f;
+                setup(f);
+                f.dos.Faults().Reset();
+                f.dos.Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
+                ::testing::ScopedTrace trace(__FILE__, __LINE__,
+                                             (move ? "move" : "copy") + std::string(", call kind ") + std::to_string(k) +
+                                                 " #" + std::to_string(n));
+                CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
+                for (const auto& [rel, content] : files) {
+                    const bool atSource = f.tmp.Exists("src/TREE/" + rel);
+                    const bool atTarget = f.tmp.Exists("dst/TREE/" + rel);
+                    EXPECT_TRUE(atSource || atTarget) << rel;
+                    if (atSource) {
+                        EXPECT_EQ(f.tmp.ReadFile("src/TREE/" + rel), content) << rel;
+                    }
+                    if (atTarget) {
+                        EXPECT_EQ(f.tmp.ReadFile("dst/TREE/" + rel), content) << rel;
+                    }
+                    if (!move) {
+                        EXPECT_TRUE(atSource) << rel;
+                    }
+                }
+                for (const auto& [rel, content] : Snapshot(f.tmp / "dst"))
+                    EXPECT_EQ(rel.find(".TMP"), std::string::npos) << rel;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wyn

@@ -1,0 +1,242 @@
+// Find file(s) over a small tree on drive C:: scopes, names, contents (in
+// both cases and across the read blocks), the 5000 cap, Esc, and where the
+// chosen line puts the active panel.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fm/ops/find_dialog.h"
+#include "fm/ops/find_files.h"
+#include "fm/ops/find_text.h"
+#include "fm/ops/op_fixture.h"
+
+namespace wyn {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The dialogs as a script: the request to return, the line to choose, and
+// what the command showed.
+struct ScriptedFindDialogs final : FindDialogs, FindView {
+    std::optional<FindRequest> request;
+    std::optional<size_t> choice;
+    Lines listed;
+    std::string title;
+    bool sorted = false;
+    std::vector<std::string> contentFiles;
+    size_t lastMatches = 0;
+    bool lastCapped = false;
+
+    std::optional<FindRequest> Ask() override { return request; }
+    FindView* Progress(const FindRequest&) override { return this; }
+    void Sorting() override { sorted = true; }
+    std::optional<size_t> Choose(const std::vector<FindResult>& results, const std::string& t) override {
+        for (const FindResult& r : results) listed.push_back(FindResultLine(r));
+        title = t;
+        return choice;
+    }
+    void ShowDirectory(std::string_view) override {}
+    void ShowMatches(size_t matches, bool capped) override {
+        lastMatches = matches;
+        lastCapped = capped;
+    }
+    void ShowContent(std::string_view file, uint64_t) override { contentFiles.emplace_back(file); }
+};
+
+struct FindTest : test::OpFixture, ::testing::Test {
+    FindTest() {
+        tmp.WriteFile("readme.txt", "Hello ABC world");
+        tmp.WriteFile("notes", "abc");
+        tmp.WriteFile("main.c", "int main() { return 0; }");
+        tmp.MakeDir("DOCS");
+        tmp.WriteFile("DOCS/a.txt", "xx abc xx");
+        tmp.WriteFile("DOCS/b.txt", "xx Abc xx");
+        tmp.MakeDir("DOCS/SUB");
+        tmp.WriteFile("DOCS/SUB/deep.txt", "no match here");
+        tmp.WriteFile("DOCS/SUB/main.c", "abc");
+        tmp.MakeDir("IN");
+        tmp.WriteFile("IN/main.c", "");
+        test::FillPanel(left, {{"DOCS", 0, true}, {"readme.txt", 0, false, true}});
+        left.path = "C:\\DOCS\\";
+    }
+    Lines Find(std::optional<FindRequest> r, std::optional<size_t> choice = std::nullopt) {
+        dialogs = ScriptedFindDialogs{};
+        dialogs.request = r;
+        dialogs.choice = choice;
+        result = FindFiles(ctx, dialogs);
+        return dialogs.listed;
+    }
+    static FindRequest Request(std::string pattern, FindScope scope = FindScope::EntireDisk, std::string text = "",
+                               bool exact = false) {
+        return FindRequest{std::move(pattern), std::move(text), exact, scope};
+    }
+    ScriptedFindDialogs dialogs;
+    OpResult result;
+};
+
+TEST_F(FindTest, PatternsAndScopes) {
+    struct Case {
+        const char* what;
+        FindRequest request;
+        Lines found;
+    };
+    const Case cases[] = {
+        {"*.* skips names without a point",
+         Request("*.*"),
+         {"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\", "deep.txt     in C:\\DOCS\\SUB\\",
+          "main.c       in C:\\", "main.c       in C:\\DOCS\\SUB\\", "main.c       in C:\\IN\\",
+          "readme.txt   in C:\\"}},
+        {"* finds every file", Request("*", FindScope::CurrentOnly), {"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\"}},
+        {"the root is listed as C:\\ and the drive is searched from it",
+         Request("NOTES"),
+         {"notes        in C:\\"}},
+        {"directories are entered whatever the pattern", Request("deep.*", FindScope::CurrentAndBelow),
+         {"deep.txt     in C:\\DOCS\\SUB\\"}},
+        {"current directory only enters nothing", Request("deep.*", FindScope::CurrentOnly), {}},
+        {"? stands for one character", Request("?.TXT", FindScope::CurrentAndBelow),
+         {"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Find(c.request), c.found);
+        if (!c.found.empty()) {
+            EXPECT_TRUE(dialogs.sorted);
+            EXPECT_EQ(dialogs.title, "Find Files - Pattern: " + c.request.pattern + "  (" +
+                                         std::to_string(c.found.size()) + " found)");
+        }
+    }
+}
+
+TEST_F(FindTest, ContentsInEitherCase) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool exact;
+        Lines found;
+    };
+    const Case cases[] = {
+        {"any case", "abc", false,
+         {"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\", "main.c       in C:\\DOCS\\SUB\\",
+          "readme.txt   in C:\\"}},
+        {"exact case", "abc", true, {"a.txt        in C:\\DOCS\\", "main.c       in C:\\DOCS\\SUB\\"}},
+        {"capitals typed, any case", "ABC", false,
+         {"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\", "main.c       in C:\\DOCS\\SUB\\",
+          "readme.txt   in C:\\"}},
+        {"exact capitals", "ABC", true, {"readme.txt   in C:\\"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Find(Request("*.*", FindScope::EntireDisk, c.text, c.exact)), c.found);
+        EXPECT_FALSE(dialogs.contentFiles.empty()) << "content searches show their progress";
+    }
+    Find(Request("*.*"));
+    EXPECT_TRUE(dialogs.contentFiles.empty()) << "a name search shows no content lines";
+}
+
+TEST_F(FindTest, AMatchAcrossTheReadBlocksIsFound) {
+    for (const size_t at : {kFindBlockSize - 5, kFindBlockSize - 1, kFindBlockSize, 2 * kFindBlockSize - 3}) {
+        SCOPED_TRACE(at);
+        std::string data(2 * kFindBlockSize + 100, 'x');
+        data.replace(at, 8, "NEEDLE42");
+        tmp.WriteFile("DOCS/big.bin", data);
+        EXPECT_EQ(Find(Request("big.bin", FindScope::CurrentOnly, "needle42")), Lines{"big.bin      in C:\\DOCS\\"});
+    }
+}
+
+TEST(TextFinder, BlocksOfAnySize) {
+    const std::string text = "xxabcdefxx";
+    for (size_t block = 1; block <= text.size(); ++block) {
+        SCOPED_TRACE(block);
+        TextFinder f("ABCDEF", false);
+        bool found = false;
+        for (size_t i = 0; i < text.size(); i += block) {
+            const size_t n = std::min(block, text.size() - i);
+            found = f.Feed(reinterpret_cast<const uint8_t*>(text.data() + i), n) || found;
+        }
+        EXPECT_TRUE(found);
+        f.Reset();
+        EXPECT_FALSE(f.Feed(reinterpret_cast<const uint8_t*>("def"), 3)) << "a new file starts afresh";
+    }
+}
+
+TEST_F(FindTest, NoMatchEscAndCancel) {
+    EXPECT_EQ(Find(Request("*.xyz")), Lines{});
+    EXPECT_EQ(ui.messages, Lines{"|No matching files found.|"});
+    ui.messages.clear();
+    ui.keys = {'a', 27};  // other keys are dropped
+    EXPECT_EQ(Find(Request("*.*")), Lines{});
+    EXPECT_TRUE(ui.messages.empty()) << "Esc shows neither list nor message";
+    Find(std::nullopt);
+    EXPECT_TRUE(ui.messages.empty());
+    Find(Request(""));
+    EXPECT_TRUE(ui.messages.empty()) << "an empty pattern searches nothing";
+}
+
+TEST_F(FindTest, EscWhileAFileIsReadEndsTheWalk) {
+    for (int i = 0; i < 6; ++i) tmp.WriteFile("DOCS/f" + std::to_string(i) + ".txt", "abc");
+    ui.keys = {0, 27};  // nothing at the first file's block, Esc at the second's
+    EXPECT_EQ(Find(Request("*.txt", FindScope::CurrentOnly, "abc")), Lines{});
+    EXPECT_EQ(dialogs.contentFiles.size(), 2u) << "no file is read after Esc";
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(FindTest, TheChosenLinePutsThePanelOnTheFile) {
+    // main.c in C:\IN\: a name and a directory that both hold "in".
+    const Lines all = Find(Request("main.c"), 2);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2], "main.c       in C:\\IN\\");
+    EXPECT_EQ(left.path, "C:\\IN\\");
+    EXPECT_EQ(result.locate, "main.c");
+    EXPECT_TRUE(result.refresh & kRefreshReread);
+    EXPECT_EQ(left.selectedCount, 0) << "the old directory's selection does not follow";
+    Find(Request("main.c"));  // Esc in the list
+    EXPECT_EQ(left.path, "C:\\IN\\");
+    EXPECT_EQ(result.locate, "");
+}
+
+TEST_F(FindTest, AHostDirectoryWithInInItsNameIsReachedByItsDosName) {
+    tmp.MakeDir("notes in here");
+    tmp.WriteFile("notes in here/x.txt", "");
+    const Lines found = Find(Request("x.txt"), 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].substr(0, 16), "x.txt        in ");
+    std::string dosPath = found[0].substr(16);
+    EXPECT_EQ(left.path, dosPath);
+    DosDirEntry e;
+    EXPECT_EQ(dos.GetEntry(left.path + "x.txt", e), kDosOk);
+}
+
+TEST_F(FindTest, NeverFollowsLinksIntoDirectoriesNorReadsFifos) {
+    ASSERT_EQ(symlink(tmp.path().c_str(), (tmp / "DOCS/loop").c_str()), 0);
+    ASSERT_EQ(mkfifo((tmp / "DOCS/pipe.txt").c_str(), 0600), 0);
+    const Lines found = Find(Request("*.txt", FindScope::CurrentAndBelow, "abc"));
+    EXPECT_EQ(found, (Lines{"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\"}));
+}
+
+TEST_F(FindTest, KeepsTheFirst5000) {
+    tmp.MakeDir("MANY");
+    for (int i = 0; i < 5003; ++i) tmp.WriteFile("MANY/f" + std::to_string(i) + ".dat", "");
+    left.path = "C:\\MANY\\";
+    EXPECT_EQ(Find(Request("*.dat", FindScope::CurrentOnly)).size(), kMaxFindResults);
+    EXPECT_TRUE(dialogs.lastCapped);
+    EXPECT_EQ(dialogs.lastMatches, kMaxFindResults);
+    EXPECT_EQ(dialogs.title, "Find Files - Pattern: *.dat  (5000 found)");
+}
+
+TEST(FindResults, LinesSortAndElapsedTimes) {
+    std::vector<FindResult> r = {{"b.txt", "C:\\A\\"}, {"a.txt", "C:\\Z\\"}, {"a.txt", "C:\\B\\"}};
+    SortFindResults(r);
+    EXPECT_EQ(FindResultLine(r[0]), "a.txt        in C:\\B\\");
+    EXPECT_EQ(FindResultLine(r[1]), "a.txt        in C:\\Z\\");
+    EXPECT_EQ(FindResultLine(r[2]), "b.txt        in C:\\A\\");
+    EXPECT_EQ(FindResultLine({"longname.txt", "C:\\"}), "longname.txt in C:\\");
+    EXPECT_EQ(ElapsedText(3723), "01:02:03");
+    EXPECT_EQ(ElapsedText(-5), "00:00:00");
+    EXPECT_EQ(FindStartDirectory(FindScope::EntireDisk, "C:\\DOCS\\"), "C:\\");
+    EXPECT_EQ(FindStartDirectory(FindScope::CurrentAndBelow, "C:\\DOCS\\"), "C:\\DOCS");
+    EXPECT_EQ(FindStartDirectory(FindScope::CurrentOnly, "C:\\"), "C:\\");
+}
+
+}  // namespace
+}  // namespace wyn

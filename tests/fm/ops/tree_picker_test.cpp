@@ -1,0 +1,112 @@
+#include "fm/ops/tree_picker.h"
+
+#include <gtest/gtest.h>
+
+#include "common/config/colour_table.h"
+#include "common/ui/dialogs.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/op_fixture.h"
+#include "fm/ops/tree_commands.h"
+#include "fm/ops/tree_walk.h"
+#include "kit/kit_host.h"
+
+namespace wyn {
+namespace {
+
+struct PickerFixture : test::OpFixture {
+    PickerFixture() {
+        ApplyColours(config, colours);
+        config.AllowChDir = 1;
+        ui.screen = &screen;
+        for (const char* d : {"a", "a/x", "a/x/y"}) tmp.MakeDir(d);
+    }
+    test::KitHost kh;
+    ColourTable colours;
+    Dialogs dialogs{kh.input, colours};
+    std::vector<int> topics;
+    OpScreen screen{kh.input, kh.Video(), dialogs, colours, [this](int t) { topics.push_back(t); }};
+};
+
+TEST(TreePicker, StartsOnTheCurrentDirectoryAndReturnsTheChoice) {
+    struct Case {
+        const char* what;
+        const char* panel;
+        std::vector<uint8_t> keys;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"Enter at once", "C:\\A\\X\\", {key::kEnter}, "C:\\A\\X"},
+        {"up to the root", "C:\\A\\", {key::kUp, key::kEnter}, "C:\\"},
+        {"down", "C:\\A\\", {key::kDown, key::kDown, key::kEnter}, "C:\\A\\X\\Y"},
+        {"Esc", "C:\\A\\", {key::kEsc}, ""},
+        {"a partly known path starts on its known part", "C:\\A\\GONE\\", {key::kEnter}, "C:\\A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickerFixture f;
+        f.left.path = c.panel;
+        for (uint8_t k : c.keys) f.kh.Key(k);
+        EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), c.want);
+    }
+}
+
+TEST(TreePicker, UnknownDirectoryRescansOnce) {
+    PickerFixture f;
+    IgnoreError(LoadTree(f.ctx, 'C', false));
+    f.tmp.MakeDir("later");  // made behind the cache's back
+    f.left.path = "C:\\LATER\\";
+    f.kh.Key(key::kEnter);
+    EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), "C:\\LATER");
+}
+
+TEST(TreePicker, WindowShowsTitleAndLines) {
+    PickerFixture f;
+    f.left.path = "C:\\A\\X\\";
+    f.kh.CaptureWhenIdle();
+    EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), "");
+    ASSERT_FALSE(f.kh.rowsSeen.empty());
+    const std::string all = [&] {
+        std::string s;
+        for (const std::string& r : f.kh.rowsSeen) s += r + "\n";
+        return s;
+    }();
+    EXPECT_NE(all.find("Directory Tree - Drive C:"), std::string::npos) << all;
+    EXPECT_NE(all.find("\xC0\xC4\xC4" "A"), std::string::npos) << all;
+    EXPECT_NE(all.find("   \xC0\xC4\xC4" "X"), std::string::npos) << all;
+}
+
+TEST(TreeCommands, ChangeDirectoryMovesThePanel) {
+    PickerFixture f;
+    f.left.path = "C:\\A\\";
+    f.kh.Keys({key::kDown, key::kEnter});
+    const OpResult r = TreeChangeDirectoryCommand(f.ctx, true);
+    EXPECT_EQ(f.left.path, "C:\\A\\X\\");
+    EXPECT_TRUE(r.refresh & kRefreshReread);
+    // Without "Allow ChDir" nothing happens.
+    f.config.AllowChDir = 0;
+    EXPECT_EQ(TreeChangeDirectoryCommand(f.ctx, false).refresh, static_cast<unsigned>(kRefreshNothing));
+}
+
+TEST(TreeCommands, MakeDirectoryDialog) {
+    PickerFixture f;
+    f.left.path = "C:\\A\\";
+    f.kh.Type("newdir");
+    f.kh.Key(key::kEnter);
+    OpResult r = MakeDirectoryCommand(f.ctx);
+    EXPECT_TRUE(f.tmp.Exists("a/NEWDIR") || f.tmp.Exists("a/newdir"));
+    EXPECT_EQ(r.locate, "NEWDIR");
+    EXPECT_EQ(f.session.TargetPath, "NEWDIR");
+    // The same name again fails with the message.
+    f.kh.Type("newdir");
+    f.kh.Key(key::kEnter);
+    r = MakeDirectoryCommand(f.ctx);
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Unable to create the directory:||C:\\A\\newdir"});
+    // Alt+C cancels; F1 shows help 203.
+    f.kh.Keys({key::kF1, key::AltLetter('c')});
+    r = MakeDirectoryCommand(f.ctx);
+    EXPECT_EQ(f.topics, std::vector<int>{203});
+    EXPECT_TRUE(r.locate.empty());
+}
+
+}  // namespace
+}  // namespace wyn

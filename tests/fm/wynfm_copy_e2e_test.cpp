@@ -1,0 +1,112 @@
+// Copy and rename in a real terminal: F5 copies a selected file into the
+// other panel's directory and both panels list it, F6 renames a file, and Esc
+// during a large copy, answered Yes, leaves no partial target.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/tmux_session.h"
+
+namespace wyn {
+namespace {
+
+struct CopyEndToEnd : ::testing::Test {
+    void SetUp() override {
+        if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        binary = wyn::TestBinaryDir() + "/wynfm";
+        ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
+        dir.MakeDir("left");
+        dir.MakeDir("right");
+    }
+    // Starts in LEFT with the right panel turned into a listing of RIGHT, left active.
+    void Start() {
+        const std::string command = "cd " + test::ShellQuoteForTest(dir / "left") + " && WYN='C:\\' WYNDRIVES=" +
+                                    test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
+        ASSERT_TRUE(tmux.Start(command));
+        ASSERT_TRUE(tmux.WaitFor("C:\\LEFT\\*.*", &screen)) << screen;
+        tmux.SendKeys("C-l");  // the right panel lists the current directory
+        ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return s.find("Info") == std::string::npos; }, &screen))
+            << screen;
+        tmux.SendKeys("Tab Home Enter");  // "..": up to the root
+        ASSERT_TRUE(tmux.WaitFor("RIGHT", &screen)) << screen;
+        tmux.SendKeys("Home Down Enter");  // LEFT, RIGHT: into RIGHT
+        ASSERT_TRUE(tmux.WaitFor("C:\\RIGHT\\*.*", &screen)) << screen;
+        tmux.SendKeys("Tab");
+    }
+    void Quit() {
+        tmux.SendKeys("C-q");
+        ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+        tmux.SendKeys("y");
+        EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+    }
+    static size_t Count(const std::string& s, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+        return n;
+    }
+    std::string binary;
+    test::TempDir dir;
+    test::TmuxSession tmux;
+    std::string screen;
+};
+
+TEST_F(CopyEndToEnd, F5CopiesASelectedFileAndF6RenamesOne) {
+    dir.WriteFile("left/notes.txt", "copy me");
+    dir.WriteFile("left/old.txt", "rename me");
+    Start();
+    tmux.SendKeys("Home Down Insert");  // select notes.txt
+    tmux.SendKeys("F5");
+    ASSERT_TRUE(tmux.WaitFor("Copy 1 files to:", &screen)) << screen;
+    EXPECT_NE(screen.find("C:\\RIGHT"), std::string::npos) << screen;
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return Count(s, "notes.txt") == 2; }, &screen)) << screen;
+    EXPECT_EQ(dir.ReadFile("right/notes.txt"), "copy me");
+
+    tmux.SendKeys("Down F6");  // old.txt
+    ASSERT_TRUE(tmux.WaitFor("Rename file \"old.txt\" to:", &screen)) << screen;
+    tmux.SendKeys("C-y");  // empties the field
+    tmux.SendText("new.txt");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitUntil(
+        [](const std::string& s) {
+            return s.find("Rename file") == std::string::npos && s.find("new.txt") != std::string::npos;
+        },
+        &screen))
+        << screen;
+    EXPECT_EQ(dir.ReadFile("left/new.txt"), "rename me");
+    EXPECT_FALSE(dir.Exists("left/old.txt"));
+    Quit();
+}
+
+TEST_F(CopyEndToEnd, EscDuringALargeCopyAnsweredYesLeavesNoPartialTarget) {
+    {
+        // Sparse: big to copy, nothing on the disk.
+        const int fd = open((dir / "left/huge.dat").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t{8} << 30), 0);
+        close(fd);
+    }
+    Start();
+    tmux.SendKeys("Home Down F5");
+    ASSERT_TRUE(tmux.WaitFor("Copy \"huge.dat\" to:", &screen)) << screen;
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("Percent Complete", &screen, 5000)) << screen;
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitFor("Do you wish to abort?", &screen)) << screen;
+    tmux.SendKeys("y");
+    // The question may cover the progress window: both must be gone.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [](const std::string& s) {
+            return s.find("Do you wish to abort?") == std::string::npos &&
+                   s.find("Percent Complete") == std::string::npos;
+        },
+        &screen))
+        << screen;
+    EXPECT_FALSE(dir.Exists("right/huge.dat"));
+    Quit();
+}
+
+}  // namespace
+}  // namespace wyn

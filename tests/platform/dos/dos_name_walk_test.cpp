@@ -1,0 +1,78 @@
+// The names-only walk: the same DOS names as the full walk, links to
+// directories listed but never entered, no crossing into other file systems.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/dos_name_walk.h"
+#include "support/temp_dir.h"
+
+namespace wyn {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names NameWalk(const Dos& dos, std::string_view dir, WalkStep onDirectory = WalkStep::Continue) {
+    Names seen;
+    EXPECT_EQ(WalkDosNames(dos, dir, [&](const DosNameEntry& e) {
+                  seen.push_back(std::string(e.dir) + std::string(e.name) + (e.directory ? " <dir>" : ""));
+                  return e.directory ? onDirectory : WalkStep::Continue;
+              }),
+              kDosOk);
+    return seen;
+}
+
+TEST(DosNameWalk, GivesTheNamesTheFullWalkGives) {
+    test::TempDir tmp;
+    tmp.MakeDir("c/tree/a/b");
+    tmp.MakeDir("outside/secret");
+    tmp.WriteFile("outside/secret/file.txt", "");
+    tmp.WriteFile("c/tree/a/b/leaf.txt", "");
+    tmp.WriteFile("c/tree/a/A rather long name.text", "");
+    tmp.WriteFile("c/tree/.hidden", "");
+    tmp.WriteFile("c/tree/top.txt", "");
+    ASSERT_EQ(symlink((tmp / "outside").c_str(), (tmp / "c/tree/a/link").c_str()), 0);
+    ASSERT_EQ(symlink((tmp / "c/tree/top.txt").c_str(), (tmp / "c/tree/a/filelink").c_str()), 0);
+    ASSERT_EQ(mkfifo((tmp / "c/tree/pipe").c_str(), 0600), 0);
+    Dos dos({{'C', tmp / "c"}}, tmp / "c");
+
+    Names full;
+    WalkDosTree(dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
+        if (!w.afterContents) full.push_back(w.path + ((w.entry.attr & kAttrDirectory) ? " <dir>" : ""));
+        return WalkStep::Continue;
+    });
+    Names names = NameWalk(dos, "C:\\TREE");
+    EXPECT_EQ(names, full);
+    EXPECT_NE(std::find(names.begin(), names.end(), "C:\\TREE\\a\\link <dir>"), names.end());
+    for (const std::string& n : names) EXPECT_EQ(n.find("secret"), std::string::npos) << n;
+
+    EXPECT_EQ(NameWalk(dos, "C:\\TREE", WalkStep::SkipDir),
+              (Names{"C:\\TREE\\HIDDEN~1", "C:\\TREE\\a <dir>", "C:\\TREE\\pipe", "C:\\TREE\\top.txt"}));
+    int visits = 0;
+    WalkDosNames(dos, "C:\\TREE", [&](const DosNameEntry&) {
+        ++visits;
+        return WalkStep::Stop;
+    });
+    EXPECT_EQ(visits, 1);
+    EXPECT_EQ(WalkDosNames(dos, "C:\\NOWHERE", [](const DosNameEntry&) { return WalkStep::Continue; }),
+              kDosPathNotFound);
+}
+
+TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
+    struct stat root {}, proc {};
+    if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
+        GTEST_SKIP() << "no mount point to test with";
+    Dos dos({{'Z', "/"}}, "/");
+    bool sawProc = false, enteredProc = false;
+    WalkDosNames(dos, "Z:\\", [&](const DosNameEntry& e) {
+        if (e.dir == "Z:\\" && e.name == "proc") sawProc = true;
+        if (e.dir.rfind("Z:\\proc\\", 0) == 0) enteredProc = true;
+        return e.dir == "Z:\\" && e.name == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
+    });
+    EXPECT_TRUE(sawProc);
+    EXPECT_FALSE(enteredProc);
+}
+
+}  // namespace
+}  // namespace wyn
