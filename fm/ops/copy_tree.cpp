@@ -1,11 +1,19 @@
 #include "fm/ops/copy_tree.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
+#include "fm/ops/descriptions.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/tree_cache.h"
+#include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -63,19 +71,38 @@ struct Walker {
             }
             fresh = true;
         }
+        // Both directories are looked up once for all their files.
+        DosHostDir from, to;
+        if (ResolveDosDir(c.dos, src, from) != kDosOk || ResolveDosDir(c.dos, dst, to) != kDosOk) return;
         DosFindState state;
         if (c.dos.FindFirst(Child(src, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk) return;
+        std::optional<std::unordered_map<std::string, std::string>> descriptions;
         DosDirEntry e;
         while (!c.abortRequested && c.dos.FindNext(state, e) == kDosOk) {
             if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
-            const std::string path = Child(src, e.name);
             if ((e.attr & kAttrDirectory) && !e.symlink) {
-                Directory(path, Child(dst, e.name), e);
+                Directory(Child(src, e.name), Child(dst, e.name), e);
             } else if (!(kind == Walk::Directory && DosUpper(e.name) == "DESCRIPT.ION")) {
-                File(path, dst, e, fresh);
+                if (!descriptions) descriptions = ReadDescriptions(src);
+                run.describe = [&descriptions](const DosCopySource& s) {
+                    const auto it = descriptions->find(AsciiUpper(s.name));
+                    return it == descriptions->end() ? std::string() : it->second;
+                };
+                File(from, to, e, fresh);
+                run.describe = nullptr;
+                // The description file itself may have gone with a move.
+                if (DosUpper(e.name) == "DESCRIPT.ION") descriptions.reset();
             }
             if (kind == Walk::Directory) run.Tick();
         }
+    }
+
+    // The directory's description lines by name (the first line of a name counts).
+    std::unordered_map<std::string, std::string> ReadDescriptions(const std::string& dir) {
+        std::unordered_map<std::string, std::string> out;
+        for (const std::string& line : ReadDescriptionFile(ctx().dos, WithTrailingBackslash(dir)))
+            out.emplace(DescribedName(line), DescriptionText(line));
+        return out;
     }
 
     void Directory(const std::string& path, const std::string& target, const DosDirEntry& e) {
@@ -91,29 +118,29 @@ struct Walker {
             c.ui.Message("Unable to remove directory:|" + path);
     }
 
-    void File(const std::string& path, const std::string& dst, const DosDirEntry& e, bool fresh) {
+    void File(const DosHostDir& from, const DosHostDir& to, const DosDirEntry& e, bool fresh) {
         OpContext& c = ctx();
-        CopyProgress& p = run.progress;
-        p.source = path;
+        run.SetSource(SourceInDir(from, e));
         DosCopyTarget target;
-        int rc = LocateCopyTarget(c.dos, dst, path, !fresh, target);
+        int rc = LocateCopyTarget(c.dos, to, run.source, !fresh, target);
         if (rc == kDosOk) {
             if (move)
                 rc = MoveOneFile(run, target);
             else
                 rc = e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
         } else {
-            target.path = Child(dst, e.name);
+            target.path = Child(to.path, e.name);
             rc = kCopyCannotOpen;
         }
         if (rc != kCopyDone && rc != kCopySkipped) {
+            const std::string& path = run.source.path;
             if (move)
                 c.ui.Message("Unable to copy file|" + path + " to|" + target.path);
             else
                 c.ui.Message("Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
                              ShortenPath(target.path, kTreeMessagePath));
         }
-        p.currentFile += 1;
+        run.progress.currentFile += 1;
         run.Tick();
     }
 };
@@ -125,19 +152,24 @@ bool CanRunOnDirectory(const OpContext& ctx) {
            ctx.session.inputMode != SessionRecord::kInputSpeedSearch;
 }
 
-bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
-    std::string path = ctx.session.TargetPath;
-    const bool ok = dialogs.AskDestination(request, path);
-    ctx.session.inputMode = SessionRecord::kInputNormal;
-    if (path.size() > SessionRecord::kTargetLen) path.resize(SessionRecord::kTargetLen);
-    ctx.session.TargetPath = path;
-    return ok && !path.empty();
-}
-
 bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count) {
     DosDiskSpace space;
     if (dest.empty() || ctx.dos.DiskSpace(dest[0], space) != kDosOk) return false;
     return space.freeBytes < static_cast<uint64_t>(count.allocated > 0 ? count.allocated : 0);
+}
+
+// Renames the directory source into dest under its own host name; false when
+// that cannot be done (another file system, a name taken) and the walk must.
+bool MovedWhole(OpContext& ctx, const TreeServices& tree, const std::string& source, const std::string& dest) {
+    DosCopySource src;
+    DosHostDir to;
+    DosCopyTarget target;
+    if (LocateCopySource(ctx.dos, source, src) != kDosOk || src.symlink || ResolveDosDir(ctx.dos, dest, to) != kDosOk ||
+        LocateCopyTarget(ctx.dos, to, src, true, target) != kDosOk || target.exists)
+        return false;
+    if (RenameOverDosTarget(ctx.dos, src, target) != kDosOk) return false;
+    if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
+    return true;
 }
 
 OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
@@ -146,7 +178,51 @@ OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
     return Refresh(kRefreshEverything | kRefreshTree, std::move(locate));
 }
 
+// The program's directory services: every directory made or removed is
+// patched into the stored tree, written once when the operation ends.
+struct StoredTree {
+    explicit StoredTree(OpContext& c) : ctx(c), edit(c.dos) {
+        services.makeDirectory = [this](const std::string& p) { return MakeDirectory(ctx, p, &edit); };
+        services.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx, p, &edit); };
+        services.renamed = [this](const std::string& from, const std::string& to) { edit.Renamed(from, to); };
+        services.treeSize = [this](const std::string& p) {
+            const TreeSizeTotals t = TreeSize(ctx, true, p);
+            TreeCount count;
+            count.aborted = t.Aborted();
+            count.allocated = t.allocated;
+            count.bytes = t.bytes;
+            count.files = static_cast<int>(t.files);
+            count.directories = static_cast<int>(t.directories);
+            return count;
+        };
+    }
+    ~StoredTree() { IgnoreError(edit.Save()); }  // only a cache: the tree window rescans a stale one
+    OpContext& ctx;
+    TreeCacheEdit edit;
+    TreeServices services;
+};
+
+template <typename Run>
+OpResult WithScreen(OpContext& ctx, Run run) {
+    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
+    ScreenCopyDialogs dialogs(ctx);
+    StoredTree tree(ctx);
+    return run(dialogs, tree.services);
+}
+
 }  // namespace
+
+OpResult CopyTreeCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
+}
+
+OpResult MoveTreeCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
+}
+
+OpResult DirectoryCopyCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
+}
 
 void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst) {
     Walker{run, tree, move, Walk::Tree}.Level(src, dst);
@@ -169,7 +245,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     const DestinationRequest request{move ? "Move Tree" : "Copy Tree",
                                      std::string(move ? "Move" : "Copy") + " the tree \"" + name + "\" to:",
                                      move ? kHelpMoveTree : kHelpCopyTree};
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -199,6 +275,10 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         ctx.ui.Message(kOverThemselves);
         return Finish(dialogs, ctx);
     }
+
+    // On one file system a tree that is not there yet moves in one rename, as mv moves it.
+    if (move && !DosIsDirectory(ctx.dos, target) && MovedWhole(ctx, tree, source, dest))
+        return Finish(dialogs, ctx, name);
 
     ctx.abortRequested = false;
     const TreeCount count = tree.treeSize(source);
@@ -231,7 +311,7 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
     CopyRun run(ctx);
     run.overwriteAll = false;
     PrefillTargetPath(ctx, false);
-    if (!Ask(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
+    if (!AskDestination(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }

@@ -28,6 +28,8 @@ struct TreeServices {
     std::function<int(const std::string& path)> removeDirectory;
     // Counts a directory with its "Tree Size" window.
     std::function<TreeCount(const std::string& path)> treeSize;
+    // A whole directory was renamed to another place (may be unset).
+    std::function<void(const std::string& from, const std::string& to)> renamed;
 };
 
 // Recreates the directory src (with everything below it) as dst, copying or
@@ -43,5 +45,11 @@ void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::strin
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move);
 // Directory Copy of the active panel's directory.
 OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree);
+
+// The commands as the program runs them: the destination dialog, the Tree
+// Size window, and the stored directory tree kept in step.
+OpResult CopyTreeCommand(OpContext& ctx);
+OpResult MoveTreeCommand(OpContext& ctx);
+OpResult DirectoryCopyCommand(OpContext& ctx);
 
 }  // namespace wyn

@@ -52,7 +52,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
     using C = CommandCode;
     const std::vector<CommandCode> expected = {
-        C::CopyDir,  C::PruneGraft, C::CopyTree, C::EditExtensions,
+        C::EditExtensions,
     };
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }

@@ -103,15 +103,34 @@ TEST_F(CopyTreeTest, CopyTreeRecreatesEverythingWithAttributesAndDescriptions) {
     EXPECT_FALSE(abortRequested);
 }
 
-TEST_F(CopyTreeTest, MoveTreeRenamesEachFileAndRemovesTheEmptiedDirectories) {
+TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {
     const auto before = Snapshot(tmp / "src/TREE");
-    const ino_t inode = Stat("src/TREE/A/DEEP/two.txt").st_ino;
-    ui.answers = {OpAnswer::Yes};
+    const ino_t inode = Stat("src/TREE").st_ino;
+    std::vector<std::pair<std::string, std::string>> renamed;
+    tree.renamed = [&](const std::string& from, const std::string& to) { renamed.emplace_back(from, to); };
     CopyTreeFiles(ctx, dialogs, tree, true);
     EXPECT_STREQ(dialogs.requests.at(0).title, "Move Tree");
     EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
     EXPECT_FALSE(tmp.Exists("src/TREE"));
-    EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode);
+    EXPECT_EQ(Stat("dst/TREE").st_ino, inode);
+    EXPECT_EQ(renamed, (std::vector<std::pair<std::string, std::string>>{{"C:\\SRC\\TREE", "C:\\DST\\TREE"}}));
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmptiedDirectories) {
+    tmp.MakeDir("dst/TREE/A");
+    tmp.WriteFile("dst/TREE/A/theirs.txt", "theirs");
+    const auto before = Snapshot(tmp / "src/TREE");
+    const ino_t inode = Stat("src/TREE/A/DEEP/two.txt").st_ino;
+    ui.answers = {OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, true);
+    auto after = Snapshot(tmp / "dst/TREE");
+    EXPECT_EQ(after["A/theirs.txt"], "theirs");
+    after.erase("A/theirs.txt");
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(tmp.Exists("src/TREE"));
+    EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode) << "renamed, never copied";
     EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -207,8 +226,11 @@ TEST_F(CopyTreeTest, ADirectoryThatCannotBeMadeStopsTheWholeOperation) {
     EXPECT_FALSE(abortRequested) << "cleared when the operation ends";
 }
 
-TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
-    auto setup = [](CopyFixture& f) {
+TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
+    // A tree moved into one that is already there goes file by file.
+    bool into = false;
+    auto setup = [&into](CopyFixture& f) {
+        if (into) f.tmp.MakeDir("dst/TREE");
         f.tmp.MakeDir("src/TREE/SUB");
         f.tmp.WriteFile("src/TREE/a.txt", std::string(200000, 'a'));
         f.tmp.WriteFile("src/TREE/SUB/b.txt", "bee");
@@ -217,7 +239,8 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
     };
     const std::map<std::string, std::string> files = {{"a.txt", std::string(200000, 'a')}, {"SUB/b.txt", "bee"}};
     int counts[kDosCallKinds] = {};
-    for (bool move : {false, true}) {
+    for (const auto& [move, existing] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        into = existing;
         {
             CopyFixture f;
             setup(f);
@@ -232,7 +255,7 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
                 f.dos.Faults().Reset();
                 f.dos.Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
                 ::testing::ScopedTrace trace(__FILE__, __LINE__,
-                                             (move ? "move" : "copy") + std::string(", call kind ") + std::to_string(k) +
+                                             (move ? (into ? "move into" : "move") : "copy") + std::string(", call kind ") + std::to_string(k) +
                                                  " #" + std::to_string(n));
                 CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
                 for (const auto& [rel, content] : files) {
