@@ -83,7 +83,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::DiskCopier, [](WynFm& f) { f.RunToolProgram("WYNCOPY.EXE"); }},
         {C::Formatter, [](WynFm& f) { f.RunToolProgram("WYNFMT.EXE"); }},
         {C::SysInfo, [](WynFm& f) { f.RunToolProgram("WYNINFO.EXE"); }},
-        {C::EditExtensions, nullptr},
+        {C::EditExtensions, [](WynFm& f) { f.EditExtensionFileCommand(); }},
         {C::ClearLine, [](WynFm& f) { f.ClearCommandLine(); }},
         {C::PanelSize, [](WynFm& f) { f.PanelSizeCommand(); }},
         {C::PanelsOnOff, [](WynFm& f) { f.PanelsOnOffCommand(); }},
