@@ -101,7 +101,9 @@ public:
                    std::optional<std::string>* finalHostDir = nullptr);
     // The same with the child's output painted into the window (1-based,
     // inclusive) in attr; 99 for a window that does not fit the screen.
-    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr);
+    // exitCode (when given) gets the child's own exit code.
+    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr,
+                    int* exitCode = nullptr);
     // A variable of WynFM's own environment ('' when absent; "=" names WynFM's own file).
     std::string GetEnvValue(std::string_view name) const;
     // True once a command was left to the launcher: Run then ends with the running flag kept.

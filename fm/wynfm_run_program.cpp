@@ -65,13 +65,14 @@ int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const Out
     return r.code;
 }
 
-int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr) {
+int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr,
+                       int* exitCode) {
     const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
     const int code = wyn::RunInWindow(host_.console, dos_, host_.env, s_.programHostDir,
-                                      RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr});
+                                      RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr, exitCode});
     pointer.showCount = shown;
     return code;
 }

@@ -35,7 +35,8 @@ struct OpContext {
     // The DOS directory of the program (with a trailing "\"): home of the
     // configuration, the extension file and the lists handed to archivers.
     std::string programDir;
-    // The program's environment (the PATH the printer spooler is found on); null: none.
+    // The program's environment (the PATH the printer spooler is found on; the runtime
+    // folder that private lists for other programs go to); null: none.
     const Environment* env = nullptr;
 };
 
