@@ -5,7 +5,6 @@
 
 namespace wyn {
 
-// The copy commands re-read everything afterwards, whatever the archiver did.
 void CopyIntoArchive(OpContext& ctx, const std::string& archivePath) { CompressToArchive(ctx, archivePath); }
 
 void CopyOutOfArchive(OpContext& ctx, const std::string& destination) {
