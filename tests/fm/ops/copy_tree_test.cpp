@@ -195,7 +195,8 @@ TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
         // An existing directory inside the tree itself: the walk would meet its own output.
         {"C:\\SRC\\TREE\\A", false, {"Unable to copy files into a|subdirectory of the directory|to be copied."}},
         {"C:", false, {"Cannot copy files|over themselves."}},  // the drive's current directory is SRC
-        {"C:\\NOWHERE.ZIP", false, {"Archive type not|supported for compression."}},
+        // Not a directory: the archiver operation takes it (and cannot tell its kind).
+        {"C:\\NOWHERE.TXT", false, {"Unable to determine|destination archive type."}},
         {"C:\\SRC\\", true, {"Unable to copy 7 files and 4 directories over themselves."}},
         {"C:\\SRC\\TREE\\top.txt", true,
          {"Unable to copy 7 files and 4 directories to|C:\\SRC\\TREE\\top.txt|because it is not a directory."}},
