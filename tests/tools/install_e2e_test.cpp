@@ -72,10 +72,14 @@ TEST(InstalledCopy, FindsItsDataAndKeepsSettingsPerUserWhenItsDirectoryIsReadOnl
     test::TmuxSession tmux;
     ASSERT_TRUE(tmux.Start(start));
     std::string screen;
-    // The menu library was found (without it WynFM ends at once) and the panels show.
-    ASSERT_TRUE(tmux.WaitFor("alpha.txt", &screen)) << screen;
+    // The menu library was found (without it WynFM ends at once) and the panels show,
+    // whole: the prompt under them is drawn last.
+    const auto drawn = [](const std::string& s) {
+        return s.find("alpha.txt") != std::string::npos && s.find("d:\\>") != std::string::npos &&
+               PanelBottomRow(s) > 0;
+    };
+    ASSERT_TRUE(tmux.WaitUntil(drawn, &screen)) << screen;
     const int bottomBefore = PanelBottomRow(screen);
-    ASSERT_GT(bottomBefore, 0) << screen;
 
     // The help file was found.
     tmux.SendKeys("F1");
@@ -91,7 +95,8 @@ TEST(InstalledCopy, FindsItsDataAndKeepsSettingsPerUserWhenItsDirectoryIsReadOnl
     // A setting changed on the spot (Ctrl-P, the panel size) is saved per user, in a
     // directory made for it; nothing is written beside the program.
     tmux.SendKeys("C-p");
-    ASSERT_TRUE(tmux.WaitUntil([&](const std::string& s) { return PanelBottomRow(s) != bottomBefore; }, &screen))
+    ASSERT_TRUE(tmux.WaitUntil([&](const std::string& s) { return drawn(s) && PanelBottomRow(s) != bottomBefore; },
+                               &screen))
         << screen;
     const int bottomAfter = PanelBottomRow(screen);
     tmux.SendKeys("C-q");
@@ -107,8 +112,9 @@ TEST(InstalledCopy, FindsItsDataAndKeepsSettingsPerUserWhenItsDirectoryIsReadOnl
     // The next start reads it back: the panels keep their new size.
     test::TmuxSession again;
     ASSERT_TRUE(again.Start(start));
-    ASSERT_TRUE(again.WaitFor("alpha.txt", &screen)) << screen;
-    EXPECT_EQ(PanelBottomRow(screen), bottomAfter) << screen;
+    EXPECT_TRUE(again.WaitUntil([&](const std::string& s) { return drawn(s) && PanelBottomRow(s) == bottomAfter; },
+                                &screen))
+        << screen;
     again.SendKeys("C-q");
     ASSERT_TRUE(again.WaitFor("Exit the File Manager?", &screen)) << screen;
     again.SendKeys("y");
