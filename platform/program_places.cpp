@@ -55,6 +55,12 @@ std::string DataHostDir(std::string_view programHostDir, std::string_view fileNa
     return std::string(programHostDir);
 }
 
+std::string HelperHostPath(std::string_view programHostDir, std::string_view name) {
+    const std::string beside = Join(programHostDir, name);
+    if (IsFile(beside)) return beside;
+    return Join(Join(Join(Parent(programHostDir), "libexec"), "wyn"), name);
+}
+
 std::string UserConfigHostDir(const Environment& env) {
     // The base directory specification: a relative value is to be ignored.
     if (std::optional<std::string> xdg = env.Get("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/')

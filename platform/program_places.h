@@ -1,8 +1,9 @@
 // Where the programs' own files live on the host. The files shipped with the
 // programs lie beside the executable in a build tree and in ../share/wyn once
-// installed. The user's files (configuration, extension file, saved session
-// files) go beside the program while its directory is writable, as a build tree
-// keeps them, and otherwise to the per-user configuration directory.
+// installed; helper programs beside it or in ../libexec/wyn. The user's files
+// (configuration, extension file, saved session files) go beside the program
+// while its directory is writable, as a build tree keeps them, and otherwise to
+// the per-user configuration directory.
 #pragma once
 
 #include <string>
@@ -18,6 +19,10 @@ std::string SharedDataHostDir(std::string_view programHostDir);
 // The directory holding a shipped data file: beside the program when it is there,
 // else the shared data directory when it is there, else the program directory.
 std::string DataHostDir(std::string_view programHostDir, std::string_view fileName);
+
+// A private helper program: beside the program when it is there, else in
+// programHostDir/../libexec/wyn (whether or not it exists).
+std::string HelperHostPath(std::string_view programHostDir, std::string_view name);
 
 // $XDG_CONFIG_HOME/wyn when that variable holds an absolute path, else
 // $HOME/.config/wyn (the password database's home when HOME is unset).

@@ -37,6 +37,14 @@ TEST(ProgramPlaces, DataFilesBesideTheProgramElseInShareWyn) {
     EXPECT_EQ(DataHostDir(bin, "WYNFM.HLP"), share);
 }
 
+TEST(ProgramPlaces, HelpersBesideTheProgramElseInLibexecWyn) {
+    test::TempDir t;
+    t.MakeDir("bin");
+    EXPECT_EQ(HelperHostPath(t / "bin", "wynarc"), t / "libexec/wyn/wynarc");
+    t.WriteFile("bin/wynarc", "");
+    EXPECT_EQ(HelperHostPath(t / "bin", "wynarc"), t / "bin/wynarc");
+}
+
 TEST(ProgramPlaces, PerUserConfigurationDirectory) {
     EXPECT_EQ(UserConfigHostDir(Environment({"HOME=/home/ann", "XDG_CONFIG_HOME=/srv/conf"})), "/srv/conf/wyn");
     EXPECT_EQ(UserConfigHostDir(Environment({"HOME=/home/ann", "XDG_CONFIG_HOME=/srv/conf/"})), "/srv/conf/wyn");
