@@ -11,6 +11,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
+#include "platform/program_places.h"
 
 namespace wyn {
 namespace {
@@ -71,14 +72,11 @@ std::optional<std::string> ArchiverAdapterCall(std::string_view word, std::strin
     std::string name = DosUpper(word);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".EXE") == 0) name.resize(name.size() - 4);
     if (name != "PKZIP" && name != "PKUNZIP" && name != "PKPAK" && name != "PKUNPAK") return std::nullopt;
-    const std::string dir(programHostDir);
-    for (const std::string& adapter : {JoinHostPath(dir, "wynarc"), JoinHostPath(dir, "../libexec/wyn/wynarc")}) {
-        struct stat st {};
-        if (stat(adapter.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(adapter.c_str(), X_OK) != 0) continue;
-        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        return ShellQuote(adapter) + " " + name;
-    }
-    return std::nullopt;
+    const std::string adapter = HelperHostPath(programHostDir, "wynarc");
+    struct stat st {};
+    if (stat(adapter.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(adapter.c_str(), X_OK) != 0) return std::nullopt;
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ShellQuote(adapter) + " " + name;
 }
 
 // A DOS path with a drive or a backslash; nullopt when it is not one we can place.
