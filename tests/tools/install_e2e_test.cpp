@@ -2,11 +2,12 @@
 // (test-prefix, copied here so that it can be changed), run with a program
 // directory it may not write to. It finds its menu and help in ../share/wyn,
 // keeps its settings in the per-user configuration directory, and the shell
-// function in share/wyn leaves a real interactive bash where WynFM was.
+// function in share/wyn leaves a real interactive bash (and zsh) where WynFM was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -114,36 +115,37 @@ TEST(InstalledCopy, FindsItsDataAndKeepsSettingsPerUserWhenItsDirectoryIsReadOnl
     EXPECT_TRUE(again.WaitFor("wynfm-ended-0", &screen)) << screen;
 }
 
-TEST(InstalledCopy, TheShellFunctionLeavesBashInWynFmsDirectory) {
-    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "bash is not installed";
+// Sources share/wyn/wyn.sh in a real interactive shell, starts WynFM with "wyn",
+// moves it elsewhere through its command line, quits, and asks the shell where it is.
+void ShellFollowsWynFm(const std::string& shell, const std::string& interactive) {
     InstalledCopy copy;
     ASSERT_TRUE(copy.ok) << "no installation in " << TestBinaryDir() << "/test-prefix";
-    // The settings go to a folder of the test's own even where root could write beside the program.
-    const std::string shell = "cd " + ShellQuoteForTest(copy.t / "home") + " && " + copy.Env() +
-                              " TMPDIR=" + ShellQuoteForTest(copy.t / "tmp") + " WYN='C:\\' PS1='wyn-test> ' bash --norc --noprofile -i";
     copy.t.MakeDir("tmp");
+    // The settings go to a folder of the test's own even where root could write beside the program.
+    const std::string start = "cd " + ShellQuoteForTest(copy.t / "home") + " && " + copy.Env() +
+                              " TMPDIR=" + ShellQuoteForTest(copy.t / "tmp") + " WYN='C:\\' PS1='wyn-test> ' " +
+                              interactive;
     test::TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start(shell));
+    ASSERT_TRUE(tmux.Start(start));
     std::string screen;
     ASSERT_TRUE(tmux.WaitFor("wyn-test", &screen)) << screen;
     tmux.SendText(". " + ShellQuoteForTest(copy.prefix + "/share/wyn/wyn.sh") + " && type wyn | head -1");
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitFor("wyn is a function", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitFor("wyn is a", &screen)) << screen;
 
     tmux.SendText("wyn");
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitFor("c:\\>", &screen)) << screen;
-    // Somewhere else, through the command line under the panels.
     tmux.SendText("cd " + ShellQuoteForTest(copy.t / "work/deeper"));
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitFor("d:\\deeper>", &screen)) << screen;
     tmux.SendKeys("C-q");
     ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
     tmux.SendKeys("y");
-    // Back in bash once the function has returned.
+    // Back in the shell once the function has returned.
     ASSERT_TRUE(tmux.WaitUntil(
-        [&](const std::string&) { return tmux.Tmux("display -p '#{pane_current_command}'") == "bash\n"; }, &screen))
+        [&](const std::string&) { return tmux.Tmux("display -p '#{pane_current_command}'") == shell + "\n"; },
+        &screen))
         << screen;
 
     tmux.SendText("pwd");
@@ -153,6 +155,22 @@ TEST(InstalledCopy, TheShellFunctionLeavesBashInWynFmsDirectory) {
     tmux.SendText("ls \"$TMPDIR\" | wc -l");
     tmux.SendKeys("Enter");
     EXPECT_TRUE(tmux.WaitFor("\n0\n", &screen)) << screen;
+}
+
+bool Installed(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(InstalledCopy, TheShellFunctionLeavesBashInWynFmsDirectory) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!Installed("bash")) GTEST_SKIP() << "bash is not installed";
+    ShellFollowsWynFm("bash", "bash --norc --noprofile -i");
+}
+
+TEST(InstalledCopy, TheShellFunctionLeavesZshInWynFmsDirectory) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!Installed("zsh")) GTEST_SKIP() << "zsh is not installed";
+    ShellFollowsWynFm("zsh", "zsh -f -i");
 }
 
 }  // namespace
