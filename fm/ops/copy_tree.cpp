@@ -68,11 +68,11 @@ struct Walker {
                 c.abortRequested = true;
                 return;
             }
-            if (tree.added) {
-                target.path = TargetDosPath(c.dos, target);
-                tree.added(target.path);
-            }
+            target.exists = target.directory = true;
         }
+        // The walk below names files through this path: it must be the name DOS shows here.
+        target.path = TargetDosPath(c.dos, target);
+        if (fresh && tree.added) tree.added(target.path);
         DosHostDir from;
         from.path = dirSrc.path;
         from.hostPath = dirSrc.hostPath;

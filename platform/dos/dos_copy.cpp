@@ -139,6 +139,7 @@ int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource&
         }
     }
     out.hostPath = exact;
+    out.plainName = plainName && Dos::ValidDosName(src.name);
     return kDosOk;
 }
 

@@ -42,6 +42,8 @@ struct DosCopyTarget {
     bool exists = false;    // something has this name already
     bool directory = false; // ... and it is a directory
     uint8_t attr = 0;       // its attributes when it exists
+    // Its host name is the 8.3 name in `path`: no alias to look up once it exists.
+    bool plainName = false;
 };
 
 [[nodiscard]] int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
