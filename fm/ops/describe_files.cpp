@@ -73,7 +73,7 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     if (OpScreen* s = ctx.ui.Screen()) {
         const int t = DialogTop(*s);
         notice.emplace(s->video, 13, t, 68, t + 8, DialogStyle(s->colours, "Describe File(s)", 14, TitleBrackets::Tee));
-        notice->WriteCentred(2, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
+        notice->WriteCentred(3, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
         s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     const bool several = panel.selectedCount > 0;

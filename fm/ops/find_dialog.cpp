@@ -125,7 +125,7 @@ FindView* ScreenFindDialogs::Progress(const FindRequest&) {
 void ScreenFindDialogs::Sorting() {
     if (!window_) return;
     window_->Clear();
-    window_->WriteCentred(3, "Sorting files...", s_.colours.Attr(Colour::FunctionText));
+    window_->WriteCentred(4, "Sorting files...", s_.colours.Attr(Colour::FunctionText));
     s_.input.host().console.Flush();
 }
 

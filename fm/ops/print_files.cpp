@@ -183,7 +183,7 @@ private:
 std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt) {
     const int t = DialogTop(s);
     Window w(s.video, kLeft, t, kRight, t + 10, Style(s));
-    w.WriteCentred(2, prompt.prompt, s.colours.Attr(Colour::FunctionText));
+    w.WriteCentred(3, prompt.prompt, s.colours.Attr(Colour::FunctionText));
     Form form(s.input);
     form.SetColours(DialogColours(s.colours));
     form.SetKeyHook(HelpHook(s.showHelp, kHelpPrint, true));
