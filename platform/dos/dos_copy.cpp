@@ -302,6 +302,15 @@ int DosFileCopy::Finish(bool durable) {
     return kDosOk;
 }
 
+int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target) {
+    if (target.exists) return kDosAccessDenied;
+    if (const int e = Fault(dos, DosCall::MakeDir)) return DosCodeFromErrno(e);
+    if (mkdir(target.hostPath.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+DosHostDir TargetDir(const DosCopyTarget& target) { return {target.path, target.hostPath}; }
+
 int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
     const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;

@@ -114,6 +114,12 @@ private:
     struct timespec atime_ {}, mtime_ {};
 };
 
+// Makes the directory target (located for a source directory, so it keeps
+// that directory's host name). DOS code.
+[[nodiscard]] int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target);
+// The directory a target names, once it exists.
+DosHostDir TargetDir(const DosCopyTarget& target);
+
 // Recreates the symbolic link src as a link at the target (never
 // following it); an existing target is replaced in one step. DOS code.
 [[nodiscard]] int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
