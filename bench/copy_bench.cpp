@@ -94,9 +94,8 @@ struct Context {
     bool abort = false;
     QuietUi ui;
     wyn::OpContext ctx{dos, config, session, left, right, abort, ui};
-    wyn::TreeServices tree{[this](const std::string& p) { return dos.MakeDir(p); },
-                           [this](const std::string& p) { return dos.RemoveDir(p); },
-                           [](const std::string&) { return wyn::TreeCount{}; }};
+    wyn::TreeServices tree{[](const std::string&) {}, [this](const std::string& p) { return dos.RemoveDir(p); },
+                           [](const std::string&) { return wyn::TreeCount{}; }, {}};
 };
 
 const fs::path& BigFile() {
@@ -186,12 +185,13 @@ void BM_CopyTree(benchmark::State& state) {
     auto once = [&] {
         wyn::CopyRun run(c.ctx);
         run.Start();
-        wyn::CopyTreeLevel(run, c.tree, false, "C:\\TREE", "C:\\TREE.OUT");
+        wyn::CopyTreeLevel(run, c.tree, false, "C:\\TREE", "C:\\OUT");
     };
+    fs::create_directories(Folder() / "OUT");
     once();
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(Folder() / "TREE.OUT");
+        fs::remove_all(Folder() / "OUT" / "TREE");
         state.ResumeTiming();
         once();
     }
@@ -224,13 +224,14 @@ void BM_MoveTreeAcross(benchmark::State& state) {
     Context c(true);
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(OtherPath() / "MOVE.OUT");
-        Run("cp -r '" + Tree().string() + "' '" + (Folder() / "MOVE.SRC").string() + "'");
+        fs::remove_all(OtherPath() / "TREE");
+        fs::create_directories(Folder() / "MOVE");
+        Run("cp -r '" + Tree().string() + "' '" + (Folder() / "MOVE").string() + "'");
         state.ResumeTiming();
         wyn::CopyRun run(c.ctx);
         run.Start();
-        wyn::CopyTreeLevel(run, c.tree, true, "C:\\MOVE.SRC", "D:\\MOVE.OUT");
-        if (c.dos.RemoveDir("C:\\MOVE.SRC") != wyn::kDosOk) state.SkipWithError("move left files behind");
+        wyn::CopyTreeLevel(run, c.tree, true, "C:\\MOVE\\TREE", "D:\\");
+        if (c.dos.RemoveDir("C:\\MOVE\\TREE") != wyn::kDosOk) state.SkipWithError("move left files behind");
     }
 }
 BENCHMARK(BM_MoveTreeAcross)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);

@@ -93,6 +93,7 @@ int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out) 
     out.hostPath = *host;
     out.symlink = e.symlink;
     out.size = e.size;
+    out.attr = e.attr;
     return kDosOk;
 }
 
@@ -111,6 +112,7 @@ DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry) {
     s.hostPath = JoinHostPath(dir.hostPath, entry.hostName);
     s.symlink = entry.symlink;
     s.size = entry.size;
+    s.attr = entry.attr;
     return s;
 }
 
@@ -192,8 +194,7 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
         src_.Reset();
         return kDosAccessDenied;  // only regular files are read for data
     }
-    const int fl = fcntl(src_.Get(), F_GETFL);
-    if (fl >= 0) fcntl(src_.Get(), F_SETFL, fl & ~O_NONBLOCK);
+    // (O_NONBLOCK only kept a FIFO from blocking the open: it means nothing to a regular file.)
     // Others may read along but not write while we copy; a lock we cannot get changes nothing.
     struct flock lock {};
     lock.l_type = F_RDLCK;
@@ -204,8 +205,9 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
     atime_ = st.st_atim;
     mtime_ = st.st_mtim;
     hostName_ = BaseOf(target.hostPath);
-    attr_ = static_cast<uint8_t>(ReadDosAttr(*srcHost, BaseOf(*srcHost), st, dos_.UsesExtendedAttributes()) &
-                                 ~(kAttrDirectory | kAttrVolume));
+    attr_ = static_cast<uint8_t>(src.attr & ~(kAttrDirectory | kAttrVolume));
+    // A new file shows, with nothing stored, what its name and mode give it.
+    attrToWrite_ = target.exists || attr_ != FallbackDosAttr(hostName_, st);
     // As cp gives a new file: the source's permission bits less the umask.
     const mode_t mode = st.st_mode & 0777;
 
@@ -274,9 +276,11 @@ int DosFileCopy::Finish(bool durable) {
     if (const int e = Fault(dos_, DosCall::SetAttr)) return fail(DosCodeFromErrno(e));
     // Bits the target's file system cannot hold are dropped, as cp drops them;
     // read-only is a permission bit and always holds.
-    if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
-        rc != kDosOk && rc != kDosAccessDenied)
-        return fail(rc);
+    if (attrToWrite_) {
+        if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
+            rc != kDosOk && rc != kDosAccessDenied)
+            return fail(rc);
+    }
     if (const int e = Fault(dos_, DosCall::SetStamp)) return fail(DosCodeFromErrno(e));
     const struct timespec times[2] = {atime_, mtime_};
     if (futimens(dst_.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
@@ -297,6 +301,15 @@ int DosFileCopy::Finish(bool durable) {
     src_.Reset();
     return kDosOk;
 }
+
+int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target) {
+    if (target.exists) return kDosAccessDenied;
+    if (const int e = Fault(dos, DosCall::MakeDir)) return DosCodeFromErrno(e);
+    if (mkdir(target.hostPath.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+DosHostDir TargetDir(const DosCopyTarget& target) { return {target.path, target.hostPath}; }
 
 int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
     const std::string* srcHost = &src.hostPath;

@@ -26,6 +26,7 @@ struct DosCopySource {
     std::string hostPath;  // platform only
     bool symlink = false;
     uint64_t size = 0;
+    uint8_t attr = 0;  // as the directory entry showed it (a link: what it points to)
 };
 
 // A directory looked up once for all the files a walk takes from it or puts into it.
@@ -108,9 +109,16 @@ private:
     uint64_t done_ = 0;
     uint8_t attr_ = 0;
     std::string hostName_;
+    bool attrToWrite_ = true;  // a new file already has the bits the source shows
     bool useRange_ = true;
     struct timespec atime_ {}, mtime_ {};
 };
+
+// Makes the directory target (located for a source directory, so it keeps
+// that directory's host name). DOS code.
+[[nodiscard]] int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target);
+// The directory a target names, once it exists.
+DosHostDir TargetDir(const DosCopyTarget& target);
 
 // Recreates the symbolic link src as a link at the target (never
 // following it); an existing target is replaced in one step. DOS code.

@@ -25,7 +25,7 @@ using test::CopyFixture;
 // Plain directory services: no stored tree to keep in step.
 TreeServices PlainTree(Dos& dos) {
     TreeServices t;
-    t.makeDirectory = [&dos](const std::string& p) { return dos.MakeDir(p); };
+    t.added = [](const std::string&) {};
     t.removeDirectory = [&dos](const std::string& p) { return dos.RemoveDir(p); };
     t.treeSize = [&dos](const std::string& p) {
         TreeCount c;
@@ -135,6 +135,17 @@ TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmpti
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {
+    tmp.MakeDir("src/My Project/Long Directory Name");
+    tmp.WriteFile("src/My Project/Long Directory Name/notes for later.txt", "long");
+    Reread();
+    ASSERT_TRUE(Highlight("MYPROJ~1"));
+    const auto before = Snapshot(tmp / "src/My Project");
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    EXPECT_EQ(Snapshot(tmp / "dst/My Project"), before);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(CopyTreeTest, LinksInsideATreeStayLinks) {
     ASSERT_EQ(symlink("A/one.txt", (tmp / "src/TREE/to-file").c_str()), 0);
     ASSERT_EQ(symlink("/", (tmp / "src/TREE/to-root").c_str()), 0);
@@ -195,7 +206,8 @@ TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
         // An existing directory inside the tree itself: the walk would meet its own output.
         {"C:\\SRC\\TREE\\A", false, {"Unable to copy files into a|subdirectory of the directory|to be copied."}},
         {"C:", false, {"Cannot copy files|over themselves."}},  // the drive's current directory is SRC
-        {"C:\\NOWHERE.ZIP", false, {"Archive type not|supported for compression."}},
+        // Not a directory: the archiver operation takes it (and cannot tell its kind).
+        {"C:\\NOWHERE.TXT", false, {"Unable to determine|destination archive type."}},
         {"C:\\SRC\\", true, {"Unable to copy 7 files and 4 directories over themselves."}},
         {"C:\\SRC\\TREE\\top.txt", true,
          {"Unable to copy 7 files and 4 directories to|C:\\SRC\\TREE\\top.txt|because it is not a directory."}},
