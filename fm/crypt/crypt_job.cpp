@@ -271,7 +271,13 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
         return CryptFileResult::Skipped;
     if (windowShown_) view_->ShowFile(full);
     CryptHeader header;
-    if (ReadCryptHeader(dos_, full, header) != kDosOk || !HeaderPasswordMatches(header, password.view())) {
+    const int headerRc = ReadCryptHeader(dos_, full, header);
+    // A file too short for a header is simply not encrypted; a failing disk must not be called that.
+    if (headerRc != kDosOk && headerRc != kDosReadPastEnd) {
+        Report("Unable to read", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    if (headerRc != kDosOk || !HeaderPasswordMatches(header, password.view())) {
         ui_.Message(kNotEncrypted);
         return CryptFileResult::Refused;
     }
