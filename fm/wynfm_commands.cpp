@@ -5,8 +5,6 @@
 #include "common/ui/pick_list.h"
 #include "fm/command_keys.h"
 #include "fm/archive/archive_viewer.h"
-#include "fm/crypt/crypt_commands.h"
-#include "fm/crypt/wipe_eraser.h"
 #include "fm/ops/edit_commands.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_reader.h"
@@ -71,25 +69,6 @@ std::string ExpandTemplate(std::string_view tmpl, std::string_view directory, st
     std::string out = ExpandTemplateParts(tmpl, PartsOfDosName(directory, name)).text;
     if (out.size() > 255) out.resize(255);
     return out;
-}
-
-void WynFm::CryptCommand(bool encrypt) {
-    WipeEraser eraser(dos_, [this](std::string_view text) { ShowMessage(text); });
-    CryptCommandContext ctx{input_,  dialogs_,        colours_, config_,
-                            dos_,    panels_[0],      abortRequested_, eraser,
-                            [this](int topic) {
-                                if (topic < 0) {
-                                    if (help_.IsOpen()) help_.ShowIndex();
-                                } else {
-                                    ShowHelpTopic(topic);
-                                }
-                            }};
-    const bool processed = encrypt ? EncryptCommand(ctx) : DecryptCommand(ctx);
-    if (!processed) return;
-    SavePanelState();
-    RereadPanels();
-    RestorePanelState();
-    DrawPrompt();
 }
 
 void WynFm::ShowHelpTopic(int topic) {
