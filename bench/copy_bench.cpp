@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,9 +95,8 @@ struct Context {
     bool abort = false;
     QuietUi ui;
     wyn::OpContext ctx{dos, config, session, left, right, abort, ui};
-    wyn::TreeServices tree{[this](const std::string& p) { return dos.MakeDir(p); },
-                           [this](const std::string& p) { return dos.RemoveDir(p); },
-                           [](const std::string&) { return wyn::TreeCount{}; }};
+    wyn::TreeServices tree{[](const std::string&) {}, [this](const std::string& p) { return dos.RemoveDir(p); },
+                           [](const std::string&) { return wyn::TreeCount{}; }, {}};
 };
 
 const fs::path& BigFile() {
@@ -186,17 +186,51 @@ void BM_CopyTree(benchmark::State& state) {
     auto once = [&] {
         wyn::CopyRun run(c.ctx);
         run.Start();
-        wyn::CopyTreeLevel(run, c.tree, false, "C:\\TREE", "C:\\TREE.OUT");
+        wyn::CopyTreeLevel(run, c.tree, false, "C:\\TREE", "C:\\OUT");
     };
+    fs::create_directories(Folder() / "OUT");
     once();
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(Folder() / "TREE.OUT");
+        fs::remove_all(Folder() / "OUT" / "TREE");
         state.ResumeTiming();
         once();
     }
 }
 BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+
+double Seconds(const std::chrono::steady_clock::time_point& since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// cp -r and the Copy Tree walk in alternating rounds, so both meet the same
+// load on a shared machine; the counters are the two times and their ratio.
+void BM_CopyTreeAgainstCpR(benchmark::State& state) {
+    Tree();
+    Context c;
+    fs::create_directories(Folder() / "OUT");
+    const std::string cmd = "cp -r '" + Tree().string() + "' '" + (Folder() / "cpr.out").string() + "'";
+    double cp = 0, ours = 0;
+    for (auto _ : state) {
+        fs::remove_all(Folder() / "cpr.out");
+        fs::remove_all(Folder() / "OUT" / "TREE");
+        Run("sync");
+        auto t0 = std::chrono::steady_clock::now();
+        if (Run(cmd) != 0) state.SkipWithError("cp -r failed");
+        cp += Seconds(t0);
+        Run("sync");
+        t0 = std::chrono::steady_clock::now();
+        wyn::CopyRun run(c.ctx);
+        run.Start();
+        wyn::CopyTreeLevel(run, c.tree, false, "C:\\TREE", "C:\\OUT");
+        ours += Seconds(t0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cp_r_ms"] = cp / n * 1000;
+    state.counters["walk_ms"] = ours / n * 1000;
+    state.counters["ratio"] = ours / cp;
+}
+BENCHMARK(BM_CopyTreeAgainstCpR)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 bool OtherFileSystem() {
     std::error_code ec;
@@ -224,13 +258,14 @@ void BM_MoveTreeAcross(benchmark::State& state) {
     Context c(true);
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(OtherPath() / "MOVE.OUT");
-        Run("cp -r '" + Tree().string() + "' '" + (Folder() / "MOVE.SRC").string() + "'");
+        fs::remove_all(OtherPath() / "TREE");
+        fs::create_directories(Folder() / "MOVE");
+        Run("cp -r '" + Tree().string() + "' '" + (Folder() / "MOVE").string() + "'");
         state.ResumeTiming();
         wyn::CopyRun run(c.ctx);
         run.Start();
-        wyn::CopyTreeLevel(run, c.tree, true, "C:\\MOVE.SRC", "D:\\MOVE.OUT");
-        if (c.dos.RemoveDir("C:\\MOVE.SRC") != wyn::kDosOk) state.SkipWithError("move left files behind");
+        wyn::CopyTreeLevel(run, c.tree, true, "C:\\MOVE\\TREE", "D:\\");
+        if (c.dos.RemoveDir("C:\\MOVE\\TREE") != wyn::kDosOk) state.SkipWithError("move left files behind");
     }
 }
 BENCHMARK(BM_MoveTreeAcross)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);

@@ -7,6 +7,7 @@
 //     to decode the same data as a -lh1- member.
 // Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (for a quick look).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/lzhuf.h"
 #include "fm/crypt/password.h"
+#include "fm/ops/delete_progress.h"
+#include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -73,25 +76,32 @@ std::vector<uint8_t> MixedText(size_t n) {
     return v;
 }
 
-class NullUi final : public wyn::CryptUi {
+// Answers Yes, never sees a key, and prints messages.
+class NullUi final : public wyn::OpUi {
 public:
-    void ShowMessage(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-    uint8_t AskYesNoCancelAll(std::string_view, uint8_t) override { return 0; }
-    bool EscPressed() override { return false; }
-    void OpenWindow(uint8_t, int) override {}
-    void ShowPath(std::string_view) override {}
-    void ShowProgress(int, int, uint64_t, uint64_t) override {}
-    void CloseWindow() override {}
+    void Message(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
+    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    uint8_t PollKey() override { return 0; }
+    void Idle() override {}
+    bool ProgressDue() override { return false; }
+    wyn::OpScreen* Screen() override { return nullptr; }
 };
 
-class DeleteEraser final : public wyn::FileEraser {
-public:
-    explicit DeleteEraser(const wyn::Dos& dos) : dos_(dos) {}
-    bool EraseFile(std::string_view path, uint8_t, bool) override { return dos_.Delete(path) == wyn::kDosOk; }
+// CPU seconds (user and system) of the children that have ended so far.
+double ChildCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
-private:
-    const wyn::Dos& dos_;
-};
+// A reference tool's own CPU time per run, in ms: on a loaded machine wall
+// times say more about the other users than about the tool.
+void ReportChildCpu(benchmark::State& state, double before) {
+    state.counters["child_cpu_ms"] = (ChildCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
+}
 
 const fs::path& BigFile() {
     static const fs::path p = [] {
@@ -107,12 +117,14 @@ const fs::path& BigFile() {
 
 void BM_CpOfTheFile(benchmark::State& state) {
     const std::string cmd = "cp '" + BigFile().string() + "' '" + (Folder() / "copy.out").string() + "'";
+    const double before = ChildCpuSeconds();
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
         state.PauseTiming();
         fs::remove(Folder() / "copy.out");
         state.ResumeTiming();
     }
+    ReportChildCpu(state, before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -120,13 +132,13 @@ BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
-    DeleteEraser eraser(dos);
+    wyn::DeleteProgress eraser(dos, ui, 1, wyn::WipeMethod::None, true);
     const wyn::Password password("Benchmark");
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(BigFile(), Folder() / "plain.dat", fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        wyn::CryptJob job(dos, ui, eraser, 1, 1, true);
+        wyn::CryptJob job(dos, ui, eraser, 1, true);
         if (job.EncryptFile(password, "C:\\PLAIN.DAT") != wyn::CryptFileResult::Done)
             state.SkipWithError("encryption failed");
     }
@@ -235,8 +247,10 @@ void BM_LhasaDecode(benchmark::State& state) {
         return;
     }
     const std::string cmd = "lhasa pq '" + archive.string() + "' >/dev/null";
+    const double before = ChildCpuSeconds();
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("lhasa failed");
+    ReportChildCpu(state, before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
 BENCHMARK(BM_LhasaDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -181,6 +181,8 @@ private:
 
     // Running programs (wynfm_run_program.cpp).
     void RunTypedCommand();
+    // False, after a message, when the DOS current directory is gone: nothing may run there.
+    bool CurrentDirectoryUsable();
     void RunEntry(const FileEntry& entry);
     bool HandOff(const std::string& command);
     void RunBuiltinDir(const std::string& command);
@@ -243,7 +245,6 @@ private:
     void FunctionKeyBinding(int number, int shift);
     bool PanelDialog(int kind);
     void ShowHistory();
-    void CryptCommand(bool encrypt);
     void ClearCommandLine();
 
     // Speed search (wynfm_speed_search.cpp).

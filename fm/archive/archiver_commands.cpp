@@ -12,6 +12,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/proc/command_translate.h"
 #include "platform/proc/private_list_file.h"
 
 namespace wyn {
@@ -127,7 +128,10 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         const std::vector<std::string> names = WritePackList(ctx);
         if (names.empty()) return;
         // No archiver runs without its list: it would take every file for its own.
-        const int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
+        int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
+        // The list's path goes onto a shell command line as it is: a runtime folder whose
+        // name a shell would read as more than a name is not used.
+        if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
         if (rc != kDosOk) {
             ctx.ui.Message("Unable to write the list of files|for the archiver.|Error: " + std::to_string(rc));
             return;
@@ -143,7 +147,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         style.frame = FrameKind::None;
         style.frameAttr = style.textAttr = kConsoleAttr;
         window.emplace(v, 1, 1, VideoModel::kCols, v.Rows(), style);
-        std::string title(std::max<size_t>(0, (80 - run.title.size()) / 2), ' ');
+        std::string title((80 - run.title.size()) / 2, ' ');
         title += run.title;
         title.resize(80, ' ');
         v.WriteText(1, 1, title, kTitleAttr);
@@ -166,6 +170,21 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         console->Write("Press any key to continue.");
         screen->input.ReadKeyOrMouse();
     }
+}
+
+constexpr std::string_view kUnknownType = "Unable to determine archive type.";
+constexpr std::string_view kForCompression = "Archive type not|supported for compression.";
+
+// The archiver that serves a kind; a refusal with the operation's texts when none does.
+std::optional<ArchiverKind> ChooseArchiver(OpContext& ctx, ArchiveKind kind, std::string_view unknown,
+                                           std::string_view unsupported) {
+    if (kind == kNotArchive) {
+        ctx.ui.Message(unknown);
+        return std::nullopt;
+    }
+    const std::optional<ArchiverKind> which = ArchiverOf(kind);
+    if (!which) ctx.ui.Message(unsupported);
+    return which;
 }
 
 }  // namespace
@@ -218,15 +237,9 @@ std::vector<std::string> WritePackList(OpContext& ctx) {
 OpResult CompressToArchive(OpContext& ctx, const std::string& archivePath) {
     const std::string path = ctx.dos.ExpandPath(archivePath).substr(0, 127);
     const ArchiveKind kind = FileExists(ctx.dos, path) ? ClassifyPanelFile(ctx.dos, path) : KindByExtension(path);
-    if (kind == kNotArchive) {
-        ctx.ui.Message("Unable to determine|destination archive type.");
-        return Refresh(kRefreshNothing);
-    }
-    const std::optional<ArchiverKind> which = ArchiverOf(kind);
-    if (!which) {
-        ctx.ui.Message("Archive type not|supported for compression.");
-        return Refresh(kRefreshNothing);
-    }
+    const std::optional<ArchiverKind> which =
+        ChooseArchiver(ctx, kind, "Unable to determine|destination archive type.", kForCompression);
+    if (!which) return Refresh(kRefreshNothing);
     RunArchiver(ctx, kCompress, *which, path, "");
     return Refresh(kRefreshEverything);
 }
@@ -240,16 +253,9 @@ OpResult ExtractFromArchive(OpContext& ctx, const std::string& archivePath, cons
     }
     if (dest.back() != '\\') dest += '\\';
     const std::string archive = ctx.dos.ExpandPath(archivePath);
-    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive);
-    if (kind == kNotArchive) {
-        ctx.ui.Message("Unable to determine archive type.");
-        return Refresh(kRefreshNothing);
-    }
-    const std::optional<ArchiverKind> which = ArchiverOf(kind);
-    if (!which) {
-        ctx.ui.Message("Archive type not|supported for decompression.");
-        return Refresh(kRefreshNothing);
-    }
+    const std::optional<ArchiverKind> which =
+        ChooseArchiver(ctx, ClassifyPanelFile(ctx.dos, archive), kUnknownType, "Archive type not|supported for decompression.");
+    if (!which) return Refresh(kRefreshNothing);
     RunArchiver(ctx, kDecompress, *which, archive, dest);
     return Refresh(kRefreshEverything);
 }
@@ -260,16 +266,9 @@ OpResult DeleteFromArchive(OpContext& ctx) {
         ctx.ui.Message("Archive file not found.||Name: " + archive);
         return Refresh(kRefreshNothing);
     }
-    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive);
-    if (kind == kNotArchive) {
-        ctx.ui.Message("Unable to determine archive type.");
-        return Refresh(kRefreshNothing);
-    }
-    const std::optional<ArchiverKind> which = ArchiverOf(kind);
-    if (!which) {
-        ctx.ui.Message("Archive type not|supported for compression.");
-        return Refresh(kRefreshNothing);
-    }
+    const std::optional<ArchiverKind> which =
+        ChooseArchiver(ctx, ClassifyPanelFile(ctx.dos, archive), kUnknownType, kForCompression);
+    if (!which) return Refresh(kRefreshNothing);
     RunArchiver(ctx, kDelete, *which, archive, "");
     return Refresh(kRefreshEverything);
 }

@@ -36,10 +36,6 @@ std::string Child(const std::string& dir, const std::string& name) {
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
 bool IsBareDrive(const std::string& s) { return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':'; }
 
-bool SameDirectory(const Dos& dos, const std::string& a, const std::string& b) {
-    return DosDirInside(dos, a, b) && DosDirInside(dos, b, a);
-}
-
 std::string WithoutTrailingBackslash(std::string s) {
     if (!IsBareDrive(s) && s.size() > 1 && s.back() == '\\') s.pop_back();
     return s;
@@ -59,31 +55,44 @@ struct Walker {
 
     OpContext& ctx() { return run.ctx; }
 
-    void Level(const std::string& src, const std::string& dst) {
+    // The directory dirSrc recreated inside `into` (made there when missing), then filled.
+    void Tree(const DosCopySource& dirSrc, const DosHostDir& into, bool intoFresh) {
         OpContext& c = ctx();
         if (c.abortRequested) return;
-        bool fresh = false;
-        if (!DosIsDirectory(c.dos, dst)) {
-            if (tree.makeDirectory(dst) != kDosOk) {
-                c.ui.Message("Unable to create directory|\"" + dst + "\".|Operation aborted.");
+        DosCopyTarget target;
+        if (LocateCopyTarget(c.dos, into, dirSrc, !intoFresh, target) != kDosOk) target.path = Child(into.path, dirSrc.name);
+        const bool fresh = !target.exists;
+        if (!(target.exists && target.directory)) {
+            if (MakeDosDirectory(c.dos, target) != kDosOk) {
+                c.ui.Message("Unable to create directory|\"" + target.path + "\".|Operation aborted.");
                 c.abortRequested = true;
                 return;
             }
-            fresh = true;
+            target.exists = target.directory = true;
         }
-        // Both directories are looked up once for all their files.
-        DosHostDir from, to;
-        if (ResolveDosDir(c.dos, src, from) != kDosOk || ResolveDosDir(c.dos, dst, to) != kDosOk) return;
+        // The walk below names files through this path: it must be the name DOS shows here.
+        target.path = TargetDosPath(c.dos, target);
+        if (fresh && tree.added) tree.added(target.path);
+        DosHostDir from;
+        from.path = dirSrc.path;
+        from.hostPath = dirSrc.hostPath;
+        Level(from, TargetDir(target), fresh);
+    }
+
+    // Everything in `from` copied or moved into `to`.
+    void Level(const DosHostDir& from, const DosHostDir& to, bool fresh) {
+        OpContext& c = ctx();
         DosFindState state;
-        if (c.dos.FindFirst(Child(src, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk) return;
+        if (c.dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk)
+            return;
         std::optional<std::unordered_map<std::string, std::string>> descriptions;
         DosDirEntry e;
         while (!c.abortRequested && c.dos.FindNext(state, e) == kDosOk) {
             if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
             if ((e.attr & kAttrDirectory) && !e.symlink) {
-                Directory(Child(src, e.name), Child(dst, e.name), e);
+                Directory(SourceInDir(from, e), to, fresh, e.mountPoint);
             } else if (!(kind == Walk::Directory && DosUpper(e.name) == "DESCRIPT.ION")) {
-                if (!descriptions) descriptions = ReadDescriptions(src);
+                if (!descriptions) descriptions = ReadDescriptions(from.path);
                 run.describe = [&descriptions](const DosCopySource& s) {
                     const auto it = descriptions->find(AsciiUpper(s.name));
                     return it == descriptions->end() ? std::string() : it->second;
@@ -105,17 +114,22 @@ struct Walker {
         return out;
     }
 
-    void Directory(const std::string& path, const std::string& target, const DosDirEntry& e) {
+    void Directory(const DosCopySource& dir, const DosHostDir& into, bool intoFresh, bool mountPoint) {
         OpContext& c = ctx();
-        if (e.mountPoint) {
+        if (mountPoint) {
             // Another file system is never entered: its place is kept, empty.
-            if (!DosIsDirectory(c.dos, target) && tree.makeDirectory(target) != kDosOk)
-                c.ui.Message("Unable to create directory|\"" + target + "\".|Operation aborted.");
+            DosCopyTarget target;
+            if (LocateCopyTarget(c.dos, into, dir, !intoFresh, target) == kDosOk && !target.exists) {
+                if (MakeDosDirectory(c.dos, target) != kDosOk)
+                    c.ui.Message("Unable to create directory|\"" + target.path + "\".|Operation aborted.");
+                else if (tree.added)
+                    tree.added(TargetDosPath(c.dos, target));
+            }
             return;
         }
-        Level(path, target);
-        if (move && !c.abortRequested && tree.removeDirectory(path) != kDosOk)
-            c.ui.Message("Unable to remove directory:|" + path);
+        Tree(dir, into, intoFresh);
+        if (move && !c.abortRequested && tree.removeDirectory(dir.path) != kDosOk)
+            c.ui.Message("Unable to remove directory:|" + dir.path);
     }
 
     void File(const DosHostDir& from, const DosHostDir& to, const DosDirEntry& e, bool fresh) {
@@ -158,20 +172,6 @@ bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count)
     return space.freeBytes < static_cast<uint64_t>(count.allocated > 0 ? count.allocated : 0);
 }
 
-// Renames the directory source into dest under its own host name; false when
-// that cannot be done (another file system, a name taken) and the walk must.
-bool MovedWhole(OpContext& ctx, const TreeServices& tree, const std::string& source, const std::string& dest) {
-    DosCopySource src;
-    DosHostDir to;
-    DosCopyTarget target;
-    if (LocateCopySource(ctx.dos, source, src) != kDosOk || src.symlink || ResolveDosDir(ctx.dos, dest, to) != kDosOk ||
-        LocateCopyTarget(ctx.dos, to, src, true, target) != kDosOk || target.exists)
-        return false;
-    if (RenameOverDosTarget(ctx.dos, src, target) != kDosOk) return false;
-    if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
-    return true;
-}
-
 OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
     ctx.abortRequested = false;
     dialogs.Close();
@@ -182,7 +182,7 @@ OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
 // patched into the stored tree, written once when the operation ends.
 struct StoredTree {
     explicit StoredTree(OpContext& c) : ctx(c), edit(c.dos) {
-        services.makeDirectory = [this](const std::string& p) { return MakeDirectory(ctx, p, &edit); };
+        services.added = [this](const std::string& p) { edit.Added(p); };
         services.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx, p, &edit); };
         services.renamed = [this](const std::string& from, const std::string& to) { edit.Renamed(from, to); };
         services.treeSize = [this](const std::string& p) {
@@ -224,12 +224,19 @@ OpResult DirectoryCopyCommand(OpContext& ctx) {
     return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
 }
 
-void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst) {
-    Walker{run, tree, move, Walk::Tree}.Level(src, dst);
+void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
+                   const std::string& destParent) {
+    DosCopySource dir;
+    DosHostDir into;
+    if (LocateCopySource(run.ctx.dos, src, dir) != kDosOk || ResolveDosDir(run.ctx.dos, destParent, into) != kDosOk)
+        return;
+    Walker{run, tree, move, Walk::Tree}.Tree(dir, into, false);
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
-    Walker{run, tree, false, Walk::Directory}.Level(src, dst);
+    DosHostDir from, to;
+    if (ResolveDosDir(run.ctx.dos, src, from) != kDosOk || ResolveDosDir(run.ctx.dos, dst, to) != kDosOk) return;
+    Walker{run, tree, false, Walk::Directory}.Level(from, to, false);
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
@@ -259,26 +266,35 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
                 CopyIntoArchive(ctx, typed);
             return Finish(dialogs, ctx);
         }
-        if (SameDirectory(ctx.dos, dest, panelDir)) {
+        if (SameDosDirectory(ctx.dos, dest, panelDir)) {
             ctx.ui.Message(kOverThemselves);
             ctx.ui.Message(typed + "|" + panelDir);
             return Finish(dialogs, ctx);
         }
     }
     // The walk must never meet its own output.
-    const std::string target = Child(dest, name);
     if (DosDirInside(ctx.dos, dest, source)) {
         ctx.ui.Message(kIntoItself);
         return Finish(dialogs, ctx);
     }
-    if (DosIsDirectory(ctx.dos, target) && SameDirectory(ctx.dos, target, source)) {
+    DosCopySource dir;
+    DosHostDir into;
+    DosCopyTarget target;
+    if (LocateCopySource(ctx.dos, source, dir) != kDosOk || ResolveDosDir(ctx.dos, dest, into) != kDosOk ||
+        LocateCopyTarget(ctx.dos, into, dir, true, target) != kDosOk) {
+        ctx.ui.Message("Unable to create directory|\"" + Child(dest, name) + "\".|Operation aborted.");
+        return Finish(dialogs, ctx);
+    }
+    if (SameFile(dir, target)) {
         ctx.ui.Message(kOverThemselves);
         return Finish(dialogs, ctx);
     }
 
     // On one file system a tree that is not there yet moves in one rename, as mv moves it.
-    if (move && !DosIsDirectory(ctx.dos, target) && MovedWhole(ctx, tree, source, dest))
+    if (move && !target.exists && !dir.symlink && RenameOverDosTarget(ctx.dos, dir, target) == kDosOk) {
+        if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
         return Finish(dialogs, ctx, name);
+    }
 
     ctx.abortRequested = false;
     const TreeCount count = tree.treeSize(source);
@@ -288,7 +304,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     run.progress.totalFiles = count.files;
     run.progress.totalBytes = count.bytes;
     run.progress.currentFile = 1;
-    CopyTreeLevel(run, tree, move, source, target);
+    CopyTreeLevel(run, tree, move, source, dest);
     if (move && !ctx.abortRequested && tree.removeDirectory(source) != kDosOk)
         ctx.ui.Message("Unable to remove directory:|" + source);
     return Finish(dialogs, ctx, name);
@@ -328,7 +344,7 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
             return Finish(dialogs, ctx);
         }
     }
-    if (SameDirectory(ctx.dos, dest, panelDir)) {
+    if (SameDosDirectory(ctx.dos, dest, panelDir)) {
         ctx.ui.Message("Unable to copy " + what + " over themselves.");
         return Finish(dialogs, ctx);
     }

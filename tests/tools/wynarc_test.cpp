@@ -100,6 +100,18 @@ TEST(WynArc, ShortNamesForArc) {
     EXPECT_EQ(ArcShortName("x.html", 12), "X~12.HTM");
 }
 
+// What a shell command writes (both streams); its exit code in *rc.
+std::string Output(const std::string& command, int* rc = nullptr) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    if (rc) *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
 // The built adapter against the real tools, in a folder of its own.
 struct AdapterRun {
     AdapterRun() { t.MakeDir("tmp"); }
@@ -107,27 +119,10 @@ struct AdapterRun {
     std::string Run(const std::string& call, int* rc = nullptr, const std::string& path = "") const {
         // Its own TMPDIR, so the links made for arc can be seen to go.
         const std::string env = "TMPDIR='" + t.path() + "/tmp' " + (path.empty() ? "" : "PATH='" + path + "' ");
-        const std::string full =
-            "cd '" + t.path() + "' && " + env + "'" + TestBinaryDir() + "/wynarc' " + call + " </dev/null 2>&1";
-        std::string out;
-        FILE* p = popen(full.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int status = pclose(p);
-        if (rc) *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return out;
+        return Output("cd '" + t.path() + "' && " + env + "'" + TestBinaryDir() + "/wynarc' " + call + " </dev/null 2>&1",
+                      rc);
     }
-    std::string Shell(const std::string& command) const {
-        const std::string full = "cd '" + t.path() + "' && (" + command + ") 2>&1";
-        std::string out;
-        FILE* p = popen(full.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-        return out;
-    }
+    std::string Shell(const std::string& command) const { return Output("cd '" + t.path() + "' && (" + command + ") 2>&1"); }
 };
 
 bool HasTool(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }

@@ -10,6 +10,8 @@
 #include "common/config/colour_table.h"
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
+#include "fm/archive/archive_delete.h"
+#include "fm/ops/delete_dialog.h"
 #include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
@@ -352,6 +354,59 @@ TEST(ArchiverEndToEnd, AMissingToolIsNamedAndNothingChanges) {
     EXPECT_EQ(f.ui.messages, Names{"An error occured|while executing compressor.|Return Code: 127"});
     EXPECT_FALSE(f.tmp.Exists("NEW.ZIP"));
     EXPECT_TRUE(f.tmp.Exists("a.txt"));
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+TEST(ArchiveDelete, BothQuestionsThenTheArchiversDelete) {
+    ArchiverFixture f;
+    f.ui.real = false;
+    f.Shell("echo a > A.TXT && echo b > B.TXT && echo c > C.TXT && zip -q -X three.zip A.TXT B.TXT C.TXT");
+    f.ArchivePanel("THREE.ZIP", "", {"a.txt", "c.txt"});
+    std::vector<DeleteVerification> asked;
+    auto verify = [&](const DeleteVerification& v) {
+        asked.push_back(v);
+        return DeleteChoice{true, WipeMethod::None};
+    };
+    // No to the second question: nothing runs.
+    f.ui.answers = {OpAnswer::No};
+    DeleteArchiveMembersCommand(f.ctx, verify);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].count, 2);
+    EXPECT_EQ(asked[0].fromLine, "from archive C:\\THREE.ZIP.");
+    EXPECT_FALSE(asked[0].wipeMethods);
+    EXPECT_EQ(f.ui.questions, Names{"About to delete 2 files from|C:\\THREE.ZIP.|Are you sure?"});
+    EXPECT_TRUE(f.ui.commands.empty());
+
+    f.ui.answers = {OpAnswer::Yes};
+    DeleteArchiveMembersCommand(f.ctx, verify);
+    ASSERT_EQ(f.ui.commands.size(), 1u);
+    EXPECT_EQ(f.ui.commands[0].rfind("pkzip -d C:\\THREE.ZIP @", 0), 0u) << f.ui.commands[0];
+
+    // One member, under the cursor.
+    f.ArchivePanel("THREE.ZIP", "", {});
+    f.active.cursor = 2;
+    f.ui.answers = {OpAnswer::Yes};
+    DeleteArchiveMembersCommand(f.ctx, verify);
+    EXPECT_EQ(f.ui.questions.back(), "About to delete \"b.txt\" from archive|C:\\THREE.ZIP.|Are you sure?");
+}
+
+TEST(ArchiveDelete, TheVerificationOffersNoWipeMethods) {
+    ArchiverFixture f;
+    f.kh.CaptureWhenIdle();
+    DeleteVerification v{2, "from archive C:\\A.ZIP."};
+    v.wipeMethods = false;
+    EXPECT_FALSE(AskDeletion(f.screen, v, false).accepted);
+    ASSERT_FALSE(f.kh.rowsSeen.empty());
+    EXPECT_EQ(f.kh.rowsSeen[10].substr(9, 24), "from archive C:\\A.ZIP.  ");
+    for (const std::string& row : f.kh.rowsSeen) {
+        EXPECT_EQ(row.find("Wipe Method"), std::string::npos);
+        EXPECT_EQ(row.find("( ) Quick"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using test::CopyFixture;
 // Plain directory services: no stored tree to keep in step.
 TreeServices PlainTree(Dos& dos) {
     TreeServices t;
-    t.makeDirectory = [&dos](const std::string& p) { return dos.MakeDir(p); };
+    t.added = [](const std::string&) {};
     t.removeDirectory = [&dos](const std::string& p) { return dos.RemoveDir(p); };
     t.treeSize = [&dos](const std::string& p) {
         TreeCount c;
@@ -132,6 +132,21 @@ TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmpti
     EXPECT_FALSE(tmp.Exists("src/TREE"));
     EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode) << "renamed, never copied";
     EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {
+    tmp.MakeDir("src/My Project/Long Directory Name");
+    tmp.WriteFile("src/My Project/Long Directory Name/notes for later.txt", "long");
+    tmp.WriteFile("src/My Project/Long Directory Name/short.txt", "short");
+    ASSERT_EQ(SetDescription(dos, "C:\\SRC\\MYPROJ~1\\LONGDI~1\\SHORT.TXT", "described"), kDosOk);
+    Reread();
+    ASSERT_TRUE(Highlight("MYPROJ~1"));
+    const auto before = Snapshot(tmp / "src/My Project");
+    ui.answers = {OpAnswer::Yes};  // DESCRIPT.ION met after the line for short.txt was written there
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\MYPROJ~1\\LONGDI~1\\SHORT.TXT"), "described");
+    EXPECT_EQ(Snapshot(tmp / "dst/My Project"), before);
     EXPECT_TRUE(ui.messages.empty());
 }
 
