@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian machine.
-#   ./setup.sh run    install what is missing, build, start WynFM in this terminal
+#   ./setup.sh run    install what is missing (with the archivers WynFM runs),
+#                     build, start WynFM in this terminal
 #   ./setup.sh test   install what is missing, build, run every test
 #                     (a release build, then a debug build with sanitizers)
 set -euo pipefail
@@ -9,6 +10,8 @@ cd "$(dirname "$0")"
 # Build tools and libraries, plus the real programs the tests compare against.
 PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip)
 [ -f .ci/test-packages ] && mapfile -t -O "${#PACKAGES[@]}" PACKAGES < <(grep -v '^#' .ci/test-packages)
+# The archivers WynFM's default configuration runs.
+ARCHIVERS=(zip unzip arj arc)
 
 install_missing() {
     local missing=()
@@ -37,6 +40,7 @@ build() {  # build DIR TYPE [extra cmake args]
 
 case "${1:-}" in
 run)
+    PACKAGES+=("${ARCHIVERS[@]}")
     install_missing
     build build/release Release -DWYN_TESTS=OFF
     exec build/release/wynfm

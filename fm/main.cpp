@@ -4,17 +4,52 @@
 #include <string>
 #include <vector>
 
+#include "common/config/program_places.h"
 #include "fm/fatal_exit.h"
 #include "fm/wynfm.h"
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/program_info.h"
 #include "platform/term/program_console.h"
 #include "platform/mem/xms.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: wynfm\n"
+    "       wynfm --help | --version\n"
+    "\n"
+    "WynFM, the two-panel file manager of the Kestral Shell, full screen in this\n"
+    "terminal. F1 shows help, F10 the menu, Ctrl-Q quits.\n"
+    "\n"
+    "The one argument WynFM takes otherwise, ds:$XXXX, is given by the resident\n"
+    "launcher: start wynlaunch instead of wynfm, and WynFM hands each command to it\n"
+    "and comes back with its panels and history.\n"
+    "\n"
+    "Environment:\n"
+    "  WYNDRIVES   the drive map, e.g. C=/home/ann;D=/mnt/usb;Z=/\n"
+    "              (default: C: is your home directory and Z: is /)\n"
+    "  WYN         the DOS directory of WYNFM.CFG and WYNFM.EXT, e.g. C:\\WYN\n"
+    "  COMSPEC     the command interpreter for commands (default /bin/sh)\n"
+    "  PROMPT      the prompt under the panels (default $p$g)\n"
+    "  WYNLASTDIR  a file WynFM writes the active panel's directory to when it\n"
+    "              quits (used by the shell function in share/wyn/wyn.sh)\n"
+    "\n"
+    "Files:\n"
+    "  WYNFM.CFG, WYNFM.EXT    the directory WYN names; else beside the program when\n"
+    "                          its directory is writable; else $XDG_CONFIG_HOME/wyn\n"
+    "                          (~/.config/wyn), made at the first start\n"
+    "  KESTRAL.LIB, WYNFM.HLP  beside the program, else in ../share/wyn\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace wyn;
     Environment env = Environment::FromProcess();
+    if (std::optional<int> answered =
+            AnswerInfoOption(argc, argv, "wynfm", kUsage + DescribeProgramPlaces(env, ProgramHostDir(), "KESTRAL.LIB")))
+        return *answered;
     SystemClock clock;
     Dos dos(env);
     ExtendedMemory xms;

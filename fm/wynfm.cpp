@@ -2,6 +2,7 @@
 
 #include "common/config/config_file.h"
 #include "common/config/config_path.h"
+#include "common/config/program_places.h"
 #include "common/menu/menu_library.h"
 #include "common/config/session_start.h"
 #include "common/menu/menu_library_file.h"
@@ -14,6 +15,7 @@
 #include "platform/dos/dos_read.h"
 #include "platform/mem/xms.h"
 #include "platform/dos/dos_path.h"
+#include "platform/last_dir_file.h"
 
 namespace wyn {
 
@@ -132,12 +134,12 @@ void WynFm::SaveConfigNow() {
 
 void WynFm::OpenHelp() {
     const std::string path = host_.env.Get("PATH").value_or("");
-    const std::vector<std::string> where = HelpSearchPaths("WYNFM.HLP", dos_.CurrentDir(), programDosDir_, path);
+    const std::vector<std::string> where = HelpSearchPaths("WYNFM.HLP", dos_.CurrentDir(), dataDosDir_, path);
     help_.Open(where, [this](const std::string& dosPath) { return ReadWholeDosFile(dos_, dosPath); });
 }
 
 bool WynFm::LoadMenu() {
-    const MenuLoad load = LoadMenuLibrary(dos_, programDosDir_ + kMenuFile, "WYNFM");
+    const MenuLoad load = LoadMenuLibrary(dos_, dataDosDir_ + kMenuFile, "WYNFM");
     if (load.status != kMenuOk) return false;
     menu_ = load.menu;
     return true;
@@ -145,14 +147,14 @@ bool WynFm::LoadMenu() {
 
 std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     VideoModel& video = host_.console.Video();
-    if (std::optional<std::string> dir = dos_.DosPathOf(s_.programHostDir)) programDosDir_ = WithTrailingBackslash(*dir);
-    else programDosDir_ = WithTrailingBackslash(dos_.CurrentDir());
-    const std::string programPath = programDosDir_ + "WYNFM.EXE";
+    const ProgramPlaces places = FindProgramPlaces(dos_, host_.env, s_.programHostDir, kMenuFile);
+    programDosDir_ = places.programDir;
+    dataDosDir_ = places.dataDir;
     HostEnvironmentProbe probe;
     environment_ = DetectEnvironment(probe);
     launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
-    homeDir_ = HomeDirectory(host_.env, programPath);
-    configPath_ = ConfigFilePath(host_.env, programPath);
+    homeDir_ = places.homeDir;
+    configPath_ = ConfigFileIn(homeDir_);
     const bool restarted = launcherMode_ && !session_.needsInitialising;
     if (session_.needsInitialising) InitialisePanels();
     else RestorePanelsFromSession();
@@ -242,6 +244,13 @@ void WynFm::Quit() {
     if (dialogs_.AskYesNo("Exit the File Manager?||Are you sure?", true, false) == 0) quit_ = true;
 }
 
+void WynFm::LeaveLastDirectory() {
+    const std::string& dir = Active().path.empty() ? dos_.CurrentDir() : Active().path;
+    const std::optional<std::string> host = dos_.HostPath(dir);
+    if (host && !WriteLastDirFile(host_.env, *host) && s_.consoleOut)
+        s_.consoleOut("Cannot write the directory to the file WYNLASTDIR names.\n");
+}
+
 int WynFm::Run() {
     while (!quit_) {
         if (host_.console.InputClosed()) break;  // nothing can ever come: end as if quitting
@@ -265,6 +274,7 @@ int WynFm::Run() {
     v.Fill(1, dosRow_, VideoModel::kCols, dosRow_, ' ', 0x07);
     v.SetCursor(1, dosRow_ > 1 ? dosRow_ - 1 : 1);
     if (!handedOff_) {
+        LeaveLastDirectory();
         session_.running = 0;
         if (session_.restartAfterQuit) {
             session_.launcherMayEnd = 0;

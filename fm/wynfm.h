@@ -46,7 +46,7 @@ struct WynFmServices {
     Host& host;
     Dos& dos;
     ExtendedMemory& xms;
-    // The host directory of the program, where KESTRAL.LIB, WYNFM.HLP and WYNFM.EXT live.
+    // The host directory of the program; its data files are there or in ../share/wyn.
     std::string programHostDir;
     // Lines for the console before the screen is taken or after it is given back (CP437).
     std::function<void(std::string_view)> consoleOut;
@@ -101,7 +101,9 @@ public:
                    std::optional<std::string>* finalHostDir = nullptr);
     // The same with the child's output painted into the window (1-based,
     // inclusive) in attr; 99 for a window that does not fit the screen.
-    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr);
+    // exitCode (when given) gets the child's own exit code.
+    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr,
+                    int* exitCode = nullptr);
     // A variable of WynFM's own environment ('' when absent; "=" names WynFM's own file).
     std::string GetEnvValue(std::string_view name) const;
     // True once a command was left to the launcher: Run then ends with the running flag kept.
@@ -135,6 +137,8 @@ private:
     void ClockTask();
     void ShiftWatcher();
     void Quit();
+    // At a normal end: the active panel's directory to the file WYNLASTDIR names, if any.
+    void LeaveLastDirectory();
 
     // Panel operations (wynfm_panel_ops.cpp).
     void LayoutPanels();
@@ -156,6 +160,8 @@ private:
     // Shows the message of a panel operation and redraws what it changed.
     void ApplyPanelChange(const struct PanelChange& change);
     struct PanelContext PanelCtx();
+    // For long reads: true once the user has pressed Esc.
+    std::function<bool()> EscPoll();
     void SavePanelState();
     void RestorePanelState();
     void SaveConfigNow();
@@ -183,6 +189,8 @@ private:
     void FollowCurrentDirectory();
     std::string ConfigFingerprint();
     void LoadAssociations();
+    // "Edit the Extension File": the template when missing, the editor, the table read again.
+    void EditExtensionFileCommand();
     void RestoreStateAfterRestart();
 
     // File operations (wynfm_ops.cpp): op runs over the operation context of
@@ -271,7 +279,8 @@ private:
     int fittedRows_ = 25;          // the rows the terminal could hold then
     int layoutRows_ = 25;          // the rows the screen had when it was last laid out
     std::string programDosDir_;  // with a trailing "\"
-    std::string homeDir_;        // with a trailing "\"
+    std::string dataDosDir_;     // KESTRAL.LIB and WYNFM.HLP; with a trailing "\"
+    std::string homeDir_;        // WYNFM.CFG and WYNFM.EXT; with a trailing "\"
     std::string configPath_;
     std::string commandLine_;
     size_t commandCursor_ = 1;  // 1 .. length + 1

@@ -7,6 +7,7 @@
 #include "fm/ops/attributes_change.h"
 #include "fm/ops/compare_panels.h"
 #include "fm/ops/copy_commands.h"
+#include "fm/ops/copy_tree.h"
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/describe_files.h"
 #include "fm/ops/edit_commands.h"
@@ -52,11 +53,11 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::TreeCd, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, false); }); }},
         {C::Print, [](WynFm& f) { f.RunPanelOperation(PrintCommand); }},
         {C::Describe, [](WynFm& f) { f.RunPanelOperation(DescribeCommand); }},
-        {C::CopyDir, nullptr},
+        {C::CopyDir, [](WynFm& f) { f.RunOperation(DirectoryCopyCommand); }},
         {C::Unassigned14, nullptr},
         {C::Compare, [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return CompareFilePanels(ctx); }); }},
         {C::TreeSize, [](WynFm& f) { f.RunOperation(TreeSizeCommand); }},
-        {C::PruneGraft, nullptr},
+        {C::PruneGraft, [](WynFm& f) { f.RunOperation(MoveTreeCommand); }},
         {C::SortKey, [](WynFm& f) { f.SortKeyCommand(); }},
         {C::QuickView, [](WynFm& f) { f.QuickViewCommand(); }},
         {C::EditNew, [](WynFm& f) { f.RunOperation(EditNewFileCommand); }},
@@ -70,7 +71,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
          }},
         {C::RescanTree,
          [](WynFm& f) { f.RunOperation([](OpContext& ctx) { return TreeChangeDirectoryCommand(ctx, true); }); }},
-        {C::CopyTree, nullptr},
+        {C::CopyTree, [](WynFm& f) { f.RunOperation(CopyTreeCommand); }},
         {C::Attributes, [](WynFm& f) { f.RunPanelOperation(AttributesCommand); }},
         {C::DeleteTree, [](WynFm& f) { f.RunOperation(DeleteTreeCommand); }},
         {C::LineMode, [](WynFm& f) { f.LineModeCommand(); }},
@@ -82,7 +83,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::DiskCopier, [](WynFm& f) { f.RunToolProgram("WYNCOPY.EXE"); }},
         {C::Formatter, [](WynFm& f) { f.RunToolProgram("WYNFMT.EXE"); }},
         {C::SysInfo, [](WynFm& f) { f.RunToolProgram("WYNINFO.EXE"); }},
-        {C::EditExtensions, nullptr},
+        {C::EditExtensions, [](WynFm& f) { f.EditExtensionFileCommand(); }},
         {C::ClearLine, [](WynFm& f) { f.ClearCommandLine(); }},
         {C::PanelSize, [](WynFm& f) { f.PanelSizeCommand(); }},
         {C::PanelsOnOff, [](WynFm& f) { f.PanelsOnOffCommand(); }},

@@ -4,9 +4,11 @@
 
 #include "common/ui/pick_list.h"
 #include "fm/command_keys.h"
+#include "fm/archive/archive_viewer.h"
 #include "fm/crypt/crypt_commands.h"
 #include "fm/crypt/wipe_eraser.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
 #include "fm/view/dbf_viewer.h"
@@ -284,12 +286,13 @@ void WynFm::ViewCommand() {
     std::string line = "Scanning file: " + path;
     line.resize(80, ' ');
     video.WriteText(1, video.Rows(), line, colours_.Attr(Colour::StatusBar));
-    // ARCHIVE-VIEWER: archives go to their own viewer once it is in the program.
-    // A dBase table is shown record by record; any other file as text.
+    // An archive goes to the archive viewer, a dBase table is shown record by
+    // record, any other file as text.
     FmViewerDialogs dialogs(input_, dialogs_, help_);
     static ViewerSettings settings;
     ViewerContext ctx{input_, dialogs, settings, colours_.Attr(Colour::StatusBar)};
-    if (!ViewDbf(ctx, dos_, path)) ViewTextFile(ctx, dos_, path);
+    if (IsListableKind(ClassifyPanelFile(dos_, path))) ViewArchive(ctx, dos_, path);
+    else if (!ViewDbf(ctx, dos_, path)) ViewTextFile(ctx, dos_, path);
     black.Close();
     DrawPrompt();
 }

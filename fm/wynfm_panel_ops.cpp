@@ -1,6 +1,7 @@
 // The panel window and the operations on the two panels as the program runs
 // them: the model operations of the panels, then the drawing they call for.
 #include <algorithm>
+#include <memory>
 
 #include "fm/panels/panel_format.h"
 #include "fm/panels/panel_ops.h"
@@ -11,12 +12,31 @@
 
 namespace wyn {
 
+namespace {
+constexpr uint64_t kFirstLookMs = 200, kLookEveryMs = 50;
+}  // namespace
+
 PanelScreen WynFm::Screen() {
     return PanelScreen{host_.console.Video(), colours_, config_, dialogs_, *content_,
                        [this] { return input_.KeyOrMouseWaiting(); }};
 }
 
-PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_}; }
+PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_, EscPoll()}; }
+
+std::function<bool()> WynFm::EscPoll() {
+    // A read that ends in the usual fraction of a second never looks at the keyboard,
+    // so keys typed ahead stay for the main loop; a long one (a huge description file)
+    // looks about every 50 ms, and any key but Esc found then is dropped.
+    auto next = std::make_shared<uint64_t>(host_.clock.MonotonicMs() + kFirstLookMs);
+    return [this, next] {
+        const uint64_t now = host_.clock.MonotonicMs();
+        if (now < *next) return false;
+        *next = now + kLookEveryMs;
+        if (!input_.KeyOrMouseWaiting()) return false;
+        if (input_.InputClosed()) return true;  // nobody left to wait for
+        return input_.ReadKeyOrMouse() == key::kEsc;
+    };
+}
 
 void WynFm::SavePanelState() {
     PanelContext ctx = PanelCtx();
@@ -90,7 +110,7 @@ void WynFm::RedrawActive() {
     ShowCursor();
 }
 
-void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_); }
+void WynFm::ReadPanel(Panel& p) { ::wyn::ReadPanel(dos_, p, config_, EscPoll()); }
 
 void WynFm::RereadPanels() {
     VideoModel& v = host_.console.Video();

@@ -3,6 +3,7 @@
 // the command in the session record and ending.
 #include <algorithm>
 
+#include "fm/ops/edit_commands.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/panel_record.h"
 #include "fm/shell/directory_commands.h"
@@ -64,19 +65,31 @@ int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const Out
     return r.code;
 }
 
-int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr) {
+int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr,
+                       int* exitCode) {
     const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
     const int code = wyn::RunInWindow(host_.console, dos_, host_.env, s_.programHostDir,
-                                      RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr});
+                                      RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr, exitCode});
     pointer.showCount = shown;
     return code;
 }
 
 void WynFm::LoadAssociations() {
-    associations_.Load(dos_, ExtensionFilePath(programDosDir_), WarnWithMessageBox(dialogs_));
+    // Esc ends a huge file's reading with the entries read so far.
+    IgnoreError(associations_.Load(dos_, ExtensionFilePath(homeDir_), WarnWithMessageBox(dialogs_), EscPoll()));
+}
+
+void WynFm::EditExtensionFileCommand() {
+    const std::string path = ExtensionFilePath(homeDir_);
+    const auto edit = [this](std::string_view file) {
+        RunOperation([file](OpContext& ctx) { return EditNamedFileCommand(ctx, file); });
+    };
+    const int rc = EditExtensionFile(dos_, path, edit, associations_, WarnWithMessageBox(dialogs_));
+    // The template could not be written (the editor did not start), or the edited file not read back.
+    if (rc != kDosOk) ShowMessage("Extension file error.||DOS Return Code " + std::to_string(rc) + ".");
 }
 
 std::string WynFm::ConfigFingerprint() {

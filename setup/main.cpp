@@ -2,15 +2,42 @@
 #include <string>
 #include <vector>
 
+#include "common/config/program_places.h"
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/program_info.h"
 #include "platform/term/program_console.h"
 #include "setup/setup_app.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: setupwyn\n"
+    "       setupwyn --help | --version\n"
+    "\n"
+    "SetupWyn, the configuration utility of the Kestral Shell: edits WynFM's\n"
+    "function keys, colours, archiver commands, screen saver and other options in\n"
+    "WYNFM.CFG, full screen in this terminal. WynFM starts it from its menu too.\n"
+    "\n"
+    "Environment:\n"
+    "  WYNDRIVES   the drive map, e.g. C=/home/ann;D=/mnt/usb;Z=/\n"
+    "  WYN         the DOS directory of WYNFM.CFG, e.g. C:\\WYN\n"
+    "\n"
+    "Files:\n"
+    "  WYNFM.CFG                  the directory WYN names; else beside the program\n"
+    "                             when its directory is writable; else\n"
+    "                             $XDG_CONFIG_HOME/wyn (~/.config/wyn)\n"
+    "  KESTRAL.LIB, SETUPWYN.HLP  beside the program, else in ../share/wyn\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace wyn;
     Environment env = Environment::FromProcess();
+    if (std::optional<int> answered = AnswerInfoOption(argc, argv, "setupwyn",
+                                                       kUsage + DescribeProgramPlaces(env, ProgramHostDir(), "KESTRAL.LIB")))
+        return *answered;
     SystemClock clock;
     Dos dos(env);
     ProgramConsole console;

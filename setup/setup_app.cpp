@@ -26,8 +26,7 @@ MenuApplication::MenuApplication(Host& host, Dos& dos, std::string programHostDi
       input_(host),
       dialogs_(input_, colours_),
       help_(input_) {
-    if (std::optional<std::string> d = dos_.DosPathOf(programHostDir_)) programDosDir_ = WithTrailingBackslash(*d);
-    else programDosDir_ = WithTrailingBackslash(dos_.CurrentDir());
+    places_ = FindProgramPlaces(dos_, host_.env, programHostDir_, kMenuLibraryName);
     HelpColours hc;
     help_.SetColours(hc);  // 30h 30h 30h 4Eh 3Eh 34h 3Fh 1Fh are the kit's defaults
     host_.console.Pointer().showCount = 1;
@@ -58,14 +57,14 @@ void MenuApplication::EnableClock(int col, int row, uint8_t attr) {
 }
 
 bool MenuApplication::LoadMenu(std::string_view libraryName, std::string_view menuId) {
-    const MenuLoad load = LoadMenuLibrary(dos_, programDosDir_ + std::string(libraryName), menuId);
+    const MenuLoad load = LoadMenuLibrary(dos_, places_.dataDir + std::string(libraryName), menuId);
     if (load.status != kMenuOk) return false;
     menu_ = load.menu;
     return true;
 }
 
 void MenuApplication::OpenHelp(std::string_view fileName) {
-    help_.Open({programDosDir_ + std::string(fileName)}, [this](const std::string& p) { return ReadWholeDosFile(dos_, p); });
+    help_.Open({places_.dataDir + std::string(fileName)}, [this](const std::string& p) { return ReadWholeDosFile(dos_, p); });
 }
 
 void MenuApplication::WriteRow(int row, std::string_view text) {
@@ -142,7 +141,7 @@ void SetupApplication::Prepare() {
     SetTitle("Kestral Shell Configuration Utility");
     host_.console.Video().SetBlink(false);
     SetDefaultConfig(working_);
-    configPath_ = ConfigFilePath(host_.env, programDosDir_ + "SETUPWYN.EXE");
+    configPath_ = ConfigFileIn(places_.homeDir);
     DosConfigStore store(dos_);
     ConfigFiles files{store, configPath_, [this](const std::string& text) { dialogs_.ShowMessage(text, true); }};
     LoadConfig(files, working_, colours_);

@@ -11,6 +11,7 @@
 #include "common/ui/clock_text.h"
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
+#include "common/config/program_places.h"
 #include "common/ui/dialogs.h"
 #include "kit/help.h"
 #include "kit/input.h"
@@ -31,7 +32,7 @@ public:
     void SetBackgroundAttribute(uint8_t a) { backgroundAttr_ = a; }
     void DrawDesktop();
     void EnableClock(int col, int row, uint8_t attr);
-    // Loads a menu from the library in the program directory; false when it cannot be loaded.
+    // Loads a menu from the library among the data files; false when it cannot be loaded.
     bool LoadMenu(std::string_view libraryName, std::string_view menuId);
     void OpenHelp(std::string_view fileName);
     void SetTitle(std::string_view text);
@@ -45,7 +46,7 @@ public:
     Input& GetInput() { return input_; }
     Dialogs& GetDialogs() { return dialogs_; }
     const ColourTable& Colours() const { return colours_; }
-    const std::string& ProgramDosDir() const { return programDosDir_; }
+    const std::string& ProgramDosDir() const { return places_.programDir; }
 
 protected:
     void WriteRow(int row, std::string_view text);
@@ -54,7 +55,7 @@ protected:
     Host& host_;
     Dos& dos_;
     std::string programHostDir_;
-    std::string programDosDir_;
+    ProgramPlaces places_;
     Input input_;
     ColourTable colours_;
     Dialogs dialogs_;

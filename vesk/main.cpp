@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/proc/dos_run.h"
 #include "platform/environment.h"
+#include "platform/program_info.h"
 #include "platform/term/inline_painter.h"
 #include "platform/proc/process.h"
 #include "platform/term/std_keys.h"
@@ -157,7 +158,30 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace wyn::vesk
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vesk @FileName [GOTO label]\n"
+    "       vesk COMMAND [arguments]\n"
+    "       vesk --help | --version\n"
+    "\n"
+    "VESK, the batch command interpreter of the Kestral Shell: runs one command or\n"
+    "a script file (.BCL) with labels, GOTO, GOSUB/RETURN, CHAIN and EXIT, screen\n"
+    "commands, timed pauses and EXEC. The switches /DEBUG and /QUIET work as under\n"
+    "DOS; \"vesk\" alone lists the commands and \"vesk SHOW COMMAND\" explains one.\n"
+    "\n"
+    "Screen commands paint straight into the terminal; when standard output is not\n"
+    "a terminal they paint nothing. Arguments holding a blank get their double\n"
+    "quotes back, as the DOS command line had them.\n"
+    "\n"
+    "Environment:\n"
+    "  WYNDRIVES   the drive map, e.g. C=/home/ann;D=/mnt/usb;Z=/\n"
+    "  COMSPEC     the command interpreter of EXEC (default /bin/sh)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = wyn::AnswerInfoOption(argc, argv, "vesk", kUsage)) return *answered;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(wyn::Utf8ToCp437(argv[i]));
     return wyn::vesk::Run(args);

@@ -22,14 +22,20 @@ std::string ProgramDirectory(std::string_view programPath) {
 }
 
 std::string HomeDirectory(const Environment& env, std::string_view programPath) {
+    return HomeDirectoryOr(env, ProgramDirectory(programPath));
+}
+
+std::string HomeDirectoryOr(const Environment& env, std::string_view defaultDir) {
     std::optional<std::string> wyn = env.Get("WYN");
     if (wyn && !wyn->empty()) return WithTrailingBackslash(*wyn);
-    return WithTrailingBackslash(ProgramDirectory(programPath));
+    return WithTrailingBackslash(std::string(defaultDir));
 }
 
 std::string ConfigFilePath(const Environment& env, std::string_view programPath) {
-    return HomeDirectory(env, programPath) + "WYNFM.CFG";
+    return ConfigFileIn(HomeDirectory(env, programPath));
 }
+
+std::string ConfigFileIn(std::string_view homeDir) { return WithTrailingBackslash(std::string(homeDir)) + "WYNFM.CFG"; }
 
 std::string ConfigBackupPath(std::string_view configPath) {
     return std::string(DirectoryPart(configPath)) + "WYNFM.BAK";

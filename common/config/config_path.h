@@ -1,5 +1,6 @@
 // Where the configuration and the other home files live: the directory named
-// by the WYN variable, else the directory of the program's own file.
+// by the WYN variable, else a directory the program chooses (its own, as under
+// DOS, unless that is not writable; see program_places.h).
 #pragma once
 
 #include <string>
@@ -15,9 +16,13 @@ std::string ProgramDirectory(std::string_view programPath);
 
 // WYN if set and not empty, else the program directory; always ending in "\".
 std::string HomeDirectory(const Environment& env, std::string_view programPath);
+// WYN if set and not empty, else the given directory; always ending in "\".
+std::string HomeDirectoryOr(const Environment& env, std::string_view defaultDir);
 
 // The home directory followed by "WYNFM.CFG".
 std::string ConfigFilePath(const Environment& env, std::string_view programPath);
+// A home directory (ending in "\") followed by "WYNFM.CFG".
+std::string ConfigFileIn(std::string_view homeDir);
 
 // Beside the configuration file: the kept copy of a damaged file, and the
 // temporary file a save is written to before it replaces the real one.

@@ -7,6 +7,8 @@
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -114,7 +116,8 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
     if (OpScreen* s = ctx.ui.Screen()) {
         const int t = DialogTop(*s);
         notice.emplace(s->video, kLeft, t, kRight, t + 10, Style(*s));
-        notice->WriteCentred(2, "Changing attributes, please wait...", s->colours.Attr(Colour::FunctionText));
+        notice->WriteCentred(3, "Changing attributes, please wait...", s->colours.Attr(Colour::FunctionText));
+        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     ctx.abortRequested = false;
     for (const std::string& name : names) {

@@ -1,14 +1,14 @@
 #include "fm/ops/copy_archive.h"
 
+#include "fm/archive/archiver_commands.h"
+#include "fm/panels/panel.h"
+
 namespace wyn {
 
-// The archiver commands are wired in here once they are built.
-void CopyIntoArchive(OpContext& ctx, const std::string&) {
-    ctx.ui.Message("Archive type not|supported for compression.");
-}
+void CopyIntoArchive(OpContext& ctx, const std::string& archivePath) { CompressToArchive(ctx, archivePath); }
 
-void CopyOutOfArchive(OpContext& ctx, const std::string&) {
-    ctx.ui.Message("Archive type not|supported for decompression.");
+void CopyOutOfArchive(OpContext& ctx, const std::string& destination) {
+    ExtractFromArchive(ctx, ctx.active.path + ctx.active.rememberedName, destination);
 }
 
 }  // namespace wyn

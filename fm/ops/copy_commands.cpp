@@ -6,6 +6,7 @@
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/copy_engine.h"
+#include "fm/ops/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
@@ -26,11 +27,13 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file the destination names for one source: inside it when it is a
+// The file the destination names for the source: inside it when it is a
 // directory (a bare drive is one), else the destination itself.
-int TargetFor(const Dos& dos, const std::string& dest, const std::string& source, DosCopyTarget& out) {
-    if (DosIsDirectory(dos, dest)) return LocateCopyTarget(dos, dest, source, true, out);
-    return LocateNamedTarget(dos, dest, out);
+int TargetFor(const Dos& dos, const std::string& dest, const DosCopySource& source, DosCopyTarget& out) {
+    if (!DosIsDirectory(dos, dest)) return LocateNamedTarget(dos, dest, out);
+    DosHostDir dir;
+    if (const int rc = ResolveDosDir(dos, dest, dir); rc != kDosOk) return rc;
+    return LocateCopyTarget(dos, dir, source, true, out);
 }
 
 // The selected entries in list order.
@@ -82,12 +85,14 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         return;
     }
     const char* verb = action == Action::Copy ? "copy" : "move";
+    DosHostDir destDir;
+    if (ResolveDosDir(ctx.dos, dest, destDir) != kDosOk) return;  // it was a directory a moment ago
     for (FileEntry* e : files) {
         if (ctx.abortRequested) break;
         run.progress.currentFile += 1;
-        run.progress.source = panel.path + e->name;
         DosCopyTarget target;
-        int rc = LocateCopyTarget(ctx.dos, dest, run.progress.source, true, target);
+        int rc = run.SetSource(panel.path + e->name);
+        if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target);
         if (rc == kDosOk) {
             rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
         } else {
@@ -95,6 +100,8 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
             rc = kCopyCannotOpen;
         }
         if (rc == kCopyDone) {
+            if (action == Action::Move && e->IsDirectory())
+                TreeCacheRenamed(ctx.dos, run.source.path, TargetDosPath(ctx.dos, target));
             Unselect(panel, *e);
         } else if (rc != kCopySkipped) {
             ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to " + verb + " file|" + run.progress.source +
@@ -112,21 +119,27 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
     run.progress.totalFiles = 1;
     run.progress.totalBytes = entry.size;
     run.progress.currentFile = 1;
-    run.progress.source = ctx.active.path + entry.name;
     DosCopyTarget target;
-    int rc = TargetFor(ctx.dos, dest, run.progress.source, target);
+    int rc = run.SetSource(ctx.active.path + entry.name);
+    if (rc == kDosOk) rc = TargetFor(ctx.dos, dest, run.source, target);
     if (rc == kDosOk) {
         rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
     } else {
         target.path = dest;
         rc = kCopyCannotOpen;
     }
-    if (rc == kCopyDone) return LastComponent(TargetDosPath(ctx.dos, target));
+    if (rc == kCopyDone) {
+        const std::string now = TargetDosPath(ctx.dos, target);
+        if (action == Action::Move && entry.IsDirectory()) TreeCacheRenamed(ctx.dos, run.source.path, now);
+        return LastComponent(now);
+    }
     if (rc != kCopySkipped) ctx.ui.Message("Unable to copy file|" + run.progress.source + " to|" + target.path);
     return {};
 }
 
-bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
+}  // namespace
+
+bool AskDestination(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
     std::string path = ctx.session.TargetPath;
     const bool ok = dialogs.AskDestination(request, path);
     ctx.session.inputMode = SessionRecord::kInputNormal;
@@ -134,8 +147,6 @@ bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request
     ctx.session.TargetPath = path;
     return ok && !path.empty();
 }
-
-}  // namespace
 
 void PrefillTargetPath(OpContext& ctx, bool archiveToo) {
     const Panel& other = ctx.other;
@@ -167,7 +178,7 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     PrefillTargetPath(ctx, true);
     const std::string what = several ? std::to_string(panel.selectedCount) + " files" : Quoted(current->name);
     const DestinationRequest request{"Copy Files", (archive ? "Decompress " : "Copy ") + what + " to:", kHelpCopy};
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -204,7 +215,7 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
         PrefillTargetPath(ctx, false);
     }
     const std::string highlighted = current->name;
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -215,7 +226,7 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
     } else {
         const std::string now = CopyOrMoveOne(ctx, dialogs, *current, Action::Move);
         if (!now.empty()) locate = now;
-        if (request.directoryRename) extra = kRefreshTree;
+        if (current->IsDirectory()) extra = kRefreshTree;
     }
     dialogs.Close();
     return Refresh(kRefreshEverything | extra, locate);

@@ -24,6 +24,11 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs);
 OpResult CopyCommand(OpContext& ctx);
 OpResult RenameMoveCommand(OpContext& ctx);
 
+struct DestinationRequest;
+// Runs the destination dialog over the session's TargetPath (cut to 80) and
+// leaves the busy mode; true for Ok with a destination.
+bool AskDestination(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request);
+
 // The question before a copy that may not fit; true to go on.
 bool AskInsufficientSpace(OpContext& ctx);
 

@@ -7,6 +7,7 @@
 #include "fm/ops/dialog_parts.h"
 #include "fm/ops/op_context.h"
 #include "fm/ops/progress_window.h"
+#include "fm/ops/tree_picker.h"
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
@@ -19,9 +20,15 @@ constexpr uint8_t kCtrlF9 = 230;
 constexpr int kFieldWidth = 61, kFieldMax = 80, kRenameWidth = 12;
 // The tree picker's window: columns 40 to 75, rows 4 to (screen rows - 5).
 constexpr int kPickLeft = 40, kPickTop = 4, kPickRight = 75;
+constexpr size_t kPickedMax = kFieldMax;
 
-// A directory chosen from the drive's tree (rescanned first when asked); empty when cancelled.
-std::string PickFromTree(OpContext& /*ctx*/, int /*bottom*/, bool /*rescan*/) { return {}; }
+// A directory chosen from the drive's tree (rescanned first when asked), cut
+// to what the field takes; empty when cancelled.
+std::string PickFromTree(OpContext& ctx, int bottom, bool rescan) {
+    std::string path = PickDirectoryFromTree(ctx, kPickLeft, kPickTop, kPickRight, bottom, rescan);
+    if (path.size() > kPickedMax) path.clear();  // a cut path would name another directory
+    return path;
+}
 
 }  // namespace
 

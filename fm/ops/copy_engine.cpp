@@ -25,7 +25,7 @@ int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std:
 
 // The copy of a link inside a tree: the link itself, never what it points to.
 int CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
-    const int rc = CopyDosSymlink(run.ctx.dos, run.progress.source, target);
+    const int rc = CopyDosSymlink(run.ctx.dos, run.source, target);
     return rc == kDosOk ? kCopyDone : CopyErrorCode(rc);
 }
 
@@ -36,6 +36,21 @@ void CopyRun::Start() {
     ctx.abortRequested = false;
 }
 
+void CopyRun::SetSource(DosCopySource s) {
+    source = std::move(s);
+    progress.source = source.path;
+}
+
+int CopyRun::SetSource(std::string_view path) {
+    DosCopySource s;
+    const int rc = LocateCopySource(ctx.dos, path, s);
+    if (rc != kDosOk) s.path = std::string(path);
+    SetSource(std::move(s));
+    return rc;
+}
+
+std::string CopyRun::Description() const { return describe ? describe(source) : GetDescription(ctx.dos, source.path); }
+
 void CopyRun::Tick() {
     if (!ctx.ui.ProgressDue()) return;
     if (view) view->Show(progress, fileSize, fileWritten);
@@ -45,7 +60,7 @@ void CopyRun::Tick() {
 
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
     const std::optional<std::string> shown = dos.DosPathOf(target.hostPath);
-    return shown ? *shown : target.path;
+    return shown ? dos.ExpandPath(*shown) : target.path;
 }
 
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
@@ -63,11 +78,11 @@ int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable, bool as
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     p.target = target.path;
-    if (target.exists && SameDosFile(ctx.dos, p.source, target.path)) {
+    if (SameFile(run.source, target)) {
         ctx.ui.Message(kOverThemselves);
         return kCopySkipped;
     }
-    const std::string description = GetDescription(ctx.dos, p.source);
+    const std::string description = run.Description();
     if (target.exists && !asked && !AskOverwrite(run, target)) return kCopySkipped;
     bool described = true;
     return CopyData(run, target, durable, description, described);
@@ -80,7 +95,7 @@ int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std:
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     DosFileCopy copy(ctx.dos);
-    if (copy.Open(p.source, target, false) != kDosOk) return kCopyCannotOpen;
+    if (copy.Open(run.source, target, false) != kDosOk) return kCopyCannotOpen;
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
     run.fileWritten = 0;
     run.Tick();
@@ -121,16 +136,13 @@ int EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
 int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
+    const DosCopySource& src = run.source;
     p.target = target.path;
-    DosDirEntry src;
-    if (const int rc = ctx.dos.GetEntry(p.source, src); rc != kDosOk) return kCopyCannotOpen;
-    const bool link = src.symlink;
-    if (target.exists && SameDosFile(ctx.dos, p.source, target.path)) {
+    if (SameFile(src, target)) {
         // The same entry under another spelling is a change of case, which is a rename.
-        const auto a = ctx.dos.HostPath(p.source), b = ctx.dos.HostPath(target.path);
-        if (!link && a && b && *a == *b) {
-            const std::string description = GetDescription(ctx.dos, p.source);
-            if (const int rc = ctx.dos.Rename(p.source, target.path); rc != kDosOk) return rc;
+        if (!src.symlink && SameEntry(src, target)) {
+            const std::string description = run.Description();
+            if (const int rc = ctx.dos.Rename(src.path, target.path); rc != kDosOk) return rc;
             if (!description.empty()) IgnoreError(SetDescription(ctx.dos, target.path, description));  // same line
             p.bytesDone += static_cast<int64_t>(src.size);
             return kCopyDone;
@@ -139,26 +151,25 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
         return kCopySkipped;
     }
     if (target.exists && !AskOverwrite(run, target)) return kCopySkipped;
-    const std::string description = GetDescription(ctx.dos, p.source);
+    const std::string description = run.Description();
 
     // The source's line moves only once the target has it; an empty text
     // drops the line of a replaced target, which went with its file.
-    if (RenameOverDosTarget(ctx.dos, p.source, target) == kDosOk) {
-        const std::string now = TargetDosPath(ctx.dos, target);
-        if ((!description.empty() || target.exists) && WriteDescription(run, now, description) &&
-            !description.empty())
-            IgnoreError(RemoveDescription(ctx.dos, p.source));  // the file is gone; its line names nothing
+    if (RenameOverDosTarget(ctx.dos, src, target) == kDosOk) {
+        if ((!description.empty() || target.exists) &&
+            WriteDescription(run, TargetDosPath(ctx.dos, target), description) && !description.empty())
+            IgnoreError(RemoveDescription(ctx.dos, src.path));  // the file is gone; its line names nothing
         p.bytesDone += static_cast<int64_t>(src.size);
         return kCopyDone;
     }
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
     bool described = true;
-    const int rc = link ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);
+    const int rc = src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);
     if (rc != kCopyDone) return rc;
     if (target.exists && description.empty())
         IgnoreError(SetDescription(ctx.dos, TargetDosPath(ctx.dos, target), ""));  // the old target's line
-    if (EraseFile(ctx.dos, p.source, described && !description.empty()) != kDosOk) {
-        ctx.ui.Message("Unable to erase file|\"" + p.source + "\".");
+    if (EraseFile(ctx.dos, src.path, described && !description.empty()) != kDosOk) {
+        ctx.ui.Message("Unable to erase file|\"" + src.path + "\".");
         return kCopySkipped;
     }
     return kCopyDone;

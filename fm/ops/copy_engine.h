@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,11 @@ struct CopyRun {
     OpContext& ctx;
     CopyView* view;
     CopyProgress progress;
+    // The file in hand (SetSource also shows its path in the progress).
+    DosCopySource source;
+    // The description of a source; a walk may read each directory's file once.
+    // Unset: looked up for each file.
+    std::function<std::string(const DosCopySource&)> describe;
     // All at an overwrite question: later targets are replaced without asking.
     bool overwriteAll = false;
     // Directories this operation made: nothing in them can collide in DOS terms
@@ -57,6 +63,10 @@ struct CopyRun {
 
     // Clears the operation-wide answers (at the start of every operation).
     void Start();
+    void SetSource(DosCopySource s);
+    // Looks the source up by its DOS path; a DOS code.
+    int SetSource(std::string_view path);
+    std::string Description() const;
     // At most about every 50 ms: the progress is shown and Esc asks whether to
     // abort. Called between files and between the pieces of one.
     void Tick();
@@ -66,15 +76,15 @@ struct CopyRun {
 // true to go on. Cancel also sets AbortRequested.
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target);
 
-// Copies progress.source to the target (progress.target is set from it). A
+// Copies the source to the target (progress.target is set from it). A
 // source that is the target itself is refused with a message. durable: the
 // copy reaches the disk before it counts (a move erases its source next);
 // asked: the overwrite question was already answered.
 int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable = false, bool asked = false);
-// Copies the symbolic link at progress.source as a link (inside trees, links
+// Copies the source, a symbolic link, as a link (inside trees, links
 // are never followed).
 int CopyOneLink(CopyRun& run, const DosCopyTarget& target);
-// Moves progress.source to the target: a rename, else a copy that must be
+// Moves the source to the target: a rename, else a copy that must be
 // complete before the source is erased. The description goes along.
 int MoveOneFile(CopyRun& run, const DosCopyTarget& target);
 // Removes a file and (when dropDescription) its description line, read-only

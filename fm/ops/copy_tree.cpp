@@ -1,11 +1,19 @@
 #include "fm/ops/copy_tree.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
+#include "fm/ops/descriptions.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/tree_cache.h"
+#include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -51,69 +59,104 @@ struct Walker {
 
     OpContext& ctx() { return run.ctx; }
 
-    void Level(const std::string& src, const std::string& dst) {
+    // The directory dirSrc recreated inside `into` (made there when missing), then filled.
+    void Tree(const DosCopySource& dirSrc, const DosHostDir& into, bool intoFresh) {
         OpContext& c = ctx();
         if (c.abortRequested) return;
-        bool fresh = false;
-        if (!DosIsDirectory(c.dos, dst)) {
-            if (tree.makeDirectory(dst) != kDosOk) {
-                c.ui.Message("Unable to create directory|\"" + dst + "\".|Operation aborted.");
+        DosCopyTarget target;
+        if (LocateCopyTarget(c.dos, into, dirSrc, !intoFresh, target) != kDosOk) target.path = Child(into.path, dirSrc.name);
+        const bool fresh = !target.exists;
+        if (!(target.exists && target.directory)) {
+            if (MakeDosDirectory(c.dos, target) != kDosOk) {
+                c.ui.Message("Unable to create directory|\"" + target.path + "\".|Operation aborted.");
                 c.abortRequested = true;
                 return;
             }
-            fresh = true;
+            target.path = TargetDosPath(c.dos, target);
+            if (tree.added) tree.added(target.path);
         }
+        DosHostDir from;
+        from.path = dirSrc.path;
+        from.hostPath = dirSrc.hostPath;
+        Level(from, TargetDir(target), fresh);
+    }
+
+    // Everything in `from` copied or moved into `to`.
+    void Level(const DosHostDir& from, const DosHostDir& to, bool fresh) {
+        OpContext& c = ctx();
         DosFindState state;
-        if (c.dos.FindFirst(Child(src, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk) return;
+        if (c.dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk)
+            return;
+        std::optional<std::unordered_map<std::string, std::string>> descriptions;
         DosDirEntry e;
         while (!c.abortRequested && c.dos.FindNext(state, e) == kDosOk) {
             if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
-            const std::string path = Child(src, e.name);
             if ((e.attr & kAttrDirectory) && !e.symlink) {
-                Directory(path, Child(dst, e.name), e);
+                Directory(SourceInDir(from, e), to, fresh, e.mountPoint);
             } else if (!(kind == Walk::Directory && DosUpper(e.name) == "DESCRIPT.ION")) {
-                File(path, dst, e, fresh);
+                if (!descriptions) descriptions = ReadDescriptions(from.path);
+                run.describe = [&descriptions](const DosCopySource& s) {
+                    const auto it = descriptions->find(AsciiUpper(s.name));
+                    return it == descriptions->end() ? std::string() : it->second;
+                };
+                File(from, to, e, fresh);
+                run.describe = nullptr;
+                // The description file itself may have gone with a move.
+                if (DosUpper(e.name) == "DESCRIPT.ION") descriptions.reset();
             }
             if (kind == Walk::Directory) run.Tick();
         }
     }
 
-    void Directory(const std::string& path, const std::string& target, const DosDirEntry& e) {
-        OpContext& c = ctx();
-        if (e.mountPoint) {
-            // Another file system is never entered: its place is kept, empty.
-            if (!DosIsDirectory(c.dos, target) && tree.makeDirectory(target) != kDosOk)
-                c.ui.Message("Unable to create directory|\"" + target + "\".|Operation aborted.");
-            return;
-        }
-        Level(path, target);
-        if (move && !c.abortRequested && tree.removeDirectory(path) != kDosOk)
-            c.ui.Message("Unable to remove directory:|" + path);
+    // The directory's description lines by name (the first line of a name counts).
+    std::unordered_map<std::string, std::string> ReadDescriptions(const std::string& dir) {
+        std::unordered_map<std::string, std::string> out;
+        for (const std::string& line : ReadDescriptionFile(ctx().dos, WithTrailingBackslash(dir)))
+            out.emplace(DescribedName(line), DescriptionText(line));
+        return out;
     }
 
-    void File(const std::string& path, const std::string& dst, const DosDirEntry& e, bool fresh) {
+    void Directory(const DosCopySource& dir, const DosHostDir& into, bool intoFresh, bool mountPoint) {
         OpContext& c = ctx();
-        CopyProgress& p = run.progress;
-        p.source = path;
+        if (mountPoint) {
+            // Another file system is never entered: its place is kept, empty.
+            DosCopyTarget target;
+            if (LocateCopyTarget(c.dos, into, dir, !intoFresh, target) == kDosOk && !target.exists) {
+                if (MakeDosDirectory(c.dos, target) != kDosOk)
+                    c.ui.Message("Unable to create directory|\"" + target.path + "\".|Operation aborted.");
+                else if (tree.added)
+                    tree.added(TargetDosPath(c.dos, target));
+            }
+            return;
+        }
+        Tree(dir, into, intoFresh);
+        if (move && !c.abortRequested && tree.removeDirectory(dir.path) != kDosOk)
+            c.ui.Message("Unable to remove directory:|" + dir.path);
+    }
+
+    void File(const DosHostDir& from, const DosHostDir& to, const DosDirEntry& e, bool fresh) {
+        OpContext& c = ctx();
+        run.SetSource(SourceInDir(from, e));
         DosCopyTarget target;
-        int rc = LocateCopyTarget(c.dos, dst, path, !fresh, target);
+        int rc = LocateCopyTarget(c.dos, to, run.source, !fresh, target);
         if (rc == kDosOk) {
             if (move)
                 rc = MoveOneFile(run, target);
             else
                 rc = e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
         } else {
-            target.path = Child(dst, e.name);
+            target.path = Child(to.path, e.name);
             rc = kCopyCannotOpen;
         }
         if (rc != kCopyDone && rc != kCopySkipped) {
+            const std::string& path = run.source.path;
             if (move)
                 c.ui.Message("Unable to copy file|" + path + " to|" + target.path);
             else
                 c.ui.Message("Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
                              ShortenPath(target.path, kTreeMessagePath));
         }
-        p.currentFile += 1;
+        run.progress.currentFile += 1;
         run.Tick();
     }
 };
@@ -123,15 +166,6 @@ bool CanRunOnDirectory(const OpContext& ctx) {
     const FileEntry* current = panel.Current();
     return IsFilePanel(panel) && current && current->IsDirectory() && panel.selectedCount == 0 &&
            ctx.session.inputMode != SessionRecord::kInputSpeedSearch;
-}
-
-bool Ask(OpContext& ctx, CopyDialogs& dialogs, const DestinationRequest& request) {
-    std::string path = ctx.session.TargetPath;
-    const bool ok = dialogs.AskDestination(request, path);
-    ctx.session.inputMode = SessionRecord::kInputNormal;
-    if (path.size() > SessionRecord::kTargetLen) path.resize(SessionRecord::kTargetLen);
-    ctx.session.TargetPath = path;
-    return ok && !path.empty();
 }
 
 bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count) {
@@ -146,14 +180,65 @@ OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
     return Refresh(kRefreshEverything | kRefreshTree, std::move(locate));
 }
 
+// The program's directory services: every directory made or removed is
+// patched into the stored tree, written once when the operation ends.
+struct StoredTree {
+    explicit StoredTree(OpContext& c) : ctx(c), edit(c.dos) {
+        services.added = [this](const std::string& p) { edit.Added(p); };
+        services.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx, p, &edit); };
+        services.renamed = [this](const std::string& from, const std::string& to) { edit.Renamed(from, to); };
+        services.treeSize = [this](const std::string& p) {
+            const TreeSizeTotals t = TreeSize(ctx, true, p);
+            TreeCount count;
+            count.aborted = t.Aborted();
+            count.allocated = t.allocated;
+            count.bytes = t.bytes;
+            count.files = static_cast<int>(t.files);
+            count.directories = static_cast<int>(t.directories);
+            return count;
+        };
+    }
+    ~StoredTree() { IgnoreError(edit.Save()); }  // only a cache: the tree window rescans a stale one
+    OpContext& ctx;
+    TreeCacheEdit edit;
+    TreeServices services;
+};
+
+template <typename Run>
+OpResult WithScreen(OpContext& ctx, Run run) {
+    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
+    ScreenCopyDialogs dialogs(ctx);
+    StoredTree tree(ctx);
+    return run(dialogs, tree.services);
+}
+
 }  // namespace
 
-void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst) {
-    Walker{run, tree, move, Walk::Tree}.Level(src, dst);
+OpResult CopyTreeCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
+}
+
+OpResult MoveTreeCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
+}
+
+OpResult DirectoryCopyCommand(OpContext& ctx) {
+    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
+}
+
+void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
+                   const std::string& destParent) {
+    DosCopySource dir;
+    DosHostDir into;
+    if (LocateCopySource(run.ctx.dos, src, dir) != kDosOk || ResolveDosDir(run.ctx.dos, destParent, into) != kDosOk)
+        return;
+    Walker{run, tree, move, Walk::Tree}.Tree(dir, into, false);
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
-    Walker{run, tree, false, Walk::Directory}.Level(src, dst);
+    DosHostDir from, to;
+    if (ResolveDosDir(run.ctx.dos, src, from) != kDosOk || ResolveDosDir(run.ctx.dos, dst, to) != kDosOk) return;
+    Walker{run, tree, false, Walk::Directory}.Level(from, to, false);
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
@@ -169,7 +254,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     const DestinationRequest request{move ? "Move Tree" : "Copy Tree",
                                      std::string(move ? "Move" : "Copy") + " the tree \"" + name + "\" to:",
                                      move ? kHelpMoveTree : kHelpCopyTree};
-    if (!Ask(ctx, dialogs, request)) {
+    if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
@@ -190,14 +275,27 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         }
     }
     // The walk must never meet its own output.
-    const std::string target = Child(dest, name);
     if (DosDirInside(ctx.dos, dest, source)) {
         ctx.ui.Message(kIntoItself);
         return Finish(dialogs, ctx);
     }
-    if (DosIsDirectory(ctx.dos, target) && SameDirectory(ctx.dos, target, source)) {
+    DosCopySource dir;
+    DosHostDir into;
+    DosCopyTarget target;
+    if (LocateCopySource(ctx.dos, source, dir) != kDosOk || ResolveDosDir(ctx.dos, dest, into) != kDosOk ||
+        LocateCopyTarget(ctx.dos, into, dir, true, target) != kDosOk) {
+        ctx.ui.Message("Unable to create directory|\"" + Child(dest, name) + "\".|Operation aborted.");
+        return Finish(dialogs, ctx);
+    }
+    if (SameFile(dir, target)) {
         ctx.ui.Message(kOverThemselves);
         return Finish(dialogs, ctx);
+    }
+
+    // On one file system a tree that is not there yet moves in one rename, as mv moves it.
+    if (move && !target.exists && !dir.symlink && RenameOverDosTarget(ctx.dos, dir, target) == kDosOk) {
+        if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
+        return Finish(dialogs, ctx, name);
     }
 
     ctx.abortRequested = false;
@@ -208,7 +306,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     run.progress.totalFiles = count.files;
     run.progress.totalBytes = count.bytes;
     run.progress.currentFile = 1;
-    CopyTreeLevel(run, tree, move, source, target);
+    CopyTreeLevel(run, tree, move, source, dest);
     if (move && !ctx.abortRequested && tree.removeDirectory(source) != kDosOk)
         ctx.ui.Message("Unable to remove directory:|" + source);
     return Finish(dialogs, ctx, name);
@@ -231,7 +329,7 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
     CopyRun run(ctx);
     run.overwriteAll = false;
     PrefillTargetPath(ctx, false);
-    if (!Ask(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
+    if (!AskDestination(ctx, dialogs, {"Directory Copy", "Copy " + what + " to:", kHelpDirectoryCopy})) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }

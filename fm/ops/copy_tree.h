@@ -24,24 +24,36 @@ struct TreeCount {
 // The directory services the walks use, which keep the stored directory tree
 // in step with the disk. Tests may give plain ones.
 struct TreeServices {
-    std::function<int(const std::string& path)> makeDirectory;
+    // A directory the walk made (full DOS path).
+    std::function<void(const std::string& path)> added;
     std::function<int(const std::string& path)> removeDirectory;
     // Counts a directory with its "Tree Size" window.
     std::function<TreeCount(const std::string& path)> treeSize;
+    // A whole directory was renamed to another place (may be unset).
+    std::function<void(const std::string& from, const std::string& to)> renamed;
 };
 
-// Recreates the directory src (with everything below it) as dst, copying or
-// moving each file; a moved tree's emptied directories are removed.
-// Symbolic links are recreated as links, never followed; a directory on
-// another file system is made empty, never entered.
-void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src, const std::string& dst);
-// The same for Directory Copy: copies only, DESCRIPT.ION files left out (each
-// copied file writes its own line), Esc looked at after every entry.
+// Recreates the directory src, with everything below it, inside the directory
+// destParent (under src's own name, a long one kept), copying or moving each
+// file; a moved tree's emptied directories are removed. Symbolic links are
+// recreated as links, never followed; a directory on another file system is
+// made empty, never entered.
+void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
+                   const std::string& destParent);
+// Copies what the directory src holds into the existing directory dst, for
+// Directory Copy: DESCRIPT.ION files left out (each copied file writes its own
+// line), Esc looked at after every entry.
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst);
 
 // Copy Tree (move false) and Move Tree over the highlighted directory.
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move);
 // Directory Copy of the active panel's directory.
 OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree);
+
+// The commands as the program runs them: the destination dialog, the Tree
+// Size window, and the stored directory tree kept in step.
+OpResult CopyTreeCommand(OpContext& ctx);
+OpResult MoveTreeCommand(OpContext& ctx);
+OpResult DirectoryCopyCommand(OpContext& ctx);
 
 }  // namespace wyn

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/config/config_record.h"
+#include "fm/archive/archive_delete.h"
 #include "fm/ops/delete_tree.h"
 #include "fm/ops/delete_window.h"
 #include "fm/ops/dialog_parts.h"
@@ -24,21 +25,23 @@ struct DialogLine {
 // The verification window shared by both delete commands: its lines, the
 // "Wipe Method:" group and the Yes and No buttons on the given row.
 DeleteChoice RunVerification(OpScreen& s, const char* title, const std::vector<DialogLine>& lines, int buttonRow,
-                             bool defaultYes) {
+                             bool defaultYes, bool wipeMethods = true) {
     const ColourTable& c = s.colours;
     const uint8_t text = c.Attr(Colour::FunctionText);
     Window box(s.video, 8, 8, 72, 18, BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, title, 9));
     for (const DialogLine& l : lines) box.WriteAt(l.col, l.row, l.text, text);
-    box.WriteAt(50, 12, "Wipe Method:", text);
-    box.WriteAt(52, 13, "( ) None", text);
-    box.WriteAt(52, 14, "( ) Quick", text);
-    box.WriteAt(52, 15, "( ) DOD", text);
+    if (wipeMethods) {
+        box.WriteAt(50, 12, "Wipe Method:", text);
+        box.WriteAt(52, 13, "( ) None", text);
+        box.WriteAt(52, 14, "( ) Quick", text);
+        box.WriteAt(52, 15, "( ) DOD", text);
+    }
     Form form(s.input);
     form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
     form.SetKeyHook(HelpKeys(s.showHelp, kHelpDelete));
     form.SetLetterHotKeys(true);
     int method = 0;
-    form.AddRadio({{53, 13}, {53, 14}, {53, 15}}, 0, &method);
+    if (wipeMethods) form.AddRadio({{53, 13}, {53, 14}, {53, 15}}, 0, &method);
     const int yes = form.AddButton(15, buttonRow, "Yes", Button('Y', ButtonRole::Accept));
     const int no = form.AddButton(27, buttonRow, "No", Button('N', ButtonRole::Cancel));
     const FormResult r = form.Run(defaultYes ? yes : no);
@@ -55,7 +58,7 @@ DeleteChoice AskDeletion(OpScreen& s, const DeleteVerification& v, bool defaultY
                            {{10, 10, "You have selected the deletion of " + std::to_string(v.count) + " file(s)"},
                             {10, 11, v.fromLine},
                             {20, 13, "Are you sure?"}},
-                           15, defaultYes);
+                           15, defaultYes, v.wipeMethods);
 }
 
 DeleteChoice AskTreeDeletion(OpScreen& s, const TreeDeleteVerification& v, bool defaultYes) {
@@ -69,8 +72,13 @@ DeleteChoice AskTreeDeletion(OpScreen& s, const TreeDeleteVerification& v, bool 
 
 OpResult DeleteCommand(OpContext& ctx) {
     OpScreen* screen = ctx.ui.Screen();
-    if (!screen || !IsFilePanel(ctx.active)) return Refresh(kRefreshNothing);
+    if (!screen) return Refresh(kRefreshNothing);
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
+    // Archive members are the archiver's to delete.
+    if (ctx.active.mode == kPanelArchive)
+        return DeleteArchiveMembersCommand(
+            ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); });
+    if (!IsFilePanel(ctx.active)) return Refresh(kRefreshNothing);
     DeleteWindow window(*screen);
     return DeleteFilesCommand(
         ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); }, &window);

@@ -15,7 +15,7 @@ struct TreeDeleteVerification;
 DeleteChoice AskDeletion(OpScreen& screen, const DeleteVerification& v, bool defaultYes);
 DeleteChoice AskTreeDeletion(OpScreen& screen, const TreeDeleteVerification& v, bool defaultYes);
 
-// Delete on the active panel (file panels; archive members are left to the archiver).
+// Delete on the active panel (file panels; archive members are handed to the archiver).
 OpResult DeleteCommand(OpContext& ctx);
 // Tree Deletion of the highlighted directory.
 OpResult DeleteTreeCommand(OpContext& ctx);

@@ -16,6 +16,7 @@ class DeleteView;
 struct DeleteVerification {
     int count = 0;
     std::string fromLine;  // "from path C:\DIR."
+    bool wipeMethods = true;  // the wipe methods are offered (not for archive members)
 };
 struct DeleteChoice {
     bool accepted = false;

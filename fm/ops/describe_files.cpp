@@ -8,6 +8,8 @@
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -71,7 +73,8 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     if (OpScreen* s = ctx.ui.Screen()) {
         const int t = DialogTop(*s);
         notice.emplace(s->video, 13, t, 68, t + 8, DialogStyle(s->colours, "Describe File(s)", 14, TitleBrackets::Tee));
-        notice->WriteCentred(2, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
+        notice->WriteCentred(3, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
+        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     const bool several = panel.selectedCount > 0;
     for (FileEntry* e : targets) {

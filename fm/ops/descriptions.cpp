@@ -146,18 +146,31 @@ std::string DescriptionText(std::string_view line) {
     return text.empty() ? " " : text;
 }
 
+int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                         const std::function<bool()>& stop) {
+    return ReadTextLines(dos, std::string(dirWithSlash) + kFileName, CtrlZ::MarkAtEnd, sink, stop);
+}
+
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash) {
-    std::string bytes;
-    if (ReadAll(dos, std::string(dirWithSlash) + kFileName, bytes) != kDosOk) return {};
-    return SplitDescriptionLines(bytes);
+    std::vector<std::string> lines;
+    IgnoreError(ReadDescriptionLines(dos, dirWithSlash, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    }));
+    return lines;
 }
 
 std::string GetDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return {};
-    for (const std::string& line : ReadDescriptionFile(dos, dir))
-        if (DescribedName(line) == key) return DescriptionText(line);
-    return {};
+    std::string found;
+    // Up to the first line for the file; a failure on the way means no description.
+    IgnoreError(ReadDescriptionLines(dos, dir, [&](std::string_view line) {
+        if (DescribedName(line) != key) return true;
+        found = DescriptionText(line);
+        return false;
+    }));
+    return found;
 }
 
 int RemoveDescription(const Dos& dos, std::string_view path) {

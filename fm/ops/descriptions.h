@@ -2,9 +2,12 @@
 // file, the name, a blank and up to 40 characters of text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/text_lines.h"
 
 namespace wyn {
 
@@ -34,7 +37,13 @@ int RemoveDescription(const Dos& dos, std::string_view path);
 // text only removes it. Same safety as RemoveDescription. Returns a DOS code.
 int SetDescription(const Dos& dos, std::string_view path, std::string_view text);
 
-// Reads a directory's description file into memory (empty when there is none).
+// Gives the lines of a directory's description file to the sink one at a time, each
+// cut to 255 characters, never holding more than a line; stop is asked between reads.
+// Returns kDosOk, the DOS code of a missing or unreadable file, or kTextLinesStopped.
+int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                         const std::function<bool()>& stop = {});
+// All those lines in memory (empty when there is no file): for checks over small files;
+// the program itself reads them as a stream.
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash);
 
 }  // namespace wyn

@@ -83,4 +83,13 @@ OpResult EditDirInfoCommand(OpContext& ctx) {
     return {};
 }
 
+OpResult EditNamedFileCommand(OpContext& ctx, std::string_view path) {
+    OpScreen* screen = ctx.ui.Screen();
+    if (!screen) return {};
+    OpEditDialogs dialogs(ctx.ui);
+    EditContext ec{screen->input, ctx.dos, dialogs};
+    EditFile(ec, path);
+    return Refresh(kRefreshEverything);
+}
+
 }  // namespace wyn

@@ -10,6 +10,8 @@
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
 
 namespace wyn {
 
@@ -137,7 +139,8 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
     if (OpScreen* s = ctx.ui.Screen(); s && several) {
         const int t = DialogTop(*s);
         notice.emplace(s->video, kLeft, t, kRight, t + 9, Style(*s));
-        notice->WriteCentred(3, "Changing file times...Please Wait...", s->colours.Attr(Colour::FunctionText));
+        notice->WriteCentred(4, "Changing file times...Please Wait...", s->colours.Attr(Colour::FunctionText));
+        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     ctx.abortRequested = false;
     for (FileEntry* e : targets) {

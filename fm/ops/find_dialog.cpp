@@ -9,6 +9,8 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel_format.h"
 #include "kit/form.h"
+#include "platform/console.h"
+#include "platform/host.h"
 
 namespace wyn {
 
@@ -34,14 +36,17 @@ std::string ElapsedText(int64_t seconds) {
 // The progress lines of the walk, written into the dialog's window.
 class ScreenFindDialogs::Lines final : public FindView {
 public:
-    Lines(Window& w, int top, uint8_t attr) : w_(w), top_(top), attr_(attr), start_(std::chrono::steady_clock::now()) {}
+    Lines(Window& w, int top, uint8_t attr, Console& console)
+        : w_(w), top_(top), attr_(attr), console_(console), start_(std::chrono::steady_clock::now()) {}
 
     void ShowDirectory(std::string_view dir) override {
         w_.WriteAt(9, top_ + 7, "    Directory: " + Padded(ShortenPath(dir, 50), 50), attr_);
+        console_.Flush();  // the walk waits for no key, which is when the screen is sent otherwise
     }
     void ShowMatches(size_t matches, bool capped) override {
         w_.WriteAt(8, top_ + 3, std::string("Matching Files: ") + (capped ? ">" : "") + std::to_string(matches) + " ",
                    attr_);
+        console_.Flush();
     }
     void ShowContent(std::string_view file, uint64_t bytes) override {
         w_.WriteAt(9, top_ + 8, "    File Name: " + Padded(ShortenPath(file, 50), 50), attr_);
@@ -54,12 +59,14 @@ public:
             if (speed.size() < 8) speed.insert(0, 8 - speed.size(), ' ');
             w_.WriteAt(8, top_ + 11, "     KB/Second: " + speed, attr_);
         }
+        console_.Flush();
     }
 
 private:
     Window& w_;
     int top_;
     uint8_t attr_;
+    Console& console_;
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -111,14 +118,15 @@ std::optional<FindRequest> ScreenFindDialogs::Ask() {
 FindView* ScreenFindDialogs::Progress(const FindRequest&) {
     if (!window_) return nullptr;
     window_->Clear();
-    lines_ = std::make_unique<Lines>(*window_, top_, s_.colours.Attr(Colour::FunctionText));
+    lines_ = std::make_unique<Lines>(*window_, top_, s_.colours.Attr(Colour::FunctionText), s_.input.host().console);
     return lines_.get();
 }
 
 void ScreenFindDialogs::Sorting() {
     if (!window_) return;
     window_->Clear();
-    window_->WriteCentred(3, "Sorting files...", s_.colours.Attr(Colour::FunctionText));
+    window_->WriteCentred(4, "Sorting files...", s_.colours.Attr(Colour::FunctionText));
+    s_.input.host().console.Flush();
 }
 
 std::optional<size_t> ScreenFindDialogs::Choose(const std::vector<FindResult>& results, const std::string& title) {

@@ -28,18 +28,17 @@ public:
         if (view_) view_->ShowDirectory(startDir);
         // A start directory that has gone finds nothing, which the command then says.
         IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }));
+        if (view_ && !out_.aborted) view_->ShowMatches(out_.results.size(), out_.capped);
         return std::move(out_);
     }
 
 private:
     WalkStep Visit(const DosNameEntry& e) {
+        currentDir_ = e.dir;
         if (e.directory) {
-            if (request_.scope == FindScope::CurrentOnly) return Poll() ? Abort() : WalkStep::SkipDir;
-            if (view_ && ui_.ProgressDue()) {
-                view_->ShowDirectory(std::string(e.dir) + std::string(e.name));
-                if (EscWaiting(ui_)) return Abort();
-            }
-            return WalkStep::Continue;
+            if (request_.scope == FindScope::CurrentOnly) return Poll(nullptr) ? Abort() : WalkStep::SkipDir;
+            const std::string dir = std::string(e.dir) + std::string(e.name);
+            return Poll(&dir) ? Abort() : WalkStep::Continue;
         }
         if (WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
@@ -47,14 +46,29 @@ private:
             } else if (Contains(std::string(e.dir) + std::string(e.name))) {
                 out_.results.push_back({AsciiLower(e.name), std::string(e.dir)});
             }
-            if (view_) view_->ShowMatches(out_.results.size(), out_.capped);
+            if (out_.aborted) return WalkStep::Stop;  // Esc while the file was read
         }
-        return Poll() ? Abort() : WalkStep::Continue;
+        return Poll(nullptr) ? Abort() : WalkStep::Continue;
     }
 
-    // Esc waiting, looked at no more often than the progress is drawn; the
-    // clock itself is read every 32 entries only, a drive holds many.
-    bool Poll() { return (++entries_ % 32) == 0 && ui_.ProgressDue() && EscWaiting(ui_); }
+    // When the progress is due: draws it and looks for Esc. The clock itself is
+    // read at every directory and every 32nd file only: a drive holds many.
+    bool Poll(const std::string* enteredDir) {
+        if (!enteredDir && (++entries_ % 32) != 0) return false;
+        if (!ui_.ProgressDue()) return false;
+        if (view_) {
+            view_->ShowDirectory(enteredDir ? *enteredDir : DirectoryText(currentDir_));
+            view_->ShowMatches(out_.results.size(), out_.capped);
+        }
+        return EscWaiting(ui_);
+    }
+
+    // A directory as the progress line names it: without its last "\" (a root keeps it).
+    static std::string DirectoryText(std::string_view dirWithSlash) {
+        std::string d(dirWithSlash);
+        if (d.size() > 3 && d.back() == '\\') d.pop_back();
+        return d;
+    }
 
     WalkStep Abort() {
         out_.aborted = true;
@@ -75,7 +89,11 @@ private:
             // Once found, the rest of the file is still counted but needs no search.
             if (!found) found = finder_.Feed(buffer_.data(), got);
             if (ui_.ProgressDue()) {
-                if (view_) view_->ShowContent(path, out_.bytesSearched);
+                if (view_) {
+                    view_->ShowDirectory(DirectoryText(currentDir_));
+                    view_->ShowContent(path, out_.bytesSearched);
+                    view_->ShowMatches(out_.results.size(), out_.capped);
+                }
                 if (EscWaiting(ui_)) {
                     out_.aborted = true;
                     break;
@@ -95,6 +113,7 @@ private:
     std::vector<uint8_t> buffer_;
     FindOutcome out_;
     uint32_t entries_ = 0;
+    std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
 };
 
 }  // namespace

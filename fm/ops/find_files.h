@@ -36,8 +36,8 @@ struct FindResult {
     std::string dir;   // with a trailing "\"
 };
 
-// What the walk shows while it runs. Each call comes at most about every
-// 50 ms (the operation's progress rate), except the first.
+// What the walk shows while it runs: the calls come when the operation's
+// progress is due (about every 50 ms), and once more at the start and the end.
 class FindView {
 public:
     virtual ~FindView() = default;

@@ -4,37 +4,10 @@
 
 namespace wyn {
 
-TextFinder::TextFinder(std::string_view text, bool caseSensitive) {
-    for (size_t c = 0; c < 256; ++c) {
-        const bool lower = c >= 'a' && c <= 'z';
-        fold_[c] = static_cast<uint8_t>(!caseSensitive && lower ? c - 'a' + 'A' : c);
-    }
-    for (const char ch : text) needle_.push_back(fold_[static_cast<uint8_t>(ch)]);
-    const size_t m = needle_.size();
-    skip_.fill(m);
-    // A byte's skip is looked up through the fold table, so both cases of a letter share one entry.
-    for (size_t i = 0; i + 1 < m; ++i) skip_[needle_[i]] = m - 1 - i;
-}
-
-bool TextFinder::Search(const uint8_t* data, size_t n) const {
-    const size_t m = needle_.size();
-    if (m == 0 || n < m) return false;
-    const uint8_t last = needle_[m - 1];
-    size_t pos = 0;
-    while (pos <= n - m) {
-        const uint8_t c = fold_[data[pos + m - 1]];
-        if (c == last) {
-            size_t i = 0;
-            while (i + 1 < m && fold_[data[pos + i]] == needle_[i]) ++i;
-            if (i + 1 >= m) return true;
-        }
-        pos += skip_[c];
-    }
-    return false;
-}
+TextFinder::TextFinder(std::string_view text, bool caseSensitive) : text_(text), finder_(text_, !caseSensitive) {}
 
 bool TextFinder::Feed(const uint8_t* data, size_t n) {
-    const size_t m = needle_.size();
+    const size_t m = text_.size();
     if (m == 0) return true;
     bool found = false;
     if (!carry_.empty()) {

@@ -3,12 +3,13 @@
 // kept and searched together with the start of the next.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/byte_scan.h"
 
 namespace wyn {
 
@@ -17,6 +18,8 @@ public:
     // Without caseSensitive, the letters a-z and A-Z match either case (other
     // bytes, CP437 letters included, match only themselves).
     TextFinder(std::string_view text, bool caseSensitive);
+    TextFinder(const TextFinder&) = delete;
+    TextFinder& operator=(const TextFinder&) = delete;
 
     // Starts a new file.
     void Reset() { carry_.clear(); }
@@ -24,17 +27,15 @@ public:
     // or across the boundary with the block before.
     bool Feed(const uint8_t* data, size_t n);
 
-    bool Empty() const { return needle_.empty(); }
+    bool Empty() const { return text_.empty(); }
 
 private:
-    // Boyer-Moore-Horspool over the folded bytes: first match in [data, data+n).
-    bool Search(const uint8_t* data, size_t n) const;
+    bool Search(const uint8_t* data, size_t n) const { return finder_.Find(data, n) < n; }
 
-    std::vector<uint8_t> needle_;  // folded
-    std::array<uint8_t, 256> fold_{};
-    std::array<size_t, 256> skip_{};
-    std::vector<uint8_t> carry_;    // the last needle-1 bytes seen
-    std::vector<uint8_t> seam_;     // carry + the next block's first bytes
+    std::string text_;
+    NeedleFinder finder_;         // over text_
+    std::vector<uint8_t> carry_;  // the last length-1 bytes seen
+    std::vector<uint8_t> seam_;   // carry + the next block's first bytes
 };
 
 }  // namespace wyn

@@ -32,10 +32,11 @@ struct OpContext {
     OpUi& ui;
     ExtendedMemory* xms = nullptr;  // null: no extended memory
     HeapInfo* heap = nullptr;       // null: memory is never short
-    // The DOS directory of the program (with a trailing "\"): home of the
-    // configuration, the extension file and the lists handed to archivers.
+    // The DOS directory of the program (with a trailing "\"). The configuration
+    // and the extension file may live elsewhere (see common/config/program_places.h).
     std::string programDir;
-    // The program's environment (the PATH the printer spooler is found on); null: none.
+    // The program's environment (the PATH the printer spooler is found on; the runtime
+    // folder that private lists for other programs go to); null: none.
     const Environment* env = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 namespace wyn {
 
+WindowRun OpUi::RunInWindow(std::string_view, int, int, int, int, uint8_t) { return WindowRun{2, 0}; }
+
 bool EscWaiting(OpUi& ui) { return ui.PollKey() == 27; }
 
 bool AskAbort(OpUi& ui) {

@@ -17,6 +17,13 @@ class ColourTable;
 
 enum class OpAnswer : uint8_t { Yes = 0, No = 1, Cancel = 2, All = 3 };
 
+// How a program run in a window went: code 0 when it ran (else the DOS code of the
+// failed start, or 99 for a window off the screen), and then its own exit code.
+struct WindowRun {
+    int code = 0;
+    int exitCode = 0;
+};
+
 // The kit an operation draws its own windows with.
 struct OpScreen {
     Input& input;
@@ -45,6 +52,11 @@ public:
     // True at most about every 50 ms: progress redraws and key polls ask it
     // first, so they never cost more than the work they report on.
     virtual bool ProgressDue() = 0;
+
+    // Runs a DOS command line through the command interpreter with its output painted
+    // into the window (1-based, inclusive) in attr, keys typed meanwhile going to it.
+    // A UI that cannot run programs finds none (code 2).
+    virtual WindowRun RunInWindow(std::string_view command, int x1, int y1, int x2, int y2, uint8_t attr);
 
     // The screen for the operation's own dialogs and windows; null when the
     // operation runs without one (then it draws nothing and asks only through

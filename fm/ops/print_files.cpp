@@ -10,6 +10,8 @@
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/console.h"
+#include "platform/host.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/print_dest.h"
 #include "platform/environment.h"
@@ -65,11 +67,13 @@ public:
         const uint8_t text = s_.colours.Attr(Colour::FunctionText);
         w_.WriteAt(20, t_ + 2, Padded(ShortenPath(source, 35), 35), text);
         w_.WriteAt(20, t_ + 3, Padded(ShortenPath(target, 35), 35), text);
+        s_.input.host().console.Flush();  // printing waits for no key, which is when the screen is sent otherwise
     }
     void Bar(uint64_t done, uint64_t total) {
         // Percent of a file of any size in the bar's 32-bit figures.
         const int32_t permille = total == 0 ? 1000 : static_cast<int32_t>(done * 1000 / total);
         s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kBarWidth, permille, 1000);
+        s_.input.host().console.Flush();
     }
 
 private:
@@ -179,7 +183,7 @@ private:
 std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt) {
     const int t = DialogTop(s);
     Window w(s.video, kLeft, t, kRight, t + 10, Style(s));
-    w.WriteCentred(2, prompt.prompt, s.colours.Attr(Colour::FunctionText));
+    w.WriteCentred(3, prompt.prompt, s.colours.Attr(Colour::FunctionText));
     Form form(s.input);
     form.SetColours(DialogColours(s.colours));
     form.SetKeyHook(HelpHook(s.showHelp, kHelpPrint, true));

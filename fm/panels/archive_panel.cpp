@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "fm/archive/archive_detect.h"
-#include "fm/archive/arj_directory.h"
-#include "fm/archive/lzh_directory.h"
-#include "fm/archive/pak_directory.h"
-#include "fm/archive/zip_directory.h"
+#include "fm/archive/archive_members.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_read_file.h"
@@ -18,7 +15,7 @@ namespace wyn {
 
 namespace {
 
-// One member as every reader gives it.
+// One member as the panel lists it.
 struct Member {
     std::string path;  // stored path, "/" already turned into "\"
     bool directory = false;
@@ -28,71 +25,19 @@ struct Member {
     std::optional<std::string> description;
 };
 
-std::string Backslashes(std::string s) {
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
-
-std::string WithoutLineEnds(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
-    return s;
-}
-
-uint32_t Stamp(uint16_t date, uint16_t time) { return static_cast<uint32_t>(date) << 16 | time; }
-
 std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
     std::vector<Member> out;
-    switch (format) {
-        case ArchiveFormat::Zip:
-            for (const ZipEntry& z : ReadZipDirectory(src).entries) {
-                Member m;
-                m.path = Backslashes(z.name);
-                m.attr = z.DosAttributes();
-                m.time = Stamp(z.date, z.time);
-                m.size = z.uncompressedSize;
-                if (!z.comment.empty()) m.description = z.comment;
-                out.push_back(std::move(m));
-            }
-            break;
-        case ArchiveFormat::Arj: {
-            const ArjDirectory dir = ReadArjDirectory(src);
-            // The first record is the archive's own header, not a member.
-            for (size_t i = 1; i < dir.entries.size(); ++i) {
-                const ArjEntry& a = dir.entries[i];
-                Member m;
-                m.path = Backslashes(a.name);
-                m.directory = a.fileType == 3;
-                m.attr = a.dosAttributes;
-                m.time = Stamp(a.dosDate, a.dosTime);
-                m.size = a.uncompressedSize;
-                // ARJ keeps the line end that closed the comment's text.
-                const std::string comment = WithoutLineEnds(a.comment);
-                if (!comment.empty()) m.description = comment.substr(0, 40);
-                out.push_back(std::move(m));
-            }
-            break;
-        }
-        case ArchiveFormat::Lzh:
-            for (const LzhEntry& l : ReadLzhDirectory(src).entries) {
-                Member m;
-                m.path = Backslashes(l.name);
-                m.attr = l.attribute;
-                m.time = Stamp(l.dosDate, l.dosTime);
-                m.size = l.uncompressedSize;
-                out.push_back(std::move(m));
-            }
-            break;
-        case ArchiveFormat::Pak:
-            for (const PakEntry& p : ReadPakDirectory(src).entries) {
-                Member m;
-                m.path = Backslashes(p.name);
-                m.time = Stamp(p.date, p.time);
-                m.size = p.uncompressedSize;
-                out.push_back(std::move(m));
-            }
-            break;
-        case ArchiveFormat::None: break;
+    for (ArchiveMember& a : ReadArchiveMembers(format, src)) {
+        Member m;
+        m.path = a.DosPath();
+        m.directory = a.directory;
+        m.attr = a.attr;
+        m.time = a.time;
+        m.size = a.size;
+        m.description = std::move(a.description);
+        // An ARJ comment may run to many lines; the panel keeps the start of it.
+        if (format == ArchiveFormat::Arj && m.description) m.description = m.description->substr(0, 40);
+        out.push_back(std::move(m));
     }
     return out;
 }

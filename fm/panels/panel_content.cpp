@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/text_lines.h"
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/zip_directory.h"
 #include "platform/dos/dos.h"
@@ -10,8 +11,9 @@
 namespace wyn {
 
 namespace {
-constexpr size_t kMaxLine = 255;
-constexpr size_t kChunk = 4096;
+// The panel shows a few dozen lines: a text whose first ones are not found within a
+// megabyte is damaged, and what was read of it is enough (it is read at every redraw).
+constexpr size_t kDirInfoReads = (1u << 20) / kTextLinesReadSize;
 }  // namespace
 
 bool DosPanelContent::DriveSpace(char drive, int64_t& total, int64_t& free) {
@@ -27,38 +29,11 @@ std::vector<std::string> ReadFirstLines(const Dos& dos, const std::string& path,
                                         const std::function<bool()>& stop) {
     std::vector<std::string> lines;
     if (maxLines <= 0) return lines;
-    DosFile f;
-    if (dos.Open(path, DosOpenMode::Read, f) != kDosOk) return lines;
-    std::string cur;
-    bool pending = false, lastCr = false;
-    char buf[kChunk];
-    for (;;) {
-        if (stop && stop()) return lines;
-        size_t got = 0;
-        if (f.Read(buf, sizeof buf, got) != kDosOk) break;
-        for (size_t i = 0; i < got; ++i) {
-            const char c = buf[i];
-            if (c == '\n' && lastCr) {
-                lastCr = false;
-                continue;
-            }
-            lastCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                lines.push_back(std::move(cur));
-                cur.clear();
-                pending = false;
-                if (static_cast<int>(lines.size()) >= maxLines) return lines;
-            } else {
-                if (cur.size() < kMaxLine) cur.push_back(c);
-                pending = true;
-            }
-        }
-        if (got < sizeof buf) break;
-    }
-    if (pending && !(cur.size() == 1 && cur[0] == '\x1A')) {
-        if (!cur.empty() && cur.back() == '\x1A') cur.pop_back();
-        lines.push_back(std::move(cur));
-    }
+    // What was read before a failure or a key is shown.
+    IgnoreError(ReadTextLines(dos, path, CtrlZ::MarkAtEnd, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return static_cast<int>(lines.size()) < maxLines;
+    }, stop));
     return lines;
 }
 
@@ -71,10 +46,12 @@ std::string ZipRatioLine(const std::string& name, uint32_t compressed, uint32_t 
     return n + ratio + "%";
 }
 
-std::optional<std::vector<std::string>> DosPanelContent::DirInfoLines(const std::string& dir, int maxLines) {
+std::optional<std::vector<std::string>> DosPanelContent::DirInfoLines(const std::string& dir, int maxLines,
+                                                                     const std::function<bool()>& stop) {
     DosDirEntry e;
     if (dos_.GetEntry(dir + "DIRINFO", e) != kDosOk || (e.attr & (kAttrDirectory | kAttrVolume))) return std::nullopt;
-    return ReadFirstLines(dos_, dir + "DIRINFO", maxLines, {});
+    size_t reads = 0;
+    return ReadFirstLines(dos_, dir + "DIRINFO", maxLines, [&] { return ++reads > kDirInfoReads || (stop && stop()); });
 }
 
 namespace {

@@ -25,7 +25,8 @@ public:
 
     bool DriveSpace(char drive, int64_t& total, int64_t& free) override;
     int64_t FreeMemory() override { return freeMemory_ ? freeMemory_() : 0; }
-    std::optional<std::vector<std::string>> DirInfoLines(const std::string& dir, int maxLines) override;
+    std::optional<std::vector<std::string>> DirInfoLines(const std::string& dir, int maxLines,
+                                                         const std::function<bool()>& stop) override;
     std::optional<std::vector<std::string>> ZipLines(const std::string& file, int maxLines,
                                                      const std::function<bool()>& stop) override;
     std::vector<std::string> TextLines(const std::string& file, int maxLines,
@@ -48,7 +49,8 @@ private:
 };
 
 // The first lines of a DOS file (CR LF, LF or CR endings; at most 255
-// characters kept of each). Empty when it cannot be read.
+// characters kept of each), read until there are enough or stop() says so.
+// Empty when it cannot be read.
 std::vector<std::string> ReadFirstLines(const Dos& dos, const std::string& path, int maxLines,
                                         const std::function<bool()>& stop);
 // One QuickView line of a ZIP member: the name padded to 12, the saving in

@@ -1,6 +1,7 @@
 #include "fm/panels/panel_draw.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
@@ -165,7 +166,12 @@ void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
     s.video.Fill(p.left + 1, 10, p.left + p.width - 2, 10, kHSingle, frame);
     s.video.Put(p.left + p.width - 1, 10, kJoinRight, frame);
     const int rows = b - 11;
-    auto lines = s.content.DirInfoLines(other.path, rows);
+    // A dirinfo text is read in a moment; only a huge or damaged one gives way to a key.
+    const auto start = std::chrono::steady_clock::now();
+    auto lines = s.content.DirInfoLines(other.path, rows, [&] {
+        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200) && s.keyWaiting &&
+               s.keyWaiting();
+    });
     if (!lines) {
         s.video.WriteText(p.left + 1, 12, CentreIn("No \"dirinfo\" file found.", static_cast<size_t>(p.width - 2)), text);
         return;

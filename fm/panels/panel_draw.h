@@ -26,7 +26,9 @@ public:
     // The free-memory figure of the Info panel, in bytes.
     virtual int64_t FreeMemory() = 0;
     // First lines of the directory's "DirInfo" file; nullopt when there is none.
-    virtual std::optional<std::vector<std::string>> DirInfoLines(const std::string& dir, int maxLines) = 0;
+    // stop: asked between reads; true ends the reading with the lines read so far.
+    virtual std::optional<std::vector<std::string>> DirInfoLines(const std::string& dir, int maxLines,
+                                                                 const std::function<bool()>& stop) = 0;
     // QuickView of a ZIP: nullopt when the file is not a ZIP; else the lines to show
     // (or the two-line message of an error).
     virtual std::optional<std::vector<std::string>> ZipLines(const std::string& file, int maxLines,

@@ -102,20 +102,22 @@ ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel) {
     return o;
 }
 
-int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config) {
+int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config, const std::function<bool()>& stop) {
     if (panel.mode == kPanelArchive) return ReadArchivePanel(dos, panel);
     if (!panel.IsListMode()) return 0;
-    return ReadDirectoryPanel(dos, panel, PanelReadOptions(config, panel));
+    ReadOptions options = PanelReadOptions(config, panel);
+    options.stop = stop;
+    return ReadDirectoryPanel(dos, panel, options);
 }
 
 void RereadPanels(PanelContext& ctx, Panel& active, Panel& other) {
     FreePanelList(active);
     FreePanelList(other);
     if (active.IsListMode()) {
-        ReadPanel(ctx.dos, active, ctx.config);
+        ReadPanel(ctx.dos, active, ctx.config, ctx.stop);
         ChangeToPanelDirectory(ctx.dos, active.path);
     }
-    if (other.IsListMode()) ReadPanel(ctx.dos, other, ctx.config);
+    if (other.IsListMode()) ReadPanel(ctx.dos, other, ctx.config, ctx.stop);
 }
 
 void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b) {

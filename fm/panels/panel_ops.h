@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +43,14 @@ struct PanelContext {
     const ConfigRecord& config;
     ExtendedMemory* xms = nullptr;
     SessionRecord* session = nullptr;  // holds the saved-state flag and handle
+    // Asked while a directory's descriptions are read: true (Esc) leaves the rest out.
+    std::function<bool()> stop = {};
 };
 
 // Read options of a panel: the filter, hidden files and the sort key of its side.
 ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel);
 // Rebuilds the list of a list-mode panel (directory or archive). Returns the sort status.
-int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config);
+int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config, const std::function<bool()>& stop = {});
 // The DOS current drive and directory become those of a panel path ("C:\\DOC\\"):
 // the active panel's place is where typed commands run.
 void ChangeToPanelDirectory(Dos& dos, const std::string& path);

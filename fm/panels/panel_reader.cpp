@@ -11,9 +11,6 @@
 
 namespace wyn {
 
-namespace {
-}  // namespace
-
 void FreePanelList(Panel& panel) {
     if (!panel.IsListMode()) return;
     panel.entries.clear();
@@ -70,20 +67,25 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     panel.topIndex = panel.cursor = panel.entries.empty() ? 0 : 1;
     if (panel.entries.empty()) return status;
 
-    // Descriptions: the first line naming an entry gives its text, kept whole.
-    const std::vector<std::string> lines = ReadDescriptionFile(dos, panel.path);
-    if (!lines.empty()) {
-        std::unordered_map<std::string, std::string> first;
-        for (const std::string& line : lines) {
-            const size_t blank = line.find(' ');
-            if (blank == std::string::npos) continue;
-            first.emplace(AsciiUpper(line.substr(0, blank)), line.substr(blank + 1));
+    // Descriptions: the first line naming an entry gives its text (the rest of the line).
+    // The file is read once as a stream, only the entries' own texts are kept, and the
+    // reading ends when every entry has its text or the user stops it.
+    std::unordered_map<std::string, FileEntry*> waiting;
+    waiting.reserve(panel.entries.size());
+    for (FileEntry& e : panel.entries)
+        if (e.name != "..") waiting.emplace(AsciiUpper(e.name), &e);
+    const LineSink take = [&](std::string_view line) {
+        const size_t blank = line.find(' ');
+        if (blank == std::string_view::npos) return true;
+        const auto it = waiting.find(AsciiUpper(line.substr(0, blank)));
+        if (it != waiting.end()) {
+            it->second->description = std::string(line.substr(blank + 1));
+            waiting.erase(it);
         }
-        for (FileEntry& e : panel.entries) {
-            auto it = first.find(AsciiUpper(e.name));
-            if (it != first.end()) e.description = it->second;
-        }
-    }
+        return !waiting.empty();
+    };
+    // No file, a failed read or Esc: the entries simply have no (more) texts.
+    if (!waiting.empty()) IgnoreError(ReadDescriptionLines(dos, panel.path, take, options.stop));
     return status == kSortOk && panel.truncated ? kSortTooMany : status;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fm/panels/panel.h"
@@ -17,6 +18,8 @@ struct ReadOptions {
     std::string excludeMask;
     uint8_t sortKey = 1;
     size_t memoryBudget = 0;  // bytes the sort may take; 0: no limit
+    // Asked while the descriptions are read; true leaves the rest of them out (Esc).
+    std::function<bool()> stop;
 };
 
 // Rebuilds the list of a Files or Brief panel from its path. Returns the sort status

@@ -1,5 +1,6 @@
 #include "fm/shell/associations.h"
 
+#include "common/text_lines.h"
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
@@ -19,29 +20,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// The lines of a DOS text: CR LF, LF or CR end a line; Ctrl-Z ends the text;
-// a line longer than 255 characters is cut.
-std::vector<std::string> TextLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\x1A') break;
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines.push_back(std::move(line));
-            line.clear();
-            open = false;
-            continue;
-        }
-        open = true;
-        if (line.size() < kMaxLine) line += c;
-    }
-    if (open) lines.push_back(std::move(line));
-    return lines;
 }
 
 std::string Warning(std::string_view what, size_t lineNumber) {
@@ -76,53 +54,73 @@ std::string AssociationKey(std::string_view text) {
     return key;
 }
 
-void AssociationTable::Parse(std::string_view text, const AssociationWarning& warn) {
-    entries_.clear();
-    bool tooMany = false;
-    const std::vector<std::string> lines = TextLines(text);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const size_t number = i + 1;
-        const std::string_view line = Trim(lines[i]);
-        if (line.empty() || line.front() == ';') continue;
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            if (warn) warn(Warning("colon", number));
-            continue;
-        }
-        std::string_view command = line.substr(colon + 1);
-        while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
-        if (command.empty()) {
-            if (warn) warn(Warning("command", number));
-            continue;
-        }
-        if (entries_.size() >= static_cast<size_t>(kMaxAssociations)) {
-            tooMany = true;
-            continue;
-        }
-        // The key runs up to and including the colon, so a short extension keeps it ("C: ").
-        entries_.push_back(AssociationKey(line.substr(0, colon + 1)) + std::string(command));
+void AssociationTable::ParseLine(std::string_view text, const AssociationWarning& warn) {
+    const size_t number = ++linesSeen_;
+    const std::string_view line = Trim(text);
+    if (line.empty() || line.front() == ';') return;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        if (warn) warn(Warning("colon", number));
+        return;
     }
-    if (tooMany && warn)
+    std::string_view command = line.substr(colon + 1);
+    while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
+    if (command.empty()) {
+        if (warn) warn(Warning("command", number));
+        return;
+    }
+    if (entries_.size() >= static_cast<size_t>(kMaxAssociations)) {
+        tooMany_ = true;
+        return;
+    }
+    // The key runs up to and including the colon, so a short extension keeps it ("C: ").
+    entries_.push_back(AssociationKey(line.substr(0, colon + 1)) + std::string(command));
+}
+
+void AssociationTable::StartParse() {
+    entries_.clear();
+    linesSeen_ = 0;
+    tooMany_ = false;
+}
+
+void AssociationTable::EndParse(const AssociationWarning& warn) {
+    if (tooMany_ && warn)
         warn("Warning: Extension File|contains too many entries.|Maximum is " + std::to_string(kMaxAssociations) +
              " entries.");
 }
 
-int AssociationTable::Load(const Dos& dos, std::string_view path, const AssociationWarning& warn) {
-    entries_.clear();
-    DosFile file;
-    if (int rc = dos.Open(path, DosOpenMode::Read, file); rc != kDosOk)
-        return rc == kDosFileNotFound || rc == kDosPathNotFound ? kDosOk : rc;
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        size_t got = 0;
-        if (int rc = file.Read(buf, sizeof buf, got); rc != kDosOk) return rc;
-        text.append(buf, got);
-        if (got < sizeof buf) break;
+void AssociationTable::Parse(std::string_view text, const AssociationWarning& warn) {
+    StartParse();
+    TextLineSplitter lines(CtrlZ::EndsText, kMaxLine);
+    const LineSink sink = [&](std::string_view line) {
+        ParseLine(line, warn);
+        return true;
+    };
+    if (lines.Feed(text, sink)) lines.Finish(sink);
+    EndParse(warn);
+}
+
+int AssociationTable::Load(const Dos& dos, std::string_view path, const AssociationWarning& warn,
+                           const std::function<bool()>& stop) {
+    StartParse();
+    // Read as a stream: a huge or damaged file costs one pass and a line of memory.
+    const int rc = ReadTextLines(
+        dos, path, CtrlZ::EndsText,
+        [&](std::string_view line) {
+            ParseLine(line, warn);
+            return true;
+        },
+        stop, kMaxLine);
+    if (rc == kDosFileNotFound || rc == kDosPathNotFound) {
+        entries_.clear();
+        return kDosOk;
     }
-    IgnoreError(file.Close());  // opened for reading: nothing depends on the close
-    Parse(text, warn);
-    return kDosOk;
+    if (rc != kDosOk && rc != kTextLinesStopped) {
+        entries_.clear();
+        return rc;
+    }
+    EndParse(warn);
+    return rc;
 }
 
 const std::string* AssociationTable::Find(std::string_view extension) const {

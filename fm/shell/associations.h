@@ -38,16 +38,25 @@ public:
 
     // Replaces the table by the lines of a WYNFM.EXT text.
     void Parse(std::string_view text, const AssociationWarning& warn);
-    // Reads the file into the table. A missing file gives an empty table and no
-    // message (kDosOk); another read failure gives an empty table and its DOS code.
-    int Load(const Dos& dos, std::string_view path, const AssociationWarning& warn);
+    // Reads the file into the table, line by line as a stream. A missing file gives an
+    // empty table and no message (kDosOk); another read failure gives an empty table and
+    // its DOS code; stop() (asked between reads) ends it with the entries read so far
+    // (kTextLinesStopped).
+    int Load(const Dos& dos, std::string_view path, const AssociationWarning& warn,
+             const std::function<bool()>& stop = {});
 
     // The stored command (without its key) of the first entry for the extension:
     // its first three characters, blank-padded, in capitals.
     const std::string* Find(std::string_view extension) const;
 
 private:
+    void StartParse();
+    void ParseLine(std::string_view line, const AssociationWarning& warn);
+    void EndParse(const AssociationWarning& warn);
+
     std::vector<std::string> entries_;
+    size_t linesSeen_ = 0;
+    bool tooMany_ = false;
 };
 
 // The key an extension or an entry line gives: three characters, blank-padded, in capitals.

@@ -57,6 +57,7 @@ int RunInWindow(Console& console, const Dos& dos, const Environment& env, std::s
             return keys;
         });
     console.Flush();
+    if (r.exitCode) *r.exitCode = result.code == kDosOk ? result.exitCode : 0;
     return result.code;
 }
 

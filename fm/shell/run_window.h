@@ -21,6 +21,7 @@ struct RunWindowRequest {
     bool viaInterpreter = true;
     int x1 = 1, y1 = 1, x2 = 80, y2 = 25;  // 1-based, inclusive
     uint8_t attr = 0x07;
+    int* exitCode = nullptr;  // when given, gets the child's own exit code
 };
 
 // 0 when the child ran (its own exit code is not part of the result), a DOS

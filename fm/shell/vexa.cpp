@@ -308,13 +308,23 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
         if (!pager.Line(head) || !pager.Line(" Wyn Directory of " + target.dir) || !pager.Line("")) return;
     }
 
-    // Descriptions of the listed directory, read once.
+    // Descriptions of the listed entries, read once as a stream: only their texts are
+    // kept, and the reading ends when each has its text.
     std::unordered_map<std::string, std::string> descriptions;
-    if (!o.brief && !o.wide) {
-        for (const std::string& line : ReadDescriptionFile(dos, target.dir)) {
-            const std::string name = DescribedName(line);
-            if (!name.empty()) descriptions.emplace(name, DescriptionText(line));
-        }
+    if (!o.brief && !o.wide && !entries.empty()) {
+        std::unordered_map<std::string, bool> waiting;
+        for (const Listed& e : entries) waiting.emplace(UpperText(e.name), false);
+        size_t left = waiting.size();
+        // No file or a failed read: the listing simply shows no (more) descriptions.
+        IgnoreError(ReadDescriptionLines(dos, target.dir, [&](std::string_view line) {
+            const auto it = waiting.find(DescribedName(line));
+            if (it != waiting.end() && !it->second) {
+                it->second = true;
+                descriptions.emplace(it->first, DescriptionText(line));
+                --left;
+            }
+            return left > 0;
+        }));
     }
 
     uint64_t total = 0;

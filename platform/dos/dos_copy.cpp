@@ -82,30 +82,59 @@ int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& o
     return kDosOk;
 }
 
-int LocateCopyTarget(const Dos& dos, std::string_view dosDir, std::string_view srcPath, bool checkDosName,
+int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out) {
+    out = DosCopySource{};
+    DosDirEntry e;
+    if (const int rc = dos.GetEntry(path, e); rc != kDosOk) return rc;
+    const std::optional<std::string> host = dos.HostPath(path);
+    if (!host) return kDosPathNotFound;
+    out.path = std::string(path);
+    out.name = e.name;
+    out.hostPath = *host;
+    out.symlink = e.symlink;
+    out.size = e.size;
+    out.attr = e.attr;
+    return kDosOk;
+}
+
+int ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out) {
+    out.path = dos.ExpandPath(dosDir);
+    const std::optional<std::string> host = dos.HostPath(out.path);
+    if (!host) return kDosPathNotFound;
+    out.hostPath = *host;
+    return kDosOk;
+}
+
+DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry) {
+    DosCopySource s;
+    s.path = (dir.path.back() == '\\' ? dir.path : dir.path + "\\") + entry.name;
+    s.name = entry.name;
+    s.hostPath = JoinHostPath(dir.hostPath, entry.hostName);
+    s.symlink = entry.symlink;
+    s.size = entry.size;
+    s.attr = entry.attr;
+    return s;
+}
+
+int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src, bool checkDosName,
                      DosCopyTarget& out) {
     out = DosCopyTarget{};
-    DosDirEntry src;
-    if (const int rc = dos.GetEntry(srcPath, src); rc != kDosOk) return rc;
-    const std::string dir = dos.ExpandPath(dosDir);
-    const std::optional<std::string> hostDir = dos.HostPath(dir);
-    if (!hostDir) return kDosPathNotFound;
-    const std::string prefix = dir.back() == '\\' ? dir : dir + "\\";
-    // Messages name the target as the destination and the name the panel shows.
-    const size_t cut = srcPath.find_last_of('\\');
-    out.path = prefix + std::string(cut == std::string_view::npos ? srcPath : srcPath.substr(cut + 1));
-    const std::string exact = JoinHostPath(*hostDir, src.hostName);
+    const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
+    const size_t cut = src.path.find_last_of('\\');
+    out.path = prefix + (cut == std::string::npos ? src.path : src.path.substr(cut + 1));
+    const std::string hostName = BaseOf(src.hostPath);
+    const std::string exact = JoinHostPath(dir.hostPath, hostName);
     struct stat st {};
     if (lstat(exact.c_str(), &st) == 0) {
         FillFromHost(exact, out, dos);
         return kDosOk;
     }
     // A plain 8.3 name may stand for an entry that differs only in case.
-    const bool plainName = DosUpper(Cp437FromUtf8Lossy(src.hostName, '_')) == DosUpper(src.name);
+    const bool plainName = DosUpper(Cp437FromUtf8Lossy(hostName, '_')) == DosUpper(src.name);
     if (checkDosName && plainName) {
         DosDirEntry there;
         if (dos.GetEntry(prefix + src.name, there) == kDosOk) {
-            FillFromHost(JoinHostPath(*hostDir, there.hostName), out, dos);
+            FillFromHost(JoinHostPath(dir.hostPath, there.hostName), out, dos);
             return kDosOk;
         }
     }
@@ -113,12 +142,14 @@ int LocateCopyTarget(const Dos& dos, std::string_view dosDir, std::string_view s
     return kDosOk;
 }
 
-bool SameDosFile(const Dos& dos, std::string_view a, std::string_view b) {
-    const auto ha = dos.HostPath(a), hb = dos.HostPath(b);
-    if (!ha || !hb) return false;
-    struct stat sa {}, sb {};
-    if (stat(ha->c_str(), &sa) != 0 || stat(hb->c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+bool SameFile(const DosCopySource& src, const DosCopyTarget& target) {
+    struct stat a {}, b {};
+    if (!target.exists || stat(src.hostPath.c_str(), &a) != 0 || stat(target.hostPath.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SameEntry(const DosCopySource& src, const DosCopyTarget& target) {
+    return target.exists && src.hostPath == target.hostPath;
 }
 
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer) {
@@ -149,10 +180,9 @@ void DosFileCopy::Abandon() {
     finalPath_.clear();
 }
 
-int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, bool replaceReadOnly) {
+int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly) {
     Abandon();
-    const std::optional<std::string> srcHost = dos_.HostPath(srcPath);
-    if (!srcHost) return kDosPathNotFound;
+    const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;
     if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
 
@@ -164,8 +194,7 @@ int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, boo
         src_.Reset();
         return kDosAccessDenied;  // only regular files are read for data
     }
-    const int fl = fcntl(src_.Get(), F_GETFL);
-    if (fl >= 0) fcntl(src_.Get(), F_SETFL, fl & ~O_NONBLOCK);
+    // (O_NONBLOCK only kept a FIFO from blocking the open: it means nothing to a regular file.)
     // Others may read along but not write while we copy; a lock we cannot get changes nothing.
     struct flock lock {};
     lock.l_type = F_RDLCK;
@@ -176,8 +205,9 @@ int DosFileCopy::Open(std::string_view srcPath, const DosCopyTarget& target, boo
     atime_ = st.st_atim;
     mtime_ = st.st_mtim;
     hostName_ = BaseOf(target.hostPath);
-    attr_ = static_cast<uint8_t>(ReadDosAttr(*srcHost, BaseOf(*srcHost), st, dos_.UsesExtendedAttributes()) &
-                                 ~(kAttrDirectory | kAttrVolume));
+    attr_ = static_cast<uint8_t>(src.attr & ~(kAttrDirectory | kAttrVolume));
+    // A new file shows, with nothing stored, what its name and mode give it.
+    attrToWrite_ = target.exists || attr_ != FallbackDosAttr(hostName_, st);
     // As cp gives a new file: the source's permission bits less the umask.
     const mode_t mode = st.st_mode & 0777;
 
@@ -246,9 +276,11 @@ int DosFileCopy::Finish(bool durable) {
     if (const int e = Fault(dos_, DosCall::SetAttr)) return fail(DosCodeFromErrno(e));
     // Bits the target's file system cannot hold are dropped, as cp drops them;
     // read-only is a permission bit and always holds.
-    if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
-        rc != kDosOk && rc != kDosAccessDenied)
-        return fail(rc);
+    if (attrToWrite_) {
+        if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
+            rc != kDosOk && rc != kDosAccessDenied)
+            return fail(rc);
+    }
     if (const int e = Fault(dos_, DosCall::SetStamp)) return fail(DosCodeFromErrno(e));
     const struct timespec times[2] = {atime_, mtime_};
     if (futimens(dst_.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
@@ -270,9 +302,17 @@ int DosFileCopy::Finish(bool durable) {
     return kDosOk;
 }
 
-int CopyDosSymlink(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target) {
-    const std::optional<std::string> srcHost = dos.HostPath(srcPath);
-    if (!srcHost) return kDosPathNotFound;
+int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target) {
+    if (target.exists) return kDosAccessDenied;
+    if (const int e = Fault(dos, DosCall::MakeDir)) return DosCodeFromErrno(e);
+    if (mkdir(target.hostPath.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+DosHostDir TargetDir(const DosCopyTarget& target) { return {target.path, target.hostPath}; }
+
+int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
+    const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;
     std::vector<char> text(PATH_MAX + 1);
     const ssize_t n = readlink(srcHost->c_str(), text.data(), text.size() - 1);
@@ -304,9 +344,8 @@ int CopyDosSymlink(const Dos& dos, std::string_view srcPath, const DosCopyTarget
     return kDosOk;
 }
 
-int RenameOverDosTarget(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target) {
-    const std::optional<std::string> srcHost = dos.HostPath(srcPath);
-    if (!srcHost) return kDosPathNotFound;
+int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
+    const std::string* srcHost = &src.hostPath;
     if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
     if (target.exists) {
         if (target.directory) return kDosAccessDenied;

@@ -19,6 +19,22 @@
 
 namespace wyn {
 
+// A file to copy or move: where it is in DOS terms and on the host.
+struct DosCopySource {
+    std::string path;      // DOS path, as messages show it
+    std::string name;      // its DOS name in its directory
+    std::string hostPath;  // platform only
+    bool symlink = false;
+    uint64_t size = 0;
+    uint8_t attr = 0;  // as the directory entry showed it (a link: what it points to)
+};
+
+// A directory looked up once for all the files a walk takes from it or puts into it.
+struct DosHostDir {
+    std::string path;      // expanded DOS path
+    std::string hostPath;  // platform only
+};
+
 // Where a copy or a move of one file goes.
 struct DosCopyTarget {
     std::string path;       // DOS path, as messages show it
@@ -28,19 +44,26 @@ struct DosCopyTarget {
     uint8_t attr = 0;       // its attributes when it exists
 };
 
-// The target for the file at srcPath copied into the DOS directory dosDir: the
-// entry with the source's host name, else (when checkDosName) the entry the
-// source's 8.3 name stands for there (a name differing only in case), else a
-// new file under the source's host name. checkDosName may be off for a
-// directory this operation made itself. DOS code.
-[[nodiscard]] int LocateCopyTarget(const Dos& dos, std::string_view dosDir, std::string_view srcPath,
+[[nodiscard]] int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
+[[nodiscard]] int ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out);
+// An entry a search of dir found, without looking anything up again.
+DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry);
+
+// The target for src copied into dir: the entry with the source's host name,
+// else (when checkDosName) the entry the source's 8.3 name stands for there
+// (a name differing only in case), else a new file under the source's host
+// name. checkDosName may be off for a directory this operation made itself.
+// Messages name it as the directory and the name the source path shows.
+[[nodiscard]] int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src,
                                    bool checkDosName, DosCopyTarget& out);
 // The target at a path the user typed (copy or rename under a new name).
 [[nodiscard]] int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out);
 
-// Whether two DOS paths name one file (device and inode, links followed): hard
-// links, aliases and drive mappings of one file are one file.
-bool SameDosFile(const Dos& dos, std::string_view a, std::string_view b);
+// Whether the source and an existing target are one file (device and inode,
+// links followed): hard links, aliases and drive mappings of one file are one.
+bool SameFile(const DosCopySource& src, const DosCopyTarget& target);
+// Whether they are the very same directory entry (a rename that changes only the case).
+bool SameEntry(const DosCopySource& src, const DosCopyTarget& target);
 // Whether the DOS directory inner is outer or lies anywhere below it, judged
 // on the real host directories.
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer);
@@ -64,7 +87,7 @@ public:
     // target or, for an existing one, its temporary stand-in. An existing
     // read-only target is refused unless replaceReadOnly; an existing
     // directory always is. DOS code.
-    [[nodiscard]] int Open(std::string_view srcPath, const DosCopyTarget& target, bool replaceReadOnly);
+    [[nodiscard]] int Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
     uint64_t SourceSize() const { return size_; }
     uint8_t SourceAttr() const { return attr_; }
     // Copies the next piece (at most kDosCopyStep bytes); copied is 0 at the end. DOS code.
@@ -86,16 +109,23 @@ private:
     uint64_t done_ = 0;
     uint8_t attr_ = 0;
     std::string hostName_;
+    bool attrToWrite_ = true;  // a new file already has the bits the source shows
     bool useRange_ = true;
     struct timespec atime_ {}, mtime_ {};
 };
 
-// Recreates the symbolic link at srcPath as a link at the target (never
+// Makes the directory target (located for a source directory, so it keeps
+// that directory's host name). DOS code.
+[[nodiscard]] int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target);
+// The directory a target names, once it exists.
+DosHostDir TargetDir(const DosCopyTarget& target);
+
+// Recreates the symbolic link src as a link at the target (never
 // following it); an existing target is replaced in one step. DOS code.
-[[nodiscard]] int CopyDosSymlink(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target);
-// Moves srcPath to the target by renaming it, replacing an existing target in
+[[nodiscard]] int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
+// Moves src to the target by renaming it, replacing an existing target in
 // one step (the old one stays if the rename fails). kDosNotSameDevice across
 // file systems. DOS code.
-[[nodiscard]] int RenameOverDosTarget(const Dos& dos, std::string_view srcPath, const DosCopyTarget& target);
+[[nodiscard]] int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
 
 }  // namespace wyn

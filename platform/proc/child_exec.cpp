@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/dos.h"
@@ -19,6 +20,14 @@ struct Failure {
 }  // namespace
 
 ChildExec::ChildExec(const HostCommand& cmd, int& code) : cwd_(cmd.cwd) {
+    // exec ends every string at a NUL byte: a command holding one (from a damaged
+    // record, say) would run as something shorter than what was asked, so it does not run.
+    const auto holdsNul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
+    if (holdsNul(cmd.program) || holdsNul(cmd.cwd) || std::any_of(cmd.args.begin(), cmd.args.end(), holdsNul) ||
+        std::any_of(cmd.env.begin(), cmd.env.end(), holdsNul)) {
+        code = kDosBadFormat;
+        return;
+    }
     Environment env(cmd.env);
     path_ = ResolveProgramPath(env, cmd.program);
     code = path_.empty() ? kDosFileNotFound : kDosOk;

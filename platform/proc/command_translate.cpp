@@ -11,6 +11,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
+#include "platform/program_places.h"
 
 namespace wyn {
 namespace {
@@ -63,6 +64,21 @@ std::optional<std::string> SiblingTool(const std::string& hostPath, std::string_
     return found;
 }
 
+// The DOS archivers of the default configuration ("pkzip", "PKUNZIP.EXE", ...) are run
+// by the adapter beside the programs (or in their private program folder when installed),
+// which hands the work to the Debian tools; nullopt for any other word.
+std::optional<std::string> ArchiverAdapterCall(std::string_view word, std::string_view programHostDir) {
+    if (programHostDir.empty()) return std::nullopt;
+    std::string name = DosUpper(word);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".EXE") == 0) name.resize(name.size() - 4);
+    if (name != "PKZIP" && name != "PKUNZIP" && name != "PKPAK" && name != "PKUNPAK") return std::nullopt;
+    const std::string adapter = HelperHostPath(programHostDir, "wynarc");
+    struct stat st {};
+    if (stat(adapter.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(adapter.c_str(), X_OK) != 0) return std::nullopt;
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ShellQuote(adapter) + " " + name;
+}
+
 // A DOS path with a drive or a backslash; nullopt when it is not one we can place.
 std::optional<std::string> TranslatePath(const Dos& dos, std::string_view word, bool command,
                                          std::string_view programHostDir) {
@@ -113,6 +129,8 @@ std::string TranslateWord(const Dos& dos, std::string_view word, bool command, s
         if (auto t = TranslatePath(dos, word, command, programHostDir)) return *t;
         return asUtf8;
     }
+    if (command)
+        if (std::optional<std::string> adapter = ArchiverAdapterCall(word, programHostDir)) return *adapter;
     // A plain word is the user's text whatever files exist; only an alias names a host file
     // the shell could not find under the text typed.
     if (const std::optional<std::string> host = AliasHostName(dos, word)) {

@@ -3,7 +3,9 @@
 // exist; only what is plainly DOS is translated: a word with a drive letter and colon or a
 // backslash (a DOS path on a mapped drive, shell-quoted; program names such as
 // "WYNCOPY.EXE" in the program directory become the sibling executable without extension
-// in command position), and an 8.3 alias that stands for a different host name.
+// in command position; the DOS archivers "PKZIP", "PKUNZIP", "PKPAK" and "PKUNPAK" in command
+// position become the adapter program "wynarc" that runs the Debian tools), and an 8.3 alias
+// that stands for a different host name.
 #pragma once
 
 #include <optional>

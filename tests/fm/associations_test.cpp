@@ -1,11 +1,14 @@
 #include "fm/shell/associations.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fm/panels/panel.h"
+#include "support/test_paths.h"
 #include "tests/fm/shell_fixture.h"
 
 namespace wyn {
@@ -198,6 +201,22 @@ TEST(AssociationFile, AFailedTemplateWriteIsReportedAndTheEditorNotStarted) {
               kDosOk);
     EXPECT_FALSE(edited);
     EXPECT_FALSE(tree.Exists("RO/WYNFM.EXT"));
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+// The template installed for packagers and administrators is the one the program writes.
+TEST(AssociationFile, TheShippedTemplateIsTheBuiltInOne) {
+    std::string expected;
+    for (const std::string& line : ExtensionTemplateLines()) expected += line + "\r\n";
+    std::ifstream in(TestSourceDir() + "/data/WYNFM.EXT", std::ios::binary);
+    ASSERT_TRUE(in) << "data/WYNFM.EXT is missing";
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(shipped, expected);
 }
 
 }  // namespace

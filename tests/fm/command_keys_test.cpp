@@ -50,10 +50,7 @@ TEST(CommandTable, EveryDefaultKeyLeadsToAnAssignedCommand) {
 // The list shrinks as commands join the program; a code missing from both the
 // program and this list would be a key that silently does nothing.
 TEST(CommandTable, CommandsTheProgramDoesNotRunYet) {
-    using C = CommandCode;
-    const std::vector<CommandCode> expected = {
-        C::CopyDir,  C::PruneGraft, C::CopyTree, C::EditExtensions,
-    };
+    const std::vector<CommandCode> expected = {};
     EXPECT_EQ(WynFm::CommandsNotBuilt(), expected);
 }
 

@@ -453,10 +453,10 @@ TEST_F(PanelOps, ContentForInfoAndQuickView) {
     EXPECT_GT(total, 0);
     EXPECT_FALSE(content.DriveSpace('Q', total, free));
 
-    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 5), std::nullopt);
+    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 5, {}), std::nullopt);
     tmp.WriteFile("c/WORK/DirInfo", "first\r\nsecond\nthird\rfourth");
-    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 3), (Names{"first", "second", "third"}));
-    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 9), (Names{"first", "second", "third", "fourth"}));
+    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 3, {}), (Names{"first", "second", "third"}));
+    EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 9, {}), (Names{"first", "second", "third", "fourth"}));
 
     tmp.WriteFile("c/WORK/long.txt", std::string(300, 'x') + "\r\n\tnext\r\n\x1A");
     const Names text = content.TextLines("C:\\WORK\\LONG.TXT", 10, {});

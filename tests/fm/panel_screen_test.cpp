@@ -23,7 +23,8 @@ public:
         return true;
     }
     int64_t FreeMemory() override { return 640 * 1024; }
-    std::optional<std::vector<std::string>> DirInfoLines(const std::string&, int maxLines) override {
+    std::optional<std::vector<std::string>> DirInfoLines(const std::string&, int maxLines,
+                                                         const std::function<bool()>&) override {
         if (!dirInfo) return std::nullopt;
         std::vector<std::string> l = *dirInfo;
         if (static_cast<int>(l.size()) > maxLines) l.resize(static_cast<size_t>(maxLines));

@@ -52,7 +52,8 @@ struct RunFixture {
         dir.MakeDir("SUB");
         dir.MakeDir("WYN");
         fs::copy_file(wyn::TestBinaryDir() + "/KESTRAL.LIB", dir / "WYN/KESTRAL.LIB");
-        if (!extensionFile.empty()) dir.WriteFile("WYN/WYNFM.EXT", extensionFile);
+        // WYNFM.EXT lives beside the configuration: in WYN, C:\ here.
+        if (!extensionFile.empty()) dir.WriteFile("WYNFM.EXT", extensionFile);
         dir.MakeDir("bin");
         env = Environment({"WYN=C:\\", "PROMPT=$p$g", "XDG_RUNTIME_DIR=" + dir.path(),
                            "PATH=" + (dir / "bin") + ":/usr/bin:/bin", "HOME=" + dir.path()});

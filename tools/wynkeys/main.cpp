@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/input.h"
+#include "platform/program_info.h"
 #include "platform/term/terminal_console.h"
 
 namespace wyn {
@@ -197,7 +198,21 @@ private:
 }  // namespace
 }  // namespace wyn
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: wynkeys [25|43|50]\n"
+    "       wynkeys --help | --version\n"
+    "\n"
+    "Shows what this terminal's keys and mouse send to the Kestral Shell's programs:\n"
+    "each key with its BIOS scan code, character and one-byte key code, the shift\n"
+    "flags as they change and where they come from, and mouse button events, on a\n"
+    "screen of 25 (default), 43 or 50 rows. Esc twice quits.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = wyn::AnswerInfoOption(argc, argv, "wynkeys", kUsage)) return *answered;
     int rows = 25;
     if (argc > 1) {
         rows = std::atoi(argv[1]);

@@ -26,6 +26,7 @@
 #include "fm/shell/window_painter.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/program_info.h"
 #include "platform/mem/host_memory.h"
 #include "platform/proc/final_dir.h"
 #include "platform/proc/mirrored_run.h"
@@ -177,8 +178,22 @@ int Launch(const Environment& env) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "Usage: wynlaunch\n"
+    "       wynlaunch --help | --version\n"
+    "\n"
+    "The resident launcher of the Kestral Shell: runs WynFM (wynfm beside this\n"
+    "program) on a session record it keeps, runs each command WynFM hands over on\n"
+    "the DOS screen, and starts WynFM again, which comes back with its panels,\n"
+    "selection and history, until WynFM is quit.\n"
+    "\n"
+    "The session record lives in the per-user runtime directory\n"
+    "($XDG_RUNTIME_DIR, else a private directory under /tmp) and is removed at the end.\n"
+    "WynFM's environment variables (WYNDRIVES, WYN, COMSPEC, WYNLASTDIR) reach it\n"
+    "unchanged; see wynfm --help.\n";
+
 int main(int argc, char** argv) {
-    (void)argv;
+    if (std::optional<int> answered = wyn::AnswerInfoOption(argc, argv, "wynlaunch", kUsage)) return *answered;
     if (argc != 1) {
         std::fprintf(stderr, "Usage: wynlaunch\n  Runs WynFM and the commands it hands over, until WynFM is quit.\n");
         return 2;

@@ -321,3 +321,31 @@ TEST_F(CopyCommandsTest, NothingRunsWithoutADestinationOrOnADirectory) {
 
 }  // namespace
 }  // namespace wyn
+
+namespace wyn {
+namespace {
+
+using test::CopyFixture;
+
+TEST(CopyToArchives, ANonDirectoryDestinationOrAnArchivePanelGoesToTheArchivers) {
+    CopyFixture f;
+    f.tmp.WriteFile("src/a.txt", "a");
+    f.tmp.WriteFile("src/b.txt", "b");
+    f.Reread();
+    f.Select({"a.txt", "b.txt"});
+    f.dialogs.destination = "C:\\DST\\PACK.XYZ";
+    CopyFiles(f.ctx, f.dialogs);
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Unable to determine|destination archive type."});
+    EXPECT_TRUE(f.Names("dst").empty());
+
+    f.ui.messages.clear();
+    f.left.mode = kPanelArchive;
+    f.left.rememberedName = "a.txt";
+    f.dialogs.destination = "C:\\DST\\NOT-THERE";
+    CopyFiles(f.ctx, f.dialogs);
+    EXPECT_EQ(f.dialogs.requests.back().prompt, "Decompress 2 files to:");
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Unable to decompress files.||Destination is not a directory."});
+}
+
+}  // namespace
+}  // namespace wyn

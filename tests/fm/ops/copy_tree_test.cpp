@@ -25,7 +25,7 @@ using test::CopyFixture;
 // Plain directory services: no stored tree to keep in step.
 TreeServices PlainTree(Dos& dos) {
     TreeServices t;
-    t.makeDirectory = [&dos](const std::string& p) { return dos.MakeDir(p); };
+    t.added = [](const std::string&) {};
     t.removeDirectory = [&dos](const std::string& p) { return dos.RemoveDir(p); };
     t.treeSize = [&dos](const std::string& p) {
         TreeCount c;
@@ -103,16 +103,46 @@ TEST_F(CopyTreeTest, CopyTreeRecreatesEverythingWithAttributesAndDescriptions) {
     EXPECT_FALSE(abortRequested);
 }
 
-TEST_F(CopyTreeTest, MoveTreeRenamesEachFileAndRemovesTheEmptiedDirectories) {
+TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {
     const auto before = Snapshot(tmp / "src/TREE");
-    const ino_t inode = Stat("src/TREE/A/DEEP/two.txt").st_ino;
-    ui.answers = {OpAnswer::Yes};
+    const ino_t inode = Stat("src/TREE").st_ino;
+    std::vector<std::pair<std::string, std::string>> renamed;
+    tree.renamed = [&](const std::string& from, const std::string& to) { renamed.emplace_back(from, to); };
     CopyTreeFiles(ctx, dialogs, tree, true);
     EXPECT_STREQ(dialogs.requests.at(0).title, "Move Tree");
     EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
     EXPECT_FALSE(tmp.Exists("src/TREE"));
-    EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode);
+    EXPECT_EQ(Stat("dst/TREE").st_ino, inode);
+    EXPECT_EQ(renamed, (std::vector<std::pair<std::string, std::string>>{{"C:\\SRC\\TREE", "C:\\DST\\TREE"}}));
     EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmptiedDirectories) {
+    tmp.MakeDir("dst/TREE/A");
+    tmp.WriteFile("dst/TREE/A/theirs.txt", "theirs");
+    const auto before = Snapshot(tmp / "src/TREE");
+    const ino_t inode = Stat("src/TREE/A/DEEP/two.txt").st_ino;
+    ui.answers = {OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, true);
+    auto after = Snapshot(tmp / "dst/TREE");
+    EXPECT_EQ(after["A/theirs.txt"], "theirs");
+    after.erase("A/theirs.txt");
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(tmp.Exists("src/TREE"));
+    EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode) << "renamed, never copied";
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {
+    tmp.MakeDir("src/My Project/Long Directory Name");
+    tmp.WriteFile("src/My Project/Long Directory Name/notes for later.txt", "long");
+    Reread();
+    ASSERT_TRUE(Highlight("MYPROJ~1"));
+    const auto before = Snapshot(tmp / "src/My Project");
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    EXPECT_EQ(Snapshot(tmp / "dst/My Project"), before);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -176,7 +206,8 @@ TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
         // An existing directory inside the tree itself: the walk would meet its own output.
         {"C:\\SRC\\TREE\\A", false, {"Unable to copy files into a|subdirectory of the directory|to be copied."}},
         {"C:", false, {"Cannot copy files|over themselves."}},  // the drive's current directory is SRC
-        {"C:\\NOWHERE.ZIP", false, {"Archive type not|supported for compression."}},
+        // Not a directory: the archiver operation takes it (and cannot tell its kind).
+        {"C:\\NOWHERE.TXT", false, {"Unable to determine|destination archive type."}},
         {"C:\\SRC\\", true, {"Unable to copy 7 files and 4 directories over themselves."}},
         {"C:\\SRC\\TREE\\top.txt", true,
          {"Unable to copy 7 files and 4 directories to|C:\\SRC\\TREE\\top.txt|because it is not a directory."}},
@@ -207,8 +238,11 @@ TEST_F(CopyTreeTest, ADirectoryThatCannotBeMadeStopsTheWholeOperation) {
     EXPECT_FALSE(abortRequested) << "cleared when the operation ends";
 }
 
-TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
-    auto setup = [](CopyFixture& f) {
+TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
+    // A tree moved into one that is already there goes file by file.
+    bool into = false;
+    auto setup = [&into](CopyFixture& f) {
+        if (into) f.tmp.MakeDir("dst/TREE");
         f.tmp.MakeDir("src/TREE/SUB");
         f.tmp.WriteFile("src/TREE/a.txt", std::string(200000, 'a'));
         f.tmp.WriteFile("src/TREE/SUB/b.txt", "bee");
@@ -217,7 +251,8 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
     };
     const std::map<std::string, std::string> files = {{"a.txt", std::string(200000, 'a')}, {"SUB/b.txt", "bee"}};
     int counts[kDosCallKinds] = {};
-    for (bool move : {false, true}) {
+    for (const auto& [move, existing] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        into = existing;
         {
             CopyFixture f;
             setup(f);
@@ -232,7 +267,7 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeMoveLosesNoFile) {
                 f.dos.Faults().Reset();
                 f.dos.Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
                 ::testing::ScopedTrace trace(__FILE__, __LINE__,
-                                             (move ? "move" : "copy") + std::string(", call kind ") + std::to_string(k) +
+                                             (move ? (into ? "move into" : "move") : "copy") + std::string(", call kind ") + std::to_string(k) +
                                                  " #" + std::to_string(n));
                 CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
                 for (const auto& [rel, content] : files) {

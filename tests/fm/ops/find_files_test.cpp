@@ -173,6 +173,14 @@ TEST_F(FindTest, NoMatchEscAndCancel) {
     EXPECT_TRUE(ui.messages.empty()) << "an empty pattern searches nothing";
 }
 
+TEST_F(FindTest, EscWhileAFileIsReadEndsTheWalk) {
+    for (int i = 0; i < 6; ++i) tmp.WriteFile("DOCS/f" + std::to_string(i) + ".txt", "abc");
+    ui.keys = {0, 27};  // nothing at the first file's block, Esc at the second's
+    EXPECT_EQ(Find(Request("*.txt", FindScope::CurrentOnly, "abc")), Lines{});
+    EXPECT_EQ(dialogs.contentFiles.size(), 2u) << "no file is read after Esc";
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(FindTest, TheChosenLinePutsThePanelOnTheFile) {
     // main.c in C:\IN\: a name and a directory that both hold "in".
     const Lines all = Find(Request("main.c"), 2);

@@ -172,6 +172,31 @@ TEST_F(Translate, OnlyWhatIsPlainlyDosIsTranslated) {
     EXPECT_EQ(RunShell("echo sub Sub SUB arc"), "sub Sub SUB arc\n");
 }
 
+TEST_F(Translate, DosArchiverNamesRunTheAdapter) {
+    const std::string bin = tmp / "bin";
+    // No adapter beside the programs (nor in their private folder): the names stay as typed.
+    EXPECT_EQ(TranslateCommand(*dos, "pkzip C:\\A.ZIP", bin), "pkzip " + tmp.path() + "/c/A.ZIP");
+    tmp.WriteFile("bin/wynarc", "#!/bin/sh\necho adapter \"$@\"\n");
+    chmod((tmp / "bin/wynarc").c_str(), 0755);
+    struct Case {
+        std::string dos, host;
+    };
+    const std::vector<Case> cases = {
+        {"pkzip C:\\NEW.ZIP @/run/l", bin + "/wynarc pkzip " + tmp.path() + "/c/NEW.ZIP @/run/l"},
+        {"PKZIP.EXE -m x.zip", bin + "/wynarc pkzip -m x.zip"},
+        {"PkUnZip -d a.zip", bin + "/wynarc pkunzip -d a.zip"},
+        {"pkpak -d a.arc", bin + "/wynarc pkpak -d a.arc"},
+        {"PKUNPAK.exe a.arc", bin + "/wynarc pkunpak a.arc"},
+        {"ls | pkzip", "ls | " + bin + "/wynarc pkzip"},
+        // Only the program word, and only these names.
+        {"echo pkzip", "echo pkzip"},
+        {"arj a x.arj", "arj a x.arj"},
+        {"pkzip2 a", "pkzip2 a"},
+        {"lha a x.lzh", "lha a x.lzh"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TranslateCommand(*dos, c.dos, bin), c.host) << c.dos;
+}
+
 TEST_F(Translate, RunsDosProgramsInTheCurrentDirectory) {
     tmp.WriteFile("c/doc/note.txt", "hi");
     Environment env({"PATH=/usr/bin:/bin"});

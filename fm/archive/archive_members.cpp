@@ -1,0 +1,96 @@
+#include "fm/archive/archive_members.h"
+
+#include "fm/archive/arj_directory.h"
+#include "fm/archive/lzh_directory.h"
+#include "fm/archive/method_names.h"
+#include "fm/archive/pak_directory.h"
+#include "fm/archive/zip_directory.h"
+
+namespace wyn {
+
+namespace {
+
+uint32_t Stamp(uint16_t date, uint16_t time) { return static_cast<uint32_t>(date) << 16 | time; }
+
+std::string WithoutLineEnds(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string ArchiveMember::DosPath() const {
+    std::string s = storedName;
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src) {
+    std::vector<ArchiveMember> out;
+    switch (format) {
+        case ArchiveFormat::Zip: {
+            ZipDirectory dir = ReadZipDirectory(src);
+            out.reserve(dir.entries.size());
+            for (ZipEntry& z : dir.entries) {
+                ArchiveMember m;
+                m.storedName = std::move(z.name);
+                m.attr = z.DosAttributes();
+                m.time = Stamp(z.date, z.time);
+                m.size = z.uncompressedSize;
+                m.compressedSize = z.compressedSize;
+                m.method = ZipMethodName(z.method);
+                if (!z.comment.empty()) m.description = std::move(z.comment);
+                out.push_back(std::move(m));
+            }
+            break;
+        }
+        case ArchiveFormat::Arj: {
+            ArjDirectory dir = ReadArjDirectory(src);
+            // The first record is the archive's own header, not a member.
+            for (size_t i = 1; i < dir.entries.size(); ++i) {
+                ArjEntry& a = dir.entries[i];
+                ArchiveMember m;
+                m.storedName = std::move(a.name);
+                m.directory = a.fileType == kArjDirectoryType;
+                m.attr = a.dosAttributes;
+                m.time = Stamp(a.dosDate, a.dosTime);
+                m.size = a.uncompressedSize;
+                m.compressedSize = a.compressedSize;
+                m.method = std::to_string(a.method);
+                // ARJ keeps the line end that closed the comment's text.
+                const std::string comment = WithoutLineEnds(a.comment);
+                if (!comment.empty()) m.description = comment;
+                out.push_back(std::move(m));
+            }
+            break;
+        }
+        case ArchiveFormat::Lzh:
+            for (LzhEntry& l : ReadLzhDirectory(src).entries) {
+                ArchiveMember m;
+                m.storedName = std::move(l.name);
+                m.attr = l.attribute;
+                m.time = Stamp(l.dosDate, l.dosTime);
+                m.size = l.uncompressedSize;
+                m.compressedSize = l.compressedSize;
+                m.method = std::string(l.Method());
+                out.push_back(std::move(m));
+            }
+            break;
+        case ArchiveFormat::Pak:
+            for (PakEntry& p : ReadPakDirectory(src).entries) {
+                ArchiveMember m;
+                m.storedName = std::move(p.name);
+                m.time = Stamp(p.date, p.time);
+                m.size = p.uncompressedSize;
+                m.compressedSize = p.compressedSize;
+                m.method = PakMethodName(p.method);
+                out.push_back(std::move(m));
+            }
+            break;
+        case ArchiveFormat::None: break;
+    }
+    return out;
+}
+
+}  // namespace wyn

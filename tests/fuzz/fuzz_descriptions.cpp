@@ -1,0 +1,40 @@
+// DESCRIPT.ION is outside bytes: read as a stream in pieces of any size, it must
+// give the lines the whole-file reading gives (cut to 255 characters), and each
+// line's name and text must keep their limits.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text_lines.h"
+#include "fm/ops/descriptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace wyn;
+    if (size == 0) return 0;
+    const size_t piece = 1 + data[0] % 64;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::string> streamed;
+    TextLineSplitter splitter(CtrlZ::MarkAtEnd);
+    const LineSink sink = [&](std::string_view line) {
+        if (line.size() > 255) std::abort();
+        streamed.emplace_back(line);
+        return true;
+    };
+    for (size_t i = 0; i < bytes.size(); i += piece) splitter.Feed(bytes.substr(i, piece), sink);
+    splitter.Finish(sink);
+
+    const std::vector<std::string> whole = SplitDescriptionLines(bytes);
+    if (whole.size() != streamed.size()) std::abort();
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i].substr(0, 255) != streamed[i]) std::abort();
+        const std::string name = DescribedName(whole[i]);
+        const std::string text = DescriptionText(whole[i]);
+        if (name.empty() != text.empty()) std::abort();  // a named line always has a text (" " at least)
+        if (text.size() > kDescriptionLength) std::abort();
+        if (name.find(' ') != std::string::npos) std::abort();
+    }
+    return 0;
+}
