@@ -19,6 +19,8 @@
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/lzhuf.h"
 #include "fm/crypt/password.h"
+#include "fm/ops/delete_progress.h"
+#include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -73,24 +75,17 @@ std::vector<uint8_t> MixedText(size_t n) {
     return v;
 }
 
-class NullUi final : public wyn::CryptUi {
+// Answers Yes, never sees a key, and prints messages.
+class NullUi final : public wyn::OpUi {
 public:
-    void ShowMessage(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-    uint8_t AskYesNoCancelAll(std::string_view, uint8_t) override { return 0; }
-    bool EscPressed() override { return false; }
-    void OpenWindow(uint8_t, int) override {}
-    void ShowPath(std::string_view) override {}
-    void ShowProgress(int, int, uint64_t, uint64_t) override {}
-    void CloseWindow() override {}
-};
-
-class DeleteEraser final : public wyn::FileEraser {
-public:
-    explicit DeleteEraser(const wyn::Dos& dos) : dos_(dos) {}
-    bool EraseFile(std::string_view path, uint8_t, bool) override { return dos_.Delete(path) == wyn::kDosOk; }
-
-private:
-    const wyn::Dos& dos_;
+    void Message(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
+    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    uint8_t PollKey() override { return 0; }
+    void Idle() override {}
+    bool ProgressDue() override { return false; }
+    wyn::OpScreen* Screen() override { return nullptr; }
 };
 
 const fs::path& BigFile() {
@@ -120,13 +115,13 @@ BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
-    DeleteEraser eraser(dos);
+    wyn::DeleteProgress eraser(dos, ui, 1, wyn::WipeMethod::None, true);
     const wyn::Password password("Benchmark");
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(BigFile(), Folder() / "plain.dat", fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        wyn::CryptJob job(dos, ui, eraser, 1, 1, true);
+        wyn::CryptJob job(dos, ui, eraser, 1, true);
         if (job.EncryptFile(password, "C:\\PLAIN.DAT") != wyn::CryptFileResult::Done)
             state.SkipWithError("encryption failed");
     }

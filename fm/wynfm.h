@@ -243,7 +243,6 @@ private:
     void FunctionKeyBinding(int number, int shift);
     bool PanelDialog(int kind);
     void ShowHistory();
-    void CryptCommand(bool encrypt);
     void ClearCommandLine();
 
     // Speed search (wynfm_speed_search.cpp).

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/ui/about_dialog.h"
+#include "fm/crypt/crypt_commands.h"
 #include "fm/ops/attributes_change.h"
 #include "fm/ops/compare_panels.h"
 #include "fm/ops/copy_commands.h"
@@ -140,8 +141,8 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::LeftBrief, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelBrief); }},
         {C::LeftArchive, [](WynFm& f) { f.LeftArchiveCommand(); }},
         {C::RightBrief, [](WynFm& f) { f.SetPanelModeCommand(f.RightPanel(), kPanelBrief); }},
-        {C::Encrypt, [](WynFm& f) { f.CryptCommand(true); }},
-        {C::Decrypt, [](WynFm& f) { f.CryptCommand(false); }},
+        {C::Encrypt, [](WynFm& f) { f.RunPanelOperation(EncryptCommand); }},
+        {C::Decrypt, [](WynFm& f) { f.RunPanelOperation(DecryptCommand); }},
     }};
     static_assert(InCodeOrder(kRows), "one row per command code, in code order");
     return kRows[static_cast<size_t>(code)].run;

@@ -5,12 +5,11 @@
 #include "common/ui/pick_list.h"
 #include "fm/command_keys.h"
 #include "fm/archive/archive_viewer.h"
-#include "fm/crypt/crypt_commands.h"
-#include "fm/crypt/wipe_eraser.h"
 #include "fm/ops/edit_commands.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
+#include "fm/shell/name_fragments.h"
 #include "fm/view/dbf_viewer.h"
 #include "fm/view/view_text_file.h"
 #include "common/ui/about_dialog.h"
@@ -67,39 +66,9 @@ uint32_t HundredthsOfDay(const DosDateTime& t) {
 }  // namespace
 
 std::string ExpandTemplate(std::string_view tmpl, std::string_view directory, std::string_view name) {
-    const size_t dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    const std::string_view dir = directory.empty() ? directory : directory.substr(0, directory.size() - 1);
-    std::string out;
-    for (char c : tmpl) {
-        if (c == '!') out += base;
-        else if (c == '#') out += ext;
-        else if (c == '@') out += dir;
-        else out += c;
-        if (out.size() >= 255) break;
-    }
+    std::string out = ExpandTemplateParts(tmpl, PartsOfDosName(directory, name)).text;
     if (out.size() > 255) out.resize(255);
     return out;
-}
-
-void WynFm::CryptCommand(bool encrypt) {
-    WipeEraser eraser(dos_, [this](std::string_view text) { ShowMessage(text); });
-    CryptCommandContext ctx{input_,  dialogs_,        colours_, config_,
-                            dos_,    panels_[0],      abortRequested_, eraser,
-                            [this](int topic) {
-                                if (topic < 0) {
-                                    if (help_.IsOpen()) help_.ShowIndex();
-                                } else {
-                                    ShowHelpTopic(topic);
-                                }
-                            }};
-    const bool processed = encrypt ? EncryptCommand(ctx) : DecryptCommand(ctx);
-    if (!processed) return;
-    SavePanelState();
-    RereadPanels();
-    RestorePanelState();
-    DrawPrompt();
 }
 
 void WynFm::ShowHelpTopic(int topic) {
@@ -417,19 +386,15 @@ void WynFm::FunctionKeyBinding(int number, int shift) {
     const FileEntry* cur = a.Current();
     if (!e || !session_.panelsShown || e->externalCommand.empty() || !cur) return;
     // The expansion reaches the host interpreter as text; a name part that the
-    // interpreter would read as syntax is refused instead of run.
-    const size_t dot = cur->name.find('.');
-    const std::string base = cur->name.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : cur->name.substr(dot + 1);
-    const std::string& t = e->externalCommand;
-    const bool unsafe = (t.find('!') != std::string::npos && !SafeSubstitution(base)) ||
-                        (t.find('#') != std::string::npos && !SafeSubstitution(ext)) ||
-                        (t.find('@') != std::string::npos && !SafeSubstitution(a.path));
-    if (unsafe) {
+    // interpreter would read as syntax, or that could name another file or an option,
+    // is refused instead of run.
+    std::optional<std::string> expanded = ExpandTemplateForEntry(dos_, e->externalCommand, a.path, cur->name);
+    if (!expanded) {
         ShowMessage("The hilighted name holds characters|a command line would take|as commands.");
         return;
     }
-    commandLine_ = ExpandTemplate(t, a.path, cur->name);
+    if (expanded->size() > 255) expanded->resize(255);
+    commandLine_ = std::move(*expanded);
     commandCursor_ = commandLine_.size() + 1;
     commandFirst_ = 1;
     RunCommandLine();

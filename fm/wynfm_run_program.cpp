@@ -289,7 +289,7 @@ void WynFm::RunEntry(const FileEntry& entry) {
     for (char& c : ext)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     std::string command;
-    const AssociationResult assoc = LookupAssociation(associations_, a, ext);
+    const AssociationResult assoc = LookupAssociation(associations_, a, ext, &dos_);
     if (assoc.status == AssociationStatus::UnsafeName) return ShowMessage(kUnsafeName);
     if (assoc.status == AssociationStatus::Command) {
         command = assoc.command;

@@ -12,6 +12,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/proc/command_translate.h"
 #include "platform/proc/private_list_file.h"
 
 namespace wyn {
@@ -127,7 +128,10 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         const std::vector<std::string> names = WritePackList(ctx);
         if (names.empty()) return;
         // No archiver runs without its list: it would take every file for its own.
-        const int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
+        int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
+        // The list's path goes onto a shell command line as it is: a runtime folder whose
+        // name a shell would read as more than a name is not used.
+        if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
         if (rc != kDosOk) {
             ctx.ui.Message("Unable to write the list of files|for the archiver.|Error: " + std::to_string(rc));
             return;

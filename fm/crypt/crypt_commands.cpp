@@ -8,13 +8,13 @@
 #include "common/config/config_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_job.h"
-#include "fm/crypt/crypt_screen_ui.h"
 #include "fm/crypt/password.h"
+#include "fm/ops/delete_progress.h"
+#include "fm/ops/delete_window.h"
 #include "fm/ops/dialog_parts.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_ops.h"
 #include "kit/form.h"
-#include "kit/input.h"
 #include "kit/window.h"
 
 namespace wyn {
@@ -43,14 +43,14 @@ bool Usable(const Panel& p) {
 // questions and the progress window, until the command ends.
 class PasswordDialog {
 public:
-    PasswordDialog(CryptCommandContext& ctx, bool encrypt, int files)
+    PasswordDialog(OpContext& ctx, OpScreen& screen, bool encrypt, int files)
         : ctx_(ctx),
           withMethod_(encrypt),
-          box_(ctx.input.host().console.Video(), 8, 8, 72, 18,
-               BoxStyle(ctx.colours, Colour::SubfunctionWindow, Colour::SubfunctionText,
+          box_(screen.video, 8, 8, 72, 18,
+               BoxStyle(screen.colours, Colour::SubfunctionWindow, Colour::SubfunctionText,
                         encrypt ? "File Encryption" : "File Decryption", 9)),
-          form_(ctx.input) {
-        const ColourTable& c = ctx.colours;
+          form_(screen.input) {
+        const ColourTable& c = screen.colours;
         const uint8_t text = c.Attr(Colour::SubfunctionText);
         box_.WriteAt(10, 10,
                      std::string("You have selected to ") + (encrypt ? "encrypt " : "decrypt ") +
@@ -65,7 +65,7 @@ public:
         }
         form_.SetColours(
             ColoursOf(c, Colour::SubfunctionText, Colour::SubfunctionButtons, Colour::SubfunctionButtonHilight));
-        form_.SetKeyHook(HelpKeys(ctx.help, encrypt ? kHelpEncrypt : kHelpDecrypt));
+        form_.SetKeyHook(HelpKeys(screen.showHelp, encrypt ? kHelpEncrypt : kHelpDecrypt));
         form_.SetLetterHotKeys(true);
         TextFieldOptions field;
         field.width = 20;
@@ -86,7 +86,7 @@ public:
             if (!r.accepted) return false;
             password.Take(typed_);
             if (password.size() >= kMinPasswordLength) return true;
-            ctx_.dialogs.ShowMessage(kTooShortFirst, true);
+            ctx_.ui.Message(kTooShortFirst);
             // A different password is asked for: it is typed afresh, not added to the short one.
             form_.SetText(passwordField_, "");
         }
@@ -95,7 +95,7 @@ public:
     int Method() const { return choice_ + 1; }
 
 private:
-    CryptCommandContext& ctx_;
+    OpContext& ctx_;
     bool withMethod_;
     Window box_;
     Form form_;
@@ -105,17 +105,17 @@ private:
 };
 
 // The second password box of Encrypt; false when cancelled.
-bool VerifyPassword(CryptCommandContext& ctx, Password& again) {
-    const ColourTable& c = ctx.colours;
+bool VerifyPassword(OpContext& ctx, OpScreen& screen, Password& again) {
+    const ColourTable& c = screen.colours;
     const uint8_t text = c.Attr(Colour::FunctionText);
-    Window box(ctx.input.host().console.Video(), 20, 10, 60, 18,
+    Window box(screen.video, 20, 10, 60, 18,
                BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, "Password Verification", 21));
     box.WriteAt(22, 12, "Please re-enter your password.", text);
     box.WriteAt(22, 14, "Password: ", text);
     std::string typed;
-    Form form(ctx.input);
+    Form form(screen.input);
     form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
-    form.SetKeyHook(HelpKeys(ctx.help, kHelpEncrypt));
+    form.SetKeyHook(HelpKeys(screen.showHelp, kHelpEncrypt));
     form.SetLetterHotKeys(true);
     TextFieldOptions field;
     field.width = 20;
@@ -130,24 +130,27 @@ bool VerifyPassword(CryptCommandContext& ctx, Password& again) {
         }
         again.Take(typed);
         if (again.size() >= kMinPasswordLength) return true;
-        ctx.dialogs.ShowMessage(kTooShortAgain, true);
+        ctx.ui.Message(kTooShortAgain);
         form.SetText(passwordField, "");
     }
 }
 
-bool Confirmed(CryptCommandContext& ctx, int files) {
+bool Confirmed(OpContext& ctx, int files) {
     const std::string dir = PanelDirText(ctx.active);
     const std::string text = files > 1 ? "About to encrypt " + std::to_string(files) + " files in|" + dir +
                                              ".|Are you sure?"
                                        : "About to encrypt \"" + ctx.active.Current()->name + "\" in path|" + dir +
                                              ".|Are you sure?";
-    return ctx.dialogs.AskYesNoCancel(text, true, ctx.config.DeleteDefaultsToYes ? 0 : 1) == 0;
+    return ctx.ui.AskYesNoCancel(text, ctx.config.DeleteDefaultsToYes ? OpAnswer::Yes : OpAnswer::No) == OpAnswer::Yes;
 }
 
 // Runs the job over the selected entries (or the one under the cursor).
-void ProcessFiles(CryptCommandContext& ctx, bool encrypt, int files, int method, const Password& password) {
-    CryptScreenUi ui(ctx.input, ctx.dialogs, ctx.colours);
-    CryptJob job(ctx.dos, ui, ctx.eraser, files, ctx.config.EncryptWipeMethod, ctx.config.DeleteDefaultsToYes != 0);
+void ProcessFiles(OpContext& ctx, OpScreen& screen, bool encrypt, int files, int method, const Password& password) {
+    // The same window, under the same title, for both commands.
+    DeleteWindow window(screen, "File Encryption");
+    const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
+    DeleteProgress eraser(ctx.dos, ctx.ui, files, WipeMethodFrom(ctx.config.EncryptWipeMethod), defaultYes, &window);
+    CryptJob job(ctx.dos, ctx.ui, eraser, files, defaultYes, &window);
     job.OpenWindow();
     if (encrypt) job.SetMethod(method);
     std::vector<int> list;
@@ -168,35 +171,35 @@ void ProcessFiles(CryptCommandContext& ctx, bool encrypt, int files, int method,
             e.selected = false;
             --ctx.active.selectedCount;
         }
-        ctx.input.RunIdleTasks();
-        if (ctx.input.KeyOrMouseWaiting() && (ctx.input.InputClosed() || ctx.input.ReadKeyOrMouse() == key::kEsc))
-            ctx.abortRequested = true;
+        ctx.ui.Idle();
+        if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
     }
 }
 
-bool RunCommand(CryptCommandContext& ctx, bool encrypt) {
-    if (!Usable(ctx.active)) return false;
+OpResult RunCommand(OpContext& ctx, bool encrypt) {
+    OpScreen* screen = ctx.ui.Screen();
+    if (screen == nullptr || !Usable(ctx.active)) return {};
     ctx.abortRequested = false;
     const int files = ctx.active.selectedCount > 0 ? ctx.active.selectedCount : 1;
-    PasswordDialog dialog(ctx, encrypt, files);
+    PasswordDialog dialog(ctx, *screen, encrypt, files);
     Password password;
-    if (!dialog.Run(password)) return false;
+    if (!dialog.Run(password)) return {};
     if (encrypt) {
         Password again;
-        if (!VerifyPassword(ctx, again)) return false;
+        if (!VerifyPassword(ctx, *screen, again)) return {};
         if (!(again == password)) {
-            ctx.dialogs.ShowMessage(kMismatch, true);
-            return false;
+            ctx.ui.Message(kMismatch);
+            return {};
         }
-        if (!Confirmed(ctx, files)) return false;
+        if (!Confirmed(ctx, files)) return {};
     }
-    ProcessFiles(ctx, encrypt, files, dialog.Method(), password);
-    return true;
+    ProcessFiles(ctx, *screen, encrypt, files, dialog.Method(), password);
+    return Refresh(kRefreshEverything);
 }
 
 }  // namespace
 
-bool EncryptCommand(CryptCommandContext& ctx) { return RunCommand(ctx, true); }
-bool DecryptCommand(CryptCommandContext& ctx) { return RunCommand(ctx, false); }
+OpResult EncryptCommand(OpContext& ctx) { return RunCommand(ctx, true); }
+OpResult DecryptCommand(OpContext& ctx) { return RunCommand(ctx, false); }
 
 }  // namespace wyn

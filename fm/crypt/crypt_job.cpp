@@ -7,8 +7,9 @@
 #include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
-#include "fm/crypt/crypt_window.h"
 #include "fm/crypt/password.h"
+#include "fm/ops/file_bars_window.h"
+#include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -27,24 +28,27 @@ constexpr int kTempNameTries = 64;
 // Source and sink of one transfer over DOS files, with Esc and the progress bar.
 class FileIo final : public CryptTransfer::Io {
 public:
-    FileIo(DosFile& in, DosFile* out, CryptUi& ui, bool showProgress, int filesDone, int files)
-        : in_(in), out_(out), ui_(ui), showProgress_(showProgress), filesDone_(filesDone), files_(files) {}
+    FileIo(DosFile& in, DosFile* out, OpUi& ui, DeleteProgress* progress, int filesDone, int files)
+        : in_(in), out_(out), ui_(ui), progress_(progress), filesDone_(filesDone), files_(files) {}
 
     int Read(std::span<uint8_t> buffer, size_t& got) override { return in_.Read(buffer.data(), buffer.size(), got); }
     int Write(std::span<const uint8_t> data) override {
         return out_ == nullptr ? kDosOk : out_->Write(data.data(), data.size());
     }
     bool Continue(uint64_t done, uint64_t total) override {
-        if (ui_.EscPressed()) return false;
-        if (showProgress_) ui_.ShowProgress(filesDone_, files_, done, total);
+        // Key polls and redraws cost more than a block's work: only every so often.
+        if (!ui_.ProgressDue()) return true;
+        if (EscWaiting(ui_)) return false;
+        if (progress_ != nullptr)
+            progress_->UpdateProgress(filesDone_, files_, static_cast<int64_t>(done), static_cast<int64_t>(total));
         return true;
     }
 
 private:
     DosFile& in_;
     DosFile* out_;  // null: the bytes are only checked
-    CryptUi& ui_;
-    bool showProgress_;
+    OpUi& ui_;
+    DeleteProgress* progress_;  // null: no bar to move
     int filesDone_, files_;
 };
 
@@ -82,7 +86,7 @@ bool Plausible(const CryptHeader& h, uint64_t fileSize) {
 // (and decodes) to the plain size and CRC the header names.
 // Done, Stopped (Esc while checking) or Damaged.
 Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const CryptHeaderImage& written,
-                           const Password& password, CryptUi& ui) {
+                           const Password& password, OpUi& ui) {
     DosFile f;
     if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return Outcome::Damaged;
     CryptHeaderImage image{};
@@ -91,7 +95,7 @@ Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const Cr
         return Outcome::Damaged;
     const CryptHeader header = DecodeCryptHeader(image);
     if (!Plausible(header, static_cast<uint64_t>(f.Size()))) return Outcome::Damaged;
-    FileIo io(f, nullptr, ui, false, 0, 0);
+    FileIo io(f, nullptr, ui, nullptr, 0, 0);
     CryptTransfer check;
     const Outcome o = check.Decrypt(io, password, header);
     return o == Outcome::Done || o == Outcome::Stopped ? o : Outcome::Damaged;
@@ -116,25 +120,19 @@ bool DecryptedCopyChecks(const Dos& dos, const std::string& tempPath, const Cryp
 
 }  // namespace
 
-CryptJob::CryptJob(const Dos& dos, CryptUi& ui, FileEraser& eraser, int files, uint8_t wipeMethod,
-                   bool deleteDefaultsToYes)
-    : dos_(dos),
-      ui_(ui),
-      eraser_(eraser),
-      files_(files),
-      wipeMethod_(wipeMethod),
-      deleteDefaultsToYes_(deleteDefaultsToYes) {}
+CryptJob::CryptJob(const Dos& dos, OpUi& ui, DeleteProgress& eraser, int files, bool deleteDefaultsToYes,
+                   DeleteView* view)
+    : dos_(dos), ui_(ui), eraser_(eraser), view_(view), files_(files), deleteDefaultsToYes_(deleteDefaultsToYes) {}
 
-CryptJob::~CryptJob() {
-    if (windowShown_) ui_.CloseWindow();
-}
+// The eraser owns the window and closes it.
+CryptJob::~CryptJob() = default;
 
-uint8_t CryptJob::WindowLayout() const { return CryptWindowLayout(wipeMethod_, files_); }
+uint8_t CryptJob::WindowLayout() const { return FileBarsLayout(static_cast<uint8_t>(eraser_.Method()), files_); }
 
 void CryptJob::OpenWindow() {
-    ui_.OpenWindow(WindowLayout(), files_);
+    if (view_ == nullptr) return;
+    eraser_.ShowWindow();
     windowShown_ = true;
-    ui_.ShowProgress(filesDone_, files_, 0, 1000);
 }
 
 void CryptJob::SetMethod(int method) { method_ = method == 2 ? kMethodCompress : kMethodQuick; }
@@ -145,7 +143,7 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
     text += ShortenPath(path, kMessagePathWidth);
     text += '|';
     text += outcome;
-    ui_.ShowMessage(text);
+    ui_.Message(text);
 }
 
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
@@ -171,11 +169,11 @@ void CryptJob::Discard(const std::string& tempPath) {
 
 void CryptJob::FileDone() {
     ++filesDone_;
-    if (windowShown_) ui_.ShowProgress(filesDone_, files_, 0, 1000);
+    eraser_.UpdateProgress(filesDone_, files_, 0, 1000);
 }
 
 CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string& path, const DosDirEntry& source,
-                                 bool showEraseWindow, std::optional<uint16_t> newAttr) {
+                                 std::optional<uint16_t> newAttr) {
     const std::string keptAs = "The new copy is kept as " + NameOf(tempPath);
     // The wipe writes over the file, so read-only and the like must go first.
     if (dos_.SetAttr(path, 0) != kDosOk) {
@@ -183,7 +181,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         Report("Unable to clear the attributes of", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    if (!eraser_.EraseFile(path, wipeMethod_, showEraseWindow)) {
+    if (eraser_.DeleteFile(path) != DeleteOutcome::Erased) {
         // A wipe may have begun: the checked copy is now the one to keep.
         DosDirEntry still;
         if (dos_.GetEntry(path, still) == kDosOk) (void)dos_.SetAttr(path, source.attr);
@@ -206,14 +204,14 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
     DosDirEntry entry;
     if (dos_.GetEntry(full, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
         return CryptFileResult::Skipped;
-    if (windowShown_) ui_.ShowPath(full);
+    if (windowShown_) view_->ShowFile(full);
     if ((entry.attr & kAttrReadOnly) && !readOnlyAll_) {
         const std::string question = "\"" + full + "\"|is marked as read only.|Do you still wish to encrypt it?";
-        switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? 0 : 1)) {
-            case 0: break;
-            case 3: readOnlyAll_ = true; break;
-            case 2: stopped_ = true; return CryptFileResult::Skipped;
-            default: return CryptFileResult::Skipped;
+        switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
+            case OpAnswer::Yes: break;
+            case OpAnswer::All: readOnlyAll_ = true; break;
+            case OpAnswer::Cancel: stopped_ = true; return CryptFileResult::Skipped;
+            case OpAnswer::No: return CryptFileResult::Skipped;
         }
     }
     if (entry.size > UINT32_MAX) {
@@ -238,7 +236,7 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
     EncodeCryptHeader(header, image);  // a placeholder until the sizes and CRCs are known
     Outcome outcome = temp.Write(image.data(), image.size()) == kDosOk ? Outcome::Done : Outcome::WriteFailed;
     if (outcome == Outcome::Done) {
-        FileIo io(source, &temp, ui_, windowShown_, filesDone_, files_);
+        FileIo io(source, &temp, ui_, windowShown_ ? &eraser_ : nullptr, filesDone_, files_);
         CryptTransfer transfer;
         outcome = transfer.Encrypt(io, password, method_, static_cast<uint32_t>(entry.size), header);
     }
@@ -263,7 +261,7 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    return Finish(tempPath, full, entry, false, std::nullopt);
+    return Finish(tempPath, full, entry, std::nullopt);
 }
 
 CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view path) {
@@ -271,10 +269,16 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
     DosDirEntry entry;
     if (dos_.GetEntry(full, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
         return CryptFileResult::Skipped;
-    if (windowShown_) ui_.ShowPath(full);
+    if (windowShown_) view_->ShowFile(full);
     CryptHeader header;
-    if (ReadCryptHeader(dos_, full, header) != kDosOk || !HeaderPasswordMatches(header, password.view())) {
-        ui_.ShowMessage(kNotEncrypted);
+    const int headerRc = ReadCryptHeader(dos_, full, header);
+    // A file too short for a header is simply not encrypted; a failing disk must not be called that.
+    if (headerRc != kDosOk && headerRc != kDosReadPastEnd) {
+        Report("Unable to read", full, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    if (headerRc != kDosOk || !HeaderPasswordMatches(header, password.view())) {
+        ui_.Message(kNotEncrypted);
         return CryptFileResult::Refused;
     }
     if (!Plausible(header, entry.size)) {
@@ -294,7 +298,7 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
 
     Outcome outcome;
     {
-        FileIo io(source, &temp, ui_, windowShown_, filesDone_, files_);
+        FileIo io(source, &temp, ui_, windowShown_ ? &eraser_ : nullptr, filesDone_, files_);
         CryptTransfer transfer;
         outcome = transfer.Decrypt(io, password, header);
     }
@@ -314,7 +318,7 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
         Report("The decrypted copy did not check out for", full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    return Finish(tempPath, full, entry, true, header.attr);
+    return Finish(tempPath, full, entry, header.attr);
 }
 
 }  // namespace wyn

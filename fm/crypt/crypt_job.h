@@ -14,35 +14,15 @@
 #include <string_view>
 
 #include "fm/crypt/crypt_header.h"
+#include "fm/ops/delete_progress.h"
 
 namespace wyn {
 
+class DeleteProgress;
+class DeleteView;
 class Dos;
+class OpUi;
 class Password;
-
-// What a job needs from the screen.
-class CryptUi {
-public:
-    virtual ~CryptUi() = default;
-    virtual void ShowMessage(std::string_view text) = 0;
-    // 0 Yes, 1 No, 2 Cancel, 3 All.
-    virtual uint8_t AskYesNoCancelAll(std::string_view text, uint8_t defaultButton) = 0;
-    // Reads a waiting key, if any; true when it was Esc (other keys are dropped).
-    virtual bool EscPressed() = 0;
-    virtual void OpenWindow(uint8_t layout, int files) = 0;
-    virtual void ShowPath(std::string_view path) = 0;
-    virtual void ShowProgress(int filesDone, int files, uint64_t bytesDone, uint64_t bytesTotal) = 0;
-    virtual void CloseWindow() = 0;
-};
-
-// The delete-and-wipe engine as the job uses it: one file, overwritten as the
-// wipe method says (1 none, 2 one pass, 3 seven passes) and then erased.
-class FileEraser {
-public:
-    virtual ~FileEraser() = default;
-    // True when the file is gone. The engine reports its own failures.
-    virtual bool EraseFile(std::string_view path, uint8_t wipeMethod, bool showWindow) = 0;
-};
 
 enum class CryptFileResult : uint8_t {
     Done,
@@ -54,8 +34,10 @@ enum class CryptFileResult : uint8_t {
 
 class CryptJob {
 public:
-    CryptJob(const Dos& dos, CryptUi& ui, FileEraser& eraser, int files, uint8_t wipeMethod,
-             bool deleteDefaultsToYes);
+    // The source files are erased through `eraser` with its wipe method; its
+    // progress window (on `view`, none when null) is the job's window too.
+    CryptJob(const Dos& dos, OpUi& ui, DeleteProgress& eraser, int files, bool deleteDefaultsToYes,
+             DeleteView* view = nullptr);
     ~CryptJob();
     CryptJob(const CryptJob&) = delete;
     CryptJob& operator=(const CryptJob&) = delete;
@@ -78,14 +60,14 @@ private:
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
     // Erases the source and gives the checked copy its name (and, decrypting, its attributes).
     CryptFileResult Finish(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
-                           bool showEraseWindow, std::optional<uint16_t> newAttr);
+                           std::optional<uint16_t> newAttr);
     void FileDone();
 
     const Dos& dos_;
-    CryptUi& ui_;
-    FileEraser& eraser_;
+    OpUi& ui_;
+    DeleteProgress& eraser_;
+    DeleteView* view_;
     int files_;
-    uint8_t wipeMethod_;
     bool deleteDefaultsToYes_;
     uint8_t method_ = kMethodQuick;
     bool windowShown_ = false;

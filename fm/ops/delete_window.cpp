@@ -22,7 +22,7 @@ const char* DeleteWindowTitle(WipeMethod method) {
 
 void DeleteWindow::Open(int count, WipeMethod method) {
     window_.reset();
-    window_.emplace(screen_.video, screen_.dialogs, screen_.colours, DeleteWindowTitle(method),
+    window_.emplace(screen_.video, screen_.dialogs, screen_.colours, title_ ? title_ : DeleteWindowTitle(method),
                     FileBarsLayout(static_cast<uint8_t>(method), count), count);
     Show(true);
 }

@@ -1,6 +1,6 @@
 // The delete commands' progress window on the screen: one bar (files done)
 // for a plain erase, two bars (the current file's passes and the files done)
-// for the wipes.
+// for the wipes. The encryption commands show it too, under their own title.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,8 @@ struct OpScreen;
 
 class DeleteWindow final : public DeleteView {
 public:
-    explicit DeleteWindow(OpScreen& screen) : screen_(screen) {}
+    // No title: the one of the delete commands for the wipe method.
+    explicit DeleteWindow(OpScreen& screen, const char* title = nullptr) : screen_(screen), title_(title) {}
 
     void Open(int count, WipeMethod method) override;
     void ShowFile(std::string_view fullPath) override;
@@ -27,6 +28,7 @@ private:
     void Show(bool now);
 
     OpScreen& screen_;
+    const char* title_;
     std::optional<FileBarsWindow> window_;
     std::optional<uint64_t> lastShownMs_;
 };

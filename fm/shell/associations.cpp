@@ -3,6 +3,7 @@
 #include "common/text_lines.h"
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel.h"
+#include "fm/shell/name_fragments.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 
@@ -138,36 +139,22 @@ bool SafeSubstitution(std::string_view value) {
 }
 
 AssociationResult ExpandAssociation(std::string_view command, std::string_view fileName, std::string_view directory) {
-    const size_t dot = fileName.find('.');
-    const std::string_view name = fileName.substr(0, dot);
-    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot + 1);
-    std::string_view dir = directory;
-    if (!dir.empty() && dir.back() == '\\') dir.remove_suffix(1);
-
-    AssociationResult r;
-    for (char c : command) {
-        std::string_view value;
-        if (c == '!') value = name;
-        else if (c == '#') value = ext;
-        else if (c == '@') value = dir;
-        else {
-            r.command += c;
-            continue;
-        }
-        if (!SafeSubstitution(value)) return {AssociationStatus::UnsafeName, {}};
-        r.command += value;
-    }
-    r.status = AssociationStatus::Command;
-    return r;
+    const TemplateExpansion x = ExpandTemplateParts(command, PartsOfDosName(directory, fileName));
+    if (x.unsafe) return {AssociationStatus::UnsafeName, {}};
+    return {AssociationStatus::Command, x.text};
 }
 
 AssociationResult LookupAssociation(const AssociationTable& table, const Panel& activePanel,
-                                    std::string_view extension) {
+                                    std::string_view extension, const Dos* dos) {
     const FileEntry* entry = activePanel.Current();
     if (!entry || table.Count() == 0) return {};
     const std::string* found = table.Find(extension);
     if (!found) return {};
-    return ExpandAssociation(std::string_view(*found).substr(3), entry->name, activePanel.path);
+    const std::string_view command = std::string_view(*found).substr(3);
+    if (!dos) return ExpandAssociation(command, entry->name, activePanel.path);
+    const std::optional<std::string> expanded = ExpandTemplateForEntry(*dos, command, activePanel.path, entry->name);
+    if (!expanded) return {AssociationStatus::UnsafeName, {}};
+    return {AssociationStatus::Command, *expanded};
 }
 
 const std::vector<std::string>& ExtensionTemplateLines() {

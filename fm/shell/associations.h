@@ -85,9 +85,11 @@ bool SafeSubstitution(std::string_view value);
 // panel's directory ("C:\DOCS\" or "C:\DOCS").
 AssociationResult ExpandAssociation(std::string_view command, std::string_view fileName, std::string_view directory);
 
-// The command for the active panel's highlighted file and the given extension.
+// The command for the active panel's highlighted file and the given extension. With
+// the DOS services, the file's host name gives the parts and the words are checked
+// (ExpandTemplateForEntry); without them the DOS name is put in as it is.
 AssociationResult LookupAssociation(const AssociationTable& table, const Panel& activePanel,
-                                    std::string_view extension);
+                                    std::string_view extension, const Dos* dos = nullptr);
 
 // The commented template, line by line.
 const std::vector<std::string>& ExtensionTemplateLines();

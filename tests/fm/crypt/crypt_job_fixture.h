@@ -1,75 +1,51 @@
-// A CryptJob over a temporary drive C:, a scripted screen and an eraser that
-// records what it was asked to remove.
+// A CryptJob over a temporary drive C:, a scripted UI and the wipe engine with
+// a record of what it was asked to remove.
 #pragma once
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
+#include "fm/ops/delete_progress.h"
+#include "fm/ops/scripted_op_ui.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 
 namespace wyn::test {
 
-class ScriptedCryptUi : public CryptUi {
+// The real delete-and-wipe engine, with the calls recorded and a failure on request.
+class RecordingEraser : public DeleteProgress {
 public:
-    std::vector<std::string> messages, questions;
-    std::deque<uint8_t> answers;        // for the questions, in order (none left: No)
-    std::optional<int> escAtPoll;       // EscPressed says yes at this call (1-based)
-    int polls = 0;
-    int progressCalls = 0;
-    std::optional<uint8_t> layout;
-
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-    uint8_t AskYesNoCancelAll(std::string_view text, uint8_t) override {
-        questions.emplace_back(text);
-        if (answers.empty()) return 1;
-        const uint8_t a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    bool EscPressed() override { return escAtPoll && ++polls == *escAtPoll; }
-    void OpenWindow(uint8_t l, int) override { layout = l; }
-    void ShowPath(std::string_view) override {}
-    void ShowProgress(int, int, uint64_t, uint64_t) override { ++progressCalls; }
-    void CloseWindow() override {}
-};
-
-class RecordingEraser : public FileEraser {
-public:
-    explicit RecordingEraser(const Dos& dos) : dos_(dos) {}
-    struct Call {
-        std::string path;
-        uint8_t method;
-        bool window;
-    };
-    std::vector<Call> calls;
+    RecordingEraser(const Dos& dos, OpUi& ui, WipeMethod method = WipeMethod::None)
+        : DeleteProgress(dos, ui, 1, method, false) {}
+    std::vector<std::string> calls;
     bool fail = false;
-    bool EraseFile(std::string_view path, uint8_t method, bool window) override {
-        calls.push_back({std::string(path), method, window});
-        return !fail && dos_.Delete(path) == kDosOk;
+    DeleteOutcome DeleteFile(std::string_view path) override {
+        calls.emplace_back(path);
+        return fail ? DeleteOutcome::Failed : DeleteProgress::DeleteFile(path);
     }
-
-private:
-    const Dos& dos_;
 };
 
 struct CryptJobFixture {
     TempDir dir;
     std::unique_ptr<Dos> dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', dir.path()}}, dir.path());
-    ScriptedCryptUi ui;
-    RecordingEraser eraser{*dos};
+    ScriptedOpUi ui;
+    std::unique_ptr<RecordingEraser> eraser = std::make_unique<RecordingEraser>(*dos, ui);
 
     std::unique_ptr<CryptJob> Job(int files = 1, uint8_t wipe = 1, int method = 1) {
-        auto job = std::make_unique<CryptJob>(*dos, ui, eraser, files, wipe, false);
+        eraser = std::make_unique<RecordingEraser>(*dos, ui, WipeMethodFrom(wipe));
+        auto job = std::make_unique<CryptJob>(*dos, ui, *eraser, files, false);
         job->SetMethod(method);
         return job;
+    }
+    // Esc as the answer to the job's nth look at the keyboard.
+    void EscAtPoll(int n) {
+        ui.keys.assign(static_cast<size_t>(n - 1), 0);
+        ui.keys.push_back(27);
     }
     // Host names in the folder, sorted.
     std::vector<std::string> Names() const {

@@ -100,16 +100,13 @@ TEST_F(CryptJobTest, TheTemporaryCopyIsPrivateAndTheWipeMethodIsPassedOn) {
     dir.WriteFile("f.txt", "secret text");
     auto job = Job(1, 3, 1);
     ASSERT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
-    ASSERT_EQ(eraser.calls.size(), 1u);
-    EXPECT_EQ(eraser.calls[0].path, "C:\\F.TXT");
-    EXPECT_EQ(eraser.calls[0].method, 3);
-    EXPECT_FALSE(eraser.calls[0].window);  // encrypting removes the plain file quietly
+    EXPECT_EQ(eraser->Method(), WipeMethod::Dod);
+    EXPECT_EQ(eraser->calls, std::vector<std::string>{"C:\\F.TXT"});
     struct stat st {};
     ASSERT_EQ(stat((dir / "f.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
     ASSERT_EQ(Job(1, 2, 1)->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
-    EXPECT_TRUE(eraser.calls.back().window);
-    EXPECT_EQ(eraser.calls.back().method, 2);
+    EXPECT_EQ(eraser->calls, std::vector<std::string>{"C:\\F.TXT"});
 }
 
 TEST_F(CryptJobTest, PasswordInOtherCaseIsRefusedAndTheFileKept) {
@@ -179,7 +176,7 @@ TEST_F(CryptJobTest, EscDuringAFileLeavesItAloneAndStopsTheJob) {
             SCOPED_TRACE(testing::Message() << "method " << method << ", Esc at poll " << at);
             dir.WriteFile("f.txt", plain);
             ui = {};
-            ui.escAtPoll = at;
+            EscAtPoll(at);
             auto job = Job(1, 1, method);
             EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
             EXPECT_TRUE(job->Stopped());
@@ -190,7 +187,7 @@ TEST_F(CryptJobTest, EscDuringAFileLeavesItAloneAndStopsTheJob) {
             ui = {};
             ASSERT_EQ(Job(1, 1, method)->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
             const std::string enc = dir.ReadFile("f.txt");
-            ui.escAtPoll = at;
+            EscAtPoll(at);
             EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
             EXPECT_TRUE(dir.ReadFile("f.txt") == enc);
             EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
@@ -229,15 +226,15 @@ TEST_F(CryptJobTest, AFullDiskLeavesTheSourceAndNoTemporaryFile) {
 TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
     struct Case {
         const char* name;
-        uint8_t answer;
+        OpAnswer answer;
         CryptFileResult expected;
         bool stopped;
     };
     const Case cases[] = {
-        {"Yes", 0, CryptFileResult::Done, false},
-        {"No", 1, CryptFileResult::Skipped, false},
-        {"Cancel", 2, CryptFileResult::Skipped, true},
-        {"All", 3, CryptFileResult::Done, false},
+        {"Yes", OpAnswer::Yes, CryptFileResult::Done, false},
+        {"No", OpAnswer::No, CryptFileResult::Skipped, false},
+        {"Cancel", OpAnswer::Cancel, CryptFileResult::Skipped, true},
+        {"All", OpAnswer::All, CryptFileResult::Done, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +243,7 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
         ASSERT_EQ(dos->SetAttr("C:\\RO.TXT", kAttrReadOnly), kDosOk);
         ASSERT_EQ(dos->SetAttr("C:\\RO2.TXT", kAttrReadOnly), kDosOk);
         ui = {};
-        ui.answers = {c.answer};
+        ui.answers = {c.answer, OpAnswer::No};
         auto job = Job(2);
         EXPECT_EQ(job->EncryptFile(Password("Secret"), "RO.TXT"), c.expected);
         EXPECT_EQ(job->Stopped(), c.stopped);
@@ -254,8 +251,8 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
         EXPECT_EQ(ui.questions[0], "\"C:\\RO.TXT\"|is marked as read only.|Do you still wish to encrypt it?");
         // All covers the next read-only file; the others ask again (and get No).
         const CryptFileResult second = job->EncryptFile(Password("Secret"), "RO2.TXT");
-        EXPECT_EQ(second, c.answer == 3 ? CryptFileResult::Done : CryptFileResult::Skipped);
-        EXPECT_EQ(ui.questions.size(), c.answer == 0 || c.answer == 1 ? 2u : 1u);
+        EXPECT_EQ(second, c.answer == OpAnswer::All ? CryptFileResult::Done : CryptFileResult::Skipped);
+        EXPECT_EQ(ui.questions.size(), c.answer == OpAnswer::Yes || c.answer == OpAnswer::No ? 2u : 1u);
         EXPECT_EQ(IsEncryptedFile(*dos, "C:\\RO.TXT"), c.expected == CryptFileResult::Done);
         (void)dos->SetAttr("C:\\RO.TXT", 0);
         (void)dos->SetAttr("C:\\RO2.TXT", 0);
@@ -266,8 +263,9 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
 
 TEST_F(CryptJobTest, AFailedEraseKeepsTheCheckedCopyAside) {
     dir.WriteFile("f.txt", "plain words");
-    eraser.fail = true;
-    EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
+    auto job = Job();
+    eraser->fail = true;
+    EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1], "f.txt");
@@ -282,14 +280,14 @@ TEST_F(CryptJobTest, ANameThatReappearsKeepsTheNewCopyAside) {
     struct Recreating : test::RecordingEraser {
         using RecordingEraser::RecordingEraser;
         test::TempDir* dir = nullptr;
-        bool EraseFile(std::string_view p, uint8_t m, bool w) override {
-            const bool ok = RecordingEraser::EraseFile(p, m, w);
+        DeleteOutcome DeleteFile(std::string_view p) override {
+            const DeleteOutcome o = RecordingEraser::DeleteFile(p);
             dir->WriteFile("f.txt", "someone else's");
-            return ok;
+            return o;
         }
-    } recreating(*dos);
+    } recreating(*dos, ui);
     recreating.dir = &dir;
-    CryptJob job(*dos, ui, recreating, 1, 1, false);
+    CryptJob job(*dos, ui, recreating, 1, false);
     EXPECT_EQ(job.EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
     EXPECT_EQ(dir.ReadFile("f.txt"), "someone else's");
     ASSERT_EQ(Names().size(), 2u);
@@ -313,7 +311,7 @@ TEST_F(CryptJobTest, MissingFilesAndDirectoriesArePassedOverSilently) {
     EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "NOPE.TXT"), CryptFileResult::Skipped);
     EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "SUB"), CryptFileResult::Skipped);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(eraser.calls.empty());
+    EXPECT_TRUE(eraser->calls.empty());
 }
 
 }  // namespace

@@ -65,6 +65,18 @@ TEST_F(DialogScreen, FindDialogLayoutAndRequest) {
     EXPECT_EQ(r->containing, "main");
     EXPECT_TRUE(r->caseSensitive);
     EXPECT_NE(r->scope, FindScope::EntireDisk);
+
+    // The progress lines in the same window.
+    FindView* view = d.Progress(*r);
+    ASSERT_NE(view, nullptr);
+    view->ShowMatches(5000, true);
+    view->ShowDirectory("C:\\DOCS");
+    view->ShowContent("C:\\DOCS\\A.TXT", 1234567);
+    EXPECT_EQ(k2.Video().RowText(t + 3).substr(7, 21), "Matching Files: >5000");
+    EXPECT_EQ(k2.Video().RowText(t + 7).substr(8, 22), "    Directory: C:\\DOCS");
+    EXPECT_EQ(k2.Video().RowText(t + 8).substr(8, 28), "    File Name: C:\\DOCS\\A.TXT");
+    EXPECT_EQ(k2.Video().RowText(t + 9).substr(7, 25), "Bytes Searched: 1,234,567");
+    EXPECT_EQ(k2.Video().RowText(t + 10).substr(7, 24), "  Elapsed time: 00:00:00");
 }
 
 TEST_F(DialogScreen, AttributeDialogsForOneAndSeveralFiles) {
