@@ -7,6 +7,7 @@
 //     to decode the same data as a -lh1- member.
 // Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (for a quick look).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,20 @@ public:
     wyn::OpScreen* Screen() override { return nullptr; }
 };
 
+// CPU seconds (user and system) of the children that have ended so far.
+double ChildCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A reference tool's own CPU time per run, in ms: on a loaded machine wall
+// times say more about the other users than about the tool.
+void ReportChildCpu(benchmark::State& state, double before) {
+    state.counters["child_cpu_ms"] = (ChildCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
+}
+
 const fs::path& BigFile() {
     static const fs::path p = [] {
         const fs::path f = Folder() / "big.src";
@@ -102,12 +117,14 @@ const fs::path& BigFile() {
 
 void BM_CpOfTheFile(benchmark::State& state) {
     const std::string cmd = "cp '" + BigFile().string() + "' '" + (Folder() / "copy.out").string() + "'";
+    const double before = ChildCpuSeconds();
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
         state.PauseTiming();
         fs::remove(Folder() / "copy.out");
         state.ResumeTiming();
     }
+    ReportChildCpu(state, before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -230,8 +247,10 @@ void BM_LhasaDecode(benchmark::State& state) {
         return;
     }
     const std::string cmd = "lhasa pq '" + archive.string() + "' >/dev/null";
+    const double before = ChildCpuSeconds();
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("lhasa failed");
+    ReportChildCpu(state, before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
 BENCHMARK(BM_LhasaDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
