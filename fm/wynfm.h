@@ -181,6 +181,8 @@ private:
 
     // Running programs (wynfm_run_program.cpp).
     void RunTypedCommand();
+    // False, after a message, when the DOS current directory is gone: nothing may run there.
+    bool CurrentDirectoryUsable();
     void RunEntry(const FileEntry& entry);
     bool HandOff(const std::string& command);
     void RunBuiltinDir(const std::string& command);

@@ -28,6 +28,15 @@ constexpr const char* kDirTooLongForLauncher = "The current directory is too|lon
 constexpr const char* kUnsafeName = "The file name holds characters|that cannot be put into|a command line.";
 constexpr size_t kConfigReadLimit = 1u << 20;
 
+// The line written under the prompt when a command could not start at all.
+std::string NotStartedText(int code) {
+    switch (code) {
+        case kDosPathNotFound: return "Path not found (DOS error 3): the current directory is gone.";
+        case kDosAccessDenied: return "Access denied (DOS error 5): the current directory cannot be entered.";
+        default: return "The command could not be started (DOS error " + std::to_string(code) + ").";
+    }
+}
+
 // Marks a child run for its lifetime.
 class ChildRunning {
 public:
@@ -216,7 +225,12 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
         // business, as on DOS.
         DosScreenFeed feed(screen);
         std::optional<std::string> finalDir;
-        RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); }, &finalDir);
+        const int started = RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); }, &finalDir);
+        // The interpreter reports what it cannot run; when it could not even start, say why here.
+        if (started != kDosOk) {
+            if (screen.Col() != 0) screen.Write("\r\n");
+            screen.Write(NotStartedText(started) + "\r\n");
+        }
         // The current directory is global, as under DOS: where the shell ended is where we go on.
         if (finalDir) EnterHostDirectory(dos_, *finalDir);
         if (screen.Col() != 0) screen.Write("\r\n");
@@ -258,10 +272,24 @@ void WynFm::RebuildAfterRun() {
     if (!LoadMenu()) menu_.reset();
 }
 
+bool WynFm::CurrentDirectoryUsable() {
+    const std::string cwd = dos_.CurrentDir();
+    // Entering it again changes nothing when it is still there.
+    const int rc = dos_.ChangeDir(cwd);
+    if (rc == kDosOk) return true;
+    if (rc == kDosPathNotFound || rc == kDosFileNotFound)
+        ShowMessage("The current directory no longer exists:|" + ShortenPath(cwd, 44) + "|Path not found (DOS error 3).");
+    else
+        ShowMessage("The current directory cannot be used:|" + ShortenPath(cwd, 44) + "|DOS error " + std::to_string(rc) + ".");
+    return false;
+}
+
 void WynFm::RunTypedCommand() {
     const std::string command = commandLine_;
     // Served here, never by a shell: the built-in lister and the directory commands.
     const bool servedHere = (config_.UseBuiltinDir && IsBuiltinDirCommand(command)) || IsDirectoryCommand(command);
+    // Kept on the command line; a directory command still takes the user out.
+    if (!IsDirectoryCommand(command) && !CurrentDirectoryUsable()) return;
     if (launcherMode_ && !servedHere && !HandOffFits(InterpreterPath(host_.env), command)) {
         // Kept on the command line to be shortened; a cut command must never run.
         ShowMessage(kTooLongForLauncher);
@@ -288,6 +316,7 @@ void WynFm::RunEntry(const FileEntry& entry) {
     if (const size_t dot = entry.name.rfind('.'); dot != std::string::npos) ext = entry.name.substr(dot + 1);
     for (char& c : ext)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!CurrentDirectoryUsable()) return;
     std::string command;
     const AssociationResult assoc = LookupAssociation(associations_, a, ext, &dos_);
     if (assoc.status == AssociationStatus::UnsafeName) return ShowMessage(kUnsafeName);

@@ -32,6 +32,9 @@ struct Panel {
     // The directory held more than 1500 entries: the rest is not listed, and the
     // path line ends in " +" so the user is not misled into thinking it is all.
     bool truncated = false;
+    // Why the last read found nothing: 0, or the DOS code of a directory that could not
+    // be read (5 access denied, 3 gone), which the panel shows instead of its list.
+    int readError = 0;
 
     bool IsListMode() const { return PanelModeHasList(mode); }
     int Count() const { return static_cast<int>(entries.size()); }

@@ -8,6 +8,7 @@
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel_format.h"
 #include "kit/window.h"
+#include "platform/dos/dos.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -91,12 +92,22 @@ void DrawPathLine(PanelScreen& s, const Panel& p) {
     s.video.WriteText(p.left + 1, 2, Pad(line, 29), s.colours.Attr(Colour::DirectoryText));
 }
 
+// What an empty list says: nothing there, or why the directory could not be read.
+std::string EmptyListText(int readError) {
+    switch (readError) {
+        case 0: return "No files found.";
+        case kDosAccessDenied: return "Access denied: DOS error 5.";
+        case kDosPathNotFound: return "Path not found: DOS error 3.";
+        default: return "Cannot read: DOS error " + std::to_string(readError) + ".";
+    }
+}
+
 void DrawFileList(PanelScreen& s, const Panel& p) {
     const uint8_t text = s.colours.Attr(Colour::DirectoryText);
     const int v = p.VisibleLines();
     if (p.entries.empty()) {
         s.video.Fill(p.left + 1, 4, p.left + p.width - 2, 3 + v, ' ', text);
-        s.video.WriteText(p.left + 1, 4, CentreIn("No files found.", static_cast<size_t>(p.width - 2)), text);
+        s.video.WriteText(p.left + 1, 4, CentreIn(EmptyListText(p.readError), static_cast<size_t>(p.width - 2)), text);
         return;
     }
     const int columns = p.mode == kPanelBrief ? 2 : 1;

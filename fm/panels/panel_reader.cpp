@@ -23,13 +23,16 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     if (panel.path.empty() || panel.path.back() != '\\') panel.path += '\\';
     panel.entries.clear();
     panel.truncated = false;
+    panel.readError = 0;
     SortEngine<FileEntry> sorter(
         kMaxPanelEntries, 27,
         [key = options.sortKey](const FileEntry& a, const FileEntry& b) { return EntryLess(key, a, b); },
         options.memoryBudget);
 
     DosFindState find;
-    bool more = dos.FindFirst(panel.path + "*.*", 0x3F, find) == kDosOk;
+    const int found = dos.FindFirst(panel.path + "*.*", 0x3F, find);
+    bool more = found == kDosOk;
+    panel.readError = found == kDosOk || found == kDosNoMoreFiles || found == kDosFileNotFound ? 0 : found;
     DosDirEntry d;
     int released = 0;
     while (more && dos.FindNext(find, d) == kDosOk) {

@@ -74,7 +74,9 @@ int ChildExec::ReadReport() {
     } while (n < 0 && errno == EINTR);
     CloseReport();
     if (n != static_cast<ssize_t>(sizeof f)) return kDosOk;
-    return f.stage == 0 ? kDosPathNotFound : DosExecCode(f.err);
+    // The directory could not be entered: gone, or closed to the user.
+    if (f.stage == 0) return f.err == EACCES ? kDosAccessDenied : kDosPathNotFound;
+    return DosExecCode(f.err);
 }
 
 }  // namespace wyn

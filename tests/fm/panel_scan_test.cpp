@@ -1,11 +1,15 @@
 // Reading directories into panels over real fixture trees.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
@@ -183,6 +187,24 @@ TEST_F(PanelScan, LimitAndMemoryStatus) {
     EXPECT_TRUE(p.entries.empty());
     EXPECT_EQ(p.cursor, 0);
     EXPECT_EQ(p.topIndex, 0);
+}
+
+TEST_F(PanelScan, ADirectoryThatCannotBeReadSaysWhy) {
+    ReadOptions o;
+    Panel p = Read(o, "C:\\WORK\\SUB\\");
+    EXPECT_EQ(p.readError, 0);
+    tmp.MakeDir("c/WORK/GONE");
+    std::filesystem::remove(tmp / "c/WORK/GONE");
+    p = Read(o, "C:\\WORK\\GONE\\");
+    EXPECT_TRUE(p.entries.empty());
+    EXPECT_EQ(p.readError, kDosPathNotFound);
+    if (!test::RunningAsRoot()) {
+        chmod((tmp / "c/WORK/SUB").c_str(), 0);
+        p = Read(o, "C:\\WORK\\SUB\\");
+        chmod((tmp / "c/WORK/SUB").c_str(), 0755);
+        EXPECT_TRUE(p.entries.empty());
+        EXPECT_EQ(p.readError, kDosAccessDenied);
+    }
 }
 
 }  // namespace

@@ -268,6 +268,30 @@ TEST(RunDirect, ATypedCommandRunsAndLandsInTheHistory) {
     EXPECT_EQ(f.fm->CommandLineText(), "echo hi > typed.out");
 }
 
+TEST(RunDirect, NothingRunsInACurrentDirectoryThatIsGone) {
+    RunFixture f;
+    f.dir.WriteFile("SUB/tool.sh", "#!/bin/sh\necho ran >> /dev/null\n");
+    MakeExecutable(f.dir / "SUB/tool.sh");
+    f.Start();
+    f.PointAt("SUB");
+    f.fm->DispatchKey(key::kEnter);
+    ASSERT_EQ(f.fm->Active().path, "C:\\SUB\\");
+    fs::remove_all(f.dir / "SUB");
+    f.Type("echo hi > typed.out");
+    const std::string box = f.ScreenOfBox([&] { f.fm->DispatchKey(key::kEnter); });
+    EXPECT_NE(box.find("The current directory no longer exists:"), std::string::npos) << box;
+    EXPECT_NE(box.find("Path not found (DOS error 3)."), std::string::npos) << box;
+    EXPECT_EQ(f.console.SuspendCount(), 0) << "nothing was started";
+    EXPECT_EQ(f.fm->CommandLineText(), "echo hi > typed.out") << "kept for the user";
+    EXPECT_EQ(f.fm->Session().historyCount, 0);
+    EXPECT_FALSE(f.dir.Exists("typed.out"));
+    // A directory command still takes the user somewhere that exists.
+    for (size_t i = 0; i < std::string("echo hi > typed.out").size(); ++i) f.fm->DispatchKey(key::kBackspace);
+    f.Type("cd \\");
+    f.fm->DispatchKey(key::kEnter);
+    EXPECT_EQ(f.dos->CurrentDir(), "C:\\");
+}
+
 TEST(RunDirect, EnterOnADirectoryEntersIt) {
     RunFixture f;
     f.Start();
