@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,39 @@ void BM_CopyTree(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+
+double Seconds(const std::chrono::steady_clock::time_point& since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// cp -r and the Copy Tree walk in alternating rounds, so both meet the same
+// load on a shared machine; the counters are the two times and their ratio.
+void BM_CopyTreeAgainstCpR(benchmark::State& state) {
+    Tree();
+    Context c;
+    fs::create_directories(Folder() / "OUT");
+    const std::string cmd = "cp -r '" + Tree().string() + "' '" + (Folder() / "cpr.out").string() + "'";
+    double cp = 0, ours = 0;
+    for (auto _ : state) {
+        fs::remove_all(Folder() / "cpr.out");
+        fs::remove_all(Folder() / "OUT" / "TREE");
+        Run("sync");
+        auto t0 = std::chrono::steady_clock::now();
+        if (Run(cmd) != 0) state.SkipWithError("cp -r failed");
+        cp += Seconds(t0);
+        Run("sync");
+        t0 = std::chrono::steady_clock::now();
+        wyn::CopyRun run(c.ctx);
+        run.Start();
+        wyn::CopyTreeLevel(run, c.tree, false, "C:\\TREE", "C:\\OUT");
+        ours += Seconds(t0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cp_r_ms"] = cp / n * 1000;
+    state.counters["walk_ms"] = ours / n * 1000;
+    state.counters["ratio"] = ours / cp;
+}
+BENCHMARK(BM_CopyTreeAgainstCpR)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 bool OtherFileSystem() {
     std::error_code ec;

@@ -80,7 +80,7 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         return;
     }
     // Every file would land on itself: say so once, not once per file.
-    if (DosDirInside(ctx.dos, dest, panel.path) && DosDirInside(ctx.dos, panel.path, dest)) {
+    if (SameDosDirectory(ctx.dos, dest, panel.path)) {
         ctx.ui.Message("Cannot copy files|over themselves.");
         return;
     }

@@ -59,6 +59,7 @@ void CopyRun::Tick() {
 }
 
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
+    if (target.plainName) return target.path;
     const std::optional<std::string> shown = dos.DosPathOf(target.hostPath);
     return shown ? dos.ExpandPath(*shown) : target.path;
 }

@@ -36,10 +36,6 @@ std::string Child(const std::string& dir, const std::string& name) {
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
 bool IsBareDrive(const std::string& s) { return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':'; }
 
-bool SameDirectory(const Dos& dos, const std::string& a, const std::string& b) {
-    return DosDirInside(dos, a, b) && DosDirInside(dos, b, a);
-}
-
 std::string WithoutTrailingBackslash(std::string s) {
     if (!IsBareDrive(s) && s.size() > 1 && s.back() == '\\') s.pop_back();
     return s;
@@ -72,9 +68,11 @@ struct Walker {
                 c.abortRequested = true;
                 return;
             }
-            target.path = TargetDosPath(c.dos, target);
-            if (tree.added) tree.added(target.path);
+            target.exists = target.directory = true;
         }
+        // The walk below names files through this path: it must be the name DOS shows here.
+        target.path = TargetDosPath(c.dos, target);
+        if (fresh && tree.added) tree.added(target.path);
         DosHostDir from;
         from.path = dirSrc.path;
         from.hostPath = dirSrc.hostPath;
@@ -268,7 +266,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
                 CopyIntoArchive(ctx, typed);
             return Finish(dialogs, ctx);
         }
-        if (SameDirectory(ctx.dos, dest, panelDir)) {
+        if (SameDosDirectory(ctx.dos, dest, panelDir)) {
             ctx.ui.Message(kOverThemselves);
             ctx.ui.Message(typed + "|" + panelDir);
             return Finish(dialogs, ctx);
@@ -346,7 +344,7 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
             return Finish(dialogs, ctx);
         }
     }
-    if (SameDirectory(ctx.dos, dest, panelDir)) {
+    if (SameDosDirectory(ctx.dos, dest, panelDir)) {
         ctx.ui.Message("Unable to copy " + what + " over themselves.");
         return Finish(dialogs, ctx);
     }

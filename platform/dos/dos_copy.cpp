@@ -139,6 +139,7 @@ int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource&
         }
     }
     out.hostPath = exact;
+    out.plainName = plainName && Dos::ValidDosName(src.name);
     return kDosOk;
 }
 
@@ -155,11 +156,23 @@ bool SameEntry(const DosCopySource& src, const DosCopyTarget& target) {
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer) {
     const auto hi = dos.HostPath(inner), ho = dos.HostPath(outer);
     if (!hi || !ho) return false;
-    char ri[PATH_MAX], ro[PATH_MAX];
-    if (!realpath(hi->c_str(), ri) || !realpath(ho->c_str(), ro)) return false;
-    const std::string_view i(ri), o(ro);
-    if (o == "/") return true;
-    return i == o || (i.size() > o.size() && i.compare(0, o.size(), o) == 0 && i[o.size()] == '/');
+    struct stat o {};
+    char ri[PATH_MAX];
+    if (stat(ho->c_str(), &o) != 0 || !realpath(hi->c_str(), ri)) return false;
+    // Up from inner, one directory at a time, looking for outer by device and inode.
+    for (std::string p = ri;;) {
+        struct stat st {};
+        if (stat(p.c_str(), &st) == 0 && st.st_dev == o.st_dev && st.st_ino == o.st_ino) return true;
+        if (p == "/") return false;
+        p = ParentOf(p);
+    }
+}
+
+bool SameDosDirectory(const Dos& dos, std::string_view a, std::string_view b) {
+    const auto ha = dos.HostPath(a), hb = dos.HostPath(b);
+    struct stat sa {}, sb {};
+    return ha && hb && stat(ha->c_str(), &sa) == 0 && stat(hb->c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 bool DosIsDirectory(const Dos& dos, std::string_view path) {

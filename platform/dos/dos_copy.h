@@ -42,6 +42,8 @@ struct DosCopyTarget {
     bool exists = false;    // something has this name already
     bool directory = false; // ... and it is a directory
     uint8_t attr = 0;       // its attributes when it exists
+    // Its host name is the 8.3 name in `path`: no alias to look up once it exists.
+    bool plainName = false;
 };
 
 [[nodiscard]] int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
@@ -65,8 +67,10 @@ bool SameFile(const DosCopySource& src, const DosCopyTarget& target);
 // Whether they are the very same directory entry (a rename that changes only the case).
 bool SameEntry(const DosCopySource& src, const DosCopyTarget& target);
 // Whether the DOS directory inner is outer or lies anywhere below it, judged
-// on the real host directories.
+// on the real host directories (device and inode).
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer);
+// Whether two DOS paths name one directory (device and inode).
+bool SameDosDirectory(const Dos& dos, std::string_view a, std::string_view b);
 // Whether a DOS path is a directory (a bare drive is one).
 bool DosIsDirectory(const Dos& dos, std::string_view path);
 

@@ -138,10 +138,14 @@ TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmpti
 TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {
     tmp.MakeDir("src/My Project/Long Directory Name");
     tmp.WriteFile("src/My Project/Long Directory Name/notes for later.txt", "long");
+    tmp.WriteFile("src/My Project/Long Directory Name/short.txt", "short");
+    ASSERT_EQ(SetDescription(dos, "C:\\SRC\\MYPROJ~1\\LONGDI~1\\SHORT.TXT", "described"), kDosOk);
     Reread();
     ASSERT_TRUE(Highlight("MYPROJ~1"));
     const auto before = Snapshot(tmp / "src/My Project");
+    ui.answers = {OpAnswer::Yes};  // DESCRIPT.ION met after the line for short.txt was written there
     CopyTreeFiles(ctx, dialogs, tree, false);
+    EXPECT_EQ(GetDescription(dos, "C:\\DST\\MYPROJ~1\\LONGDI~1\\SHORT.TXT"), "described");
     EXPECT_EQ(Snapshot(tmp / "dst/My Project"), before);
     EXPECT_TRUE(ui.messages.empty());
 }
