@@ -48,6 +48,18 @@ DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
     const std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
     if (dos_.GetEntry(full, entry) != kDosOk) return DeleteOutcome::Missing;
+    return Erase(full, entry, {});
+}
+
+DeleteOutcome DeleteProgress::DeleteFound(std::string_view dir, const DosDirEntry& entry) {
+    if (cancelled_) return DeleteOutcome::Kept;
+    std::string full(dir);
+    if (full.empty() || full.back() != '\\') full += '\\';
+    full += entry.name;
+    return Erase(full, entry, dir);
+}
+
+DeleteOutcome DeleteProgress::Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn) {
     if (windowShown_) {
         view_->ShowFile(full);
         UpdateProgress(filesDone_, count_, 0, kBarScale);
@@ -63,16 +75,22 @@ DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
     };
     // Clearing the attributes of a directory would make it look like a file.
     if (!link && (entry.attr & kAttrDirectory)) return fail();
-    const bool hadAttr = !link && (entry.attr & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive)) != 0;
-    if (hadAttr && dos_.SetAttr(full, 0) != kDosOk) return fail();
-    const int rc = WipeAndErase(dos_, full, method_, [this](uint64_t done, uint64_t total) {
-        if (windowShown_ && (done == total || ui_.ProgressDue()))
-            UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
-    });
+    // Only the read-only mark stands in the way of an erase; the others go with the file.
+    const bool readOnly = !link && (entry.attr & kAttrReadOnly) != 0;
+    if (readOnly && dos_.SetAttr(full, 0) != kDosOk) return fail();
+    int rc = kDosOk;
+    if (method_ == WipeMethod::None && !foundIn.empty()) {
+        rc = dos_.DeleteFound(foundIn, entry.hostName);
+    } else {
+        rc = WipeAndErase(dos_, full, method_, [this](uint64_t done, uint64_t total) {
+            if (windowShown_ && (done == total || ui_.ProgressDue()))
+                UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
+        });
+    }
     if (rc != kDosOk) {
         // A file that stays keeps its attributes (a wipe may have begun, but it is still the user's).
         DosDirEntry still;
-        if (hadAttr && dos_.GetEntry(full, still) == kDosOk)
+        if (readOnly && dos_.GetEntry(full, still) == kDosOk)
             IgnoreError(dos_.SetAttr(full, entry.attr & ~kAttrDirectory));  // the erase failure is reported
         return fail();
     }

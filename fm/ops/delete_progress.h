@@ -14,6 +14,7 @@ namespace wyn {
 
 class Dos;
 class OpUi;
+struct DosDirEntry;
 
 // The progress window, drawn by the program; tests and quiet callers pass none.
 class DeleteView {
@@ -45,6 +46,9 @@ public:
     virtual void UpdateProgress(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal);
     // The only way the delete commands erase a file.
     virtual DeleteOutcome DeleteFile(std::string_view path);
+    // The same for an entry a directory search of dir (a full DOS path) just
+    // found: a walk that empties a directory does not look each name up again.
+    DeleteOutcome DeleteFound(std::string_view dir, const DosDirEntry& entry);
 
     // Cancel at the read-only question: every later file is left alone.
     bool Cancelled() const { return cancelled_; }
@@ -53,6 +57,7 @@ public:
 
 private:
     bool AskReadOnly(const std::string& fullPath);
+    DeleteOutcome Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn);
 
     const Dos& dos_;
     OpUi& ui_;

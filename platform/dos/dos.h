@@ -234,6 +234,10 @@ public:
     // a user's data (host mode 0600); kDosFileExists if present.
     [[nodiscard]] int CreatePrivate(std::string_view path, DosFile& out) const;
     [[nodiscard]] int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
+    // Delete of the entry a directory search found in dosDir, by its host name: a walk
+    // that empties a directory does not look each name up again in a directory that
+    // changes under it.
+    [[nodiscard]] int DeleteFound(std::string_view dosDir, std::string_view hostName) const;
     // Never replaces an existing target; kDosNotSameDevice across file systems.
     [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
     // Moves a file into the directory dosDir under an exact host name (the real

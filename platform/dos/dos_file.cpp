@@ -306,6 +306,22 @@ int Dos::Delete(std::string_view path) const {
     return kDosOk;
 }
 
+int Dos::DeleteFound(std::string_view dosDir, std::string_view hostName) const {
+    if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos)
+        return kDosFileNotFound;
+    Impl::Resolved d;
+    if (int rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    const std::string host = JoinHostPath(d.host, hostName);
+    struct stat st {};
+    if (lstat(host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
+    if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
+    if (unlink(host.c_str()) != 0) return DosCodeFromErrno(errno);
+    impl_->dirs.Forget(d.host);
+    return kDosOk;
+}
+
 int Dos::Rename(std::string_view from, std::string_view to) const {
     Impl::Resolved a, b;
     if (int rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;

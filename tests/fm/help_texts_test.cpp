@@ -53,3 +53,18 @@ TEST(HelpTexts, MenuHelpOfThePanelModes) {
 
 }  // namespace
 }  // namespace wyn
+
+namespace wyn {
+namespace {
+
+TEST(HelpTexts, DeletingSaysWhatWipingCannotReach) {
+    HelpFile f;
+    ASSERT_TRUE(f.Parse(ReadSource("data/WYNFM.HLP")));
+    const std::string deleting = TopicText(f, 190);
+    for (const char* must : {"copy-on-write", "journals", "snapshots", "flash", "hard link", "not wiped",
+                             "symbolic link", "another file system"})
+        EXPECT_NE(deleting.find(must), std::string::npos) << must;
+}
+
+}  // namespace
+}  // namespace wyn

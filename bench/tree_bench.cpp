@@ -1,0 +1,112 @@
+// Times the directory-tree and delete engines on real trees and files, with
+// the program's 50 ms progress rate and no screen:
+//   scan DIR          ScanTree of DIR as drive C:
+//   size DIR          TreeSize of DIR
+//   delete DIR        Tree Deletion of DIR with the None method (no questions)
+//   wipe FILE METHOD  WipeAndErase of FILE, METHOD quick or dod
+// Prints "seconds S" and what was counted.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/config/config_record.h"
+#include "common/config/session_record.h"
+#include "fm/ops/delete_progress.h"
+#include "fm/ops/delete_tree.h"
+#include "fm/ops/op_context.h"
+#include "fm/ops/tree_cache.h"
+#include "fm/ops/tree_size.h"
+#include "fm/ops/tree_walk.h"
+#include "fm/ops/wipe.h"
+#include "fm/panels/panel.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchUi final : public wyn::OpUi {
+public:
+    void Message(std::string_view text) override { std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data()); }
+    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::All; }
+    uint8_t PollKey() override { return 0; }
+    void Idle() override {}
+    bool ProgressDue() override {
+        const Clock::time_point now = Clock::now();
+        if (now - last_ < std::chrono::milliseconds(50)) return false;
+        last_ = now;
+        return true;
+    }
+    wyn::OpScreen* Screen() override { return nullptr; }
+
+private:
+    Clock::time_point last_{};
+};
+
+std::string Parent(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tree_bench scan|size|delete DIR | wipe FILE quick|dod\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    std::string target = argv[2];
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    // The tree (or file) lies directly below drive C:, so its DOS path is short.
+    const bool whole = mode == "scan";
+    const std::string root = whole ? target : Parent(target);
+    wyn::Dos dos({{'C', root}}, root);
+    dos.SetCacheDir("");
+    wyn::ConfigRecord config;
+    wyn::SetDefaultConfig(config);
+    wyn::SessionRecord session;
+    wyn::SetFreshSession(session);
+    wyn::Panel left, right;
+    left.path = right.path = "C:\\";
+    bool abort = false;
+    BenchUi ui;
+    wyn::OpContext ctx{dos, config, session, left, right, abort, ui};
+    std::string dosPath;
+    if (!whole) {
+        const auto p = dos.DosPathOf(target);
+        if (!p) return 2;
+        dosPath = *p;
+    }
+
+    const Clock::time_point start = Clock::now();
+    std::string counted;
+    if (mode == "scan") {
+        const wyn::TreeTable t = wyn::ScanTree(ctx, 'C');
+        counted = "directories " + std::to_string(t.size());
+    } else if (mode == "size") {
+        const wyn::TreeSizeTotals t = wyn::TreeSize(ctx, false, dosPath);
+        counted = "files " + std::to_string(t.files) + " directories " + std::to_string(t.directories) + " bytes " +
+                  std::to_string(t.bytes);
+    } else if (mode == "delete") {
+        wyn::DeleteProgress progress(dos, ui, 0, wyn::WipeMethod::None, true);
+        wyn::TreeCacheEdit edit(dos);
+        wyn::DeleteTreeLevel(ctx, progress, dosPath, edit);
+        counted = "files " + std::to_string(progress.FilesDone());
+    } else if (mode == "wipe" && argc > 3) {
+        const wyn::WipeMethod m = std::strcmp(argv[3], "dod") == 0 ? wyn::WipeMethod::Dod : wyn::WipeMethod::Quick;
+        uint64_t shown = 0;
+        const int rc = wyn::WipeAndErase(dos, dosPath, m, [&](uint64_t done, uint64_t) {
+            if (ui.ProgressDue()) shown = done;
+        });
+        counted = "result " + std::to_string(rc) + " shown " + std::to_string(shown);
+    } else {
+        return 2;
+    }
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("seconds %.3f %s\n", s, counted.c_str());
+    return 0;
+}
