@@ -13,7 +13,7 @@
 namespace wyn {
 
 namespace {
-constexpr uint64_t kFirstLookMs = 200, kLookEveryMs = 50;
+constexpr uint64_t kFirstLookMs = 200, kLookEveryMs = 50, kNewReadGapMs = 100;
 }  // namespace
 
 PanelScreen WynFm::Screen() {
@@ -26,12 +26,21 @@ PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &se
 std::function<bool()> WynFm::EscPoll() {
     // A read that ends in the usual fraction of a second never looks at the keyboard,
     // so keys typed ahead stay for the main loop; a long one (a huge description file)
-    // looks about every 50 ms, and any key but Esc found then is dropped.
-    auto next = std::make_shared<uint64_t>(host_.clock.MonotonicMs() + kFirstLookMs);
-    return [this, next] {
+    // looks about every 50 ms, and any key but Esc found then is dropped. A read asks
+    // many times a millisecond, so a pause between questions means a new read.
+    struct State {
+        bool asked = false;
+        uint64_t lastAsked = 0;
+        uint64_t lookFrom = 0;
+    };
+    auto state = std::make_shared<State>();
+    return [this, state] {
         const uint64_t now = host_.clock.MonotonicMs();
-        if (now < *next) return false;
-        *next = now + kLookEveryMs;
+        if (!state->asked || now - state->lastAsked > kNewReadGapMs) state->lookFrom = now + kFirstLookMs;
+        state->asked = true;
+        state->lastAsked = now;
+        if (now < state->lookFrom) return false;
+        state->lookFrom = now + kLookEveryMs;
         if (!input_.KeyOrMouseWaiting()) return false;
         if (input_.InputClosed()) return true;  // nobody left to wait for
         return input_.ReadKeyOrMouse() == key::kEsc;

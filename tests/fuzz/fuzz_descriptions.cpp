@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (whole[i].substr(0, 255) != streamed[i]) std::abort();
         const std::string name = DescribedName(whole[i]);
         const std::string text = DescriptionText(whole[i]);
-        if (name.empty() != text.empty()) std::abort();  // a named line always has a text (" " at least)
+        // A line with a blank always has a text (" " at least), even when its name is empty.
+        if ((whole[i].find(' ') == std::string::npos) != text.empty()) std::abort();
         if (text.size() > kDescriptionLength) std::abort();
         if (name.find(' ') != std::string::npos) std::abort();
     }
