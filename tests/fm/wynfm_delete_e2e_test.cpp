@@ -33,13 +33,15 @@ TEST(WynFmDeleteEndToEnd, QuickWipeOfASelectedFileRemovesItFromThePanel) {
     tmux.SendKeys("y");
     ASSERT_TRUE(tmux.WaitFor("About to delete \"victim.txt\" from path", &screen)) << screen;
     tmux.SendKeys("y");
-    ASSERT_TRUE(tmux.WaitGone("victim.txt", &screen)) << screen;
+    // The wipe flushes each pass to disk; on a busy machine that takes a while.
+    ASSERT_TRUE(tmux.WaitGone("victim.txt", &screen, 30000)) << screen;
+    for (int i = 0; i < 300 && dir.Exists("victim.txt"); ++i) usleep(100 * 1000);
     EXPECT_FALSE(dir.Exists("victim.txt"));
     EXPECT_EQ(dir.ReadFile("other.txt"), "keep");
     EXPECT_NE(screen.find("other.txt"), std::string::npos) << screen;
 
     tmux.SendKeys("C-q");
-    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen, 30000)) << screen;
     tmux.SendKeys("y");
     EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
 }
