@@ -62,7 +62,7 @@ std::string HelperHostPath(std::string_view programHostDir, std::string_view nam
 }
 
 std::string UserConfigHostDir(const Environment& env) {
-    // The base directory specification: a relative value is to be ignored.
+    // XDG base directories: a relative value is to be ignored.
     if (std::optional<std::string> xdg = env.Get("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/')
         return Join(*xdg, "wyn");
     return Join(Join(UserHome(env), ".config"), "wyn");
