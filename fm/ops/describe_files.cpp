@@ -6,6 +6,7 @@
 #include "fm/ops/descriptions.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
+#include "fm/ops/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -32,13 +33,8 @@ std::optional<std::string> AskDescription(OpScreen& s, const DescribePrompt& pro
     TextFieldOptions field;
     field.width = static_cast<int>(kDescriptionLength);
     const int text = form.AddText(20, t + 4, prompt.initial, field);
-    ButtonOptions ok;
-    ok.hot = 'O';
-    form.AddButton(28, t + 6, "Ok", ok);
-    ButtonOptions cancel;
-    cancel.hot = 'C';
-    cancel.role = ButtonRole::Cancel;
-    form.AddButton(44, t + 6, "Cancel", cancel);
+    form.AddButton(28, t + 6, "Ok", Button('O', ButtonRole::Accept));
+    form.AddButton(44, t + 6, "Cancel", Button('C', ButtonRole::Cancel));
     const FormResult r = form.Run();
     if (!r.accepted) return std::nullopt;
     return form.Text(text);
