@@ -295,13 +295,9 @@ void WynFm::ShowHistory() {
         text = n >= 1 && n <= SessionRecord::kHistorySlots ? session_.history[static_cast<size_t>(n - 1)].substr(0, 78)
                                                            : std::string();
     };
-    list.Open();
-    list.Run();
-    const bool chosen = list.Chosen();
-    const int32_t n = list.current;
-    list.Close();
-    if (!chosen || n < 1 || n > count) return;
-    commandLine_ = session_.history[static_cast<size_t>(n - 1)];
+    const std::optional<int32_t> n = list.Pick();
+    if (!n) return;
+    commandLine_ = session_.history[static_cast<size_t>(*n - 1)];
     commandCursor_ = commandLine_.size() + 1;
     commandFirst_ = 1;
     DrawPrompt();

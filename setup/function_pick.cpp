@@ -16,12 +16,8 @@ int PickFunction(Input& input, const ColourTable& colours, int current) {
     list.count = kLastCommandCode + 1;
     list.current = current >= 0 && current <= kLastCommandCode ? current + 1 : 1;
     list.itemText = [](int32_t n, std::string& text) { text = std::string(CommandDescription(n - 1)); };
-    list.Open();
-    list.Run();
-    const bool chosen = list.Chosen();
-    const int picked = list.current - 1;
-    list.Close();
-    return chosen ? picked : current;
+    const std::optional<int32_t> picked = list.Pick();
+    return picked ? *picked - 1 : current;
 }
 
 }  // namespace wyn

@@ -58,6 +58,16 @@ void PickList::Init() {
 
 bool PickList::Chosen() const { return lastKey != 0 && Contains(selectKeys, lastKey); }
 
+std::optional<int32_t> PickList::Pick() {
+    Open();
+    Run();
+    const bool chosen = Chosen();
+    const int32_t n = current;
+    Close();
+    if (!chosen || n < 1 || n > count) return std::nullopt;
+    return n;
+}
+
 std::string PickList::ItemText(int32_t n) const {
     std::string text;
     if (itemText) itemText(n, text);

@@ -39,6 +39,9 @@ public:
     bool IsOpen() const { return window_.has_value(); }
     // The list ended with a select key.
     bool Chosen() const;
+    // Open, Run and Close in one: the item chosen (1..count), or nothing when
+    // the list was left without a choice.
+    std::optional<int32_t> Pick();
     // Lines of the list area and the inner width, as Open computed them.
     int Lines() const { return bottom - top - 3; }
     int InnerWidth() const { return right - left - 1; }

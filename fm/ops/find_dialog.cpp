@@ -143,13 +143,9 @@ std::optional<size_t> ScreenFindDialogs::Choose(const std::vector<FindResult>& r
         text = n >= 1 && static_cast<size_t>(n) <= results.size() ? FindResultLine(results[static_cast<size_t>(n - 1)])
                                                                   : std::string();
     };
-    list.Open();
-    list.Run();
-    const bool chosen = list.Chosen();
-    const int32_t n = list.current;
-    list.Close();
-    if (!chosen || n < 1 || static_cast<size_t>(n) > results.size()) return std::nullopt;
-    return static_cast<size_t>(n - 1);
+    const std::optional<int32_t> n = list.Pick();
+    if (!n) return std::nullopt;
+    return static_cast<size_t>(*n - 1);
 }
 
 OpResult FindCommand(OpContext& ctx) {

@@ -106,13 +106,9 @@ std::string PickDirectoryFromTree(OpContext& ctx, int left, int top, int right, 
         text = n >= 1 && n <= static_cast<int32_t>(view.shown.size()) ? view.lines[view.shown[static_cast<size_t>(n - 1)]]
                                                                       : std::string();
     };
-    list.Open();
-    list.Run();
-    const bool chosen = list.Chosen();
-    const int32_t n = list.current;
-    list.Close();
-    if (!chosen || n < 1 || n > list.count) return {};
-    return TreeNodePath(view.nodes, view.shown[static_cast<size_t>(n - 1)], drive);
+    const std::optional<int32_t> n = list.Pick();
+    if (!n) return {};
+    return TreeNodePath(view.nodes, view.shown[static_cast<size_t>(*n - 1)], drive);
 }
 
 }  // namespace wyn
