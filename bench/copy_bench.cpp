@@ -25,6 +25,7 @@
 #include "fm/ops/copy_tree.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
+#include "bench_op_ui.h"
 
 namespace {
 
@@ -58,27 +59,6 @@ struct Cleanup {
 
 int Run(const std::string& cmd) { return std::system(cmd.c_str()); }
 
-// A quiet screen: no questions come up, the progress is looked at as often as the program would.
-class QuietUi final : public wyn::OpUi {
-public:
-    void Message(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::All; }
-    uint8_t PollKey() override { return 0; }
-    void Idle() override {}
-    bool ProgressDue() override {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(50)) return false;
-        last_ = now;
-        return true;
-    }
-    wyn::OpScreen* Screen() override { return nullptr; }
-
-private:
-    std::chrono::steady_clock::time_point last_{};
-};
-
 // An operation context over a drive C: on the bench folder (and D: on /dev/shm).
 struct Context {
     explicit Context(bool withOther = false)
@@ -93,7 +73,7 @@ struct Context {
     wyn::SessionRecord session;
     wyn::Panel left, right;
     bool abort = false;
-    QuietUi ui;
+    BenchOpUi ui;
     wyn::OpContext ctx{dos, config, session, left, right, abort, ui};
     wyn::TreeServices tree{[](const std::string&) {}, [this](const std::string& p) { return dos.RemoveDir(p); },
                            [](const std::string&) { return wyn::TreeCount{}; }, {}};

@@ -15,31 +15,11 @@
 #include "fm/ops/find_files.h"
 #include "fm/panels/panel_format.h"
 #include "platform/dos/dos.h"
+#include "bench_op_ui.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The operation's UI without a screen: the 50 ms progress rate of the program.
-class BenchUi final : public wyn::OpUi {
-public:
-    void Message(std::string_view) override {}
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer f) override { return f; }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer f) override { return f; }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer f) override { return f; }
-    uint8_t PollKey() override { return 0; }
-    void Idle() override {}
-    bool ProgressDue() override {
-        const Clock::time_point now = Clock::now();
-        if (now - last_ < std::chrono::milliseconds(50)) return false;
-        last_ = now;
-        return true;
-    }
-    wyn::OpScreen* Screen() override { return nullptr; }
-
-private:
-    Clock::time_point last_{};
-};
 
 // The dialog's progress lines, formatted and dropped.
 class BenchView final : public wyn::FindView {
@@ -75,7 +55,7 @@ int main(int argc, char** argv) {
     request.pattern = argv[3];
     if (argc > 4) request.containing = argv[4];
     request.scope = wyn::FindScope::CurrentAndBelow;
-    BenchUi ui;
+    BenchOpUi ui(BenchOpUi::Answers::Defaults);
     BenchView view;
     const Clock::time_point start = Clock::now();
     const wyn::FindOutcome out = wyn::SearchFiles(dos, ui, request, "C:\\", &view);

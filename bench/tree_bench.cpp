@@ -21,30 +21,11 @@
 #include "fm/ops/wipe.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
+#include "bench_op_ui.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchUi final : public wyn::OpUi {
-public:
-    void Message(std::string_view text) override { std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data()); }
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::All; }
-    uint8_t PollKey() override { return 0; }
-    void Idle() override {}
-    bool ProgressDue() override {
-        const Clock::time_point now = Clock::now();
-        if (now - last_ < std::chrono::milliseconds(50)) return false;
-        last_ = now;
-        return true;
-    }
-    wyn::OpScreen* Screen() override { return nullptr; }
-
-private:
-    Clock::time_point last_{};
-};
 
 std::string Parent(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -73,7 +54,7 @@ int main(int argc, char** argv) {
     wyn::Panel left, right;
     left.path = right.path = "C:\\";
     bool abort = false;
-    BenchUi ui;
+    BenchOpUi ui;
     wyn::OpContext ctx{dos, config, session, left, right, abort, ui};
     std::string dosPath;
     if (!whole) {
