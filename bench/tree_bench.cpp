@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     dos.SetCacheDir("");
     wyn::ConfigRecord config;
     wyn::SetDefaultConfig(config);
+    // The dearer scan: hidden directories left out, so each directory's attributes are read.
+    config.ShowHiddenFiles = 0;
     wyn::SessionRecord session;
     wyn::SetFreshSession(session);
     wyn::Panel left, right;
