@@ -28,6 +28,18 @@ int FindEntry(const Panel& p, std::string_view name) {
     return 0;
 }
 
+// A name as a saved state holds it: cut to its 12 characters, so a longer name (an
+// archive member's) is the first entry that begins with them.
+int FindSavedName(const Panel& p, std::string_view saved) {
+    if (const int exact = FindEntry(p, saved)) return exact;
+    if (saved.size() < SavedPanelState::kNameMax) return 0;
+    for (int i = 0; i < p.Count(); ++i) {
+        const std::string& name = p.entries[static_cast<size_t>(i)].name;
+        if (name.size() > saved.size() && SameName(std::string_view(name).substr(0, saved.size()), saved)) return i + 1;
+    }
+    return 0;
+}
+
 bool IsBrief(const Panel& p) { return p.mode == kPanelBrief; }
 
 void PlaceOn(Panel& p, int index) {
@@ -57,8 +69,8 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
         count += e.selected ? 1 : 0;
     }
     p.selectedCount = count;
-    if (const int top = FindEntry(p, s.topName)) p.topIndex = p.cursor = top;
-    if (const int cur = FindEntry(p, s.cursorName)) PlaceOn(p, cur);
+    if (const int top = FindSavedName(p, s.topName)) p.topIndex = p.cursor = top;
+    if (const int cur = FindSavedName(p, s.cursorName)) PlaceOn(p, cur);
     PanelPosition pos = p.Position();
     ClampPosition(pos, p.VisibleLines(), IsBrief(p));
     p.SetPosition(pos);
