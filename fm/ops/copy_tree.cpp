@@ -175,42 +175,36 @@ bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count)
 OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
     ctx.abortRequested = false;
     dialogs.Close();
-    return Refresh(kRefreshEverything | kRefreshTree, std::move(locate));
+    return Refresh(kRefreshEverything, std::move(locate));
 }
-
-// The program's directory services: every directory made or removed is
-// patched into the stored tree, written once when the operation ends.
-struct StoredTree {
-    explicit StoredTree(OpContext& c) : ctx(c), edit(c.dos) {
-        services.added = [this](const std::string& p) { edit.Added(p); };
-        services.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx, p, &edit); };
-        services.renamed = [this](const std::string& from, const std::string& to) { edit.Renamed(from, to); };
-        services.treeSize = [this](const std::string& p) {
-            const TreeSizeTotals t = TreeSize(ctx, true, p);
-            TreeCount count;
-            count.aborted = t.Aborted();
-            count.allocated = t.allocated;
-            count.bytes = t.bytes;
-            count.files = static_cast<int>(t.files);
-            count.directories = static_cast<int>(t.directories);
-            return count;
-        };
-    }
-    ~StoredTree() { IgnoreError(edit.Save()); }  // only a cache: the tree window rescans a stale one
-    OpContext& ctx;
-    TreeCacheEdit edit;
-    TreeServices services;
-};
 
 template <typename Run>
 OpResult WithScreen(OpContext& ctx, Run run) {
     if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
     ScreenCopyDialogs dialogs(ctx);
-    StoredTree tree(ctx);
-    return run(dialogs, tree.services);
+    StoredTreeServices tree(ctx);
+    return run(dialogs, tree.Services());
 }
 
 }  // namespace
+
+StoredTreeServices::StoredTreeServices(OpContext& ctx) : ctx_(ctx), edit_(ctx.dos) {
+    services_.added = [this](const std::string& p) { edit_.Added(p); };
+    services_.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx_, p, &edit_); };
+    services_.renamed = [this](const std::string& from, const std::string& to) { edit_.Renamed(from, to); };
+    services_.treeSize = [this](const std::string& p) {
+        const TreeSizeTotals t = TreeSize(ctx_, true, p);
+        TreeCount count;
+        count.aborted = t.Aborted();
+        count.allocated = t.allocated;
+        count.bytes = t.bytes;
+        count.files = static_cast<int>(t.files);
+        count.directories = static_cast<int>(t.directories);
+        return count;
+    };
+}
+
+StoredTreeServices::~StoredTreeServices() { IgnoreError(edit_.Save()); }  // only a cache: the tree window rescans a stale one
 
 OpResult CopyTreeCommand(OpContext& ctx) {
     return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });

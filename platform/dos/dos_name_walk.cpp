@@ -10,17 +10,21 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos_attr.h"
 #include "platform/dos/dos_names.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 namespace {
 
 constexpr int kMaxDepth = 128;  // bind mounts can still make loops on one file system
 
-enum class Kind : uint8_t { File, Directory, LinkToDirectory };
+enum class Kind : uint8_t { File, Directory, Link, LinkToDirectory };
 
 struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
+    bool directoryAttributes = false;
+    bool useXattr = true;
     bool stopped = false;
 
     // The host entries of a directory, sorted by name as the DOS name table sorts them.
@@ -39,6 +43,7 @@ struct Walker {
         return true;
     }
 
+    // The listing's type where the file system gives one; a stat only for links and unknowns.
     static Kind KindOf(int dirFd, const std::string& name, unsigned char type, struct stat& st, bool& haveStat) {
         haveStat = false;
         if (type == DT_DIR) return Kind::Directory;
@@ -47,10 +52,14 @@ struct Walker {
         if (S_ISLNK(st.st_mode)) {
             struct stat target {};
             return fstatat(dirFd, name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode) ? Kind::LinkToDirectory
-                                                                                           : Kind::File;
+                                                                                           : Kind::Link;
         }
         haveStat = true;
         return S_ISDIR(st.st_mode) ? Kind::Directory : Kind::File;
+    }
+
+    static UniqueFd OpenDirectory(int dirFd, const std::string& name) {
+        return UniqueFd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
 
     void Walk(int dirFd, dev_t dev, const std::string& dosDir, int depth) {
@@ -71,42 +80,51 @@ struct Walker {
         // The table keeps the sorted order of distinct names, so entry i is host name i.
         if (names.size() != types.size()) return;
         for (size_t i = 0; i < names.size() && !stopped; ++i) {
-            const DosNameTable::Entry* te = &names[i];
-            const std::string& host = te->host;
+            const std::string& host = names[i].host;
             struct stat st {};
             bool haveStat = false;
             const Kind kind = KindOf(dirFd, host, types[i], st, haveStat);
-            const WalkStep step = visit(DosNameEntry{dosDir, te->dos, kind != Kind::File});
+            DosNameEntry e{dosDir, names[i].dos, kind == Kind::Directory || kind == Kind::LinkToDirectory,
+                           kind == Kind::Link || kind == Kind::LinkToDirectory, depth, i, names.size(), 0};
+            UniqueFd sub;
+            bool subStat = haveStat;
+            if (kind == Kind::Directory && directoryAttributes) {
+                // Opened before the visit, which needs its attributes; the walk goes in through it.
+                sub = OpenDirectory(dirFd, host);
+                if (sub.Valid() && !subStat) subStat = fstat(sub.Get(), &st) == 0;
+                if (!subStat) st.st_mode = S_IFDIR | 0755;  // unreadable: the name alone decides
+                e.attr = ReadDosAttrFd(sub.Get(), host, st, useXattr);
+            }
+            const WalkStep step = visit(e);
             if (step == WalkStep::Stop) {
                 stopped = true;
                 return;
             }
             if (kind != Kind::Directory || step == WalkStep::SkipDir || depth >= kMaxDepth) continue;
-            const int sub = openat(dirFd, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0) continue;  // unreadable: passed over
-            if ((haveStat || fstat(sub, &st) == 0) && st.st_dev == dev) Walk(sub, dev, dosDir + te->dos + "\\", depth + 1);
-            close(sub);
+            if (!sub.Valid()) {
+                sub = OpenDirectory(dirFd, host);
+                if (!sub.Valid()) continue;  // unreadable: passed over
+            }
+            if (!subStat) subStat = fstat(sub.Get(), &st) == 0;
+            if (subStat && st.st_dev == dev) Walk(sub.Get(), dev, dosDir + names[i].dos + "\\", depth + 1);
         }
     }
 };
 
 }  // namespace
 
-int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit) {
+int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                 bool directoryAttributes) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;
-    const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return kDosPathNotFound;
+    const UniqueFd fd(open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) return kDosPathNotFound;
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        return kDosPathNotFound;
-    }
+    if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    Walker w{visit};
-    w.Walk(fd, st.st_dev, dosDir, 0);
-    close(fd);
+    Walker w{visit, directoryAttributes, dos.UsesExtendedAttributes()};
+    w.Walk(fd.Get(), st.st_dev, dosDir, 0);
     return kDosOk;
 }
 

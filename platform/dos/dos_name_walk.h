@@ -1,10 +1,13 @@
 // A tree walk that gives only DOS names and whether each entry is a directory:
-// no attributes, stamps or sizes, so a file costs no call of its own. Find's
-// name search walks whole drives with it. Like WalkDosTree it never follows a
-// symbolic link into a directory, never crosses into another file system and
-// passes over directories it cannot read.
+// no stamps or sizes, so a file costs no call of its own (the kind comes from
+// the directory listing). Find's name search and the tree scan walk whole
+// drives with it. Like WalkDosTree it never follows a symbolic link into a
+// directory, never crosses into another file system and passes over
+// directories it cannot read.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -14,13 +17,23 @@
 namespace wyn {
 
 struct DosNameEntry {
-    std::string_view dir;   // DOS path of its directory, with a trailing "\"
-    std::string_view name;  // DOS name (8.3 or alias)
-    bool directory = false; // a directory, or a link to one (links are never entered)
+    std::string_view dir;    // DOS path of its directory, with a trailing "\"
+    std::string_view name;   // DOS name (8.3 or alias)
+    bool directory = false;  // a directory, or a link to one (links are never entered)
+    bool link = false;       // a symbolic link
+    int depth = 0;           // 0 for entries directly in the starting directory
+    size_t index = 0;        // its place among its directory's entries (0-based) ...
+    size_t count = 0;        // ... and how many there are
+    // A directory's attribute byte (hidden, system) when the walk was asked for
+    // it; 0 for files and links, whose attributes cost a call each.
+    uint8_t attr = 0;
 };
 
 // Visits the entries below dir, a directory's contents right after it (SkipDir
-// keeps out of it). Returns kDosOk, or kDosPathNotFound when dir is no directory.
-int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit);
+// keeps out of it). directoryAttributes: each directory's attribute byte is
+// read (one call per directory, from the descriptor the walk opens anyway).
+// Returns kDosOk, or kDosPathNotFound when dir is no directory.
+int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                 bool directoryAttributes = false);
 
 }  // namespace wyn

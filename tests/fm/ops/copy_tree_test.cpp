@@ -15,6 +15,7 @@
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/copy_tree.h"
 #include "fm/ops/descriptions.h"
+#include "fm/ops/tree_cache.h"
 #include "platform/dos/dos_walk.h"
 
 namespace wyn {
@@ -101,6 +102,30 @@ TEST_F(CopyTreeTest, CopyTreeRecreatesEverythingWithAttributesAndDescriptions) {
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(r.locate, "TREE");
     EXPECT_FALSE(abortRequested);
+}
+
+// The program's services patch the stored tree as the walks go, so the tree
+// window shows what a command made or moved without a rescan.
+TEST_F(CopyTreeTest, TheStoredTreeFollowsCopyTreeAndMoveTree) {
+    IgnoreError(LoadTree(ctx, 'C', false));
+    tmp.MakeDir("else");
+    {
+        StoredTreeServices stored(ctx);
+        ui.answers = {OpAnswer::Yes};
+        CopyTreeFiles(ctx, dialogs, stored.Services(), false);
+    }
+    TreeTable t = *ReadTreeCache(dos, 'C');
+    EXPECT_EQ(FindTreePath(t, {"DST", "TREE", "A", "DEEP"}).depth, 4u);
+    EXPECT_EQ(FindTreePath(t, {"DST", "TREE", "B"}).depth, 3u);
+    {
+        StoredTreeServices stored(ctx);
+        dialogs.destination = "C:\\ELSE";
+        CopyTreeFiles(ctx, dialogs, stored.Services(), true);
+    }
+    t = *ReadTreeCache(dos, 'C');
+    EXPECT_EQ(FindTreePath(t, {"ELSE", "TREE", "A", "DEEP"}).depth, 4u);
+    EXPECT_EQ(FindTreePath(t, {"SRC", "TREE"}).depth, 1u) << "the moved tree left its old place";
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {
