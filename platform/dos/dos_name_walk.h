@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_walk.h"
@@ -35,5 +37,13 @@ struct DosNameEntry {
 // Returns kDosOk, or kDosPathNotFound when dir is no directory.
 int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
                  bool directoryAttributes = false);
+
+// One host directory's entries in directory order, named as a directory
+// search names them, their kind taken from the listing: a directory is
+// stated only to tell a mount point, a symbolic link (which is never
+// followed) and an entry of unknown kind only for what it is. Attributes,
+// stamps and sizes are left empty (attr holds kAttrDirectory alone) for the
+// caller to read where it needs them. Returns kDosOk or a DOS code.
+[[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out);
 
 }  // namespace wyn

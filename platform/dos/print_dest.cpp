@@ -82,9 +82,10 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
         int sv[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
             return Fail(DosCodeFromErrno(errno), "Cannot start the printer spooler.");
+        UniqueFd ours(sv[0]), theirs(sv[1]);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
+        posix_spawn_file_actions_adddup2(&fa, theirs.Get(), 0);
         // The spooler's chatter would land on the full-screen display.
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
@@ -97,19 +98,16 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, lpr.c_str(), &fa, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&fa);
-        close(sv[1]);
-        if (rc != 0) {
-            close(sv[0]);
-            return Fail(DosCodeFromErrno(rc), "Cannot start the printer spooler (lpr).");
-        }
-        fd_ = sv[0];
+        theirs.Reset();  // the spooler's end: it must see the end of the job when ours closes
+        if (rc != 0) return Fail(DosCodeFromErrno(rc), "Cannot start the printer spooler (lpr).");
+        fd_ = std::move(ours);
         spooler_ = pid;
         socket_ = true;
         return kDosOk;
     }
     if (name == "NUL") {
-        fd_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        return fd_ < 0 ? Fail(DosCodeFromErrno(errno), "Cannot open NUL.") : kDosOk;
+        fd_.Reset(open("/dev/null", O_WRONLY | O_CLOEXEC));
+        return fd_.Valid() ? kDosOk : Fail(DosCodeFromErrno(errno), "Cannot open NUL.");
     }
     if (IsDosDeviceName(name)) return Fail(kDosAccessDenied, "That device cannot be printed to.");
     if (append) {
@@ -136,12 +134,16 @@ int PrintTarget::Write(const void* data, size_t n) {
         const int rc = file_.IsOpen() ? file_.Write(data, n) : replacing_.Write(data, n);
         return rc == kDosOk ? rc : Fail(rc, "Writing to the print file failed.");
     }
-    if (fd_ < 0) return kDosInvalidHandle;
+    if (!fd_.Valid()) return kDosInvalidHandle;
+    if (!socket_) {
+        const int err = WriteAll(fd_.Get(), data, n);
+        return err == 0 ? kDosOk : Fail(DosCodeFromErrno(err), "Writing to the print destination failed.");
+    }
+    // send with MSG_NOSIGNAL, not write: a spooler that quits early is an error, not a SIGPIPE.
     const auto* p = static_cast<const char*>(data);
     size_t done = 0;
     while (done < n) {
-        // MSG_NOSIGNAL: a spooler that quits early is an error, not a SIGPIPE.
-        const ssize_t w = socket_ ? send(fd_, p + done, n - done, MSG_NOSIGNAL) : write(fd_, p + done, n - done);
+        const ssize_t w = send(fd_.Get(), p + done, n - done, MSG_NOSIGNAL);
         if (w < 0) {
             if (errno == EINTR) continue;
             if (errno == EPIPE) return Fail(kDosNotReady, "The printer spooler stopped taking data.");
@@ -178,10 +180,9 @@ int PrintTarget::Close() {
 }
 
 int PrintTarget::CloseDevice() {
-    if (fd_ < 0) return kDosOk;
+    if (!fd_.Valid()) return kDosOk;
     int code = kDosOk;
-    if (close(fd_) != 0 && errno != EINTR) code = Fail(DosCodeFromErrno(errno), "Closing the print destination failed.");
-    fd_ = -1;
+    if (const int err = fd_.Reset(); err != 0) code = Fail(DosCodeFromErrno(err), "Closing the print destination failed.");
     socket_ = false;
     if (spooler_ > 0) {
         int status = 0;

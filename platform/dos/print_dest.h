@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_safe_write.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -35,7 +36,7 @@ public:
     // Ends the job: the file takes what was printed; the spooler is waited for and
     // its failure reported.
     int Close();
-    bool IsOpen() const { return fd_ >= 0 || file_.IsOpen() || replacing_.IsOpen(); }
+    bool IsOpen() const { return fd_.Valid() || file_.IsOpen() || replacing_.IsOpen(); }
     const std::string& Error() const { return error_; }
 
     // PRN, LPT1..LPT3 (a trailing colon allowed, any case).
@@ -47,7 +48,7 @@ private:
     int Fail(int code, std::string text);
     int CloseDevice();
     void GiveUpFile();
-    int fd_ = -1;              // the spooler's socket or the null device
+    UniqueFd fd_;              // the spooler's socket or the null device
     ReplacingFile replacing_;  // a file target printed anew
     DosFile file_;             // a file target continued
     int64_t appendFrom_ = 0;   // ... from its old end

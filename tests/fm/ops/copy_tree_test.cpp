@@ -128,6 +128,21 @@ TEST_F(CopyTreeTest, TheStoredTreeFollowsCopyTreeAndMoveTree) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A directory the copy made is filled without looking for each name first;
+// a file that another program put there meanwhile is still asked about.
+TEST_F(CopyTreeTest, AFileThatAppearsInADirectoryTheCopyMadeIsAskedAbout) {
+    tree.added = [&](const std::string& path) {
+        if (path == "C:\\DST\\TREE\\A") tmp.WriteFile("dst/TREE/A/one.txt", "theirs");
+    };
+    ui.answers = {OpAnswer::No, OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_EQ(ui.questions.front(), "C:\\DST\\TREE\\A\\one.txt|already exists.|Okay to overwrite?");
+    EXPECT_EQ(tmp.ReadFile("dst/TREE/A/one.txt"), "theirs");
+    EXPECT_EQ(tmp.ReadFile("dst/TREE/A/DEEP/two.txt"), std::string(100000, 't'));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
 TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {
     const auto before = Snapshot(tmp / "src/TREE");
     const ino_t inode = Stat("src/TREE").st_ino;
