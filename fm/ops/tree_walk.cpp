@@ -103,7 +103,7 @@ TreeTable ScanTree(OpContext& ctx, char drive) {
             nodes.push_back(std::move(n));
             return WalkStep::Continue;
         },
-        !showHidden));
+        DosNameReads{.directoryAttributes = !showHidden}));
     RenumberTree(nodes);
     window.Bar(1);
     return nodes;

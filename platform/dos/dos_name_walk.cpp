@@ -52,7 +52,7 @@ bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types
 
 struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
-    bool directoryAttributes = false;
+    DosNameReads reads;
     bool useXattr = true;
     bool stopped = false;
 
@@ -91,7 +91,11 @@ struct Walker {
                            kind == Kind::Link || kind == Kind::LinkToDirectory, depth, i, names.size(), 0};
             UniqueFd sub;
             bool subStat = haveStat;
-            if (kind == Kind::Directory && directoryAttributes) {
+            if (kind == Kind::File && reads.fileSizes) {
+                if (!haveStat) haveStat = fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (haveStat && S_ISREG(st.st_mode)) e.size = static_cast<uint64_t>(st.st_size);
+            }
+            if (kind == Kind::Directory && reads.directoryAttributes) {
                 // Opened before the visit, which needs its attributes; the walk goes in through it.
                 sub = OpenDirectory(dirFd, host);
                 if (sub.Valid() && !subStat) subStat = fstat(sub.Get(), &st) == 0;
@@ -147,7 +151,7 @@ int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out) {
 }
 
 int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                 bool directoryAttributes) {
+                 DosNameReads reads) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;
@@ -156,7 +160,7 @@ int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkS
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    Walker w{visit, directoryAttributes, dos.UsesExtendedAttributes()};
+    Walker w{visit, reads, dos.UsesExtendedAttributes()};
     w.Walk(fd.Get(), st.st_dev, dosDir, 0);
     return kDosOk;
 }

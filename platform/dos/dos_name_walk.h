@@ -29,14 +29,21 @@ struct DosNameEntry {
     // A directory's attribute byte (hidden, system) when the walk was asked for
     // it; 0 for files and links, whose attributes cost a call each.
     uint8_t attr = 0;
+    // A regular file's size when the walk was asked for sizes (one call a file); else 0.
+    uint64_t size = 0;
+};
+
+// What a walk reads besides names, each at a cost of one call per entry it concerns.
+struct DosNameReads {
+    bool directoryAttributes = false;  // from the descriptor the walk opens anyway
+    bool fileSizes = false;
 };
 
 // Visits the entries below dir, a directory's contents right after it (SkipDir
-// keeps out of it). directoryAttributes: each directory's attribute byte is
-// read (one call per directory, from the descriptor the walk opens anyway).
-// Returns kDosOk, or kDosPathNotFound when dir is no directory.
+// keeps out of it), reading what `reads` asks for. Returns kDosOk, or
+// kDosPathNotFound when dir is no directory.
 int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                 bool directoryAttributes = false);
+                 DosNameReads reads = {});
 
 // One host directory's entries in directory order, named as a directory
 // search names them, their kind taken from the listing: a directory is

@@ -96,7 +96,7 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
                       EXPECT_LT(e.index, e.count) << e.name;
                       return WalkStep::Continue;
                   },
-                  true),
+                  DosNameReads{.directoryAttributes = true}),
               kDosOk);
     EXPECT_EQ(names, full);
     EXPECT_EQ(nextIndex["C:\\T\\"], 5u);
