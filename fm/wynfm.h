@@ -236,7 +236,6 @@ private:
     void PanelSizeCommand();
     void PanelsOnOffCommand();
     void LineModeCommand();
-    void LeftArchiveCommand();
     void RunToolProgram(std::string_view fileName);
     void FunctionKeyBinding(int number, int shift);
     bool PanelDialog(int kind);

@@ -140,7 +140,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::LeftInfo, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelInfo); }},
         {C::LeftFiles, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelFiles); }},
         {C::LeftBrief, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelBrief); }},
-        {C::LeftArchive, [](WynFm& f) { f.LeftArchiveCommand(); }},
+        {C::LeftArchive, [](WynFm& f) { f.RunOperation(LeftArchiveCommand); }},
         {C::RightBrief, [](WynFm& f) { f.SetPanelModeCommand(f.RightPanel(), kPanelBrief); }},
         {C::Encrypt, [](WynFm& f) { f.RunPanelOperation(EncryptCommand); }},
         {C::Decrypt, [](WynFm& f) { f.RunPanelOperation(DecryptCommand); }},

@@ -166,28 +166,6 @@ void WynFm::PanelsOnOffCommand() {
     DrawPrompt();
 }
 
-void WynFm::LeftArchiveCommand() {
-    Panel& left = LeftPanel();
-    Panel& right = RightPanel();
-    SavePanelState();
-    if (left.mode == kPanelArchive) {
-        if (ConvertToFilePanel(left)) RereadPanels();
-        RestorePanelState();
-        return;
-    }
-    if (!IsFileList(left) || !left.Current()) {
-        ShowMessage("A compressed file archive|must be hilighted to display|this type of panel.");
-        RestorePanelState();
-        return;
-    }
-    PanelContext ctx = PanelCtx();
-    const PanelChange change = EnterArchive(ctx, left, right);
-    // Reading the left panel made its directory current; the active panel's place is the current one.
-    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
-    ApplyPanelChange(change);
-    RestorePanelState();
-}
-
 void WynFm::RunToolProgram(std::string_view fileName) {
     commandLine_ = programDosDir_ + std::string(fileName);
     commandCursor_ = commandLine_.size() + 1;

@@ -6,6 +6,7 @@
 #include "fm/archive/archive_viewer.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
+#include "fm/panels/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/view/dbf_viewer.h"
 #include "fm/view/view_text_file.h"
@@ -72,6 +73,17 @@ OpResult InfoToggleCommand(OpContext& ctx) {
     FreePanelList(other);
     other.mode = kPanelInfo;
     return Refresh(kRefreshPanels);
+}
+
+OpResult LeftArchiveCommand(OpContext& ctx) {
+    Panel& left = ctx.active.isLeft ? ctx.active : ctx.other;
+    if (left.mode == kPanelArchive) return MakeFilePanel(ctx, left) ? Refresh(kRefreshReread) : Refresh(kRefreshNothing);
+    if (const std::string refusal = ArchiveRefusal(ctx.dos, left); !refusal.empty()) {
+        ctx.ui.Message(refusal);
+        return {};
+    }
+    ShowAsArchive(left);
+    return Refresh(kRefreshReread);
 }
 
 OpResult RereadCommand(OpContext&) { return Refresh(kRefreshReread | kRefreshPrompt); }

@@ -21,6 +21,8 @@ bool MakeFilePanel(OpContext& ctx, Panel& panel);
 
 // The other panel between Info and Files (Ctrl-L).
 OpResult InfoToggleCommand(OpContext& ctx);
+// The left panel between a file list and the archive its highlighted file holds.
+OpResult LeftArchiveCommand(OpContext& ctx);
 // Both panels read again; selection and positions kept.
 OpResult RereadCommand(OpContext& ctx);
 // The highlighted file in the viewer its kind calls for: the archive viewer, the

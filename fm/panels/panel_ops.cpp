@@ -227,24 +227,34 @@ std::string NotAnArchiveMessage(std::string_view name) {
     return "\"" + std::string(name) + "\" is not|a known archive type.";
 }
 
+std::string ArchiveRefusal(const Dos& dos, const Panel& panel) {
+    const FileEntry* e = panel.Current();
+    const bool fileList = panel.mode == kPanelFiles || panel.mode == kPanelBrief;
+    if (!fileList || !e || e->IsDirectory())
+        return "A compressed file archive|must be hilighted to display|this type of panel.";
+    const ArchiveKind kind = ClassifyPanelFile(dos, panel.path + e->name);
+    if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) return NotAnArchiveMessage(e->name);
+    return {};
+}
+
+void ShowAsArchive(Panel& panel) {
+    const std::string name = panel.Current() ? panel.Current()->name : std::string();
+    FreePanelList(panel);
+    panel.archivePath.clear();
+    panel.rememberedName = name;
+    panel.mode = kPanelArchive;
+}
+
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
     if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
-    const FileEntry e = *active.Current();
-    if (e.IsDirectory()) {
-        c.message = "A compressed file archive|must be hilighted to display|this type of panel.";
-        return c;
-    }
-    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
-    if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) {
-        c.message = NotAnArchiveMessage(e.name);
-        return c;
-    }
-    FreePanelList(active);
-    active.archivePath.clear();
-    active.rememberedName = e.name;
-    active.mode = kPanelArchive;
-    RereadPanels(ctx, active, other);
+    c.message = ArchiveRefusal(ctx.dos, active);
+    if (!c.message.empty()) return c;
+    // The other panel keeps its place and selection across the re-read.
+    Bracketed(ctx, active, other, [&] {
+        ShowAsArchive(active);
+        RereadPanels(ctx, active, other);
+    });
     c.redraw = kAfterMove | kRedrawFrame;
     return c;
 }

@@ -59,5 +59,34 @@ TEST(ArchivePanelCommands, ARefusedExtractionKeepsTheCursor) {
     }
 }
 
+// Entering an archive on the left, by the archive panel command or by Enter Directory
+// on the archive file, re-reads both panels: the right one keeps its place and selection.
+TEST(ArchivePanelCommands, EnteringAnArchiveKeepsTheOtherPanelsPlace) {
+    for (const CommandCode how : {CommandCode::LeftArchive, CommandCode::EnterDir}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        FmFixture f;
+        std::filesystem::copy_file(wyn::TestDataDir() + "/archive/basic.zip", f.dir.path() + "/test.zip");
+        ASSERT_FALSE(f.fm->Start({}).has_value());
+        f.fm->ExecuteCommand(CommandCode::RightFiles);  // the right panel a file list too, and active
+        ASSERT_EQ(f.fm->RightPanel().mode, kPanelFiles);
+        ASSERT_FALSE(f.fm->Active().isLeft);
+        Panel& right = f.fm->Active();
+        right.cursor = 3;
+        right.entries[3].selected = true;
+        right.selectedCount = 1;
+        const std::string onCursor = right.entries[2].name;
+        f.fm->DispatchKey(key::kTab);
+        Panel& left = f.fm->Active();
+        for (int i = 1; i <= left.Count(); ++i)
+            if (left.entries[static_cast<size_t>(i - 1)].name == "test.zip") left.cursor = i;
+        f.fm->ExecuteCommand(how);
+        ASSERT_EQ(f.fm->LeftPanel().mode, kPanelArchive);
+        const Panel& after = f.fm->RightPanel();
+        EXPECT_EQ(after.Current()->name, onCursor);
+        EXPECT_EQ(after.selectedCount, 1);
+        EXPECT_TRUE(after.entries[3].selected);
+    }
+}
+
 }  // namespace
 }  // namespace wyn
