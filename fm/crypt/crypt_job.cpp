@@ -33,7 +33,15 @@ public:
 
     int Read(std::span<uint8_t> buffer, size_t& got) override { return in_.Read(buffer.data(), buffer.size(), got); }
     int Write(std::span<const uint8_t> data) override {
-        return out_ == nullptr ? kDosOk : out_->Write(data.data(), data.size());
+        if (out_ == nullptr) return kDosOk;
+        const int rc = out_->Write(data.data(), data.size());
+        // The copy must reach the disk before the source may go: start on it while
+        // the rest is made, so the flush at the end has little left to wait for.
+        if (rc == kDosOk && (unflushed_ += data.size()) >= kWriteBackStep) {
+            out_->StartWriteBack();
+            unflushed_ = 0;
+        }
+        return rc;
     }
     bool Continue(uint64_t done, uint64_t total) override {
         // Key polls and redraws cost more than a block's work: only every so often.
@@ -46,7 +54,9 @@ public:
 
 private:
     DosFile& in_;
+    static constexpr size_t kWriteBackStep = 8u << 20;
     DosFile* out_;  // null: the bytes are only checked
+    size_t unflushed_ = 0;
     OpUi& ui_;
     DeleteProgress* progress_;  // null: no bar to move
     int filesDone_, files_;

@@ -139,6 +139,10 @@ public:
     [[nodiscard]] int GetStamp(DosStamp& out) const;
     [[nodiscard]] int SetStamp(const DosStamp& s);
     [[nodiscard]] int Flush();
+    // Starts writing what was written so far to the disk without waiting for it,
+    // so that the disk works while more is made and a later Flush has less left
+    // to wait for. Only a hint: nothing to report.
+    void StartWriteBack();
     // Advisory record locks (exclusive on a writable handle, shared on a read-only one);
     // a region held by another process gives kDosLockViolation.
     [[nodiscard]] int Lock(uint64_t offset, uint64_t length);

@@ -192,6 +192,10 @@ int DosFile::Flush() {
     return kDosOk;
 }
 
+void DosFile::StartWriteBack() {
+    if (fd_ >= 0) (void)sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int DosFile::Lock(uint64_t offset, uint64_t length) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (length == 0) return kDosOk;

@@ -139,6 +139,38 @@ TEST_F(DosFs, PrivateFilesAreNewAndForTheOwnerOnly) {
     EXPECT_EQ(tmp.ReadFile("c/keep.txt"), "mine");
 }
 
+TEST_F(DosFs, APrivateCopyTakesThePlainPermissionBitsOfTheFileItReplaces) {
+    tmp.WriteFile("c/orig.bin", "original");
+    tmp.WriteFile("c/other.txt", "someone else's");
+    const auto mode = [this](const char* rel) {
+        struct stat st {};
+        return stat((tmp / rel).c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    struct Case {
+        mode_t source;
+        bool ownerWrite;
+        mode_t expected;
+    };
+    // Set-id bits never pass on; ownerWrite lifts read-only.
+    for (const Case c : {Case{0755, false, 0755}, Case{04750, false, 0750}, Case{0444, true, 0644}, Case{0444, false, 0444}}) {
+        SCOPED_TRACE(c.source);
+        (void)unlink((tmp / "c/$WC00002.$_$").c_str());
+        DosFile f;
+        ASSERT_EQ(dos->CreatePrivate("C:\\$WC00002.$_$", f), kDosOk);
+        ASSERT_EQ(chmod((tmp / "c/orig.bin").c_str(), c.source), 0);
+        EXPECT_EQ(dos->TakePermissions("C:\\$WC00002.$_$", "C:\\ORIG.BIN", c.ownerWrite), kDosOk);
+        EXPECT_EQ(mode("c/$WC00002.$_$"), c.expected);
+        EXPECT_EQ(mode("c/orig.bin"), c.source);
+    }
+    // A link put where the copy was is not followed.
+    ASSERT_EQ(unlink((tmp / "c/$WC00002.$_$").c_str()), 0);
+    ASSERT_EQ(chmod((tmp / "c/other.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((tmp / "c/other.txt").c_str(), (tmp / "c/$WC00002.$_$").c_str()), 0);
+    ASSERT_EQ(chmod((tmp / "c/orig.bin").c_str(), 0755), 0);
+    EXPECT_NE(dos->TakePermissions("C:\\$WC00002.$_$", "C:\\ORIG.BIN", true), kDosOk);
+    EXPECT_EQ(mode("c/other.txt"), 0600u);
+}
+
 TEST_F(DosFs, AttributesRoundTripThroughDosAttrib) {
     tmp.WriteFile("c/f.txt", "x");
     tmp.MakeDir("c/dir");
