@@ -4,6 +4,8 @@
 //   size DIR          TreeSize of DIR
 //   delete DIR        Tree Deletion of DIR with the None method (no questions)
 //   wipe FILE METHOD  WipeAndErase of FILE, METHOD quick or dod
+//   copy DIR INTO     the Copy Tree walk of DIR into the existing directory
+//                     INTO (both on one drive C:, their common parent)
 // Prints "seconds S" and what was counted.
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,8 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
+#include "fm/ops/copy_engine.h"
+#include "fm/ops/copy_tree.h"
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/delete_tree.h"
 #include "fm/ops/op_context.h"
@@ -36,7 +40,7 @@ std::string Parent(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tree_bench scan|size|delete DIR | wipe FILE quick|dod\n");
+        std::fprintf(stderr, "usage: tree_bench scan|size|delete DIR | wipe FILE quick|dod | copy DIR INTO\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -49,6 +53,8 @@ int main(int argc, char** argv) {
     dos.SetCacheDir("");
     wyn::ConfigRecord config;
     wyn::SetDefaultConfig(config);
+    // The dearer scan: hidden directories left out, so each directory's attributes are read.
+    config.ShowHiddenFiles = 0;
     wyn::SessionRecord session;
     wyn::SetFreshSession(session);
     wyn::Panel left, right;
@@ -77,6 +83,18 @@ int main(int argc, char** argv) {
         wyn::TreeCacheEdit edit(dos);
         wyn::DeleteTreeLevel(ctx, progress, dosPath, edit);
         counted = "files " + std::to_string(progress.FilesDone());
+    } else if (mode == "copy" && argc > 3) {
+        std::string into = argv[3];
+        while (into.size() > 1 && into.back() == '/') into.pop_back();
+        const auto intoDos = dos.DosPathOf(into);
+        if (!intoDos) return 2;
+        // As the command runs it once its dialog and Tree Size count are done.
+        wyn::TreeServices tree{[](const std::string&) {}, [&](const std::string& p) { return dos.RemoveDir(p); },
+                               [](const std::string&) { return wyn::TreeCount{}; }, {}};
+        wyn::CopyRun run(ctx);
+        run.Start();
+        wyn::CopyTreeLevel(run, tree, false, dosPath, *intoDos);
+        counted = "files " + std::to_string(run.progress.currentFile);
     } else if (mode == "wipe" && argc > 3) {
         const wyn::WipeMethod m = std::strcmp(argv[3], "dod") == 0 ? wyn::WipeMethod::Dod : wyn::WipeMethod::Quick;
         uint64_t shown = 0;

@@ -226,11 +226,9 @@ private:
     void FilterCommand();
     void QuickViewCommand();
     void ToggleSelectCommand();
-    void RereadCommand();
     void RightInfoCommand();
     void RightFilesCommand();
     void MakeSideActive(bool left);
-    bool HeapAllowsFilePanel();
     bool ConvertToFilePanel(Panel& p);
     void SetPanelModeCommand(Panel& p, uint8_t mode);
     void ClampPanelPositions();
@@ -238,9 +236,6 @@ private:
     void PanelSizeCommand();
     void PanelsOnOffCommand();
     void LineModeCommand();
-    void InfoToggleCommand();
-    void LeftArchiveCommand();
-    void ViewCommand();
     void RunToolProgram(std::string_view fileName);
     void FunctionKeyBinding(int number, int shift);
     bool PanelDialog(int kind);

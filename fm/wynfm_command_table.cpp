@@ -15,6 +15,7 @@
 #include "fm/ops/file_times_change.h"
 #include "fm/ops/find_dialog.h"
 #include "fm/ops/make_directory.h"
+#include "fm/ops/panel_commands.h"
 #include "fm/ops/print_files.h"
 #include "fm/ops/tree_commands.h"
 #include "fm/ops/wildcard_select.h"
@@ -45,7 +46,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::LeftDrive, [](WynFm& f) { f.ChangeDriveCommand(C::LeftDrive); }},
         {C::RightDrive, [](WynFm& f) { f.ChangeDriveCommand(C::RightDrive); }},
         {C::CurrentDrive, [](WynFm& f) { f.ChangeDriveCommand(C::CurrentDrive); }},
-        {C::View, [](WynFm& f) { f.ViewCommand(); }},
+        {C::View, [](WynFm& f) { f.RunOperation(ViewCommand); }},
         {C::Edit, [](WynFm& f) { f.RunOperation(EditCommand); }},
         {C::Copy, [](WynFm& f) { f.RunOperation(CopyCommand); }},
         {C::Rename, [](WynFm& f) { f.RunOperation(RenameMoveCommand); }},
@@ -88,9 +89,9 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::ClearLine, [](WynFm& f) { f.ClearCommandLine(); }},
         {C::PanelSize, [](WynFm& f) { f.PanelSizeCommand(); }},
         {C::PanelsOnOff, [](WynFm& f) { f.PanelsOnOffCommand(); }},
-        {C::Reread, [](WynFm& f) { f.RereadCommand(); }},
+        {C::Reread, [](WynFm& f) { f.RunOperation(RereadCommand); }},
         {C::Swap, [](WynFm& f) { f.SwapPanels(); }},
-        {C::InfoToggle, [](WynFm& f) { f.InfoToggleCommand(); }},
+        {C::InfoToggle, [](WynFm& f) { f.RunOperation(InfoToggleCommand); }},
         {C::ScreenSaver, [](WynFm& f) { f.ScreenSaverCommand(); }},
         {C::About, [](WynFm& f) { ShowAboutBox(f.dialogs_, WynFmAboutText(), f.environment_); }},
         {C::Setup, [](WynFm& f) { f.RunToolProgram("SetupWyn.exe"); }},
@@ -139,7 +140,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::LeftInfo, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelInfo); }},
         {C::LeftFiles, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelFiles); }},
         {C::LeftBrief, [](WynFm& f) { f.SetPanelModeCommand(f.LeftPanel(), kPanelBrief); }},
-        {C::LeftArchive, [](WynFm& f) { f.LeftArchiveCommand(); }},
+        {C::LeftArchive, [](WynFm& f) { f.RunOperation(LeftArchiveCommand); }},
         {C::RightBrief, [](WynFm& f) { f.SetPanelModeCommand(f.RightPanel(), kPanelBrief); }},
         {C::Encrypt, [](WynFm& f) { f.RunPanelOperation(EncryptCommand); }},
         {C::Decrypt, [](WynFm& f) { f.RunPanelOperation(DecryptCommand); }},

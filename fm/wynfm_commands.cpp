@@ -4,57 +4,21 @@
 
 #include "common/ui/pick_list.h"
 #include "fm/command_keys.h"
-#include "fm/archive/archive_viewer.h"
 #include "fm/ops/edit_commands.h"
-#include "fm/panels/archive_panel.h"
+#include "fm/ops/panel_commands.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
 #include "fm/shell/name_fragments.h"
-#include "fm/view/dbf_viewer.h"
-#include "fm/view/view_text_file.h"
 #include "common/ui/about_dialog.h"
 #include "fm/panels/panel_dialogs.h"
 #include "fm/panels/panel_ops.h"
 #include "fm/wynfm.h"
-#include "kit/form.h"
 #include "kit/pulldown_menu.h"
-#include "kit/window.h"
 #include "platform/dos/dos.h"
-#include "platform/mem/heap_info.h"
-#include "platform/dos/dos_path.h"
 
 namespace wyn {
 
 namespace {
-
-// A panel that is turned into a file list needs this much heap in one block.
-constexpr uint32_t kFilePanelHeap = 102400;
-constexpr std::string_view kNoMemoryText = "There is insufficient memory to|display another file panel.";
-
-// The boxes the viewers open, over the program's kits.
-class FmViewerDialogs final : public ViewerDialogs {
-public:
-    FmViewerDialogs(Input& input, Dialogs& dialogs, Help& help) : input_(input), dialogs_(dialogs), help_(help) {}
-    std::string ReadField(int col, int row, int width) override {
-        Form form(input_);
-        TextFieldOptions opt;
-        opt.width = width;
-        opt.maxLength = 255;
-        std::string value;
-        form.AddText(col, row, "", opt, &value);
-        const FormResult r = form.Run();
-        return r.accepted ? value : std::string();
-    }
-    void ShowMessage(std::string_view text) override { dialogs_.ShowMessage(text, true); }
-    void ShowHelp(int topic) override {
-        if (help_.IsOpen()) help_.ShowTopic(topic);
-    }
-
-private:
-    Input& input_;
-    Dialogs& dialogs_;
-    Help& help_;
-};
 
 bool IsFileList(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
@@ -90,27 +54,24 @@ void WynFm::MakeSideActive(bool left) {
     if (panels_[0].isLeft != left) SwitchPanels();
 }
 
-bool WynFm::HeapAllowsFilePanel() { return !host_.heap || host_.heap->LargestBlock() >= kFilePanelHeap; }
-
-// Turns a panel that shows no list into a Files panel on the DOS current
-// directory (not read yet); false, with the message, when memory is short.
+// A Files panel on the DOS current directory, not read yet; false when memory is short.
 bool WynFm::ConvertToFilePanel(Panel& p) {
-    if (!HeapAllowsFilePanel()) {
-        ShowMessage(kNoMemoryText);
-        return false;
-    }
-    FreePanelList(p);
-    p.mode = kPanelFiles;
-    p.path = WithTrailingBackslash(dos_.CurrentDir());
-    p.topIndex = p.cursor = 0;
-    return true;
+    bool made = false;
+    RunOperation([&](OpContext& ctx) {
+        made = MakeFilePanel(ctx, p);
+        return OpResult{};
+    });
+    return made;
 }
 
 void WynFm::SetPanelModeCommand(Panel& p, uint8_t mode) {
     if (!session_.panelsShown || p.mode == mode) return;
     const bool toList = mode == kPanelFiles || mode == kPanelBrief;
-    if (toList && !IsFileList(p) && !HeapAllowsFilePanel()) {
-        ShowMessage(kNoMemoryText);
+    if (toList && !IsFileList(p) && !HeapAllowsFilePanel(host_.heap)) {
+        RunOperation([](OpContext& ctx) {
+            ReportNoFilePanelMemory(ctx.ui);
+            return OpResult{};
+        });
         return;
     }
     if (toList && IsFileList(p)) {
@@ -205,67 +166,6 @@ void WynFm::PanelsOnOffCommand() {
     DrawPrompt();
 }
 
-void WynFm::InfoToggleCommand() {
-    Panel& o = panels_[1];
-    SavePanelState();
-    if (o.mode == kPanelInfo) {
-        if (ConvertToFilePanel(o)) RereadPanels();
-    } else {
-        FreePanelList(o);
-        o.mode = kPanelInfo;
-        DrawPanels();
-    }
-    RestorePanelState();
-}
-
-void WynFm::LeftArchiveCommand() {
-    Panel& left = LeftPanel();
-    Panel& right = RightPanel();
-    SavePanelState();
-    if (left.mode == kPanelArchive) {
-        if (ConvertToFilePanel(left)) RereadPanels();
-        RestorePanelState();
-        return;
-    }
-    if (!IsFileList(left) || !left.Current()) {
-        ShowMessage("A compressed file archive|must be hilighted to display|this type of panel.");
-        RestorePanelState();
-        return;
-    }
-    PanelContext ctx = PanelCtx();
-    const PanelChange change = EnterArchive(ctx, left, right);
-    // Reading the left panel made its directory current; the active panel's place is the current one.
-    if (panels_[0].IsListMode()) ChangeToPanelDirectory(dos_, panels_[0].path);
-    ApplyPanelChange(change);
-    RestorePanelState();
-}
-
-void WynFm::ViewCommand() {
-    Panel& a = panels_[0];
-    const FileEntry* e = a.Current();
-    if (!IsFileList(a) || !e || e->IsDirectory()) return;
-    // The file is opened for reading only, which its attributes never prevent
-    // here, so they are left as they are.
-    const std::string path = a.path + e->name;
-    VideoModel& video = host_.console.Video();
-    WindowStyle style;
-    style.frame = FrameKind::None;
-    style.frameAttr = style.textAttr = 0x07;
-    Window black(video, 1, 1, VideoModel::kCols, video.Rows(), style);
-    std::string line = "Scanning file: " + path;
-    line.resize(80, ' ');
-    video.WriteText(1, video.Rows(), line, colours_.Attr(Colour::StatusBar));
-    // An archive goes to the archive viewer, a dBase table is shown record by
-    // record, any other file as text.
-    FmViewerDialogs dialogs(input_, dialogs_, help_);
-    static ViewerSettings settings;
-    ViewerContext ctx{input_, dialogs, settings, colours_.Attr(Colour::StatusBar)};
-    if (IsListableKind(ClassifyPanelFile(dos_, path))) ViewArchive(ctx, dos_, path);
-    else if (!ViewDbf(ctx, dos_, path)) ViewTextFile(ctx, dos_, path);
-    black.Close();
-    DrawPrompt();
-}
-
 void WynFm::RunToolProgram(std::string_view fileName) {
     commandLine_ = programDosDir_ + std::string(fileName);
     commandCursor_ = commandLine_.size() + 1;
@@ -304,19 +204,11 @@ void WynFm::ShowHistory() {
 }
 
 void WynFm::SortKeyCommand() {
-    if (panels_[0].IsListMode() && PanelDialog(1)) {
-        SavePanelState();
-        RereadPanels();
-        RestorePanelState();
-    }
+    if (panels_[0].IsListMode() && PanelDialog(1)) ApplyOpResult(Refresh(kRefreshReread));
 }
 
 void WynFm::FilterCommand() {
-    if (panels_[0].IsListMode() && PanelDialog(2)) {
-        SavePanelState();
-        RereadPanels();
-        RestorePanelState();
-    }
+    if (panels_[0].IsListMode() && PanelDialog(2)) ApplyOpResult(Refresh(kRefreshReread));
 }
 
 void WynFm::QuickViewCommand() {
@@ -336,13 +228,6 @@ void WynFm::ToggleSelectCommand() {
     if (ToggleSelection(panels_[0], config_).redraw != kRedrawNothing) DrawPanels();
 }
 
-void WynFm::RereadCommand() {
-    SavePanelState();
-    RereadPanels();
-    RestorePanelState();
-    DrawPrompt();
-}
-
 void WynFm::RightInfoCommand() {
     SavePanelState();
     MakeSideActive(false);
@@ -359,19 +244,12 @@ void WynFm::RightInfoCommand() {
 }
 
 void WynFm::RightFilesCommand() {
-    SavePanelState();
     const bool wasLeft = panels_[0].isLeft;
     MakeSideActive(false);
-    Panel& r = panels_[0];
-    if (!IsFileList(r)) {
-        if (ConvertToFilePanel(r)) {
-            RereadPanels();
-            DrawPrompt();
-        }
-    } else {
-        MakeSideActive(wasLeft);
-    }
-    RestorePanelState();
+    if (IsFileList(panels_[0])) return MakeSideActive(wasLeft);
+    RunOperation([](OpContext& ctx) {
+        return MakeFilePanel(ctx, ctx.active) ? Refresh(kRefreshReread | kRefreshPrompt) : Refresh(kRefreshNothing);
+    });
 }
 
 // A function key whose entry holds no command: its external command template

@@ -13,7 +13,7 @@ int UniqueFd::Reset(int fd) {
     return err;
 }
 
-int WriteAll(int fd, const void* data, size_t n, bool waitWhenFull) {
+int WriteAll(int fd, const void* data, size_t n, bool waitWhenFull, int giveUpMs) {
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
@@ -21,7 +21,10 @@ int WriteAll(int fd, const void* data, size_t n, bool waitWhenFull) {
             if (errno == EINTR) continue;
             if (waitWhenFull && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 struct pollfd wait {fd, POLLOUT, 0};
-                ::poll(&wait, 1, 100);
+                const int ready = ::poll(&wait, 1, giveUpMs >= 0 ? giveUpMs : 100);
+                if (ready == 0 && giveUpMs >= 0) return EAGAIN;
+                if (ready > 0 && (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(wait.revents & POLLOUT))
+                    return EIO;  // full for good: nobody reads the other end
                 continue;
             }
             return errno;

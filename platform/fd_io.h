@@ -39,11 +39,14 @@ private:
 // Writes all n bytes, going on after interrupted or partial writes. Returns 0,
 // or the errno that stopped it (ENOSPC when the descriptor accepts nothing).
 // A non-blocking descriptor that is full fails with EAGAIN unless waitWhenFull,
-// which waits for room instead (a terminal or pipe being relayed to).
-// Safe to call from a signal handler.
-[[nodiscard]] int WriteAll(int fd, const void* data, size_t n, bool waitWhenFull = false);
-[[nodiscard]] inline int WriteAll(int fd, std::string_view bytes, bool waitWhenFull = false) {
-    return WriteAll(fd, bytes.data(), bytes.size(), waitWhenFull);
+// which waits for room instead (a terminal or pipe being relayed to); with
+// giveUpMs >= 0 a wait that long without room fails with EAGAIN after all (a
+// terminal that takes nothing is as good as gone), and a descriptor that reports
+// a hang-up while full fails with EIO.
+// Safe to call from a signal handler: it uses only write(2) and poll(2).
+[[nodiscard]] int WriteAll(int fd, const void* data, size_t n, bool waitWhenFull = false, int giveUpMs = -1);
+[[nodiscard]] inline int WriteAll(int fd, std::string_view bytes, bool waitWhenFull = false, int giveUpMs = -1) {
+    return WriteAll(fd, bytes.data(), bytes.size(), waitWhenFull, giveUpMs);
 }
 
 }  // namespace wyn

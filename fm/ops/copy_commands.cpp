@@ -220,16 +220,14 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
         return Refresh(kRefreshNothing);
     }
     std::string locate = highlighted;
-    unsigned extra = 0;
     if (several) {
         CopyOrMoveSelected(ctx, dialogs, Action::Move);
     } else {
         const std::string now = CopyOrMoveOne(ctx, dialogs, *current, Action::Move);
         if (!now.empty()) locate = now;
-        if (current->IsDirectory()) extra = kRefreshTree;
     }
     dialogs.Close();
-    return Refresh(kRefreshEverything | extra, locate);
+    return Refresh(kRefreshEverything, locate);
 }
 
 OpResult CopyCommand(OpContext& ctx) {

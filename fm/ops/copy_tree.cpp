@@ -1,7 +1,9 @@
 #include "fm/ops/copy_tree.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
@@ -15,6 +17,7 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 
@@ -79,20 +82,37 @@ struct Walker {
         Level(from, TargetDir(target), fresh);
     }
 
+    // The entries of a source directory. A copy lists names alone and reads
+    // each file's attributes from the file it opens; a move keeps what the
+    // directory search reads (a renamed file's size counts in the progress).
+    bool List(const DosHostDir& from, std::vector<DosDirEntry>& entries) {
+        entries.clear();
+        if (!move) return ListDosNames(from.hostPath, entries) == kDosOk;
+        DosFindState state;
+        if (ctx().dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk)
+            return false;
+        DosDirEntry e;
+        while (ctx().dos.FindNext(state, e) == kDosOk)
+            if (e.name != "." && e.name != ".." && !(e.attr & kAttrVolume)) entries.push_back(std::move(e));
+        return true;
+    }
+
+    static bool IsDescriptionFile(const DosDirEntry& e) { return DosUpper(e.name) == "DESCRIPT.ION"; }
+
     // Everything in `from` copied or moved into `to`.
     void Level(const DosHostDir& from, const DosHostDir& to, bool fresh) {
         OpContext& c = ctx();
-        DosFindState state;
-        if (c.dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk)
-            return;
+        std::vector<DosDirEntry> entries;
+        if (!List(from, entries)) return;
+        // Without a description file there are no lines to read.
+        const bool described = std::any_of(entries.begin(), entries.end(), IsDescriptionFile);
         std::optional<std::unordered_map<std::string, std::string>> descriptions;
-        DosDirEntry e;
-        while (!c.abortRequested && c.dos.FindNext(state, e) == kDosOk) {
-            if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
+        for (const DosDirEntry& e : entries) {
+            if (c.abortRequested) break;
             if ((e.attr & kAttrDirectory) && !e.symlink) {
                 Directory(SourceInDir(from, e), to, fresh, e.mountPoint);
-            } else if (!(kind == Walk::Directory && DosUpper(e.name) == "DESCRIPT.ION")) {
-                if (!descriptions) descriptions = ReadDescriptions(from.path);
+            } else if (!(kind == Walk::Directory && IsDescriptionFile(e))) {
+                if (!descriptions) descriptions = described ? ReadDescriptions(from.path) : Descriptions{};
                 run.describe = [&descriptions](const DosCopySource& s) {
                     const auto it = descriptions->find(AsciiUpper(s.name));
                     return it == descriptions->end() ? std::string() : it->second;
@@ -100,15 +120,16 @@ struct Walker {
                 File(from, to, e, fresh);
                 run.describe = nullptr;
                 // The description file itself may have gone with a move.
-                if (DosUpper(e.name) == "DESCRIPT.ION") descriptions.reset();
+                if (IsDescriptionFile(e)) descriptions.reset();
             }
             if (kind == Walk::Directory) run.Tick();
         }
     }
 
     // The directory's description lines by name (the first line of a name counts).
-    std::unordered_map<std::string, std::string> ReadDescriptions(const std::string& dir) {
-        std::unordered_map<std::string, std::string> out;
+    using Descriptions = std::unordered_map<std::string, std::string>;
+    Descriptions ReadDescriptions(const std::string& dir) {
+        Descriptions out;
         for (const std::string& line : ReadDescriptionFile(ctx().dos, WithTrailingBackslash(dir)))
             out.emplace(DescribedName(line), DescriptionText(line));
         return out;
@@ -134,14 +155,25 @@ struct Walker {
 
     void File(const DosHostDir& from, const DosHostDir& to, const DosDirEntry& e, bool fresh) {
         OpContext& c = ctx();
-        run.SetSource(SourceInDir(from, e));
+        DosCopySource source = SourceInDir(from, e);
+        source.attrKnown = move;  // see List
+        run.SetSource(std::move(source));
+        // In a directory this copy made, only the walk puts names, one for each
+        // source name; the description file is the one it may have written first.
+        const bool unseen = fresh && !move && !IsDescriptionFile(e);
         DosCopyTarget target;
-        int rc = LocateCopyTarget(c.dos, to, run.source, !fresh, target);
+        int rc = kDosOk;
+        if (unseen)
+            target = NewCopyTarget(to, run.source);
+        else
+            rc = LocateCopyTarget(c.dos, to, run.source, !fresh, target);
         if (rc == kDosOk) {
-            if (move)
-                rc = MoveOneFile(run, target);
-            else
-                rc = e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
+            rc = CopyOrMove(e, target);
+            // Something was there after all (put there meanwhile, or a name the
+            // target's file system does not tell from another): asked about as usual.
+            if (unseen && rc != kCopyDone && rc != kCopySkipped && !c.abortRequested &&
+                LocateCopyTarget(c.dos, to, run.source, false, target) == kDosOk && target.exists)
+                rc = CopyOrMove(e, target);
         } else {
             target.path = Child(to.path, e.name);
             rc = kCopyCannotOpen;
@@ -156,6 +188,11 @@ struct Walker {
         }
         run.progress.currentFile += 1;
         run.Tick();
+    }
+
+    int CopyOrMove(const DosDirEntry& e, const DosCopyTarget& target) {
+        if (move) return MoveOneFile(run, target);
+        return e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
     }
 };
 
@@ -175,42 +212,36 @@ bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count)
 OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
     ctx.abortRequested = false;
     dialogs.Close();
-    return Refresh(kRefreshEverything | kRefreshTree, std::move(locate));
+    return Refresh(kRefreshEverything, std::move(locate));
 }
-
-// The program's directory services: every directory made or removed is
-// patched into the stored tree, written once when the operation ends.
-struct StoredTree {
-    explicit StoredTree(OpContext& c) : ctx(c), edit(c.dos) {
-        services.added = [this](const std::string& p) { edit.Added(p); };
-        services.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx, p, &edit); };
-        services.renamed = [this](const std::string& from, const std::string& to) { edit.Renamed(from, to); };
-        services.treeSize = [this](const std::string& p) {
-            const TreeSizeTotals t = TreeSize(ctx, true, p);
-            TreeCount count;
-            count.aborted = t.Aborted();
-            count.allocated = t.allocated;
-            count.bytes = t.bytes;
-            count.files = static_cast<int>(t.files);
-            count.directories = static_cast<int>(t.directories);
-            return count;
-        };
-    }
-    ~StoredTree() { IgnoreError(edit.Save()); }  // only a cache: the tree window rescans a stale one
-    OpContext& ctx;
-    TreeCacheEdit edit;
-    TreeServices services;
-};
 
 template <typename Run>
 OpResult WithScreen(OpContext& ctx, Run run) {
     if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
     ScreenCopyDialogs dialogs(ctx);
-    StoredTree tree(ctx);
-    return run(dialogs, tree.services);
+    StoredTreeServices tree(ctx);
+    return run(dialogs, tree.Services());
 }
 
 }  // namespace
+
+StoredTreeServices::StoredTreeServices(OpContext& ctx) : ctx_(ctx), edit_(ctx.dos) {
+    services_.added = [this](const std::string& p) { edit_.Added(p); };
+    services_.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx_, p, &edit_); };
+    services_.renamed = [this](const std::string& from, const std::string& to) { edit_.Renamed(from, to); };
+    services_.treeSize = [this](const std::string& p) {
+        const TreeSizeTotals t = TreeSize(ctx_, true, p);
+        TreeCount count;
+        count.aborted = t.Aborted();
+        count.allocated = t.allocated;
+        count.bytes = t.bytes;
+        count.files = static_cast<int>(t.files);
+        count.directories = static_cast<int>(t.directories);
+        return count;
+    };
+}
+
+StoredTreeServices::~StoredTreeServices() { IgnoreError(edit_.Save()); }  // only a cache: the tree window rescans a stale one
 
 OpResult CopyTreeCommand(OpContext& ctx) {
     return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });

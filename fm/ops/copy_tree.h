@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fm/ops/copy_engine.h"
+#include "fm/ops/tree_cache.h"
 
 namespace wyn {
 
@@ -31,6 +32,24 @@ struct TreeServices {
     std::function<TreeCount(const std::string& path)> treeSize;
     // A whole directory was renamed to another place (may be unset).
     std::function<void(const std::string& from, const std::string& to)> renamed;
+};
+
+// The program's directory services: every directory made, removed or renamed
+// is patched into the stored tree (TREEINFO.WYN), which is written once when
+// this goes. The tree window reads that file each time it opens, so nothing
+// else holds a tree that could go stale.
+class StoredTreeServices {
+public:
+    explicit StoredTreeServices(OpContext& ctx);
+    ~StoredTreeServices();
+    StoredTreeServices(const StoredTreeServices&) = delete;
+    StoredTreeServices& operator=(const StoredTreeServices&) = delete;
+    const TreeServices& Services() const { return services_; }
+
+private:
+    OpContext& ctx_;
+    TreeCacheEdit edit_;
+    TreeServices services_;
 };
 
 // Recreates the directory src, with everything below it, inside the directory

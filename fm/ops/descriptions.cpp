@@ -1,6 +1,9 @@
 #include "fm/ops/descriptions.h"
-#include "platform/ascii_case.h"
 
+#include <vector>
+
+#include "fm/ops/description_filter.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_replace.h"
 
@@ -29,35 +32,78 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
     return !key.empty();
 }
 
-// The whole description file. kDosFileNotFound when the directory has none;
-// any other failure means it exists but cannot be read, and must not be replaced.
-int ReadAll(const Dos& dos, const std::string& path, std::string& out) {
-    out.clear();
+// Whether the description file has a line for key: kDosOk with found set, kDosFileNotFound
+// when the directory has none; any other failure means it exists but cannot be
+// read, and must not be replaced.
+int FindEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
+    found = false;
     uint8_t attr = 0;
-    const int exists = dos.GetAttr(path, attr);
+    const int exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
-    DosFile f;
-    if (int rc = dos.Open(path, DosOpenMode::Read, f); rc != kDosOk) return rc;
-    char buf[8192];
-    for (;;) {
-        size_t got = 0;
-        if (int rc = f.Read(buf, sizeof buf, got); rc != kDosOk) return rc;
-        out.append(buf, got);
-        if (got < sizeof buf) return kDosOk;
-    }
+    return ReadDescriptionLines(dos, dir, [&](std::string_view line) {
+        found = DescribedName(line) == key;
+        return !found;
+    });
 }
 
-// Puts new content in place of the description file: written completely to the
-// temporary file first, then swapped in, so a failure at any step leaves the
-// original as it was. Empty content deletes the file. A description file the
-// user marked read-only is left alone.
-int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::string& bytes) {
+// Gives the description file's bytes to feed a piece at a time, without the Ctrl-Z
+// that may mark its end. Returns a DOS code.
+int StreamDescriptionFile(const Dos& dos, const std::string& path, const std::function<void(std::string_view)>& feed) {
+    DosFile in;
+    if (const int rc = dos.Open(path, DosOpenMode::Read, in); rc != kDosOk) return rc;
+    std::vector<char> buf(kTextLinesReadSize);
+    bool heldMark = false;  // the last piece ended in a Ctrl-Z: a mark only if nothing follows
+    for (;;) {
+        size_t got = 0;
+        if (const int rc = in.Read(buf.data(), buf.size(), got); rc != kDosOk) return rc;
+        if (got == 0) break;
+        if (heldMark) feed("\x1A");
+        heldMark = buf[got - 1] == '\x1A';
+        feed(std::string_view(buf.data(), heldMark ? got - 1 : got));
+        if (got < buf.size()) break;
+    }
+    return kDosOk;
+}
+
+// The new description file as it is written: pieces gathered into large writes.
+class TempWriter {
+public:
+    explicit TempWriter(DosFile& file) : file_(file) {}
+    void Put(std::string_view bytes) {
+        if (rc_ != kDosOk) return;
+        buffer_.append(bytes);
+        written_ += bytes.size();
+        if (buffer_.size() >= kTextLinesReadSize) Drain();
+    }
+    // Writes what is gathered; the first failure on the way.
+    int Finish() {
+        Drain();
+        return rc_;
+    }
+    uint64_t Written() const { return written_; }
+
+private:
+    void Drain() {
+        if (rc_ == kDosOk && !buffer_.empty()) rc_ = file_.Write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    DosFile& file_;
+    std::string buffer_;
+    uint64_t written_ = 0;
+    int rc_ = kDosOk;
+};
+
+// Writes the new content of the description file, given by produce a piece at a
+// time, to the temporary file, which then takes the description file's place in
+// one step: a failure at any step leaves the original as it was. Content that
+// comes out empty deletes the file. A description file the user marked
+// read-only is left alone.
+int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::function<int(TempWriter&)>& produce) {
     const std::string target = dir + kFileName;
     const std::string temp = dir + kTempName;
     uint8_t targetAttr = 0;
     const bool exists = dos.GetAttr(target, targetAttr) == kDosOk;
     if (exists && (targetAttr & kAttrReadOnly)) return kDosAccessDenied;
-    if (bytes.empty()) return exists ? dos.Delete(target) : kDosOk;
 
     // A temporary file left by an interrupted rewrite is only ever a partial copy.
     uint8_t tempAttr = 0;
@@ -66,11 +112,14 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::stri
         IgnoreError(dos.SetAttr(temp, 0));
         IgnoreError(dos.Delete(temp));
     }
+    uint64_t written = 0;
     {
         DosFile f;
         int rc = dos.CreateNew(temp, 0, f);
         if (rc != kDosOk) return rc;
-        rc = f.Write(bytes.data(), bytes.size());
+        TempWriter writer(f);
+        rc = produce(writer);
+        if (const int w = writer.Finish(); rc == kDosOk) rc = w;
         if (rc == kDosOk) rc = f.Flush();
         const int closeRc = f.Close();
         if (rc == kDosOk) rc = closeRc;
@@ -78,6 +127,13 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::stri
             IgnoreError(dos.Delete(temp));  // our own partial copy; the error that matters is rc
             return rc;
         }
+        written = writer.Written();
+    }
+    if (written == 0) {
+        // Nothing left to describe: the file goes, and the empty copy with it.
+        const int rc = exists ? dos.Delete(target) : kDosOk;
+        IgnoreError(dos.Delete(temp));  // empty; a later rewrite removes it first anyway
+        return rc;
     }
     if (const int rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
         IgnoreError(dos.Delete(temp));  // our own copy; the original is untouched
@@ -90,21 +146,20 @@ int WriteDescriptionFile(const Dos& dos, const std::string& dir, const std::stri
     return kDosOk;
 }
 
-// The lines that stay when every line for key is dropped: trimmed, empty ones left out.
-std::string KeptLines(std::string_view bytes, const std::string& key, bool& found) {
-    std::string out;
-    found = false;
-    for (const std::string& line : SplitDescriptionLines(bytes)) {
-        if (DescribedName(line) == key) {
-            found = true;
-            continue;
-        }
-        std::string t = Trim(line);
-        if (t.empty()) continue;
-        out += t;
-        out += "\r\n";
-    }
-    return out;
+// The other lines, trimmed, without any for key.
+int KeptLines(const Dos& dos, const std::string& dir, const std::string& key, TempWriter& out) {
+    DescriptionLineFilter filter(key, [&out](std::string_view b) { out.Put(b); });
+    const int rc = StreamDescriptionFile(dos, dir + kFileName, [&filter](std::string_view b) { filter.Feed(b); });
+    filter.Finish();
+    return rc;
+}
+
+// The file byte for byte, its last line ended.
+int AllLines(const Dos& dos, const std::string& dir, TempWriter& out) {
+    EndedLinesCopy copy([&out](std::string_view b) { out.Put(b); });
+    const int rc = StreamDescriptionFile(dos, dir + kFileName, [&copy](std::string_view b) { copy.Feed(b); });
+    copy.Finish();
+    return rc;
 }
 
 }  // namespace
@@ -176,44 +231,37 @@ std::string GetDescription(const Dos& dos, std::string_view path) {
 int RemoveDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosOk;
-    std::string bytes;
-    const int rc = ReadAll(dos, dir + kFileName, bytes);
+    bool found = false;
+    const int rc = FindEntry(dos, dir, key, found);
     if (rc == kDosFileNotFound) return kDosOk;
     if (rc != kDosOk) return rc;
-    bool found = false;
-    const std::string kept = KeptLines(bytes, key, found);
     if (!found) return kDosOk;
-    return WriteDescriptionFile(dos, dir, kept);
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) { return KeptLines(dos, dir, key, out); });
 }
 
 int SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
-    std::string bytes;
-    const int rc = ReadAll(dos, dir + kFileName, bytes);
-    if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     bool found = false;
-    std::string content;
-    if (rc == kDosOk) {
-        const std::string kept = KeptLines(bytes, key, found);
-        if (found) {
-            content = kept;
-        } else {
-            // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
-            content = bytes;
-            if (!content.empty() && content.back() == '\x1A') content.pop_back();
-            if (!content.empty() && content.back() != '\n' && content.back() != '\r') content += "\r\n";
-        }
-    }
+    const int rc = FindEntry(dos, dir, key, found);
+    if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     if (text.empty() && !found) return kDosOk;
+    std::string line;
     if (!text.empty()) {
         // A line break typed into the text would split the entry in two.
         std::string t(text.substr(0, kDescriptionLength));
         for (char& c : t)
             if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
-        content += AsciiLower(key) + " " + t + "\r\n";
+        line = AsciiLower(key) + " " + t + "\r\n";
     }
-    return WriteDescriptionFile(dos, dir, content);
+    const bool hasFile = rc == kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+        int read = kDosOk;
+        // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
+        if (hasFile) read = found ? KeptLines(dos, dir, key, out) : AllLines(dos, dir, out);
+        out.Put(line);
+        return read;
+    });
 }
 
 }  // namespace wyn

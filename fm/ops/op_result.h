@@ -13,7 +13,6 @@ enum OpRefresh : unsigned {
     kRefreshReread = 1,        // save the panel state, re-read both panels, restore the state
     kRefreshPanels = 2,        // redraw both panels as they are
     kRefreshPrompt = 4,        // redraw the prompt and the command line
-    kRefreshTree = 8,          // directories were made or removed: the tree cache is stale
     kRefreshEverything = kRefreshReread | kRefreshPanels | kRefreshPrompt,
 };
 

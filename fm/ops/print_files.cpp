@@ -94,7 +94,9 @@ public:
     Printer(OpContext& ctx, PrintWindow* window, std::string target)
         : ctx_(ctx), window_(window), target_(std::move(target)), toFile_(PrintTarget::IsFileName(target_)) {}
 
-    // Prints one file; a file without lines is left out and counts as printed.
+    // Prints one file; a file without lines is left out and counts as printed. A file
+    // target takes each file only once it is printed whole (or cut short by the user):
+    // a failure leaves it as it was.
     PrintFailure PrintOne(const std::string& source) {
         DosFile in;
         if (int rc = ctx_.dos.Open(source, DosOpenMode::Read, in); rc != kDosOk) return {rc, {}};
@@ -107,7 +109,6 @@ public:
         if (int rc = out.Open(ctx_.dos, ctx_.env ? *ctx_.env : kNoEnvironment, target_, toFile_ && startedFile_);
             rc != kDosOk)
             return {rc, toFile_ ? std::string() : out.Error(), !toFile_};
-        if (toFile_) startedFile_ = true;
         if (window_) {
             window_->Names(source, target_);
             window_->Bar(0, static_cast<uint64_t>(size));
@@ -116,6 +117,7 @@ public:
         IgnoreError(in.Close());  // read only: nothing to lose
         if (rc != kDosOk) return {rc, {}, false};
         if (const int c = out.Close(); c != kDosOk) return {c, toFile_ ? std::string() : out.Error(), false};
+        if (toFile_) startedFile_ = true;
         return {};
     }
 

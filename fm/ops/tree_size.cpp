@@ -9,7 +9,7 @@
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_name_walk.h"
 
 namespace wyn {
 
@@ -77,32 +77,39 @@ TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeWindow* window, std::string_view
     if (window) window->ShowDirectory(full);
     bool aborted = false;
     // A directory that cannot be listed counts as empty: the totals say what could be seen.
-    IgnoreError(WalkDosTree(ctx.dos, full, kAttrHidden | kAttrSystem, [&](const DosWalkEntry& w) {
-        const DosDirEntry& e = w.entry;
-        if (w.afterContents) return WalkStep::Continue;
-        if (e.symlink) {
-            t.files += 1;  // the link itself: a tree copy makes a link, not a copy of its target
-        } else if (e.attr & kAttrDirectory) {
-            t.allocated += static_cast<int64_t>(cluster);
-            t.directories += 1;
-        } else {
-            t.allocated += static_cast<int64_t>(RoundToCluster(e.size, cluster));
-            t.bytes += static_cast<int64_t>(e.size);
-            t.files += 1;
-        }
-        if (ctx.ui.ProgressDue()) {
-            ctx.ui.Idle();
-            if (window)
-                window->ShowDirectory((e.attr & kAttrDirectory) && !e.symlink
-                                          ? std::string_view(w.path)
-                                          : std::string_view(w.path).substr(0, w.path.size() - e.name.size() - 1));
-            if (EscWaiting(ctx.ui) && ctx.ui.AskYesNo("Do you wish to abort?", OpAnswer::No) == OpAnswer::Yes) {
-                aborted = true;
-                return WalkStep::Stop;
+    // Sizes are all it needs of a file: no attributes, one call a file, as du makes.
+    std::string shown;
+    IgnoreError(WalkDosNames(
+        ctx.dos, full,
+        [&](const DosNameEntry& e) {
+            const bool directory = e.directory && !e.link;
+            if (e.link) {
+                t.files += 1;  // the link itself: a tree copy makes a link, not a copy of its target
+            } else if (directory) {
+                t.allocated += static_cast<int64_t>(cluster);
+                t.directories += 1;
+            } else {
+                t.allocated += static_cast<int64_t>(RoundToCluster(e.size, cluster));
+                t.bytes += static_cast<int64_t>(e.size);
+                t.files += 1;
             }
-        }
-        return WalkStep::Continue;
-    }));
+            if (ctx.ui.ProgressDue()) {
+                ctx.ui.Idle();
+                if (window) {
+                    // The directory being counted: a directory itself, else the one holding the file.
+                    shown.assign(e.dir);
+                    if (directory) shown += e.name;
+                    else if (shown.size() > 3) shown.pop_back();
+                    window->ShowDirectory(shown);
+                }
+                if (EscWaiting(ctx.ui) && ctx.ui.AskYesNo("Do you wish to abort?", OpAnswer::No) == OpAnswer::Yes) {
+                    aborted = true;
+                    return WalkStep::Stop;
+                }
+            }
+            return WalkStep::Continue;
+        },
+        DosNameReads{.fileSizes = true}));
     if (aborted) return TreeSizeTotals{-1, -1, 0, 0};
     if (window) window->ShowTotals(t.bytes, t.allocated);
     return t;

@@ -1,6 +1,8 @@
 #include "fm/ops/tree_walk.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "common/config/config_record.h"
 #include "common/ui/dialogs.h"
@@ -8,7 +10,7 @@
 #include "fm/ops/op_context.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_name_walk.h"
 
 namespace wyn {
 
@@ -16,8 +18,7 @@ namespace {
 
 constexpr int kTextCol = 6, kPathRow = 7, kPathWidth = 27, kBarCol = 7, kBarRow = 11, kBarWidth = 31;
 
-// The scanning window: the directory being read and how much of the drive's
-// used space the scan has passed.
+// The scanning window: the directory being read and how far the scan has come.
 class ScanWindow {
 public:
     explicit ScanWindow(OpScreen* s) : screen_(s) {
@@ -30,17 +31,17 @@ public:
         DrawFrame(s->video, 6, 10, 38, 12, FrameKind::Single, c.Attr(Colour::FunctionWindow));
     }
 
-    void Show(std::string_view dir, uint64_t scanned, uint64_t used) {
+    void Show(std::string_view dir, double done) {
         if (!window_) return;
         std::string text(dir.substr(0, kPathWidth));
         text.resize(kPathWidth, ' ');
         window_->WriteAt(kTextCol, kPathRow, text, attr_);
-        Bar(scanned, used);
+        Bar(done);
     }
-    void Bar(uint64_t scanned, uint64_t used) {
+    // done: the part of the tree behind the scan, 0 to 1.
+    void Bar(double done) {
         if (!window_) return;
-        // The bar takes 32-bit figures: scaled to thousandths.
-        const int32_t value = used == 0 ? 1000 : static_cast<int32_t>(scanned >= used ? 1000 : scanned * 1000 / used);
+        const int32_t value = static_cast<int32_t>(std::clamp(done, 0.0, 1.0) * 1000);
         screen_->dialogs.DrawPercentBar(kBarCol, kBarRow, attr_, kBarWidth, value, 1000);
     }
 
@@ -50,47 +51,61 @@ private:
     std::optional<Window> window_;
 };
 
-uint64_t RoundToCluster(uint64_t size, uint64_t cluster) {
-    return cluster == 0 ? size : (size + cluster - 1) / cluster * cluster;
-}
+// How far a walk in directory order has come, from each level's place among
+// its siblings: the entries of a directory share its part of the whole
+// equally. Knowing no sizes, it costs the scan nothing per file.
+class WalkPosition {
+public:
+    double At(const DosNameEntry& e) {
+        const size_t level = static_cast<size_t>(e.depth);
+        if (start_.size() <= level) {
+            start_.resize(level + 1);
+            span_.resize(level + 1);
+        }
+        const double parentStart = level == 0 ? 0.0 : start_[level - 1];
+        const double parentSpan = level == 0 ? 1.0 : span_[level - 1];
+        span_[level] = parentSpan / static_cast<double>(e.count == 0 ? 1 : e.count);
+        start_[level] = parentStart + static_cast<double>(e.index) * span_[level];
+        return start_[level];
+    }
+
+private:
+    std::vector<double> start_, span_;
+};
 
 }  // namespace
 
 TreeTable ScanTree(OpContext& ctx, char drive) {
     ScanWindow window(ctx.ui.Screen());
-    DosDiskSpace space;
-    uint64_t used = 0, cluster = 0;
-    if (ctx.dos.DiskSpace(drive, space) == kDosOk) {
-        used = space.totalBytes > space.freeBytes ? space.totalBytes - space.freeBytes : 0;
-        cluster = static_cast<uint64_t>(space.bytesPerSector) * space.sectorsPerCluster;
-    }
     const bool showHidden = ctx.config.ShowHiddenFiles != 0;
     const std::string root = std::string(1, drive) + ":\\";
     TreeTable nodes;
     nodes.push_back(TreeNode{});
-    uint64_t scanned = 0;
-    window.Show(root.substr(0, 2), 0, used);
-    // Unreadable directories simply have no subdirectories in the tree.
-    IgnoreError(WalkDosTree(ctx.dos, root, kAttrHidden | kAttrSystem, [&](const DosWalkEntry& w) {
-        if (w.afterContents) return WalkStep::Continue;
-        const DosDirEntry& e = w.entry;
-        scanned += RoundToCluster(e.size, cluster);
-        if (ctx.ui.ProgressDue()) {
-            ctx.ui.Idle();
-            window.Show(w.path.substr(0, w.path.size() - e.name.size()), scanned, used);
-        }
-        if (!(e.attr & kAttrDirectory)) return WalkStep::Continue;
-        if (e.symlink || ((e.attr & kAttrHidden) && !showHidden)) return WalkStep::SkipDir;
-        if (w.depth + 1 > kMaxTreeLevel) return WalkStep::SkipDir;
-        if (nodes.size() >= kMaxTreeNodes) return WalkStep::Stop;
-        TreeNode n;
-        n.name = AsciiUpper(e.name);
-        n.level = w.depth + 1;
-        nodes.push_back(std::move(n));
-        return WalkStep::Continue;
-    }));
+    WalkPosition position;
+    window.Show(root.substr(0, 2), 0);
+    // Directory names only: a file costs the scan nothing but its place in the
+    // listing, and a directory's attributes are read only when hidden ones are
+    // left out. Unreadable directories simply have no subdirectories in the tree.
+    IgnoreError(WalkDosNames(
+        ctx.dos, root,
+        [&](const DosNameEntry& e) {
+            if (ctx.ui.ProgressDue()) {
+                ctx.ui.Idle();
+                window.Show(e.dir, position.At(e));
+            }
+            if (!e.directory) return WalkStep::Continue;
+            if (e.link || ((e.attr & kAttrHidden) && !showHidden)) return WalkStep::SkipDir;
+            if (e.depth + 1 > kMaxTreeLevel) return WalkStep::SkipDir;
+            if (nodes.size() >= kMaxTreeNodes) return WalkStep::Stop;
+            TreeNode n;
+            n.name = AsciiUpper(e.name);
+            n.level = e.depth + 1;
+            nodes.push_back(std::move(n));
+            return WalkStep::Continue;
+        },
+        DosNameReads{.directoryAttributes = !showHidden}));
     RenumberTree(nodes);
-    window.Bar(used, used);
+    window.Bar(1);
     return nodes;
 }
 

@@ -28,6 +28,18 @@ int FindEntry(const Panel& p, std::string_view name) {
     return 0;
 }
 
+// A name as a saved state holds it: cut to its 12 characters, so a longer name (an
+// archive member's) is the first entry that begins with them.
+int FindSavedName(const Panel& p, std::string_view saved) {
+    if (const int exact = FindEntry(p, saved)) return exact;
+    if (saved.size() < SavedPanelState::kNameMax) return 0;
+    for (int i = 0; i < p.Count(); ++i) {
+        const std::string& name = p.entries[static_cast<size_t>(i)].name;
+        if (name.size() > saved.size() && SameName(std::string_view(name).substr(0, saved.size()), saved)) return i + 1;
+    }
+    return 0;
+}
+
 bool IsBrief(const Panel& p) { return p.mode == kPanelBrief; }
 
 void PlaceOn(Panel& p, int index) {
@@ -57,8 +69,8 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
         count += e.selected ? 1 : 0;
     }
     p.selectedCount = count;
-    if (const int top = FindEntry(p, s.topName)) p.topIndex = p.cursor = top;
-    if (const int cur = FindEntry(p, s.cursorName)) PlaceOn(p, cur);
+    if (const int top = FindSavedName(p, s.topName)) p.topIndex = p.cursor = top;
+    if (const int cur = FindSavedName(p, s.cursorName)) PlaceOn(p, cur);
     PanelPosition pos = p.Position();
     ClampPosition(pos, p.VisibleLines(), IsBrief(p));
     p.SetPosition(pos);
@@ -215,24 +227,34 @@ std::string NotAnArchiveMessage(std::string_view name) {
     return "\"" + std::string(name) + "\" is not|a known archive type.";
 }
 
+std::string ArchiveRefusal(const Dos& dos, const Panel& panel) {
+    const FileEntry* e = panel.Current();
+    const bool fileList = panel.mode == kPanelFiles || panel.mode == kPanelBrief;
+    if (!fileList || !e || e->IsDirectory())
+        return "A compressed file archive|must be hilighted to display|this type of panel.";
+    const ArchiveKind kind = ClassifyPanelFile(dos, panel.path + e->name);
+    if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) return NotAnArchiveMessage(e->name);
+    return {};
+}
+
+void ShowAsArchive(Panel& panel) {
+    const std::string name = panel.Current() ? panel.Current()->name : std::string();
+    FreePanelList(panel);
+    panel.archivePath.clear();
+    panel.rememberedName = name;
+    panel.mode = kPanelArchive;
+}
+
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
     if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
-    const FileEntry e = *active.Current();
-    if (e.IsDirectory()) {
-        c.message = "A compressed file archive|must be hilighted to display|this type of panel.";
-        return c;
-    }
-    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
-    if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) {
-        c.message = NotAnArchiveMessage(e.name);
-        return c;
-    }
-    FreePanelList(active);
-    active.archivePath.clear();
-    active.rememberedName = e.name;
-    active.mode = kPanelArchive;
-    RereadPanels(ctx, active, other);
+    c.message = ArchiveRefusal(ctx.dos, active);
+    if (!c.message.empty()) return c;
+    // The other panel keeps its place and selection across the re-read.
+    Bracketed(ctx, active, other, [&] {
+        ShowAsArchive(active);
+        RereadPanels(ctx, active, other);
+    });
     c.redraw = kAfterMove | kRedrawFrame;
     return c;
 }

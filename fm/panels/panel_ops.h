@@ -88,6 +88,11 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other);
 std::string NotAnArchiveMessage(std::string_view name);
 // The Archive panel of the file under the cursor (with the messages for a
 // directory or a file that is not an archive).
+// Why the highlighted entry of a panel cannot be listed as an archive ("" when it
+// can): no file panel or no entry, a directory, or a file of no known archive kind.
+std::string ArchiveRefusal(const Dos& dos, const Panel& panel);
+// Makes a file panel the archive panel of its highlighted file, to be read next.
+void ShowAsArchive(Panel& panel);
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);
 PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other);
 PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other);

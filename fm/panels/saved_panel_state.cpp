@@ -9,7 +9,7 @@ namespace wyn {
 
 namespace {
 constexpr size_t kPathOff = 0, kPathMax = 79;
-constexpr size_t kTopOff = 80, kCursorOff = 93, kNameMax = 12;
+constexpr size_t kTopOff = 80, kCursorOff = 93, kNameMax = SavedPanelState::kNameMax;
 constexpr size_t kSlotsOff = 106, kSlotSize = 11;
 
 void PutString(std::vector<uint8_t>& b, size_t off, const std::string& s, size_t max) {

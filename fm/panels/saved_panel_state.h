@@ -12,6 +12,7 @@ namespace wyn {
 struct SavedPanelState {
     static constexpr size_t kBlockSize = 16606;
     static constexpr size_t kMaxSelected = 1500;
+    static constexpr size_t kNameMax = 12;  // the top and cursor names are cut to this
 
     bool present = false;  // false: the panel was empty or not a list when saved
     std::string path;      // up to 79 characters

@@ -114,17 +114,30 @@ uint8_t FallbackDosAttr(std::string_view hostName, const struct stat& st) {
     return a;
 }
 
-uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, const struct stat& st,
-                    bool useXattr) {
-    if (useXattr) {
-        char buf[256];
-        const ssize_t n = getxattr(hostPath.c_str(), kXattrName, buf, sizeof buf);
-        if (n > 0) {
-            if (auto v = ParseDosAttrib(std::string_view(buf, static_cast<size_t>(n))))
-                return static_cast<uint8_t>(Derived(st) | (*v & kStoredBits));
-        }
+namespace {
+
+// The stored bits when the value read (n bytes) holds them, else what the name and mode give.
+uint8_t FromStored(const char* buf, ssize_t n, std::string_view hostName, const struct stat& st) {
+    if (n > 0) {
+        if (auto v = ParseDosAttrib(std::string_view(buf, static_cast<size_t>(n))))
+            return static_cast<uint8_t>(Derived(st) | (*v & kStoredBits));
     }
     return FallbackDosAttr(hostName, st);
+}
+
+}  // namespace
+
+uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, const struct stat& st,
+                    bool useXattr) {
+    char buf[256];
+    const ssize_t n = useXattr ? getxattr(hostPath.c_str(), kXattrName, buf, sizeof buf) : -1;
+    return FromStored(buf, n, hostName, st);
+}
+
+uint8_t ReadDosAttrFd(int fd, std::string_view hostName, const struct stat& st, bool useXattr) {
+    char buf[256];
+    const ssize_t n = useXattr && fd >= 0 ? fgetxattr(fd, kXattrName, buf, sizeof buf) : -1;
+    return FromStored(buf, n, hostName, st);
 }
 
 int WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr) {

@@ -19,6 +19,9 @@ std::optional<uint8_t> ParseDosAttrib(std::string_view value);
 // The attribute byte of a host entry. hostName is its last component (for the dot rule).
 uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, const struct stat& st,
                     bool useXattr);
+// The same from an open descriptor of the entry (fd < 0: the bits without
+// extended attributes).
+uint8_t ReadDosAttrFd(int fd, std::string_view hostName, const struct stat& st, bool useXattr);
 // The bits that come without extended attributes.
 uint8_t FallbackDosAttr(std::string_view hostName, const struct stat& st);
 // Sets the attribute byte; returns a DOS code. Directory and volume bits cannot be set on a

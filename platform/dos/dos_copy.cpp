@@ -116,30 +116,44 @@ DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry) {
     return s;
 }
 
-int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src, bool checkDosName,
-                     DosCopyTarget& out) {
-    out = DosCopyTarget{};
+namespace {
+
+// Whether the source's host name is its 8.3 name (in any case).
+bool PlainHostName(const DosCopySource& src) {
+    return DosUpper(Cp437FromUtf8Lossy(BaseOf(src.hostPath), '_')) == DosUpper(src.name);
+}
+
+}  // namespace
+
+DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src) {
+    DosCopyTarget out;
     const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
     const size_t cut = src.path.find_last_of('\\');
     out.path = prefix + (cut == std::string::npos ? src.path : src.path.substr(cut + 1));
-    const std::string hostName = BaseOf(src.hostPath);
-    const std::string exact = JoinHostPath(dir.hostPath, hostName);
+    out.hostPath = JoinHostPath(dir.hostPath, BaseOf(src.hostPath));
+    out.plainName = PlainHostName(src) && Dos::ValidDosName(src.name);
+    return out;
+}
+
+int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src, bool checkDosName,
+                     DosCopyTarget& out) {
+    out = NewCopyTarget(dir, src);
     struct stat st {};
-    if (lstat(exact.c_str(), &st) == 0) {
-        FillFromHost(exact, out, dos);
+    if (lstat(out.hostPath.c_str(), &st) == 0) {
+        out.plainName = false;
+        FillFromHost(out.hostPath, out, dos);
         return kDosOk;
     }
     // A plain 8.3 name may stand for an entry that differs only in case.
-    const bool plainName = DosUpper(Cp437FromUtf8Lossy(hostName, '_')) == DosUpper(src.name);
-    if (checkDosName && plainName) {
+    if (checkDosName && PlainHostName(src)) {
         DosDirEntry there;
+        const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
         if (dos.GetEntry(prefix + src.name, there) == kDosOk) {
+            out.plainName = false;
             FillFromHost(JoinHostPath(dir.hostPath, there.hostName), out, dos);
             return kDosOk;
         }
     }
-    out.hostPath = exact;
-    out.plainName = plainName && Dos::ValidDosName(src.name);
     return kDosOk;
 }
 
@@ -218,7 +232,9 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
     atime_ = st.st_atim;
     mtime_ = st.st_mtim;
     hostName_ = BaseOf(target.hostPath);
-    attr_ = static_cast<uint8_t>(src.attr & ~(kAttrDirectory | kAttrVolume));
+    const uint8_t attr = src.attrKnown ? src.attr
+                                       : ReadDosAttrFd(src_.Get(), BaseOf(*srcHost), st, dos_.UsesExtendedAttributes());
+    attr_ = static_cast<uint8_t>(attr & ~(kAttrDirectory | kAttrVolume));
     // A new file shows, with nothing stored, what its name and mode give it.
     attrToWrite_ = target.exists || attr_ != FallbackDosAttr(hostName_, st);
     // As cp gives a new file: the source's permission bits less the umask.
@@ -249,6 +265,9 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
 int DosFileCopy::Step(uint64_t& copied) {
     copied = 0;
     if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
+    // All the bytes the file had when it was opened are there: asking the
+    // kernel once more only to hear "no more" costs a call per small file.
+    if (size_ > 0 && done_ >= size_) return kDosOk;
     if (const int e = Fault(dos_, DosCall::Read)) return DosCodeFromErrno(e);
     if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
     while (useRange_) {

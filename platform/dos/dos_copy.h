@@ -27,6 +27,9 @@ struct DosCopySource {
     bool symlink = false;
     uint64_t size = 0;
     uint8_t attr = 0;  // as the directory entry showed it (a link: what it points to)
+    // False when the walk that found it did not read its attributes: the copy
+    // reads them from the file it opens.
+    bool attrKnown = true;
 };
 
 // A directory looked up once for all the files a walk takes from it or puts into it.
@@ -58,6 +61,10 @@ DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry);
 // Messages name it as the directory and the name the source path shows.
 [[nodiscard]] int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src,
                                    bool checkDosName, DosCopyTarget& out);
+// The target for src copied into a directory this operation made and fills
+// alone, where nothing by the source's host name can be yet: not looked up.
+// Should something be there after all, the exclusive create refuses it.
+DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src);
 // The target at a path the user typed (copy or rename under a new name).
 [[nodiscard]] int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out);
 

@@ -6,39 +6,57 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos_attr.h"
 #include "platform/dos/dos_names.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 namespace {
 
 constexpr int kMaxDepth = 128;  // bind mounts can still make loops on one file system
 
-enum class Kind : uint8_t { File, Directory, LinkToDirectory };
+enum class Kind : uint8_t { File, Directory, Link, LinkToDirectory };
+
+// The host entries of a directory (fdopendir takes dirFd over) with their DOS
+// names, in the DOS name table's order, and each entry's type from the listing.
+bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types) {
+    DIR* d = fdopendir(dirFd);
+    if (!d) {
+        close(dirFd);
+        return false;
+    }
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
+        entries.emplace_back(e->d_name, e->d_type);
+    }
+    closedir(d);
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> hostNames;
+    hostNames.reserve(entries.size());
+    types.clear();
+    types.reserve(entries.size());
+    for (auto& e : entries) {
+        hostNames.push_back(std::move(e.first));
+        types.push_back(e.second);
+    }
+    table = DosNameTable(std::move(hostNames), false);
+    // The table keeps the sorted order of distinct names, so entry i is host name i.
+    return table.Entries().size() == types.size();
+}
 
 struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
+    DosNameReads reads;
+    bool useXattr = true;
     bool stopped = false;
 
-    // The host entries of a directory, sorted by name as the DOS name table sorts them.
-    static bool List(int dirFd, std::vector<std::pair<std::string, unsigned char>>& out) {
-        DIR* d = fdopendir(dirFd);
-        if (!d) {
-            close(dirFd);
-            return false;
-        }
-        while (const dirent* e = readdir(d)) {
-            if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
-            out.emplace_back(e->d_name, e->d_type);
-        }
-        closedir(d);
-        std::sort(out.begin(), out.end());
-        return true;
-    }
-
+    // The listing's type where the file system gives one; a stat only for links and unknowns.
     static Kind KindOf(int dirFd, const std::string& name, unsigned char type, struct stat& st, bool& haveStat) {
         haveStat = false;
         if (type == DT_DIR) return Kind::Directory;
@@ -47,66 +65,103 @@ struct Walker {
         if (S_ISLNK(st.st_mode)) {
             struct stat target {};
             return fstatat(dirFd, name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode) ? Kind::LinkToDirectory
-                                                                                           : Kind::File;
+                                                                                           : Kind::Link;
         }
         haveStat = true;
         return S_ISDIR(st.st_mode) ? Kind::Directory : Kind::File;
     }
 
+    static UniqueFd OpenDirectory(int dirFd, const std::string& name) {
+        return UniqueFd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+
     void Walk(int dirFd, dev_t dev, const std::string& dosDir, int depth) {
-        std::vector<std::pair<std::string, unsigned char>> entries;
+        DosNameTable table;
+        std::vector<unsigned char> types;
         // The listing needs its own descriptor: fdopendir takes it over.
         const int listFd = dup(dirFd);
-        if (listFd < 0 || !List(listFd, entries)) return;
-        std::vector<std::string> hostNames;
-        std::vector<unsigned char> types;
-        hostNames.reserve(entries.size());
-        types.reserve(entries.size());
-        for (auto& e : entries) {
-            hostNames.push_back(std::move(e.first));
-            types.push_back(e.second);
-        }
-        const DosNameTable table(std::move(hostNames), false);
+        if (listFd < 0 || !ListNamed(listFd, table, types)) return;
         const std::vector<DosNameTable::Entry>& names = table.Entries();
-        // The table keeps the sorted order of distinct names, so entry i is host name i.
-        if (names.size() != types.size()) return;
         for (size_t i = 0; i < names.size() && !stopped; ++i) {
-            const DosNameTable::Entry* te = &names[i];
-            const std::string& host = te->host;
+            const std::string& host = names[i].host;
             struct stat st {};
             bool haveStat = false;
             const Kind kind = KindOf(dirFd, host, types[i], st, haveStat);
-            const WalkStep step = visit(DosNameEntry{dosDir, te->dos, kind != Kind::File});
+            DosNameEntry e{dosDir, names[i].dos, kind == Kind::Directory || kind == Kind::LinkToDirectory,
+                           kind == Kind::Link || kind == Kind::LinkToDirectory, depth, i, names.size(), 0};
+            UniqueFd sub;
+            bool subStat = haveStat;
+            if (kind == Kind::File && reads.fileSizes) {
+                if (!haveStat) haveStat = fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (haveStat && S_ISREG(st.st_mode)) e.size = static_cast<uint64_t>(st.st_size);
+            }
+            if (kind == Kind::Directory && reads.directoryAttributes) {
+                // Opened before the visit, which needs its attributes; the walk goes in through it.
+                sub = OpenDirectory(dirFd, host);
+                if (sub.Valid() && !subStat) subStat = fstat(sub.Get(), &st) == 0;
+                if (!subStat) st.st_mode = S_IFDIR | 0755;  // unreadable: the name alone decides
+                e.attr = ReadDosAttrFd(sub.Get(), host, st, useXattr);
+            }
+            const WalkStep step = visit(e);
             if (step == WalkStep::Stop) {
                 stopped = true;
                 return;
             }
             if (kind != Kind::Directory || step == WalkStep::SkipDir || depth >= kMaxDepth) continue;
-            const int sub = openat(dirFd, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0) continue;  // unreadable: passed over
-            if ((haveStat || fstat(sub, &st) == 0) && st.st_dev == dev) Walk(sub, dev, dosDir + te->dos + "\\", depth + 1);
-            close(sub);
+            if (!sub.Valid()) {
+                sub = OpenDirectory(dirFd, host);
+                if (!sub.Valid()) continue;  // unreadable: passed over
+            }
+            if (!subStat) subStat = fstat(sub.Get(), &st) == 0;
+            if (subStat && st.st_dev == dev) Walk(sub.Get(), dev, dosDir + names[i].dos + "\\", depth + 1);
         }
     }
 };
 
 }  // namespace
 
-int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit) {
+int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out) {
+    out.clear();
+    const UniqueFd fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosCodeFromErrno(errno);
+    struct stat dirSt {};
+    if (fstat(fd.Get(), &dirSt) != 0) return DosCodeFromErrno(errno);
+    DosNameTable table;
+    std::vector<unsigned char> types;
+    const int listFd = dup(fd.Get());
+    if (listFd < 0 || !ListNamed(listFd, table, types)) return kDosAccessDenied;
+    const std::vector<DosNameTable::Entry>& names = table.Entries();
+    out.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        struct stat st {};
+        bool haveStat = false;
+        const Kind kind = Walker::KindOf(fd.Get(), names[i].host, types[i], st, haveStat);
+        DosDirEntry e;
+        e.name = names[i].dos;
+        e.hostName = names[i].host;
+        e.symlink = kind == Kind::Link || kind == Kind::LinkToDirectory;
+        if (kind == Kind::Directory) {
+            e.attr = kAttrDirectory;
+            if (!haveStat) haveStat = fstatat(fd.Get(), e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            e.mountPoint = haveStat && st.st_dev != dirSt.st_dev;
+        }
+        out.push_back(std::move(e));
+    }
+    return kDosOk;
+}
+
+int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                 DosNameReads reads) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;
-    const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return kDosPathNotFound;
+    const UniqueFd fd(open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) return kDosPathNotFound;
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        return kDosPathNotFound;
-    }
+    if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    Walker w{visit};
-    w.Walk(fd, st.st_dev, dosDir, 0);
-    close(fd);
+    Walker w{visit, reads, dos.UsesExtendedAttributes()};
+    w.Walk(fd.Get(), st.st_dev, dosDir, 0);
     return kDosOk;
 }
 

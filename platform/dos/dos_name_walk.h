@@ -1,12 +1,17 @@
 // A tree walk that gives only DOS names and whether each entry is a directory:
-// no attributes, stamps or sizes, so a file costs no call of its own. Find's
-// name search walks whole drives with it. Like WalkDosTree it never follows a
-// symbolic link into a directory, never crosses into another file system and
-// passes over directories it cannot read.
+// no stamps or sizes, so a file costs no call of its own (the kind comes from
+// the directory listing). Find's name search and the tree scan walk whole
+// drives with it. Like WalkDosTree it never follows a symbolic link into a
+// directory, never crosses into another file system and passes over
+// directories it cannot read.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_walk.h"
@@ -14,13 +19,38 @@
 namespace wyn {
 
 struct DosNameEntry {
-    std::string_view dir;   // DOS path of its directory, with a trailing "\"
-    std::string_view name;  // DOS name (8.3 or alias)
-    bool directory = false; // a directory, or a link to one (links are never entered)
+    std::string_view dir;    // DOS path of its directory, with a trailing "\"
+    std::string_view name;   // DOS name (8.3 or alias)
+    bool directory = false;  // a directory, or a link to one (links are never entered)
+    bool link = false;       // a symbolic link
+    int depth = 0;           // 0 for entries directly in the starting directory
+    size_t index = 0;        // its place among its directory's entries (0-based) ...
+    size_t count = 0;        // ... and how many there are
+    // A directory's attribute byte (hidden, system) when the walk was asked for
+    // it; 0 for files and links, whose attributes cost a call each.
+    uint8_t attr = 0;
+    // A regular file's size when the walk was asked for sizes (one call a file); else 0.
+    uint64_t size = 0;
+};
+
+// What a walk reads besides names, each at a cost of one call per entry it concerns.
+struct DosNameReads {
+    bool directoryAttributes = false;  // from the descriptor the walk opens anyway
+    bool fileSizes = false;
 };
 
 // Visits the entries below dir, a directory's contents right after it (SkipDir
-// keeps out of it). Returns kDosOk, or kDosPathNotFound when dir is no directory.
-int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit);
+// keeps out of it), reading what `reads` asks for. Returns kDosOk, or
+// kDosPathNotFound when dir is no directory.
+int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                 DosNameReads reads = {});
+
+// One host directory's entries in directory order, named as a directory
+// search names them, their kind taken from the listing: a directory is
+// stated only to tell a mount point, a symbolic link (which is never
+// followed) and an entry of unknown kind only for what it is. Attributes,
+// stamps and sizes are left empty (attr holds kAttrDirectory alone) for the
+// caller to read where it needs them. Returns kDosOk or a DOS code.
+[[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out);
 
 }  // namespace wyn

@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/environment.h"
+#include "platform/mem/temp_file.h"
 
 namespace wyn {
 namespace {
@@ -50,7 +51,19 @@ bool PrintTarget::IsFileName(std::string_view target) {
     return !name.empty() && !IsPrinterName(target) && name != "NUL" && !IsDosDeviceName(name);
 }
 
-PrintTarget::~PrintTarget() { IgnoreError(Close()); }  // a job not closed on purpose was already given up
+PrintTarget::~PrintTarget() {
+    GiveUpFile();
+    IgnoreError(CloseDevice());  // a job not closed on purpose was already given up
+}
+
+void PrintTarget::GiveUpFile() {
+    replacing_.Discard();
+    if (file_.IsOpen()) {
+        // Only the bytes this job added go; what the file held stays.
+        if (file_.Seek(appendFrom_, DosSeek::Begin) == kDosOk) IgnoreError(file_.Truncate());  // best effort
+        IgnoreError(file_.Close());  // nothing of the job is kept
+    }
+}
 
 int PrintTarget::Fail(int code, std::string text) {
     error_ = std::move(text);
@@ -58,7 +71,8 @@ int PrintTarget::Fail(int code, std::string text) {
 }
 
 int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view target, bool append) {
-    IgnoreError(Close());  // the previous job's result was the caller's to take
+    GiveUpFile();              // a job never closed is given up
+    IgnoreError(CloseDevice());  // the previous job's result was the caller's to take
     error_.clear();
     const std::string name = DosUpper(WithoutColon(target));
     if (name.empty()) return Fail(kDosFileNotFound, "No print destination given.");
@@ -68,9 +82,10 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
         int sv[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
             return Fail(DosCodeFromErrno(errno), "Cannot start the printer spooler.");
+        UniqueFd ours(sv[0]), theirs(sv[1]);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
+        posix_spawn_file_actions_adddup2(&fa, theirs.Get(), 0);
         // The spooler's chatter would land on the full-screen display.
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
@@ -83,43 +98,52 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, lpr.c_str(), &fa, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&fa);
-        close(sv[1]);
-        if (rc != 0) {
-            close(sv[0]);
-            return Fail(DosCodeFromErrno(rc), "Cannot start the printer spooler (lpr).");
-        }
-        fd_ = sv[0];
+        theirs.Reset();  // the spooler's end: it must see the end of the job when ours closes
+        if (rc != 0) return Fail(DosCodeFromErrno(rc), "Cannot start the printer spooler (lpr).");
+        fd_ = std::move(ours);
         spooler_ = pid;
         socket_ = true;
         return kDosOk;
     }
     if (name == "NUL") {
-        fd_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        return fd_ < 0 ? Fail(DosCodeFromErrno(errno), "Cannot open NUL.") : kDosOk;
+        fd_.Reset(open("/dev/null", O_WRONLY | O_CLOEXEC));
+        return fd_.Valid() ? kDosOk : Fail(DosCodeFromErrno(errno), "Cannot open NUL.");
     }
     if (IsDosDeviceName(name)) return Fail(kDosAccessDenied, "That device cannot be printed to.");
-    if (append && dos.Open(target, DosOpenMode::Write, file_) == kDosOk) {
-        if (int rc = file_.Seek(0, DosSeek::End); rc != kDosOk) {
-            IgnoreError(file_.Close());  // nothing was written
-            return Fail(rc, "Cannot write to the end of the print file.");
+    if (append) {
+        const int rc = dos.Open(target, DosOpenMode::Write, file_);
+        if (rc == kDosOk) {
+            if (const int seekRc = file_.Seek(0, DosSeek::End, &appendFrom_); seekRc != kDosOk) {
+                IgnoreError(file_.Close());  // nothing was written
+                return Fail(seekRc, "Cannot write to the end of the print file.");
+            }
+            dos_ = &dos;
+            appendPath_ = std::string(target);
+            return kDosOk;
         }
-        return kDosOk;
+        // Only a file that is not there is made anew: any other failure must not replace it.
+        if (rc != kDosFileNotFound) return Fail(rc, "Cannot write to the end of the print file.");
     }
-    if (int rc = dos.Create(target, 0, file_); rc != kDosOk) return Fail(rc, "Cannot create the print file.");
+    if (int rc = replacing_.Open(dos, target, HostTempDir(env)); rc != kDosOk)
+        return Fail(rc, "Cannot create the print file.");
     return kDosOk;
 }
 
 int PrintTarget::Write(const void* data, size_t n) {
-    if (file_.IsOpen()) {
-        const int rc = file_.Write(data, n);
+    if (file_.IsOpen() || replacing_.IsOpen()) {
+        const int rc = file_.IsOpen() ? file_.Write(data, n) : replacing_.Write(data, n);
         return rc == kDosOk ? rc : Fail(rc, "Writing to the print file failed.");
     }
-    if (fd_ < 0) return kDosInvalidHandle;
+    if (!fd_.Valid()) return kDosInvalidHandle;
+    if (!socket_) {
+        const int err = WriteAll(fd_.Get(), data, n);
+        return err == 0 ? kDosOk : Fail(DosCodeFromErrno(err), "Writing to the print destination failed.");
+    }
+    // send with MSG_NOSIGNAL, not write: a spooler that quits early is an error, not a SIGPIPE.
     const auto* p = static_cast<const char*>(data);
     size_t done = 0;
     while (done < n) {
-        // MSG_NOSIGNAL: a spooler that quits early is an error, not a SIGPIPE.
-        const ssize_t w = socket_ ? send(fd_, p + done, n - done, MSG_NOSIGNAL) : write(fd_, p + done, n - done);
+        const ssize_t w = send(fd_.Get(), p + done, n - done, MSG_NOSIGNAL);
         if (w < 0) {
             if (errno == EINTR) continue;
             if (errno == EPIPE) return Fail(kDosNotReady, "The printer spooler stopped taking data.");
@@ -131,14 +155,34 @@ int PrintTarget::Write(const void* data, size_t n) {
 }
 
 int PrintTarget::Close() {
-    if (file_.IsOpen()) {
-        const int rc = file_.Close();
+    if (replacing_.IsOpen()) {
+        const int rc = replacing_.Commit();
         return rc == kDosOk ? rc : Fail(rc, "Closing the print file failed.");
     }
-    if (fd_ < 0) return kDosOk;
+    if (file_.IsOpen()) {
+        if (const int rc = file_.Flush(); rc != kDosOk) {
+            GiveUpFile();
+            return Fail(rc, "Closing the print file failed.");
+        }
+        const int rc = file_.Close();
+        if (rc != kDosOk) {
+            // What this job added may not have arrived whole: the file goes back to what it held.
+            DosFile again;
+            if (dos_->Open(appendPath_, DosOpenMode::Write, again) == kDosOk) {
+                if (again.Seek(appendFrom_, DosSeek::Begin) == kDosOk) IgnoreError(again.Truncate());  // best effort
+                IgnoreError(again.Close());  // the failure already reported is rc
+            }
+            return Fail(rc, "Closing the print file failed.");
+        }
+        return rc;
+    }
+    return CloseDevice();
+}
+
+int PrintTarget::CloseDevice() {
+    if (!fd_.Valid()) return kDosOk;
     int code = kDosOk;
-    if (close(fd_) != 0 && errno != EINTR) code = Fail(DosCodeFromErrno(errno), "Closing the print destination failed.");
-    fd_ = -1;
+    if (const int err = fd_.Reset(); err != 0) code = Fail(DosCodeFromErrno(err), "Closing the print destination failed.");
     socket_ = false;
     if (spooler_ > 0) {
         int status = 0;

@@ -1,5 +1,6 @@
 // Where printed text goes: PRN and LPT1-LPT3 to the system spooler (lpr), NUL nowhere,
-// any other name to a file created anew.
+// any other name to a file. A file the print replaces or continues is changed
+// only by a print that ends well: until Close it stays as it was.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_safe_write.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -22,16 +25,18 @@ public:
     PrintTarget() = default;
     PrintTarget(const PrintTarget&) = delete;
     PrintTarget& operator=(const PrintTarget&) = delete;
+    // A job not closed is given up: a file target keeps what it held before.
     ~PrintTarget();
 
     // Returns a DOS code; on failure Error() says why in words a user understands.
-    // A file target is created anew, or with append continued at its end (and
-    // created when missing); it is written through the DOS file services.
+    // A file target is replaced by what is printed, or with append continued at its
+    // end (and made when missing); it is written through the DOS file services.
     int Open(const Dos& dos, const Environment& env, std::string_view target, bool append = false);
     int Write(const void* data, size_t n);
-    // Ends the job; for the spooler, waits for it and reports its failure.
+    // Ends the job: the file takes what was printed; the spooler is waited for and
+    // its failure reported.
     int Close();
-    bool IsOpen() const { return fd_ >= 0 || file_.IsOpen(); }
+    bool IsOpen() const { return fd_.Valid() || file_.IsOpen() || replacing_.IsOpen(); }
     const std::string& Error() const { return error_; }
 
     // PRN, LPT1..LPT3 (a trailing colon allowed, any case).
@@ -41,8 +46,14 @@ public:
 
 private:
     int Fail(int code, std::string text);
-    int fd_ = -1;       // the spooler's socket or the null device
-    DosFile file_;      // a file target
+    int CloseDevice();
+    void GiveUpFile();
+    UniqueFd fd_;              // the spooler's socket or the null device
+    ReplacingFile replacing_;  // a file target printed anew
+    DosFile file_;             // a file target continued
+    int64_t appendFrom_ = 0;   // ... from its old end
+    std::string appendPath_;
+    const Dos* dos_ = nullptr;
     pid_t spooler_ = -1;
     bool socket_ = false;
     std::string error_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -34,25 +35,6 @@ bool MakeDirs(const std::string& dir) {
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int Release() {
-        const int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 std::optional<std::string> TreeFileHostPath(const Dos& dos, char drive) {
@@ -70,16 +52,16 @@ int ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes
     const std::optional<std::string> path = TreeFileHostPath(dos, drive);
     if (!path) return kDosFileNotFound;
     if (const int e = dos.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
-    Fd fd(open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return errno == ELOOP ? kDosBadFormat : DosCodeFromErrno(errno);
+    UniqueFd fd(open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) return errno == ELOOP ? kDosBadFormat : DosCodeFromErrno(errno);
     struct stat st {};
-    if (fstat(fd.get(), &st) != 0) return DosCodeFromErrno(errno);
+    if (fstat(fd.Get(), &st) != 0) return DosCodeFromErrno(errno);
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) return kDosBadFormat;
     bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < bytes.size()) {
         if (const int e = dos.Faults().Hit(DosCall::Read)) return DosCodeFromErrno(e);
-        const ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
+        const ssize_t n = read(fd.Get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return DosCodeFromErrno(errno);
         if (n == 0) break;  // cut while we read: what is there is judged by the caller
@@ -96,24 +78,18 @@ int WriteTreeFile(const Dos& dos, char drive, std::string_view bytes) {
     if (!dir.empty() && !MakeDirs(dir)) return kDosPathNotFound;
     if (const int e = dos.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     std::string temp = *path + ".XXXXXX";
-    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return DosCodeFromErrno(errno);
+    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) return DosCodeFromErrno(errno);
     const auto fail = [&](int err) {
         unlink(temp.c_str());
         return DosCodeFromErrno(err);
     };
     // The tree is no secret, but it names every directory: no wider than a listing needs.
-    if (fchmod(fd.get(), 0644) != 0) return fail(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        if (const int e = dos.Faults().Hit(DosCall::Write)) return fail(e);
-        const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errno);
-        done += static_cast<size_t>(n);
-    }
+    if (fchmod(fd.Get(), 0644) != 0) return fail(errno);
+    if (const int e = dos.Faults().Hit(DosCall::Write)) return fail(e);
+    if (const int e = WriteAll(fd.Get(), bytes)) return fail(e);
     if (const int e = dos.Faults().Hit(DosCall::Close)) return fail(e);
-    if (close(fd.Release()) != 0) return fail(errno);
+    if (const int e = fd.Reset()) return fail(e);
     if (const int e = dos.Faults().Hit(DosCall::Rename)) return fail(e);
     if (rename(temp.c_str(), path->c_str()) != 0) return fail(errno);
     return kDosOk;

@@ -27,14 +27,10 @@ constexpr size_t kMaxReport = 65536;
 }  // namespace
 
 FinalDirReport::FinalDirReport(const Environment& env) {
-    int dirFd = -1;
     std::string dir;
-    if (OpenSessionDirectory(env, dirFd, &dir) != kDosOk) return;
-    close(dirFd);
+    if (UniqueFd dirFd; OpenSessionDirectory(env, dirFd, &dir) != kDosOk) return;
     std::string name = dir + "/cwd-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return;
-    close(fd);
+    if (!UniqueFd(mkstemp(name.data())).Valid()) return;
     path_ = name;
 }
 
@@ -53,13 +49,12 @@ bool FinalDirReport::Attach(HostCommand& cmd) const {
 
 std::optional<std::string> FinalDirReport::Read() const {
     if (path_.empty()) return std::nullopt;
-    const int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const UniqueFd fd(open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) return std::nullopt;
     std::string text;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() < kMaxReport) text.append(buf, static_cast<size_t>(n));
-    close(fd);
+    while ((n = read(fd.Get(), buf, sizeof buf)) > 0 && text.size() < kMaxReport) text.append(buf, static_cast<size_t>(n));
     if (text.empty() || text.back() != '\n' || text[0] != '/') return std::nullopt;
     text.pop_back();
     return text;

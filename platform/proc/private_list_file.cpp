@@ -26,27 +26,19 @@ int PrivateListFile::Write(const Environment& env, const std::vector<std::string
         text += n;
         text += lineEnd;
     }
-    int dirFd = -1;
     std::string dir;
-    if (const int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
-    close(dirFd);
+    {
+        UniqueFd dirFd;  // only its checks are wanted
+        if (const int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
+    }
     // mkstemp makes the file new (O_EXCL) and readable by its owner only.
     std::string name = dir + "/packlist-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return DosCodeFromErrno(errno);
+    UniqueFd fd(mkstemp(name.data()));
+    if (!fd.Valid()) return DosCodeFromErrno(errno);
     path_ = name;
-    size_t done = 0;
-    int rc = kDosOk;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            rc = n < 0 ? DosCodeFromErrno(errno) : kDosDiskWriteError;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0 && rc == kDosOk) rc = DosCodeFromErrno(errno);
+    int err = WriteAll(fd.Get(), text);
+    if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
+    const int rc = err == 0 ? kDosOk : DosCodeFromErrno(err);
     if (rc != kDosOk) Remove();
     return rc;
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "platform/proc/child_exec.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
@@ -81,15 +82,8 @@ bool PtyChild::Pump(int timeoutMs, const std::function<void(std::string_view)>& 
 
 int PtyChild::SendInput(std::string_view bytes) {
     if (master_ < 0) return kDosInvalidHandle;
-    while (!bytes.empty()) {
-        const ssize_t w = write(master_, bytes.data(), bytes.size());
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return DosCodeFromErrno(errno);
-        }
-        bytes.remove_prefix(static_cast<size_t>(w));
-    }
-    return kDosOk;
+    const int err = WriteAll(master_, bytes);
+    return err == 0 ? kDosOk : DosCodeFromErrno(err);
 }
 
 void PtyChild::Resize(int cols, int rows) {

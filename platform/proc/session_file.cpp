@@ -45,8 +45,8 @@ std::string SessionParameter(uint16_t paragraph) {
     return buf;
 }
 
-int OpenSessionDirectory(const Environment& env, int& dirFd, std::string* pathOut) {
-    dirFd = -1;
+int OpenSessionDirectory(const Environment& env, UniqueFd& dirFd, std::string* pathOut) {
+    dirFd.Reset();
     std::string path;
     const auto runtime = env.Get("XDG_RUNTIME_DIR");
     if (runtime && !runtime->empty() && (*runtime)[0] == '/') {
@@ -55,15 +55,13 @@ int OpenSessionDirectory(const Environment& env, int& dirFd, std::string* pathOu
         path = "/tmp/wyn-" + std::to_string(geteuid());
     }
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return DosCodeFromErrno(errno);
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? kDosAccessDenied : DosCodeFromErrno(errno);
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) return errno == ELOOP || errno == ENOTDIR ? kDosAccessDenied : DosCodeFromErrno(errno);
     struct stat st {};
     // Someone else's folder (planted in /tmp) or one open to others is never used.
-    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
         return kDosAccessDenied;
-    }
-    dirFd = fd;
+    dirFd = std::move(fd);
     if (pathOut) *pathOut = path;
     return kDosOk;
 }
@@ -127,15 +125,11 @@ int SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes)
     const std::string name = CompanionName(suffix);
     const std::string temp = name + ".new";
     unlink(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return DosCodeFromErrno(errno);
-    int code = kDosOk;
-    while (!bytes.empty() && code == kDosOk) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
-        else if (n < 0 && errno != EINTR) code = DosCodeFromErrno(errno);
-    }
-    if (close(fd) != 0 && code == kDosOk) code = DosCodeFromErrno(errno);
+    UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.Valid()) return DosCodeFromErrno(errno);
+    int err = WriteAll(fd.Get(), bytes);
+    if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
+    int code = err == 0 ? kDosOk : DosCodeFromErrno(err);
     if (code == kDosOk && rename(temp.c_str(), name.c_str()) != 0) code = DosCodeFromErrno(errno);
     if (code != kDosOk) unlink(temp.c_str());
     return code;
@@ -143,19 +137,18 @@ int SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes)
 
 std::optional<std::string> SessionFile::ReadCompanion(std::string_view suffix, size_t limit) const {
     if (dir_.empty()) return std::nullopt;
-    const int fd = open(CompanionName(suffix).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    const UniqueFd fd(open(CompanionName(suffix).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) return std::nullopt;
     struct stat st {};
     std::optional<std::string> out;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+    if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
         static_cast<uint64_t>(st.st_size) <= limit) {
         std::string text;
         char buf[8192];
         ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() <= limit) text.append(buf, static_cast<size_t>(n));
+        while ((n = read(fd.Get(), buf, sizeof buf)) > 0 && text.size() <= limit) text.append(buf, static_cast<size_t>(n));
         if (n == 0 && text.size() <= limit) out = std::move(text);
     }
-    close(fd);
     return out;
 }
 
@@ -165,33 +158,33 @@ void SessionFile::RemoveCompanion(std::string_view suffix) const {
 
 int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out) {
     out.Close();
-    int dirFd;
+    UniqueFd dirFd;
     std::string dir;
     if (int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
     const std::string name = NameOf(paragraph);
     const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
-    const int fd = openat(dirFd, name.c_str(), flags, 0600);
+    UniqueFd fd(openat(dirFd.Get(), name.c_str(), flags, 0600));
     const int openErr = errno;
-    close(dirFd);
-    if (fd < 0) {
+    dirFd.Reset();
+    if (!fd.Valid()) {
         if (openErr == EEXIST) return kDosFileExists;
         return openErr == ELOOP ? kDosAccessDenied : DosCodeFromErrno(openErr);
     }
     struct stat st {};
     int code = kDosOk;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         code = kDosAccessDenied;
     } else if (create) {
-        if (ftruncate(fd, static_cast<off_t>(kSessionRecordSize)) != 0) code = DosCodeFromErrno(errno);
+        if (ftruncate(fd.Get(), static_cast<off_t>(kSessionRecordSize)) != 0) code = DosCodeFromErrno(errno);
     } else if (static_cast<size_t>(st.st_size) != kSessionRecordSize) {
         code = kDosBadFormat;  // not a session record: leave it alone
     }
     if (code != kDosOk) {
-        close(fd);
+        fd.Reset();
         if (create) unlinkat(AT_FDCWD, (dir + "/" + name).c_str(), 0);
         return code;
     }
-    out.fd_.Reset(fd);
+    out.fd_ = std::move(fd);
     if (code = out.Load(); code != kDosOk) {
         out.Close();
         if (create) unlinkat(AT_FDCWD, (dir + "/" + name).c_str(), 0);

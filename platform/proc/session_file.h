@@ -26,8 +26,8 @@ std::string SessionParameter(uint16_t paragraph);
 
 // The per-user runtime folder: $XDG_RUNTIME_DIR/wyn, else /tmp/wyn-<uid>; made when missing.
 // Refused (kDosAccessDenied) unless it is a real folder owned by the user and closed to others.
-// On success dirFd is an open descriptor of it (the caller closes it).
-int OpenSessionDirectory(const Environment& env, int& dirFd, std::string* path = nullptr);
+// On success dirFd holds an open descriptor of it.
+int OpenSessionDirectory(const Environment& env, UniqueFd& dirFd, std::string* path = nullptr);
 
 class SessionFile {
 public:

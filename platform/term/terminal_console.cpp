@@ -21,6 +21,8 @@ namespace {
 // How long the modifiers of a key stand in for the shift flags on a terminal
 // that cannot report modifier keys by themselves.
 constexpr uint64_t kLastKeyFlagsMs = 1000;
+// How long the terminal may take no output before it counts as gone.
+constexpr int kTerminalGoneMs = 2000;
 // TIOCLINUX subcode that reads the shift state of a Linux virtual console.
 constexpr char kTioclGetShiftState = 6;
 
@@ -58,25 +60,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(int rows, std::string* er
         if (error) *error = why;
         return nullptr;
     };
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(std::string("cannot open the terminal: ") + std::strerror(errno));
+    UniqueFd fd(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) return fail(std::string("cannot open the terminal: ") + std::strerror(errno));
     termios saved{};
-    if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
-        close(fd);
+    if (!isatty(fd.Get()) || tcgetattr(fd.Get(), &saved) != 0)
         return fail("the controlling terminal cannot be put in raw mode");
-    }
     int pipeFds[2];
-    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        close(fd);
-        return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
-    }
-    if (!InstallTerminalSignals(pipeFds[1])) {
-        close(fd);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return fail("the terminal is already in use by this program");
-    }
-    std::unique_ptr<TerminalConsole> c(new TerminalConsole(fd, saved, rows, pipeFds[0], pipeFds[1]));
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
+    UniqueFd wakeRead(pipeFds[0]), wakeWrite(pipeFds[1]);
+    if (!InstallTerminalSignals(wakeWrite.Get())) return fail("the terminal is already in use by this program");
+    std::unique_ptr<TerminalConsole> c(
+        new TerminalConsole(std::move(fd), saved, rows, std::move(wakeRead), std::move(wakeWrite)));
     c->Enter();
     return c;
 }
@@ -85,12 +79,12 @@ std::unique_ptr<Console> OpenTerminalConsole(int rows, std::string* error) {
     return TerminalConsole::Open(rows, error);
 }
 
-TerminalConsole::TerminalConsole(int fd, const termios& saved, int rows, int wakeRead, int wakeWrite)
-    : fd_(fd),
+TerminalConsole::TerminalConsole(UniqueFd fd, const termios& saved, int rows, UniqueFd wakeRead, UniqueFd wakeWrite)
+    : fd_(std::move(fd)),
       saved_(saved),
       raw_(saved),
-      wakeRead_(wakeRead),
-      wakeWrite_(wakeWrite),
+      wakeRead_(std::move(wakeRead)),
+      wakeWrite_(std::move(wakeWrite)),
       video_(rows),
       decoder_((saved.c_cc[VERASE] == 0x08) ? 0x08 : 0x7F) {
     raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -102,7 +96,7 @@ TerminalConsole::TerminalConsole(int fd, const termios& saved, int rows, int wak
     raw_.c_cc[VTIME] = 0;
 
     char arg = kTioclGetShiftState;
-    linuxVt_ = ioctl(fd_, TIOCLINUX, &arg) == 0;
+    linuxVt_ = ioctl(fd_.Get(), TIOCLINUX, &arg) == 0;
     const char* term = std::getenv("TERM");
     // The Linux console misreads the kitty push sequence; everyone else ignores what they do not know.
     useKitty_ = !linuxVt_ && !(term && std::strcmp(term, "linux") == 0);
@@ -110,10 +104,7 @@ TerminalConsole::TerminalConsole(int fd, const termios& saved, int rows, int wak
 
 TerminalConsole::~TerminalConsole() {
     Leave();
-    UninstallTerminalSignals();
-    close(wakeRead_);
-    close(wakeWrite_);
-    close(fd_);
+    UninstallTerminalSignals();  // before the wake pipe closes with the members
 }
 
 namespace {
@@ -145,8 +136,8 @@ std::string TerminalConsole::LeaveBytes() const {
 
 void TerminalConsole::Enter() {
     if (active_) return;
-    tcsetattr(fd_, TCSADRAIN, &raw_);
-    ArmTerminalRestore(fd_, saved_, raw_, EnterBytes(), LeaveBytes());
+    tcsetattr(fd_.Get(), TCSADRAIN, &raw_);
+    ArmTerminalRestore(fd_.Get(), saved_, raw_, EnterBytes(), LeaveBytes());
     active_ = true;
     WriteAll(EnterBytes());
     decoder_.Reset();
@@ -158,7 +149,7 @@ void TerminalConsole::Enter() {
 void TerminalConsole::Leave(std::string_view thenShow) {
     if (!active_) return;
     WriteAll(LeaveBytes() + std::string(thenShow));
-    tcsetattr(fd_, TCSADRAIN, &saved_);
+    tcsetattr(fd_.Get(), TCSADRAIN, &saved_);
     DisarmTerminalRestore();
     active_ = false;
 }
@@ -175,14 +166,14 @@ void TerminalConsole::Suspend() {
 
 void TerminalConsole::Resume() {
     // Whatever the child left unread is not meant for us.
-    tcflush(fd_, TCIFLUSH);
+    tcflush(fd_.Get(), TCIFLUSH);
     Enter();
     Flush();
 }
 
 void TerminalConsole::UpdateSize() {
     winsize ws{};
-    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+    if (ioctl(fd_.Get(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
         (ws.ws_col != termCols_ || ws.ws_row != termRows_)) {
         termCols_ = ws.ws_col;
         termRows_ = ws.ws_row;
@@ -194,20 +185,8 @@ void TerminalConsole::UpdateSize() {
 }
 
 void TerminalConsole::WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd_, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, 2000) > 0 && !(p.revents & (POLLERR | POLLHUP))) continue;
-        }
-        closed_ = true;  // the terminal is gone
-        return;
-    }
+    // A terminal that takes nothing for that long, or hangs up, is gone.
+    if (::wyn::WriteAll(fd_.Get(), bytes, true, kTerminalGoneMs) != 0) closed_ = true;
 }
 
 void TerminalConsole::Flush() {
@@ -255,7 +234,7 @@ void TerminalConsole::Flush() {
 
 uint8_t TerminalConsole::VtShiftFlags() const {
     char arg = kTioclGetShiftState;
-    if (ioctl(fd_, TIOCLINUX, &arg) != 0) return 0;
+    if (ioctl(fd_.Get(), TIOCLINUX, &arg) != 0) return 0;
     const auto s = static_cast<uint8_t>(arg);
     // Kernel bits: 0 shift, 1 AltGr, 2 ctrl, 3 alt, 4 left shift, 5 right shift, 6/7 left/right ctrl.
     uint8_t f = 0;
@@ -329,7 +308,7 @@ void TerminalConsole::Pump() {
     if (!active_) return;
     char buf[4096];
     for (;;) {
-        ssize_t n = read(fd_, buf, sizeof buf);
+        ssize_t n = read(fd_.Get(), buf, sizeof buf);
         if (n > 0) {
             decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)));
             if (decoder_.Pending()) pendingSince_ = NowMs();
@@ -346,7 +325,7 @@ void TerminalConsole::Pump() {
 
 void TerminalConsole::HandleWake() {
     char buf[64];
-    while (read(wakeRead_, buf, sizeof buf) > 0) {
+    while (read(wakeRead_.Get(), buf, sizeof buf) > 0) {
     }
     // A resize or a continue after a stop: measure again; everything is repainted at
     // the next flush, after the program has had a chance to fit its screen to the size.
@@ -377,7 +356,7 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
             const int left = since >= KeyDecoder::kEscTimeoutMs ? 0 : KeyDecoder::kEscTimeoutMs - static_cast<int>(since);
             wait = wait < 0 ? left : std::min(wait, left);
         }
-        pollfd p[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        pollfd p[2] = {{fd_.Get(), POLLIN, 0}, {wakeRead_.Get(), POLLIN, 0}};
         const int r = poll(p, 2, wait);
         if (r < 0 && errno != EINTR) return false;
         if (r > 0 && (p[1].revents & POLLIN)) {

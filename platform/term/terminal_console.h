@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/fd_io.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/terminal_renderer.h"
 
@@ -48,7 +49,7 @@ public:
     const char* ShiftSource() const;
 
 private:
-    TerminalConsole(int fd, const termios& saved, int rows, int wakeRead, int wakeWrite);
+    TerminalConsole(UniqueFd fd, const termios& saved, int rows, UniqueFd wakeRead, UniqueFd wakeWrite);
     void Enter();
     // Gives the terminal back; thenShow is written on its normal screen.
     void Leave(std::string_view thenShow = {});
@@ -63,10 +64,10 @@ private:
     uint8_t VtShiftFlags() const;
     static uint64_t NowMs();
 
-    int fd_;
+    UniqueFd fd_;
     termios saved_;
     termios raw_;
-    int wakeRead_, wakeWrite_;
+    UniqueFd wakeRead_, wakeWrite_;
     bool active_ = false;
     bool closed_ = false;
     bool linuxVt_ = false;

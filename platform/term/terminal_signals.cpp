@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/fd_io.h"
+
 namespace wyn {
 
 namespace {
@@ -46,21 +48,14 @@ constexpr int kMaxRealTime = 64;
 struct sigaction g_previousRealTime[kMaxRealTime];
 struct sigaction g_previousFileSize {};
 
-void WriteRaw(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
+// Called from the handlers: WriteAll uses only write(2) without waiting for room
+// (no allocation, no locks), so it is safe there. A terminal that takes no more
+// is left as it is: from a handler there is nobody to tell.
+void WriteRaw(int fd, const char* p, size_t n) { static_cast<void>(WriteAll(fd, p, n)); }
 
 void Wake() {
-    if (g_state.wakeFd >= 0) {
-        const char c = 'w';
-        [[maybe_unused]] ssize_t w = write(g_state.wakeFd, &c, 1);
-    }
+    // A full wake pipe already holds a wake-up.
+    if (g_state.wakeFd >= 0) WriteRaw(g_state.wakeFd, "w", 1);
 }
 
 void OnFatal(int sig) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
+#include "platform/fd_io.h"
 #include "platform/term/terminal_renderer.h"
 
 namespace wyn {
@@ -30,12 +31,8 @@ void ShowUserScreenOnStdout(const VideoModel& video) {
     winsize size {};
     const int cols = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : VideoModel::kCols;
     const std::string all = UserScreenBytes(video, cols);
-    std::string_view bytes = all;
-    while (!bytes.empty()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
-        else if (n < 0 && errno != EINTR) return;  // the child still runs, on what the terminal shows
-    }
+    // A terminal that takes it not is left as it is: the child still runs, on what it shows.
+    static_cast<void>(WriteAll(STDOUT_FILENO, all));
 }
 
 }  // namespace wyn

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "common/text_lines.h"
 #include "fm/ops/descriptions.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
@@ -204,6 +206,103 @@ TEST_F(DescriptionFailures, LeftoverTemporaryFileIsReplaced) {
     ASSERT_EQ(RemoveDescription(*dos, "b.txt"), kDosOk);
     EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "readme.txt Old\r\nNOBLANK\r\n");
     EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+}
+
+// Every rewrite with a failure at each of its DOS calls in turn: the call either
+// succeeds with the whole new file, or fails and leaves the old one; never a
+// temporary file left, never a half-written description file.
+TEST_F(DescriptionFailures, AFaultAtAnyCallLosesNothing) {
+    struct Rewrite {
+        const char* what;
+        std::function<int(const Dos&)> run;
+        std::optional<std::string> after;  // nullopt: the file is deleted
+    };
+    const Rewrite rewrites[] = {
+        {"replace", [](const Dos& d) { return SetDescription(d, "readme.txt", "New"); },
+         "b.txt Bee\r\nNOBLANK\r\nreadme.txt New\r\n"},
+        {"append", [](const Dos& d) { return SetDescription(d, "c.txt", "See"); }, original + "c.txt See\r\n"},
+        {"remove", [](const Dos& d) { return RemoveDescription(d, "b.txt"); }, "readme.txt Old\r\nNOBLANK\r\n"},
+        {"remove the last", [](const Dos& d) { return RemoveDescription(d, "only.txt"); }, std::nullopt},
+    };
+    int fired = 0;
+    for (const Rewrite& r : rewrites) {
+        const std::string before = r.after ? original : "only.txt One\r\n";
+        for (size_t k = 0; k < kDosCallKinds; ++k) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(r.what) + ": call kind " + std::to_string(k) + " #" + std::to_string(n));
+                std::filesystem::remove_all(tmp / "c");
+                tmp.MakeDir("c");
+                tmp.WriteFile("c/descript.ion", before);
+                dos->Faults().Reset();
+                dos->Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
+                const int rc = r.run(*dos);
+                const bool hit = dos->Faults().Fired();
+                dos->Faults().Reset();
+                if (!hit) break;
+                ++fired;
+                // A temporary file stays only when removing it was the call that failed;
+                // the next rewrite removes it first.
+                if (k != static_cast<size_t>(DosCall::Delete)) {
+                    EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+                }
+                if (rc != kDosOk) {
+                    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), before);
+                } else if (r.after) {
+                    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), *r.after);
+                } else {
+                    EXPECT_FALSE(tmp.Exists("c/descript.ion"));
+                }
+            }
+        }
+    }
+    EXPECT_GT(fired, 16);
+}
+
+// The rewrite reads the file in pieces: lines, line ends and end-of-file marks
+// that straddle two pieces come out as from the whole file.
+TEST_F(Descriptions, LargeFilesAreRewrittenAsAWhole) {
+    // What the rewrite must give: the other lines trimmed, CR LF, empty ones dropped.
+    auto kept = [](std::string_view bytes, std::string_view key) {
+        std::string out;
+        for (const std::string& line : SplitDescriptionLines(bytes)) {
+            if (DescribedName(line) == key) continue;
+            const size_t b = line.find_first_not_of(' ');
+            if (b == std::string::npos) continue;
+            out += line.substr(b, line.find_last_not_of(' ') - b + 1) + "\r\n";
+        }
+        return out;
+    };
+    const size_t piece = kTextLinesReadSize;
+    auto padTo = [](std::string s, size_t size) {
+        while (s.size() + 12 < size) s += "f" + std::to_string(s.size() % 1000) + ".txt x\r\n";
+        s.resize(size, 'p');
+        return s;
+    };
+    struct Piece {
+        const char* what;
+        std::string bytes;
+    };
+    const Piece cases[] = {
+        {"a CR LF split between pieces", padTo("", piece - 1) + "\r\nreadme.txt Old\r\nz.txt Z\r\n"},
+        {"the key split between pieces", padTo("", piece - 3) + "\nREADME.TXT Old\nlast.txt L"},
+        {"a Ctrl-Z ending a piece is text", padTo("", piece - 1) + "\x1A\r\nreadme.txt Old\r\n"},
+        {"a Ctrl-Z ending the file is a mark", padTo("readme.txt Old\r\n", 2 * piece - 1) + "\x1A"},
+        {"a line longer than a piece", "readme.txt Old\r\n" + std::string(3 * piece, 'L') + " tail   \r\nb.txt B"},
+        {"blanks across pieces", "   a.txt" + std::string(2 * piece, ' ') + "A" + std::string(piece, ' ') + "\r\nreadme.txt x"},
+    };
+    for (const Piece& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp / "c");
+        tmp.MakeDir("c");
+        tmp.WriteFile("c/descript.ion", c.bytes);
+        ASSERT_EQ(RemoveDescription(*dos, "readme.txt"), kDosOk);
+        std::string body = c.bytes;
+        if (!body.empty() && body.back() == '\x1A') body.pop_back();
+        const std::string got = tmp.ReadFile("c/descript.ion"), want = kept(body, "README.TXT");
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want) << "first difference at " << std::distance(got.begin(),
+            std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // DESCRIPT.ION is outside bytes: read as a stream in pieces of any size, it must
 // give the lines the whole-file reading gives (cut to 255 characters), and each
-// line's name and text must keep their limits.
+// line's name and text must keep their limits. The rewrite that drops one
+// name's lines, fed the same pieces, must give what the whole lines give.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/text_lines.h"
+#include "fm/ops/description_filter.h"
 #include "fm/ops/descriptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,5 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (text.size() > kDescriptionLength) std::abort();
         if (name.find(' ') != std::string::npos) std::abort();
     }
+
+    // The key: the first line's name, so that some lines are dropped.
+    std::string key = whole.empty() ? std::string() : DescribedName(whole[0]);
+    if (key.empty()) key = "A.TXT";  // a file always has a name
+    std::string want;
+    for (const std::string& line : whole) {
+        if (DescribedName(line) == key) continue;
+        const size_t b = line.find_first_not_of(' ');
+        if (b == std::string::npos) continue;
+        want += line.substr(b, line.find_last_not_of(' ') - b + 1) + "\r\n";
+    }
+    std::string got;
+    DescriptionLineFilter filter(key, [&got](std::string_view b) { got += b; });
+    // The reader takes off a Ctrl-Z that ends the file.
+    const std::string_view body = !bytes.empty() && bytes.back() == '\x1A' ? bytes.substr(0, bytes.size() - 1) : bytes;
+    for (size_t i = 0; i < body.size(); i += piece) filter.Feed(body.substr(i, piece));
+    filter.Finish();
+    if (got != want) std::abort();
     return 0;
 }

@@ -62,6 +62,23 @@ TEST(WriteAll, AFullNonBlockingPipeFailsUnlessAskedToWait) {
     UniqueFd reader(ends[0]), writer(ends[1]);
     const std::string data(1 << 20, 'y');
     EXPECT_EQ(WriteAll(writer.Get(), data), EAGAIN);
+    // Waiting with a limit: nobody reads, so it gives up after that long without room.
+    EXPECT_EQ(WriteAll(writer.Get(), data, true, 20), EAGAIN);
+}
+
+TEST(WriteAll, AWaitEndsWhenTheReaderGoes) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+    UniqueFd reader(ends[0]), writer(ends[1]);
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+    const std::string fill(1 << 20, 'z');
+    EXPECT_EQ(WriteAll(writer.Get(), fill), EAGAIN);  // full now
+    reader.Reset();
+    const int err = WriteAll(writer.Get(), std::string_view("more"), true);  // would wait for ever for room
+    sigaction(SIGPIPE, &old, nullptr);
+    EXPECT_TRUE(err == EPIPE || err == EIO) << err;
 }
 
 TEST(WriteAll, AClosedReaderIsReportedNotIgnored) {

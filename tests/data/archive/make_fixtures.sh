@@ -40,6 +40,9 @@ longname=$(printf 'N%.0s' $(seq 1 146)).TXT
 cp README.TXT "$longname"
 long=$(printf 'L%.0s' $(seq 1 255))
 printf '%s\nshort\n' "$long" | zip -qX -c "$out/longcomment.zip" "$longname" DATA.BIN
+# Members with long names that share their first eight letters, as archives made elsewhere hold them.
+for n in first second third; do cp NOTE.TXT "longname-$n-member.txt"; touch -d '2010-07-15 12:30:00' "longname-$n-member.txt"; done
+zip -qX "$out/longnames.zip" longname-first-member.txt longname-second-member.txt longname-third-member.txt
 # Written to a pipe: local headers without sizes, followed by data descriptors.
 zip -qX - README.TXT DATA.BIN | cat > "$out/stream.zip"
 

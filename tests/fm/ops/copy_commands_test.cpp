@@ -10,6 +10,7 @@
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/descriptions.h"
+#include "fm/ops/tree_cache.h"
 #include "support/file_size_limit.h"
 
 namespace wyn {
@@ -220,6 +221,7 @@ TEST_F(CopyCommandsTest, RenameAFileAndADirectory) {
     EXPECT_EQ(r.locate, "new.txt");
     EXPECT_EQ(tmp.ReadFile("src/new.txt"), "x");
 
+    IgnoreError(LoadTree(ctx, 'C', false));
     Reread();
     Highlight("OLDDIR");
     session.TargetPath = "left over";
@@ -233,7 +235,9 @@ TEST_F(CopyCommandsTest, RenameAFileAndADirectory) {
     EXPECT_EQ(dialogs.requests.back().prompt, "Rename directory \"OLDDIR\" to:");
     EXPECT_TRUE(tmp.Exists("src/NEWDIR/sub"));
     EXPECT_EQ(r.locate, "NEWDIR");
-    EXPECT_TRUE(r.refresh & kRefreshTree);
+    const TreeTable t = *ReadTreeCache(dos, 'C');
+    EXPECT_EQ(FindTreePath(t, {"SRC", "NEWDIR", "SUB"}).depth, 3u) << "the stored tree follows the rename";
+    EXPECT_EQ(FindTreePath(t, {"SRC", "OLDDIR"}).depth, 1u);
 }
 
 TEST_F(CopyCommandsTest, ACaseOnlyRenameIsARename) {

@@ -15,6 +15,7 @@
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/copy_tree.h"
 #include "fm/ops/descriptions.h"
+#include "fm/ops/tree_cache.h"
 #include "platform/dos/dos_walk.h"
 
 namespace wyn {
@@ -101,6 +102,45 @@ TEST_F(CopyTreeTest, CopyTreeRecreatesEverythingWithAttributesAndDescriptions) {
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(r.locate, "TREE");
     EXPECT_FALSE(abortRequested);
+}
+
+// The program's services patch the stored tree as the walks go, so the tree
+// window shows what a command made or moved without a rescan.
+TEST_F(CopyTreeTest, TheStoredTreeFollowsCopyTreeAndMoveTree) {
+    IgnoreError(LoadTree(ctx, 'C', false));
+    tmp.MakeDir("else");
+    {
+        StoredTreeServices stored(ctx);
+        ui.answers = {OpAnswer::Yes};
+        CopyTreeFiles(ctx, dialogs, stored.Services(), false);
+    }
+    TreeTable t = *ReadTreeCache(dos, 'C');
+    EXPECT_EQ(FindTreePath(t, {"DST", "TREE", "A", "DEEP"}).depth, 4u);
+    EXPECT_EQ(FindTreePath(t, {"DST", "TREE", "B"}).depth, 3u);
+    {
+        StoredTreeServices stored(ctx);
+        dialogs.destination = "C:\\ELSE";
+        CopyTreeFiles(ctx, dialogs, stored.Services(), true);
+    }
+    t = *ReadTreeCache(dos, 'C');
+    EXPECT_EQ(FindTreePath(t, {"ELSE", "TREE", "A", "DEEP"}).depth, 4u);
+    EXPECT_EQ(FindTreePath(t, {"SRC", "TREE"}).depth, 1u) << "the moved tree left its old place";
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A directory the copy made is filled without looking for each name first;
+// a file that another program put there meanwhile is still asked about.
+TEST_F(CopyTreeTest, AFileThatAppearsInADirectoryTheCopyMadeIsAskedAbout) {
+    tree.added = [&](const std::string& path) {
+        if (path == "C:\\DST\\TREE\\A") tmp.WriteFile("dst/TREE/A/one.txt", "theirs");
+    };
+    ui.answers = {OpAnswer::No, OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_EQ(ui.questions.front(), "C:\\DST\\TREE\\A\\one.txt|already exists.|Okay to overwrite?");
+    EXPECT_EQ(tmp.ReadFile("dst/TREE/A/one.txt"), "theirs");
+    EXPECT_EQ(tmp.ReadFile("dst/TREE/A/DEEP/two.txt"), std::string(100000, 't'));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
 TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {

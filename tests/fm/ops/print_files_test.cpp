@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
 
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/print_files.h"
@@ -108,6 +111,56 @@ TEST_F(PrintTest, AFailingTargetIsReportedAndTheFileStaysSelected) {
         }
     }
     EXPECT_GT(fired, 8);
+}
+
+// A print file the user named is replaced, or continued, only by files printed
+// whole: with a fault at any DOS call it holds its old bytes or exactly the
+// files that were printed (and deselected), and no temporary file is left.
+TEST(PrintFaults, AFailureNeverCutsTheFileTheUserNamed) {
+    const std::map<std::string, std::string> printed = {{"a.txt", "one\r\n\f"}, {"b.txt", "two\r\n\f"}};
+    int fired = 0;
+    for (size_t k = 0; k < kDosCallKinds; ++k) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("call kind " + std::to_string(k) + " #" + std::to_string(n));
+            test::OpFixture f;
+            Environment env{{"PATH=/nonexistent", "TMPDIR=" + f.tmp.path()}};
+            f.ctx.env = &env;
+            f.tmp.WriteFile("a.txt", "one\n");
+            f.tmp.WriteFile("b.txt", "two\n");
+            f.tmp.WriteFile("out.prn", "old print");
+            test::FillPanel(f.left, {{"a.txt", 0, false, true}, {"b.txt", 0, false, true}});
+            f.dos.Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
+            PrintFiles(f.ctx, [](const PrintPrompt&) { return std::optional<std::string>("out.prn"); });
+            const bool hit = f.dos.Faults().Fired();
+            f.dos.Faults().Reset();
+            if (!hit) break;
+            ++fired;
+            std::string expected;
+            for (const FileEntry& e : f.left.entries)
+                if (!e.selected) expected += printed.at(e.name);
+            EXPECT_EQ(f.tmp.ReadFile("out.prn"), expected.empty() ? "old print" : expected);
+            std::set<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator(f.tmp.path())) names.insert(e.path().filename());
+            EXPECT_EQ(names, (std::set<std::string>{"a.txt", "b.txt", "out.prn"}));
+        }
+    }
+    EXPECT_GT(fired, 10);
+}
+
+// A print file that other names share (a link to it) is written through its name,
+// still only once the print is whole.
+TEST_F(PrintTest, ALinkedPrintFileIsWrittenThroughItsName) {
+    tmp.WriteFile("real.prn", "old");
+    std::filesystem::create_symlink(tmp / "real.prn", tmp / "link.prn");
+    env = Environment({"PATH=/nonexistent", "TMPDIR=" + tmp.path()});
+    left.cursor = 3;
+    PrintFiles(ctx, To("link.prn"));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link.prn"));
+    EXPECT_EQ(tmp.ReadFile("real.prn"), "bee\r\n\f");
+    tmp.WriteFile("b.txt", std::string(100, 'x'));
+    dos.Faults().FailNth(DosCall::Read, 1, EIO);
+    PrintFiles(ctx, To("link.prn"));
+    EXPECT_EQ(tmp.ReadFile("real.prn"), "bee\r\n\f") << "a failed print leaves it as it was";
 }
 
 TEST_F(PrintTest, AMissingSpoolerIsNamedOnce) {

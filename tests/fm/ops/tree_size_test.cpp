@@ -36,6 +36,14 @@ TEST(TreeSizeCount, Figures) {
     EXPECT_EQ(t.files, 4);  // the link counts as a file of no size
     EXPECT_EQ(t.bytes, 1 + c + 1 + 2);
     EXPECT_EQ(t.allocated, 2 * c + c + 2 * c + c);
+
+    // A link to a directory is a file too: never entered, its directory never counted.
+    f.tmp.MakeDir("elsewhere/inside");
+    ASSERT_EQ(symlink((f.tmp / "elsewhere").c_str(), (f.tmp / "tree/dirlink").c_str()), 0);
+    t = TreeSize(f.ctx, false, "C:\\TREE");
+    EXPECT_EQ(t.directories, 2);
+    EXPECT_EQ(t.files, 5);
+    EXPECT_EQ(t.bytes, 1 + c + 1 + 2);
 }
 
 TEST(TreeSizeCount, EscAsksAndYesAborts) {

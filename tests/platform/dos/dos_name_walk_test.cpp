@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <map>
 
 #include "platform/dos/dos_name_walk.h"
 #include "support/temp_dir.h"
@@ -57,6 +60,55 @@ TEST(DosNameWalk, GivesTheNamesTheFullWalkGives) {
     EXPECT_EQ(visits, 1);
     EXPECT_EQ(WalkDosNames(dos, "C:\\NOWHERE", [](const DosNameEntry&) { return WalkStep::Continue; }),
               kDosPathNotFound);
+}
+
+// What the tree scan relies on: each directory's attribute byte as the full
+// walk reads it (hidden by its name, by its stored bits, or not hidden though
+// its name starts with a point), and each entry's depth and place.
+TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
+    test::TempDir tmp;
+    for (const char* d : {"t/plain/inner", "t/.dotted", "t/.shown", "t/marked/deep/er"}) tmp.MakeDir(d);
+    tmp.WriteFile("t/file.txt", "");
+    tmp.WriteFile("t/marked/deep/er/leaf.txt", "");
+    Dos dos({{'C', tmp.path()}}, tmp.path());
+    ASSERT_EQ(dos.SetAttr("C:\\T\\MARKED", kAttrDirectory | kAttrHidden | kAttrSystem), kDosOk);
+    // Stored bits without hidden win over the point (where the file system keeps them).
+    IgnoreError(setxattr((tmp / "t/.shown").c_str(), "user.DOSATTRIB", "0x10", 4, 0));
+
+    struct Seen {
+        std::string path;
+        int depth;
+        uint8_t attr;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> full, names;
+    WalkDosTree(dos, "C:\\T", 0x16, [&](const DosWalkEntry& w) {
+        if (!w.afterContents)
+            full.push_back({w.path, w.depth, static_cast<uint8_t>(w.entry.attr & kAttrDirectory ? w.entry.attr : 0)});
+        return WalkStep::Continue;
+    });
+    std::map<std::string, size_t> nextIndex;
+    ASSERT_EQ(WalkDosNames(
+                  dos, "C:\\T",
+                  [&](const DosNameEntry& e) {
+                      names.push_back({std::string(e.dir) + std::string(e.name), e.depth, e.attr});
+                      EXPECT_EQ(e.index, nextIndex[std::string(e.dir)]++) << e.name;
+                      EXPECT_LT(e.index, e.count) << e.name;
+                      return WalkStep::Continue;
+                  },
+                  DosNameReads{.directoryAttributes = true}),
+              kDosOk);
+    EXPECT_EQ(names, full);
+    EXPECT_EQ(nextIndex["C:\\T\\"], 5u);
+    const auto attrOf = [&](std::string_view host) {
+        uint8_t a = 0;
+        for (const Seen& s : full)
+            if (s.path.ends_with(host)) a = s.attr;
+        return a;
+    };
+    EXPECT_TRUE(attrOf("\\marked") & kAttrHidden);
+    EXPECT_TRUE(attrOf("\\marked") & kAttrSystem);
+    EXPECT_FALSE(attrOf("\\plain") & kAttrHidden);
 }
 
 TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
