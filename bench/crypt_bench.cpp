@@ -127,7 +127,7 @@ void BM_CpOfTheFile(benchmark::State& state) {
     ReportChildCpu(state, before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
 }
-BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
@@ -144,7 +144,7 @@ void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
 }
-BENCHMARK(BM_QuickEncryptOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_QuickEncryptOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 class VectorCodec final : public wyn::CodecStream {
 public:
@@ -195,18 +195,20 @@ void BM_LzhufCompress(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LzhufCompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_LzhufCompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_LzhufDecompress(benchmark::State& state) {
+    // Coded before the clock starts: the first call compresses the whole text.
+    const std::vector<uint8_t>& coded = Compressed();
     for (auto _ : state) {
         VectorCodec codec;
-        codec.in = &Compressed();
+        codec.in = &coded;
         if (!codec.Decompress()) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(codec.outBytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LzhufDecompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LzhufDecompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // The same coded data as a level-0 -lh1- member, printed by lhasa to /dev/null.
 void BM_LhasaDecode(benchmark::State& state) {
@@ -253,6 +255,6 @@ void BM_LhasaDecode(benchmark::State& state) {
     ReportChildCpu(state, before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LhasaDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LhasaDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }  // namespace

@@ -363,4 +363,12 @@ int64_t LineFile::FindForward(int64_t firstLine, std::string_view needle, bool i
     return Find(firstLine, true, LineSearch{needle, ignoreCase, false}, accept, abort);
 }
 
+std::string LineFile::Head(size_t n) {
+    std::string out(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), std::max<int64_t>(size_, 0))), '\0');
+    size_t got = 0;
+    if (!out.empty() && source_->ReadAt(0, reinterpret_cast<uint8_t*>(out.data()), out.size(), got) != 0) got = 0;
+    out.resize(got);
+    return out;
+}
+
 }  // namespace wyn

@@ -82,6 +82,9 @@ public:
     int64_t FilePosition() const { return bufStart_ + static_cast<int64_t>(pos_); }
     // Moves the read position; kLineReadPastEnd when no byte is there.
     int SeekFile(int64_t offset);
+    // Up to n bytes from the start of the file, read apart from the lines and
+    // their buffer; nothing when the read fails.
+    std::string Head(size_t n);
 
     // Finds the first line from firstLine on whose text contains needle (ASCII case ignored
     // when asked) and that accept() takes. The raw bytes are scanned in bulk; accept sees

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+#include "platform/unicode_width.h"
+
 namespace wyn {
 
 VideoModel::VideoModel(int rows) : rows_(25) {
@@ -80,7 +83,25 @@ void VideoModel::PutChar(int col, int row, uint8_t ch) {
 
 void VideoModel::PutAttr(int col, int row, uint8_t attr) {
     if (!OnPage(col, row)) return;
-    Put(col, row, Cell{Get(col, row).ch, attr});
+    Cell c = Get(col, row);
+    c.attr = attr;
+    Put(col, row, c);
+}
+
+int VideoModel::PutUnicode(int col, int row, char32_t cp, uint8_t attr) {
+    if (cp < 0x80) {
+        Put(col, row, Cell{static_cast<uint8_t>(cp), attr});
+        return 1;
+    }
+    const uint8_t near = UnicodeToCp437(cp);
+    const int width = UnicodeWidth(cp);
+    if (width == 2 && col < kCols) {
+        Put(col, row, Cell{near, attr, cp});
+        Put(col + 1, row, Cell{' ', attr, kWideTail});
+        return 2;
+    }
+    Put(col, row, Cell{near, attr, width == 1 ? cp : 0});
+    return 1;
 }
 
 void VideoModel::WriteText(int col, int row, std::string_view cp437, uint8_t attr) {
@@ -135,6 +156,17 @@ void VideoModel::ScrollDown(int col1, int row1, int col2, int row2, int n, uint8
 std::string VideoModel::RowText(int row, int col1, int col2) const {
     std::string s;
     for (int c = std::max(col1, 1); c <= std::min(col2, kCols); ++c) s.push_back(static_cast<char>(Get(c, row).ch));
+    return s;
+}
+
+std::string VideoModel::RowUtf8(int row, int col1, int col2) const {
+    std::string s;
+    for (int c = std::max(col1, 1); c <= std::min(col2, kCols); ++c) {
+        const Cell cell = Get(c, row);
+        if (cell.uc == kWideTail) continue;
+        if (cell.uc) AppendUtf8(s, cell.uc);
+        else AppendCp437AsUtf8(s, cell.ch);
+    }
     return s;
 }
 

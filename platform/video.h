@@ -19,9 +19,16 @@ enum class ScreenChange {
     Cleared,      // every cell was cleared in the attribute of the first cell; the cursor went home
 };
 
+// What a wide character leaves in the cell to its right.
+constexpr char32_t kWideTail = 0x110000;
+
 struct Cell {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;
+    // A Unicode character shown instead of ch (0: ch is shown as CP437). Only file
+    // contents use it; ch then holds the nearest CP437 byte for whoever reads bytes.
+    // A wide character fills its cell and the next one, which holds kWideTail.
+    char32_t uc = 0;
     bool operator==(const Cell&) const = default;
 };
 
@@ -58,7 +65,13 @@ public:
     void Put(int col, int row, Cell c);
     void Put(int col, int row, uint8_t ch, uint8_t attr) { Put(col, row, Cell{ch, attr}); }
     void PutChar(int col, int row, uint8_t ch);
+    // Changes the colour only: the character (override and all) stays.
     void PutAttr(int col, int row, uint8_t attr);
+    // One Unicode character at (col,row): ASCII as its byte, other characters as an
+    // override of one cell or, when wide, of two. A wide character with no room left
+    // on the row, or one the terminal cannot print, shows as its CP437 byte. Returns
+    // the cells written.
+    int PutUnicode(int col, int row, char32_t cp, uint8_t attr);
     // Writes the bytes from (col,row) to the right; characters past column 80 are dropped.
     void WriteText(int col, int row, std::string_view cp437, uint8_t attr);
     void Fill(int col1, int row1, int col2, int row2, uint8_t ch, uint8_t attr);
@@ -69,9 +82,13 @@ public:
     void ScrollDown(int col1, int row1, int col2, int row2, int n, uint8_t attr);
     // Read the text of a row segment (for tests and the screen saver).
     std::string RowText(int row, int col1 = 1, int col2 = kCols) const;
+    // The same as the terminal shows it: UTF-8, overrides included, wide tails left out.
+    std::string RowUtf8(int row, int col1 = 1, int col2 = kCols) const;
 
     // Reads any cell of the visible screen regardless of the output page.
     Cell ScreenCell(int col, int row) const;
+    // The kCols cells of a row (1..Rows()) of the visible screen, for bulk readers.
+    const Cell* ScreenRow(int row) const { return &pages_[0].cells[static_cast<size_t>(row - 1) * kCols]; }
 
     // Cursor of the visible screen.
     int CursorCol() const { return cursorCol_; }

@@ -174,6 +174,14 @@ void CryptJob::FileDone() {
 
 CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string& path, const DosDirEntry& source,
                                  std::optional<uint16_t> newAttr) {
+    // Written and checked privately, the copy takes on who may read, write and run
+    // the file only now. Read-only is not taken over: the encrypted file keeps it in
+    // its header, and a decrypted one gets it back with the header's attributes.
+    if (dos_.TakePermissions(tempPath, path, true) != kDosOk) {
+        Discard(tempPath);
+        Report("Unable to give the new copy the permissions of", path, kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
     const std::string keptAs = "The new copy is kept as " + NameOf(tempPath);
     // The wipe writes over the file, so read-only and the like must go first.
     if (dos_.SetAttr(path, 0) != kDosOk) {

@@ -58,7 +58,8 @@ private:
     std::string CreateTemp(std::string_view path, class DosFile& out);
     void Discard(const std::string& tempPath);
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
-    // Erases the source and gives the checked copy its name (and, decrypting, its attributes).
+    // Erases the source and gives the checked copy its name and permissions (and,
+    // decrypting, its attributes).
     CryptFileResult Finish(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
                            std::optional<uint16_t> newAttr);
     void FileDone();

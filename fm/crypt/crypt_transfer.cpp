@@ -28,6 +28,7 @@ void CryptTransfer::End() {
     stream_.reset();
     key_.Clear();
     SecureZero(block_.data(), block_.size());
+    SecureZero(chunk_.data(), chunk_.size());
     io_ = nullptr;
 }
 
@@ -82,10 +83,44 @@ uint32_t CryptTransfer::WriteBlock(uint8_t* buffer, uint32_t count) {
 }
 
 void CryptTransfer::CopyBlocks() {
+    // Many blocks per read and write: a system call per 10240 bytes costs more
+    // than the cipher. Each block is still enciphered on its own, and Continue
+    // still comes before each one, so Esc is seen as often as before.
+    if (chunk_.empty()) chunk_.resize(kChunkBlocks * kBufferSize);
     for (;;) {
-        const int32_t n = ReadBlock(block_.data(), static_cast<uint32_t>(block_.size()));
-        if (n <= 0) break;
-        if (WriteBlock(block_.data(), static_cast<uint32_t>(n)) != static_cast<uint32_t>(n)) break;
+        const uint64_t want = encrypting_ ? chunk_.size() : std::min<uint64_t>(chunk_.size(), readLimit_);
+        if (want == 0) return;
+        if (!io_->Continue(encrypting_ ? bytesRead_ : bytesWritten_, total_)) {
+            stopped_ = true;
+            return;
+        }
+        size_t got = 0;
+        if (int rc = io_->Read(std::span(chunk_.data(), static_cast<size_t>(want)), got); rc != kDosOk) {
+            readFailed_ = true;
+            ioCode_ = rc;
+            return;
+        }
+        if (!encrypting_) readLimit_ -= got;
+        for (size_t at = 0; at < got; at += kBufferSize) {
+            if (at > 0 && !io_->Continue(encrypting_ ? bytesRead_ : bytesWritten_, total_)) {
+                stopped_ = true;
+                return;
+            }
+            const std::span<uint8_t> block(chunk_.data() + at, std::min(kBufferSize, got - at));
+            // Either way the bytes read are CRCed as they come and the bytes written as they go.
+            readCrc_ = Crc32Update(block, readCrc_);
+            stream_->Apply(block);
+            writeCrc_ = Crc32Update(block, writeCrc_);
+            bytesRead_ += block.size();
+            bytesWritten_ += block.size();
+        }
+        if (got == 0) return;
+        if (int rc = io_->Write(std::span<const uint8_t>(chunk_.data(), got)); rc != kDosOk) {
+            writeFailed_ = true;
+            ioCode_ = rc;
+            return;
+        }
+        if (got < want) return;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "fm/crypt/cipher.h"
 #include "fm/crypt/crypt_header.h"
@@ -63,7 +64,8 @@ private:
     void Begin(Io& io, const Password& password);
     void End();
     int32_t Fill(uint8_t* buffer, uint32_t count);
-    // Quick: block after block from ReadBlock to WriteBlock until the end or a failure.
+    // Quick: the data from io through the cipher back to io, block by block, until
+    // the end (or the stored size) or a failure.
     void CopyBlocks();
     Outcome Failure() const;
 
@@ -78,6 +80,9 @@ private:
     bool stopped_ = false, readFailed_ = false, writeFailed_ = false;
     int ioCode_ = 0;
     std::array<uint8_t, kBufferSize> block_{};
+    // Quick moves this many cipher blocks per read and write.
+    static constexpr size_t kChunkBlocks = 100;
+    std::vector<uint8_t> chunk_;
 };
 
 }  // namespace wyn

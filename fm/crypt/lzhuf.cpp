@@ -62,8 +62,8 @@ struct CodecStream::State {
     // F - 1 extra bytes mirror the start of the ring so comparisons need no wrap;
     // 8 more let the search read whole words past the last byte it compares.
     std::array<uint8_t, N + F - 1 + 8> text{};
-    std::array<int, N + 1> lson{};
-    std::array<int, N + 257> rson{};
+    // Nodes 0..N-1 are ring positions, N is NIL, N+1..N+256 the roots (one per first byte).
+    alignas(8) std::array<std::array<int, 2>, N + 257> child{};
     std::array<int, N + 1> dad{};
     int matchPosition = 0;
     int matchLength = 0;
@@ -308,16 +308,20 @@ struct CodecStream::State {
     }
 
     // ---- LZSS search trees ----
+    // A node's two children side by side (0 left, 1 right), so the step down
+    // is one load whichever way the comparison goes.
+    int& Left(int p) { return child[p][0]; }
+    int& Right(int p) { return child[p][1]; }
+
     void InitTree() {
-        for (int i = N + 1; i <= N + 256; ++i) rson[i] = NIL;
+        for (int i = N + 1; i <= N + 256; ++i) Right(i) = NIL;
         for (int i = 0; i < N; ++i) dad[i] = NIL;
     }
 
-    // How many leading bytes (up to F, the first one known equal) a and b share,
-    // and in cmp the difference of the first pair that differs (0 when all F do).
-    // Eight bytes are compared at a time; the result is the byte loop's.
-    static int CommonLength(const uint8_t* a, const uint8_t* b, int& cmp) {
-        int i = 1;
+    // For keys that agree in bytes 1..8: how many leading bytes (up to F) a and b
+    // share, and in right whether a sorts after b (the published cmp >= 0).
+    static int LongCommonLength(const uint8_t* a, const uint8_t* b, int& right) {
+        int i = 9;
         while (i < F) {
             uint64_t x, y;
             std::memcpy(&x, a + i, 8);
@@ -327,89 +331,106 @@ struct CodecStream::State {
                 // Words are read little-endian: the lowest set bit is the first differing byte.
                 i += std::countr_zero(diff) / 8;
                 if (i >= F) break;
-                cmp = a[i] - b[i];
+                right = a[i] > b[i];
                 return i;
             }
             i += 8;
         }
-        cmp = 0;
+        right = 1;
         return F;
     }
 
+    // Inserts the string at r and finds the longest match among the nodes the
+    // insertion passes (the published search): the longest common length, and
+    // among equally long ones the nearest. Each node visited scores
+    // length * N + (N - 1 - distance), so the best is simply the largest score;
+    // this keeps the walk free of hard-to-predict branches other than the step
+    // down, whose direction comes from the first differing byte of the two
+    // 8-byte words compared as big-endian numbers.
     void InsertNode(int r) {
-        int cmp = 1;
         const uint8_t* key = &text[r];
+        uint64_t keyWord;
+        std::memcpy(&keyWord, key + 1, 8);
+        const uint64_t keyOrder = __builtin_bswap64(keyWord);
         int p = N + 1 + key[0];
-        rson[r] = lson[r] = NIL;
-        matchLength = 0;
-        for (;;) {
-            if (cmp >= 0) {
-                if (rson[p] != NIL) {
-                    p = rson[p];
-                } else {
-                    rson[p] = r;
-                    dad[r] = p;
-                    return;
-                }
+        int right = 1;
+        child[r][0] = child[r][1] = NIL;
+        uint32_t best = 0;
+        int q = Right(p);
+        while (q != NIL) {
+            p = q;
+            // The node's key word and both its children load together; the
+            // comparison then only picks a child, so the next step waits for
+            // one load, not two in a row.
+            uint64_t word, children;
+            std::memcpy(&word, &text[static_cast<size_t>(p) + 1], 8);
+            std::memcpy(&children, child[p].data(), 8);
+            int i;
+            if (const uint64_t diff = keyWord ^ word; diff != 0) [[likely]] {
+                i = 1 + std::countr_zero(diff) / 8;
+                right = keyOrder > __builtin_bswap64(word);
             } else {
-                if (lson[p] != NIL) {
-                    p = lson[p];
-                } else {
-                    lson[p] = r;
-                    dad[r] = p;
-                    return;
-                }
+                i = LongCommonLength(key, &text[p], right);
             }
-            const int i = CommonLength(key, &text[p], cmp);
-            if (i > THRESHOLD) {
-                if (i > matchLength) {
-                    matchPosition = ((r - p) & (N - 1)) - 1;
-                    if ((matchLength = i) >= F) break;
-                }
-                if (i == matchLength) {
-                    const int c = ((r - p) & (N - 1)) - 1;
-                    if (c < matchPosition) matchPosition = c;
-                }
+            const uint32_t distance = static_cast<uint32_t>(((r - p) & (N - 1)) - 1);
+            const uint32_t score = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
+            best = score > best ? score : best;
+            if (i >= F) [[unlikely]] {
+                // A full-length match: the new node takes the old one's place.
+                dad[r] = dad[p];
+                child[r][0] = Left(p);
+                child[r][1] = Right(p);
+                dad[Left(p)] = r;
+                dad[Right(p)] = r;
+                ReplaceInParent(p, r);
+                p = NIL;
+                break;
             }
+            // child[p][right], read from the word loaded above (little-endian: left is the low half).
+            q = static_cast<int>(static_cast<uint32_t>(children >> (32 * right)));
         }
-        // A full-length match: the new node takes the old one's place.
-        dad[r] = dad[p];
-        lson[r] = lson[p];
-        rson[r] = rson[p];
-        dad[lson[p]] = r;
-        dad[rson[p]] = r;
-        ReplaceInParent(p, r);
+        if (p != NIL) {
+            child[p][right] = r;
+            dad[r] = p;
+        }
+        const int length = static_cast<int>(best >> 12);
+        if (length > THRESHOLD) {
+            matchLength = length;
+            matchPosition = static_cast<int>(N - 1 - (best & (N - 1)));
+        } else {
+            matchLength = 0;
+        }
     }
 
     // Node q takes p's place under p's parent; p leaves the tree.
     void ReplaceInParent(int p, int q) {
-        if (rson[dad[p]] == p)
-            rson[dad[p]] = q;
+        if (Right(dad[p]) == p)
+            Right(dad[p]) = q;
         else
-            lson[dad[p]] = q;
+            Left(dad[p]) = q;
         dad[p] = NIL;
     }
 
     void DeleteNode(int p) {
         if (dad[p] == NIL) return;
         int q;
-        if (rson[p] == NIL) {
-            q = lson[p];
-        } else if (lson[p] == NIL) {
-            q = rson[p];
+        if (Right(p) == NIL) {
+            q = Left(p);
+        } else if (Left(p) == NIL) {
+            q = Right(p);
         } else {
-            q = lson[p];
-            if (rson[q] != NIL) {
+            q = Left(p);
+            if (Right(q) != NIL) {
                 do {
-                    q = rson[q];
-                } while (rson[q] != NIL);
-                rson[dad[q]] = lson[q];
-                dad[lson[q]] = dad[q];
-                lson[q] = lson[p];
-                dad[lson[p]] = q;
+                    q = Right(q);
+                } while (Right(q) != NIL);
+                Right(dad[q]) = Left(q);
+                dad[Left(q)] = dad[q];
+                Left(q) = Left(p);
+                dad[Left(p)] = q;
             }
-            rson[q] = rson[p];
-            dad[rson[p]] = q;
+            Right(q) = Right(p);
+            dad[Right(p)] = q;
         }
         dad[q] = dad[p];
         ReplaceInParent(p, q);

@@ -43,6 +43,7 @@ public:
         if (!window_) return;
         const int32_t value = static_cast<int32_t>(std::clamp(done, 0.0, 1.0) * 1000);
         screen_->dialogs.DrawPercentBar(kBarCol, kBarRow, attr_, kBarWidth, value, 1000);
+        screen_->input.host().console.Flush();  // the scan waits for no key, which is when the screen is sent otherwise
     }
 
 private:
@@ -89,9 +90,11 @@ TreeTable ScanTree(OpContext& ctx, char drive) {
     IgnoreError(WalkDosNames(
         ctx.dos, root,
         [&](const DosNameEntry& e) {
+            // Every entry moves the position: a later one's place depends on its directory's.
+            const double done = position.At(e);
             if (ctx.ui.ProgressDue()) {
                 ctx.ui.Idle();
-                window.Show(e.dir, position.At(e));
+                window.Show(e.dir, done);
             }
             if (!e.directory) return WalkStep::Continue;
             if (e.link || ((e.attr & kAttrHidden) && !showHidden)) return WalkStep::SkipDir;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
@@ -219,23 +220,25 @@ void DrawQuickView(PanelScreen& s, const Panel& p, const Panel& other) {
         return;
     }
     const std::vector<std::string> lines = s.content.TextLines(file, rows, stop);
+    // Judged by the lines shown, as the viewer judges a file by its start.
+    const TextEncoding enc = DetectEncoding(lines);
     for (int k = 0; k < rows && k < static_cast<int>(lines.size()); ++k)
-        s.video.WriteText(p.left + 1, 2 + k, QuickViewLine(lines[static_cast<size_t>(k)]), text);
+        WriteQuickViewLine(s.video, p.left + 1, 2 + k, lines[static_cast<size_t>(k)], enc, text);
 }
 
 }  // namespace
 
 std::string QuickViewLine(const std::string& raw) {
-    std::string out;
-    for (char c : raw) {
-        if (c == '\t') {
-            do out.push_back(' ');
-            while (out.size() % 8 != 0);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return Pad(FitWithMark(out, 29), 29);
+    return Pad(FitWithMark(ExpandTabsIn(raw, 8, TextEncoding::Cp437, SIZE_MAX), 29), 29);
+}
+
+void WriteQuickViewLine(VideoModel& v, int col, int row, const std::string& raw, TextEncoding enc, uint8_t attr) {
+    if (enc == TextEncoding::Cp437) return v.WriteText(col, row, QuickViewLine(raw), attr);
+    constexpr size_t kWidth = 29;
+    const std::vector<TextCell> cells = DecodeCells(ExpandTabsIn(raw, 8, enc, SIZE_MAX), enc);
+    if (cells.size() <= kWidth) return WriteCells(v, col, row, cells, 0, kWidth, attr);
+    WriteCells(v, col, row, cells, 0, kWidth - 1, attr);
+    v.Put(col + static_cast<int>(kWidth) - 1, row, 0xAF, attr);  // » as FitWithMark puts it
 }
 
 void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int bottom) {

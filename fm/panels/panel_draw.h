@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fm/panels/panel.h"
+#include "kit/text_cells.h"
 
 namespace wyn {
 
@@ -69,5 +70,7 @@ void DrawInfoLines(PanelScreen& s, const Panel& p);
 void DrawFunctionKeyBar(PanelScreen& s, int bottom, uint8_t variant);
 // Expands tabs to multiples of eight and fits a QuickView line to 29 columns.
 std::string QuickViewLine(const std::string& raw);
+// Writes a QuickView line at (col,row) as QuickViewLine fits it, its bytes shown as enc says.
+void WriteQuickViewLine(VideoModel& v, int col, int row, const std::string& raw, TextEncoding enc, uint8_t attr);
 
 }  // namespace wyn

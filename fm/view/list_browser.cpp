@@ -65,22 +65,36 @@ std::string ListBrowser::GetLine(int64_t) { return {}; }
 void ListBrowser::DrawLine(int row) {
     const int screenRow = topRow_ + row - 1;
     const std::string line = GetLine(top_ + row - 1);
+    const std::vector<TextCell> cells = DecodeCells(line, encoding_);
     const bool leftMark = !line.empty() && firstColumn_ > 1;
     const size_t from = static_cast<size_t>(firstColumn_ - 1);
-    std::string shown = from < line.size() ? line.substr(from, static_cast<size_t>(width_)) : std::string();
-    const bool rightMark = shown.size() == static_cast<size_t>(width_);
-    const size_t text = shown.size();
-    shown.resize(static_cast<size_t>(width_), ' ');
+    const size_t width = static_cast<size_t>(width_);
+    const bool rightMark = cells.size() >= from + width;
     VideoModel& v = Video();
-    v.WriteText(left_, screenRow, shown, kTextColour);
-    if (!highlight_.empty()) {
-        const std::string hay = UpperAscii(std::string_view(shown).substr(0, text));
-        const std::string needle = UpperAscii(highlight_);
-        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
-            v.FillAttr(left_ + static_cast<int>(at), screenRow, left_ + static_cast<int>(at + needle.size()) - 1,
-                       screenRow, kMatchColour);
+    WriteCells(v, left_, screenRow, cells, from, width, kTextColour);
+    if (!highlight_.empty() && from < cells.size()) {
+        // Matches are looked for in the bytes of the cells shown whole; a wide
+        // character cut by an edge is not shown.
+        size_t first = from, end = std::min(cells.size(), from + width);
+        if (cells[first].uc == kWideTail) ++first;
+        if (end == from + width && end < cells.size() && cells[end].uc == kWideTail) --end;
+        if (first < end) {
+            const size_t base = cells[first].at;
+            const size_t stop = cells[end - 1].len ? cells[end - 1].at + cells[end - 1].len : cells[end - 2].at + cells[end - 2].len;
+            const std::string hay = UpperAscii(std::string_view(line).substr(base, stop - base));
+            const std::string needle = UpperAscii(SearchBytesOf(highlight_));
+            for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+                for (size_t k = first; k < end; ++k)
+                    if (cells[k].at >= base + at && cells[k].at < base + at + needle.size())
+                        v.PutAttr(left_ + static_cast<int>(k - from), screenRow, kMatchColour);
+        }
     }
-    if (rightMark) v.Put(right_, screenRow, kRightMark, kMarkColour);
+    if (rightMark) {
+        // The mark takes the right half of a wide character: its left half goes too.
+        if (v.Get(right_, screenRow).uc == kWideTail)
+            v.Put(right_ - 1, screenRow, Cell{' ', v.Get(right_ - 1, screenRow).attr});
+        v.Put(right_, screenRow, kRightMark, kMarkColour);
+    }
     if (leftMark) v.Put(left_, screenRow, kLeftMark, kMarkColour);
 }
 
@@ -151,8 +165,9 @@ void ListBrowser::SetTop(int64_t line) {
 }
 
 bool ListBrowser::Matches(const std::string& line) const {
-    if (caseSensitive_) return line.find(searchText_) != std::string::npos;
-    return UpperAscii(line).find(searchText_) != std::string::npos;
+    const std::string needle = SearchBytesOf(searchText_);
+    if (caseSensitive_) return line.find(needle) != std::string::npos;
+    return UpperAscii(line).find(needle) != std::string::npos;
 }
 
 bool LeaveRequested(Input& in, bool closedInputLeaves) {
@@ -360,7 +375,7 @@ uint8_t ListBrowser::HandleKey() {
         case kCtrlF4: SearchBackward(); break;
         case key::kF5: AutoScroll(); break;
         case key::kF8: AskTabSize(); break;
-        default: break;
+        default: OtherKey(k); break;
     }
     return k;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fm/view/viewer_context.h"
+#include "kit/text_cells.h"
 
 namespace wyn {
 
@@ -62,8 +63,16 @@ public:
     const std::string& SearchText() const { return searchText_; }
     const std::string& HighlightText() const { return highlight_; }
 
+    // How the lines' bytes are shown: one cell per CP437 byte, or UTF-8 characters.
+    TextEncoding Encoding() const { return encoding_; }
+
 protected:
     void SetTotalLines(int64_t total) { total_ = total; }
+    void SetEncoding(TextEncoding enc) { encoding_ = enc; }
+    // A key the browser itself does not use, for the viewer derived from it.
+    virtual void OtherKey(uint8_t) {}
+    // The search text as the lines' bytes hold it.
+    std::string SearchBytesOf(std::string_view text) const { return SearchBytes(text, encoding_); }
     // The first line in first..last (forward) or first down to last (backward) that the
     // search text matches; 0 when none, -1 when the user stopped the search.
     // A viewer with a faster way may replace it.
@@ -104,6 +113,7 @@ private:
     int fittedRows_ = 25;
     uint64_t lastAbortPollMs_ = 0;
     bool abortPolled_ = false;
+    TextEncoding encoding_ = TextEncoding::Cp437;
 };
 
 // Takes what waits in the input: true when it holds Esc or a right-button

@@ -20,26 +20,23 @@ std::string Trimmed(std::string_view s) {
 }  // namespace
 
 std::string ExpandTabs(std::string_view line, unsigned tabSize) {
-    if (tabSize == 0) tabSize = 1;
-    std::string out;
-    out.reserve(line.size());
-    for (char c : line) {
-        if (c == '\t') {
-            const size_t p = out.size() + 1;  // the column of the TAB
-            out += ' ';
-            if (p % tabSize) out.append(tabSize - p % tabSize, ' ');
-        } else {
-            out += c;
-        }
-        if (out.size() >= LineFile::kMaxLine) break;
-    }
-    if (out.size() > LineFile::kMaxLine) out.resize(LineFile::kMaxLine);
-    return out;
+    return ExpandTabsIn(line, tabSize, TextEncoding::Cp437, LineFile::kMaxLine);
 }
 
 TextViewer::TextViewer(ViewerContext& ctx, std::unique_ptr<LineFile> file)
     : ListBrowser(ctx, 1, 2, 80, ctx.input.host().console.Video().Rows() - 1), file_(std::move(file)) {
     SetTotalLines(file_->TotalLines());
+    // Decided from the start of the file alone, so that a file of any size shows
+    // at once: a byte sequence further on that is not UTF-8 shows as CP437
+    // bytes, and F7 switches the whole file either way.
+    detected_ = DetectEncoding(file_->Head(kDetectBytes), file_->Size() <= static_cast<int64_t>(kDetectBytes));
+    SetEncoding(detected_);
+}
+
+void TextViewer::OtherKey(uint8_t k) {
+    if (k != key::kF7) return;
+    SetEncoding(Encoding() == TextEncoding::Utf8 ? TextEncoding::Cp437 : TextEncoding::Utf8);
+    Redraw();
 }
 
 std::string TextViewer::GetLine(int64_t n) {
@@ -47,7 +44,7 @@ std::string TextViewer::GetLine(int64_t n) {
         file_->ClearError();
         return {};
     }
-    return ExpandTabs(file_->CurrentLine(), ctx_.settings.tabSize);
+    return ExpandTabsIn(file_->CurrentLine(), ctx_.settings.tabSize, Encoding(), LineFile::kMaxLine);
 }
 
 void TextViewer::DrawStatus() {
@@ -60,6 +57,10 @@ void TextViewer::DrawStatus() {
     const std::string lines = "Lines " + std::to_string(Top()) + "-" + std::to_string(lastShown_) + "   Column " +
                               std::to_string(FirstColumn());
     v.WriteText(30, 1, Padded(lines, 39), ctx_.statusColour);
+    // A CP437 file keeps the row it always had; what F7 does is told once it matters.
+    const bool told = Encoding() == TextEncoding::Utf8 || Encoding() != detected_;
+    const std::string_view mark = Encoding() == TextEncoding::Utf8 ? "UTF-8 (F7)" : "CP437 (F7)";
+    v.WriteText(70, 1, Padded(std::string(told ? mark : ""), 11), ctx_.statusColour);
 }
 
 std::string TextViewer::PromptLine(std::string_view prompt) {
@@ -85,7 +86,7 @@ void TextViewer::ShowStatusText(std::string_view text) {
 
 int64_t TextViewer::FindLine(int64_t first, int64_t last, bool forward) {
     // The bytes are scanned in bulk; a line is judged as shown, TABs expanded.
-    const std::string text = SearchText();
+    const std::string text = SearchBytesOf(SearchText());
     const LineSearch search{text, !CaseSensitive(), true};
     const int64_t found = file_->Find(first, forward, search, [&](int64_t n) { return Matches(GetLine(n)); },
                                       [&] { return SearchAborted(); });

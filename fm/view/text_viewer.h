@@ -26,14 +26,19 @@ public:
 
     LineFile& File() { return *file_; }
 
+    // How much of the file's start decides how it is shown (see the constructor).
+    static constexpr size_t kDetectBytes = 64 * 1024;
+
 protected:
     int64_t FindLine(int64_t first, int64_t last, bool forward) override;
+    void OtherKey(uint8_t k) override;
 
 private:
     std::unique_ptr<LineFile> file_;
+    TextEncoding detected_;
 };
 
-// TABs become spaces up to the next tab stop; the result keeps at most 255 characters.
+// TABs become spaces up to the next tab stop; the result keeps at most 255 characters (CP437).
 std::string ExpandTabs(std::string_view line, unsigned tabSize);
 
 // Opens a file for the viewer with the given options (the abort poll among them).

@@ -20,7 +20,7 @@ enum class DosCall : uint8_t {
     Delete,    // Delete
     MakeDir,   // MakeDir
     RemoveDir, // RemoveDir
-    SetAttr,   // SetAttr
+    SetAttr,   // SetAttr and TakePermissions
     SetStamp,  // SetStamp on a path or an open file
 };
 constexpr size_t kDosCallKinds = 11;

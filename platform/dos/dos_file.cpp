@@ -382,6 +382,26 @@ int Dos::SetAttr(std::string_view path, uint8_t attr) const {
     return WriteDosAttr(r.host, r.hostName, attr, impl_->useXattr);
 }
 
+int Dos::TakePermissions(std::string_view path, std::string_view from, bool ownerWrite) const {
+    Impl::Resolved target, source;
+    if (int rc = impl_->Resolve(path, false, target); rc != kDosOk) return rc;
+    if (int rc = impl_->Resolve(from, false, source); rc != kDosOk) return rc;
+    if (target.root || source.root) return kDosAccessDenied;
+    if (const int e = faults_.Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
+    struct stat st {};
+    if (stat(source.host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+    // The plain permission bits only: set-id bits of a file someone else may own
+    // must not pass to a file we own.
+    mode_t mode = st.st_mode & 0777;
+    if (ownerWrite) mode |= S_IWUSR;
+    // Through a descriptor, so a link put in the copy's place is never followed.
+    const int fd = open(target.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return DosCodeFromErrno(errno);
+    const int rc = fchmod(fd, mode) == 0 ? kDosOk : DosCodeFromErrno(errno);
+    close(fd);
+    return rc;
+}
+
 int Dos::GetStamp(std::string_view path, DosStamp& out) const {
     DosDirEntry e;
     if (int rc = GetEntry(path, e); rc != kDosOk) return rc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/unicode_width.h"
 
 namespace wyn {
 
@@ -20,7 +21,28 @@ void AppendCsiCount(std::string& out, int n, char final) {
     out += final;
 }
 
-bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0; }
+bool IsBlank(const Cell& c) { return c.uc == 0 && (c.ch == ' ' || c.ch == 0); }
+
+// Settles what the overrides of one row can show: a wide character whose right
+// half was drawn over, a right half whose character is gone, or a character the
+// terminal cannot print (a control, a combining mark) falls back to its CP437
+// byte. What is left is either narrow or a wide head followed by its tail.
+void SettleOverrides(Cell* row, int cols) {
+    for (int c = 0; c < cols; ++c) {
+        Cell& x = row[c];
+        if (x.uc == 0) continue;
+        if (x.uc == kWideTail) {
+            x.uc = 0;
+            continue;
+        }
+        const int width = UnicodeWidth(x.uc);
+        if (width == 2 && c + 1 < cols && row[c + 1].uc == kWideTail) {
+            ++c;
+            continue;
+        }
+        if (width != 1) x.uc = 0;
+    }
+}
 
 }  // namespace
 
@@ -96,6 +118,7 @@ void TerminalRenderer::Adopt(const VideoModel& video) {
     shown_.resize(static_cast<size_t>(rows_) * cols);
     for (int r = 1; r <= rows_; ++r)
         for (int c = 1; c <= cols; ++c) shown_[(r - 1) * cols + (c - 1)] = video.ScreenCell(c, r);
+    for (int r = 0; r < rows_; ++r) SettleOverrides(&shown_[static_cast<size_t>(r) * cols], cols);
     valid_ = true;
     penKnown_ = false;
     col_ = row_ = 0;
@@ -111,14 +134,17 @@ void TerminalRenderer::SelectColours(uint8_t attr, std::string& out) {
 void TerminalRenderer::Render(const VideoModel& video, const MousePointer& pointer, std::string& out) {
     const int rows = video.Rows();
     const int cols = VideoModel::kCols;
-    std::vector<Cell> frame(static_cast<size_t>(rows) * cols);
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c) frame[(r - 1) * cols + (c - 1)] = video.ScreenCell(c, r);
+    std::vector<Cell>& frame = frame_;
+    frame.resize(static_cast<size_t>(rows) * cols);
+    for (int r = 1; r <= rows; ++r) std::copy_n(video.ScreenRow(r), cols, frame.begin() + (r - 1) * cols);
     if (pointer.Visible() && pointer.col >= 1 && pointer.col <= cols && pointer.row >= 1 && pointer.row <= rows) {
         Cell& cell = frame[(pointer.row - 1) * cols + (pointer.col - 1)];
         const uint16_t v = static_cast<uint16_t>(((cell.attr << 8 | cell.ch) & pointer.screenMask) ^ pointer.cursorMask);
-        cell = Cell{static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+        const uint8_t ch = static_cast<uint8_t>(v & 0xFF);
+        // The pointer's own glyph replaces an override; a mere colour change keeps it.
+        cell = Cell{ch, static_cast<uint8_t>(v >> 8), ch == cell.ch ? cell.uc : 0};
     }
+    for (int r = 0; r < rows; ++r) SettleOverrides(&frame[static_cast<size_t>(r) * cols], cols);
 
     if (!valid_ || rows != rows_ || video.BlinkEnabled() != blinkMode_) {
         blinkMode_ = video.BlinkEnabled();
@@ -139,17 +165,19 @@ void TerminalRenderer::Render(const VideoModel& video, const MousePointer& point
         for (int c = 1; c <= cols;) {
             const size_t i = rowBase + (c - 1);
             const Cell want = frame[i];
-            if (shown_[i] == want) {
-                ++c;
+            // Settled, an override followed by a tail is wide: both cells go as one.
+            const bool wide = want.uc != 0 && c < cols && frame[i + 1].uc == kWideTail;
+            if (shown_[i] == want && (!wide || shown_[i + 1] == frame[i + 1])) {
+                c += wide ? 2 : 1;
                 continue;
             }
             const Pen pen = PenFor(want.attr);
-            if (useErase_ && IsBlank(want.ch) && !pen.blink) {
+            if (useErase_ && IsBlank(want) && !pen.blink) {
                 // Length of the run of changed blank cells in this colour.
                 int n = 1;
                 while (c + n <= cols) {
                     const size_t j = i + n;
-                    if (!(IsBlank(frame[j].ch) && frame[j].attr == want.attr && !(shown_[j] == frame[j]))) break;
+                    if (!(IsBlank(frame[j]) && frame[j].attr == want.attr && !(shown_[j] == frame[j]))) break;
                     ++n;
                 }
                 const bool toEnd = c + n > cols && termCols_ == cols;
@@ -165,12 +193,18 @@ void TerminalRenderer::Render(const VideoModel& video, const MousePointer& point
             }
             MoveTo(c, r, out);
             SetPen(pen, out);
-            AppendCp437AsUtf8(out, want.ch);
+            if (want.uc) AppendUtf8(out, want.uc);
+            else AppendCp437AsUtf8(out, want.ch);
             shown_[i] = want;
+            const int taken = wide ? 2 : 1;
+            if (wide) shown_[i + 1] = frame[i + 1];
             // After the last column the cursor waits to wrap; where it goes next is the terminal's business.
-            if (c == cols) col_ = row_ = 0;
-            else ++col_;
-            ++c;
+            // So does it after a character whose width the terminal may judge
+            // otherwise (an older table, an ambiguous width): the next cell is
+            // then reached by an absolute move.
+            if (c + taken - 1 == cols || want.uc >= 0x300) col_ = row_ = 0;
+            else col_ += taken;
+            c += taken;
         }
     }
 

@@ -62,6 +62,7 @@ private:
     void MoveTo(int col, int row, std::string& out);
 
     std::vector<Cell> shown_;
+    std::vector<Cell> frame_;  // what the terminal is to show, kept to spare an allocation per frame
     int rows_ = 0;
     bool valid_ = false;
     bool blinkMode_ = true;

@@ -35,6 +35,21 @@ TEST(Crc32, ByteStepAndSpanAgreeWithBitwiseReference) {
     EXPECT_EQ(Crc32Update(data, 0xFFFFFFFFu), SlowCrc(data, 0xFFFFFFFFu));
 }
 
+// The span step takes wide paths for long, aligned runs and narrow ones for the
+// ends: every length and start offset around their edges gives the reference.
+TEST(Crc32, SpansOfEveryLengthAndAlignmentAgreeWithBitwiseReference) {
+    std::vector<uint8_t> data(70000);
+    uint32_t x = 12345;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    for (size_t offset = 0; offset < 16; ++offset) {
+        for (size_t length : {0, 1, 7, 15, 16, 31, 63, 64, 65, 127, 128, 255, 256, 257, 1023, 4097, 65536 + 13}) {
+            const auto piece = std::span<const uint8_t>(data).subspan(offset, length);
+            for (uint32_t start : {0u, 0xFFFFFFFFu, 0x12345678u})
+                ASSERT_EQ(Crc32Update(piece, start), SlowCrc(piece, start)) << offset << " " << length;
+        }
+    }
+}
+
 TEST(Crc32, ZeroStartOverZeroBytesStaysZero) {
     std::vector<uint8_t> zeros(11828, 0);
     EXPECT_EQ(Crc32Update(zeros, 0), 0u);

@@ -322,6 +322,32 @@ TEST(PanelScreen, QuickViewOfTheOtherPanelsFile) {
     EXPECT_EQ(sc.Text(33, 10, 30), "  active to QuickView files.  ");
 }
 
+TEST(PanelScreen, QuickViewShowsUtf8FilesAsCharactersAndCp437AsBytes) {
+    Screen sc(25);
+    sc.left.entries = {File("notes.txt", 10)};
+    sc.left.topIndex = sc.left.cursor = 1;
+    sc.right.mode = kPanelQuickView;
+    sc.content.text = {"café naïve € — “quoted”", "漢字\tx", std::string(27, 'w') + "漢字", "😀 \x01"};
+    sc.Draw(2);
+    VideoModel& v = sc.console.Video();
+    EXPECT_EQ(v.RowUtf8(2, 33, 61), "café naïve € — “quoted”" + std::string(6, ' '));
+    EXPECT_EQ(v.Get(36, 2).uc, U'é');
+    EXPECT_EQ(v.Get(36, 2).ch, 0x82);
+    EXPECT_EQ(v.RowUtf8(3, 33, 42), "漢字    x ");  // a tab stop counts cells, not bytes
+    // A wide character that does not fit before the mark gives way to a blank.
+    EXPECT_EQ(v.RowUtf8(4, 33, 61), std::string(27, 'w') + " »");
+    EXPECT_EQ(v.RowUtf8(5, 33, 36), "😀 ☺");
+
+    // Bytes 80h-FFh that are not UTF-8: each its CP437 glyph, no override anywhere.
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+    sc.content.text = {"caf\x82 na\x8Bve", high};
+    sc.Draw(2);
+    EXPECT_EQ(sc.Text(33, 2, 29), Pad("caf\x82 na\x8Bve", 29));
+    EXPECT_EQ(sc.Text(33, 3, 29), high.substr(0, 28) + "\xAF");
+    for (int c = 33; c <= 61; ++c) ASSERT_EQ(v.Get(c, 3).uc, 0u) << c;
+}
+
 TEST(PanelScreen, TallScreens) {
     struct Case {
         int rows, bottom, lines;

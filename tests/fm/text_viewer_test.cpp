@@ -465,5 +465,122 @@ TEST(ViewText, EscWhileScanningLeavesQuietly) {
     EXPECT_EQ(h.Row(1), std::string(80, ' '));
 }
 
+// Files shown as UTF-8 or CP437.
+struct EncodingHarness : Harness {
+    std::string Utf8Row(int r, int c1 = 1, int c2 = 80) { return console.Video().RowUtf8(r, c1, c2); }
+    bool AnyOverride(int r) {
+        for (int c = 1; c <= 80; ++c)
+            if (console.Video().Get(c, r).uc) return true;
+        return false;
+    }
+};
+
+const std::string kUtf8Text = "café naïve € — “quoted”\r\n漢字 and 中文\r\n😀 emoji\r\n\x01\ttab\r\n";
+
+TEST(TextViewer, Utf8FileShowsItsCharactersInTheirCells) {
+    EncodingHarness h;
+    auto v = h.Open(kUtf8Text);
+    v->DrawStatus();
+    EXPECT_EQ(v->Encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(h.Utf8Row(2), "café naïve € — “quoted”" + std::string(57, ' '));
+    EXPECT_EQ(h.At(4, 2), (Cell{0x82, 0x07, U'é'}));
+    EXPECT_EQ(h.At(1, 3), (Cell{'?', 0x07, U'漢'}));
+    EXPECT_EQ(h.At(2, 3).uc, kWideTail);
+    EXPECT_EQ(h.Utf8Row(3, 1, 16), "漢字 and 中文   ");
+    EXPECT_EQ(h.Utf8Row(4, 1, 9), "😀 emoji ");
+    // Control characters keep their glyphs; a tab stop counts cells.
+    EXPECT_EQ(h.Utf8Row(5, 1, 12), "☺       tab ");
+    EXPECT_EQ(h.Row(1, 70, 80), Pad("UTF-8 (F7)", 11));
+    EXPECT_EQ(h.Status(), Pad("Lines 1-4   Column 1", 39));
+}
+
+TEST(TextViewer, Cp437FileKeepsItsBytesAndItsRows) {
+    EncodingHarness h;
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+    // CP437 text that is no UTF-8: "café" with 82h, then every byte from 80h up.
+    auto v = h.Open("caf\x82 na\x8Bve\r\n" + high + "\r\n");
+    h.console.Video().WriteText(1, 1, Pad("Wyn Text Viewer", 80), 0x1F);
+    v->DrawStatus();
+    EXPECT_EQ(v->Encoding(), TextEncoding::Cp437);
+    EXPECT_EQ(h.Row(1), Pad("Wyn Text Viewer", 29) + Pad("Lines 1-2   Column 1", 51));
+    EXPECT_EQ(h.Row(2), Pad("caf\x82 na\x8Bve", 80));
+    EXPECT_EQ(h.Row(3), high.substr(0, 79) + "\xAF");
+    EXPECT_EQ(h.Row(25), Pad(" C:\\DOC\\NOTES.TXT   (2 Lines)", 80));
+    for (int r = 1; r <= 25; ++r) EXPECT_FALSE(h.AnyOverride(r)) << r;
+    h.Press(*v, key::kCtrlRight);
+    EXPECT_EQ(h.Row(3), "\xAE" + high.substr(11, 78) + "\xAF");
+}
+
+TEST(TextViewer, F7SwitchesTheFileBetweenUtf8AndCp437) {
+    EncodingHarness h;
+    auto v = h.Open(kUtf8Text);
+    h.Press(*v, key::kF7);
+    EXPECT_EQ(v->Encoding(), TextEncoding::Cp437);
+    EXPECT_EQ(h.Row(2, 1, 6), "caf\xC3\xA9 ");
+    EXPECT_FALSE(h.AnyOverride(2));
+    EXPECT_EQ(h.Row(1, 70, 80), Pad("CP437 (F7)", 11));
+    h.Press(*v, key::kF7);
+    EXPECT_EQ(v->Encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(h.Utf8Row(2, 1, 5), "café ");
+    EXPECT_EQ(h.Row(1, 70, 80), Pad("UTF-8 (F7)", 11));
+
+    // A CP437 file switched to UTF-8 shows its invalid bytes as they were.
+    EncodingHarness c;
+    auto w = c.Open("caf\x82 \xC3\xA9\r\n");
+    EXPECT_EQ(c.Row(1, 70, 80), std::string(11, ' '));
+    c.Press(*w, key::kF7);
+    EXPECT_EQ(c.Utf8Row(2, 1, 6), "caf\u00e9 \u00e9");
+    EXPECT_EQ(c.At(4, 2), (Cell{0x82, 0x07}));
+    EXPECT_EQ(c.At(6, 2).uc, U'é');
+    EXPECT_EQ(c.Row(1, 70, 80), Pad("UTF-8 (F7)", 11));
+}
+
+TEST(TextViewer, SearchMatchesUtf8TextAsShown) {
+    EncodingHarness h;
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += i == 31 ? "un CAFÉ, un café\r\n" : "ligne " + std::to_string(i) + " — rien\r\n";
+    auto v = h.Open(text);
+    // The field gives CP437 as typed; ASCII letters fold, "é" matches "é" only.
+    h.dialogs.answers = {"caf\x82"};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 31);
+    EXPECT_EQ(h.Utf8Row(2, 1, 16), "un CAFÉ, un café");
+    for (int c = 13; c <= 16; ++c) EXPECT_EQ(h.At(c, 2).attr, ListBrowser::kMatchColour) << c;
+    for (int c = 4; c <= 7; ++c) EXPECT_EQ(h.At(c, 2).attr, ListBrowser::kTextColour) << c;
+    EXPECT_EQ(h.At(16, 2).uc, U'é') << "the highlight keeps the character";
+    // A dash far from ASCII is found in a file read in bulk, backwards too.
+    h.dialogs.answers = {"rien"};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 32);
+    h.Press(*v, kCtrlF4);
+    EXPECT_EQ(v->Top(), 30);
+    EXPECT_TRUE(h.dialogs.messages.empty());
+}
+
+TEST(TextViewer, ScrollsSidewaysOverWideAndMultiByteCharacters) {
+    EncodingHarness h;
+    std::string wide;
+    for (int i = 0; i < 50; ++i) wide += "漢";  // 100 cells
+    auto v = h.Open("a" + wide + "\r\n" + std::string(78, 'x') + "字z\r\né" + std::string(100, 'y') + "\r\n");
+    EXPECT_EQ(h.At(80, 2), (Cell{0xAF, ListBrowser::kMarkColour})) << "the long line shows the right mark";
+    EXPECT_EQ(h.At(78, 2).uc, U'漢');
+    EXPECT_EQ(h.At(79, 2).uc, kWideTail);
+    // The mark falls on the right half of a character: the left half gives way to a blank.
+    EXPECT_EQ(h.Utf8Row(3, 77, 80), "xx »");
+    EXPECT_EQ(h.At(79, 3), (Cell{' ', ListBrowser::kTextColour}));
+
+    h.Press(*v, key::kRight);  // column 2: the line starts with the first wide character
+    EXPECT_EQ(h.At(1, 2), (Cell{0xAE, ListBrowser::kMarkColour}));
+    EXPECT_EQ(h.At(2, 2).uc, kWideTail) << "the left half sits under the mark";
+    EXPECT_EQ(h.At(3, 2).uc, U'漢');
+    EXPECT_EQ(h.Row(4, 2, 3), "yy");
+    h.Press(*v, key::kRight);  // column 3: half a character at the edge
+    EXPECT_EQ(h.At(2, 2).uc, U'漢');
+    EXPECT_EQ(h.Utf8Row(3, 1, 3), "«xx");
+    v->DrawStatus();
+    EXPECT_EQ(h.Status(), Pad("Lines 1-3   Column 3", 39));
+}
+
 }  // namespace
 }  // namespace wyn

@@ -89,6 +89,36 @@ TEST(Window, FrameTitleAndShadow) {
     EXPECT_EQ(v.RowText(8, 17, 27), Cp437("╡ Message ╞"));
 }
 
+TEST(Window, BringsBackUnicodeTextItCoveredAndShadowsKeepIt) {
+    KitHost h;
+    VideoModel& v = h.Video();
+    v.Fill(1, 1, 80, 25, ' ', 0x07);
+    for (int row = 3; row <= 8; ++row) {
+        int col = 1;
+        for (char32_t cp : std::u32string(U"café 漢字 😀 naïve €"))
+            col += v.PutUnicode(col, row, cp, 0x07);
+    }
+    const std::string before = v.RowUtf8(5);
+    ASSERT_EQ(before.substr(0, 28), "café 漢字 😀 naïve €");
+    const auto original = h.Snapshot();
+    {
+        WindowStyle s;
+        s.shadow = true;
+        // The window covers the emoji of rows 4-7 but not its right half; the shadow
+        // falls on columns 12-13 of rows 5-8 and columns 4-13 of row 8, darkening
+        // the characters there and keeping them.
+        Window w(v, 2, 4, 11, 7, s);
+        EXPECT_EQ(v.Get(12, 5), (Cell{' ', kShadowAttr, kWideTail}));
+        EXPECT_EQ(v.Get(11, 8), (Cell{'?', kShadowAttr, U'😀'}));
+        EXPECT_EQ(v.Get(12, 8).uc, kWideTail);
+        EXPECT_EQ(v.RowUtf8(8, 4, 20), "é 漢字 😀 naïve €");
+    }
+    EXPECT_EQ(h.Snapshot(), original);
+    EXPECT_EQ(v.RowUtf8(5), before);
+    EXPECT_EQ(v.Get(6, 5), (Cell{'?', 0x07, U'漢'}));
+    EXPECT_EQ(v.Get(7, 5), (Cell{' ', 0x07, kWideTail}));
+}
+
 TEST(Window, ClipsAtTheScreenEdgesAndStillRestores) {
     KitHost h;
     VideoModel& v = h.Video();

@@ -3,14 +3,23 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/unicode_width.h"
 
 namespace wyn::test {
 
 SgrScreen::SgrScreen(int cols, int rows)
     : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols) * rows) {}
 
+void SgrScreen::BreakWide(int col, int row) {
+    Cell* line = &cells_[(row - 1) * cols_];
+    if (line[col - 1].rightHalf && col > 1) line[col - 2].ch = U' ';
+    if (col < cols_ && line[col].rightHalf) line[col] = Cell{U' ', line[col].fg, line[col].bg, false};
+    line[col - 1].rightHalf = false;
+}
+
 void SgrScreen::Erase(int col, int row) {
     if (col < 1 || col > cols_ || row < 1 || row > rows_) return;
+    BreakWide(col, row);
     cells_[(row - 1) * cols_ + (col - 1)] = Cell{U' ', fg_, bg_, false};
     written_.insert({col, row});
 }
@@ -22,8 +31,17 @@ void SgrScreen::Put(char32_t ch) {
         if (row_ < rows_) ++row_;
         else errors_.push_back("screen would scroll");
     }
+    const bool wide = UnicodeWidth(ch) == 2;
+    if (wide && col_ == cols_) errors_.push_back("wide character in the last column");
+    BreakWide(col_, row_);
     cells_[(row_ - 1) * cols_ + (col_ - 1)] = Cell{ch, fg_, bg_, blink_};
     written_.insert({col_, row_});
+    if (wide && col_ < cols_) {
+        ++col_;
+        BreakWide(col_, row_);
+        cells_[(row_ - 1) * cols_ + (col_ - 1)] = Cell{U' ', fg_, bg_, blink_, true};
+        written_.insert({col_, row_});
+    }
     if (col_ < cols_) ++col_;
     else if (autowrap_) pendingWrap_ = true;
 }

@@ -18,6 +18,7 @@ public:
         char32_t ch = U' ';
         int fg = -1, bg = -1;  // 0..15 in ANSI order (1 = red), -1 the terminal's default
         bool blink = false;
+        bool rightHalf = false;  // the second cell of a wide character
     };
 
     SgrScreen(int cols, int rows);
@@ -40,6 +41,9 @@ private:
     void Sgr(const std::vector<int>& params);
     void Put(char32_t ch);
     void Erase(int col, int row);
+    // Blanks the other half of a wide character that (col,row) is part of, as a terminal does
+    // when either half is overwritten.
+    void BreakWide(int col, int row);
 
     int cols_, rows_;
     std::vector<Cell> cells_;

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,17 +98,98 @@ TEST_F(CryptJobTest, EmptyFilesAreTheHeaderAloneOrWithTheZeroLength) {
     EXPECT_EQ(dir.ReadFile("b.txt").size(), 139u);
 }
 
-TEST_F(CryptJobTest, TheTemporaryCopyIsPrivateAndTheWipeMethodIsPassedOn) {
+TEST_F(CryptJobTest, TheWipeMethodIsPassedOn) {
     dir.WriteFile("f.txt", "secret text");
     auto job = Job(1, 3, 1);
     ASSERT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
     EXPECT_EQ(eraser->Method(), WipeMethod::Dod);
     EXPECT_EQ(eraser->calls, std::vector<std::string>{"C:\\F.TXT"});
-    struct stat st {};
-    ASSERT_EQ(stat((dir / "f.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 077, 0u);
     ASSERT_EQ(Job(1, 2, 1)->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
     EXPECT_EQ(eraser->calls, std::vector<std::string>{"C:\\F.TXT"});
+}
+
+mode_t ModeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Notes the permission bits of every temporary copy each time the job looks at the keyboard.
+struct TempModeWatcher : test::ScriptedOpUi {
+    const test::TempDir* dir = nullptr;
+    std::vector<mode_t> seen;
+    uint8_t PollKey() override {
+        for (const auto& e : std::filesystem::directory_iterator(dir->path()))
+            if (e.path().filename().string().starts_with("$WC")) seen.push_back(ModeOf(e.path()));
+        return ScriptedOpUi::PollKey();
+    }
+};
+
+TEST_F(CryptJobTest, TheCopyIsPrivateWhileWrittenAndThenKeepsTheFilesPermissions) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        mode_t encrypted;  // read-only is kept in the header, not on the encrypted file
+    };
+    const Case cases[] = {
+        {"executable", 0755, 0755},
+        {"group readable", 0640, 0640},
+        {"private", 0600, 0600},
+        {"read-only", 0444, 0644},
+    };
+    const std::string plain = Text(test::TextBytes(30000));
+    for (int method : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << method);
+            dir.WriteFile("f.txt", plain);
+            ASSERT_EQ(chmod((dir / "f.txt").c_str(), c.mode), 0);
+            TempModeWatcher watcher;
+            watcher.dir = &dir;
+            watcher.answers = {OpAnswer::Yes};  // the read-only question
+            test::RecordingEraser quietEraser(*dos, watcher);
+            {
+                CryptJob job(*dos, watcher, quietEraser, 1, false);
+                job.SetMethod(method);
+                ASSERT_EQ(job.EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+            }
+            EXPECT_EQ(ModeOf(dir / "f.txt"), c.encrypted);
+            {
+                CryptJob job(*dos, watcher, quietEraser, 1, false);
+                ASSERT_EQ(job.DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+            }
+            EXPECT_EQ(ModeOf(dir / "f.txt"), c.mode);
+            EXPECT_TRUE(dir.ReadFile("f.txt") == plain);
+            EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+            ASSERT_FALSE(watcher.seen.empty());
+            for (mode_t m : watcher.seen) EXPECT_EQ(m, 0600u);
+            ASSERT_EQ(chmod((dir / "f.txt").c_str(), 0644), 0);
+        }
+    }
+}
+
+TEST_F(CryptJobTest, APermissionsFailureLeavesTheSourceAndIsReported) {
+    dir.WriteFile("f.txt", "plain words");
+    ASSERT_EQ(chmod((dir / "f.txt").c_str(), 0750), 0);
+    for (bool encrypt : {true, false}) {
+        SCOPED_TRACE(encrypt ? "encrypt" : "decrypt");
+        if (!encrypt) {
+            ASSERT_EQ(Job()->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
+        }
+        const std::string before = dir.ReadFile("f.txt");
+        ui = {};
+        dos->Faults().FailNth(DosCall::SetAttr, 1, EPERM);
+        auto job = Job();
+        const CryptFileResult r =
+            encrypt ? job->EncryptFile(Password("Secret"), "F.TXT") : job->DecryptFile(Password("Secret"), "F.TXT");
+        EXPECT_TRUE(dos->Faults().Fired());
+        dos->Faults().Reset();
+        EXPECT_EQ(r, CryptFileResult::LeftAlone);
+        EXPECT_TRUE(dir.ReadFile("f.txt") == before);
+        EXPECT_EQ(ModeOf(dir / "f.txt"), 0750u);
+        EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+        EXPECT_TRUE(eraser->calls.empty());
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"Unable to give the new copy the permissions of|C:\\F.TXT|File left unchanged."});
+    }
 }
 
 TEST_F(CryptJobTest, PasswordInOtherCaseIsRefusedAndTheFileKept) {

@@ -49,6 +49,19 @@ TEST(Lzhuf, RoundTrips) {
     }
 }
 
+// Inputs where many earlier strings match equally far, so the search's choice
+// among equally long matches (the nearest the tree walk passes) decides the stream.
+std::vector<uint8_t> ManyEqualMatches(bool twoLetters, size_t n) {
+    std::vector<uint8_t> v(n);
+    uint32_t x = 2024;
+    const auto next = [&x] { return (x = x * 1103515245u + 12345u) >> 16; };
+    for (uint8_t& b : v) {
+        if (twoLetters) b = static_cast<uint8_t>("ab"[next() & 1]);
+        else b = (next() % 97 == 0) ? static_cast<uint8_t>(next() % 4) : ' ';
+    }
+    return v;
+}
+
 TEST(Lzhuf, StreamsArePinned) {
     // The encoder's choices are part of the published method (lhasa checks that
     // the streams decode; these pin that faster searches choose the same matches).
@@ -62,6 +75,8 @@ TEST(Lzhuf, StreamsArePinned) {
         {"text", test::TextBytes(300000), 0x2B2A43A0u, 60338},
         {"random", test::RandomBytes(100000), 0x0E37B8A7u, 100177},
         {"zeros", std::vector<uint8_t>(70000, 0), 0x6A462F7Cu, 1504},
+        {"two letters", ManyEqualMatches(true, 200000), 0x52A3D3BFu, 31757},
+        {"sparse marks in blanks", ManyEqualMatches(false, 200000), 0x371A7294u, 5705},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

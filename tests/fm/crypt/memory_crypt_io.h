@@ -23,8 +23,10 @@ public:
 
     int Read(std::span<uint8_t> buffer, size_t& got) override {
         got = 0;
-        if (failReadAt && pos >= *failReadAt) return kDosGeneralFailure;
-        got = std::min(buffer.size(), input.size() - pos);
+        // A bad spot at failReadAt: any read that would deliver it (or start past it) fails.
+        const size_t n = std::min(buffer.size(), input.size() - pos);
+        if (failReadAt && (pos >= *failReadAt || pos + n > *failReadAt)) return kDosGeneralFailure;
+        got = n;
         std::copy_n(input.begin() + static_cast<long>(pos), got, buffer.begin());
         pos += got;
         return kDosOk;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/make_directory.h"
@@ -48,6 +51,38 @@ TEST(TreePicker, StartsOnTheCurrentDirectoryAndReturnsTheChoice) {
         for (uint8_t k : c.keys) f.kh.Key(k);
         EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), c.want);
     }
+}
+
+// The scanning window's bar moves through the tree in walk order: each
+// directory's entries share its part, so what lies in the last of five at the
+// root starts at four fifths, though the window was not redrawn at that
+// directory itself.
+TEST(TreeScanWindow, TheBarFollowsTheWalk) {
+    PickerFixture f;
+    for (const char* d : {"b", "c", "d", "e"}) f.tmp.MakeDir(d);
+    for (const char* name : {"e/f1", "e/f2", "e/f3", "e/f4", "e/f5"}) f.tmp.WriteFile(name, "x");
+    struct BarUi : test::ScriptedOpUi {
+        VideoModel* video = nullptr;
+        std::vector<int> percents;
+        int entries = 0;
+        // Due at every fourth entry (b, e\f1, e\f5), as a clock would make it now and then.
+        bool ProgressDue() override { return ++entries % 4 == 0; }
+        // Idle comes just before each redraw: what the window showed last.
+        void Idle() override {
+            const std::string row = video->RowText(9);
+            const size_t pct = row.find('%');
+            if (pct == std::string::npos) return;
+            size_t from = pct;
+            while (from > 0 && std::isdigit(static_cast<unsigned char>(row[from - 1]))) --from;
+            percents.push_back(std::stoi(row.substr(from, pct - from)));
+        }
+    } ui;
+    ui.video = &f.kh.Video();
+    ui.screen = &f.screen;
+    OpContext ctx{f.dos, f.config, f.session, f.left, f.right, f.abortRequested, ui};
+    EXPECT_EQ(ScanTree(ctx, 'C').size(), 8u);
+    // Each seen at the next redraw: the start, then b, then e\f1.
+    EXPECT_EQ(ui.percents, (std::vector<int>{0, 20, 80}));
 }
 
 TEST(TreePicker, UnknownDirectoryRescansOnce) {

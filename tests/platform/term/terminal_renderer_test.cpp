@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/cp437.h"
+#include "platform/unicode_width.h"
 #include "support/sgr_parser.h"
 
 namespace wyn {
@@ -173,6 +174,91 @@ TEST_F(RendererTest, BlinkSwitchRepaints) {
     video_.SetBlink(false);
     Frame();
     ExpectCellShown(term_, 1, 1, Cell{'B', 0x9F}, false);
+}
+
+// Screens with Unicode overrides: what each cell must show on the terminal. A
+// printable override shows itself (a wide one over its cell and the tail next to
+// it); an override the terminal cannot print, a wide one without its tail and a
+// tail without its character show the cell's CP437 byte.
+void ExpectOverridesShown(const SgrScreen& term, const VideoModel& v) {
+    for (int r = 1; r <= v.Rows(); ++r)
+        for (int c = 1; c <= v.Cols(); ++c) {
+            SCOPED_TRACE("cell " + std::to_string(c) + "," + std::to_string(r));
+            const Cell x = v.ScreenCell(c, r);
+            const int width = x.uc && x.uc != kWideTail ? UnicodeWidth(x.uc) : 0;
+            const bool wide = width == 2 && c < v.Cols() && v.ScreenCell(c + 1, r).uc == kWideTail;
+            EXPECT_EQ(term.At(c, r).ch, wide || width == 1 ? x.uc : Cp437ToUnicode(x.ch));
+            EXPECT_EQ(term.At(c, r).fg, (x.attr & 8) | kAnsi[x.attr & 7]);
+            EXPECT_FALSE(term.At(c, r).rightHalf);
+            if (wide) {
+                ++c;
+                EXPECT_TRUE(term.At(c, r).rightHalf);
+                // The right half is painted with its character, in the character's colours.
+                EXPECT_EQ(term.At(c, r).bg, kAnsi[(x.attr >> 4) & 7]);
+            }
+        }
+    EXPECT_TRUE(term.Errors().empty()) << term.Errors().front();
+}
+
+TEST_F(RendererTest, OverridesGoOutAsUtf8AndWideOnesTakeTwoColumns) {
+    video_.Fill(1, 1, 80, 25, ' ', 0x07);
+    Frame();
+    EXPECT_EQ(video_.PutUnicode(1, 1, U'é', 0x07), 1);
+    EXPECT_EQ(video_.PutUnicode(3, 1, U'漢', 0x07), 2);
+    EXPECT_EQ(video_.PutUnicode(5, 1, U'😀', 0x07), 2);
+    video_.Put(7, 1, 'x', 0x07);
+    video_.SetCursor(8, 1);
+    // After a character of U+0300 or above the terminal's own idea of its width
+    // is not trusted: the next cell is reached by an absolute move.
+    EXPECT_NE(Frame().find("\xC3\xA9\x1b[C\xE6\xBC\xA2\x1b[1;5H\xF0\x9F\x98\x80\x1b[1;7Hx"), std::string::npos);
+    ExpectOverridesShown(term_, video_);
+    EXPECT_EQ(term_.CursorCol(), 8);
+    EXPECT_EQ(term_.CursorRow(), 1);
+    EXPECT_EQ(video_.RowUtf8(1, 1, 8), "é 漢😀x ");
+    EXPECT_EQ(video_.RowText(1, 1, 8), "\x82 ? ? x ");
+
+    // Drawing over either half of a wide character leaves the other half to its byte.
+    video_.Put(4, 1, 'y', 0x07);
+    video_.Put(5, 1, 'z', 0x07);
+    Frame();
+    ExpectOverridesShown(term_, video_);
+    EXPECT_EQ(term_.At(3, 1).ch, U'?');
+    EXPECT_EQ(term_.At(6, 1).ch, U' ');
+
+    // No room for the right half in column 80; a combining mark alone; a C1 control.
+    EXPECT_EQ(video_.PutUnicode(80, 2, U'漢', 0x07), 1);
+    EXPECT_EQ(video_.Get(80, 2).uc, 0u);
+    video_.Put(1, 3, Cell{'?', 0x07, U'\u0301'});
+    video_.Put(2, 3, Cell{'?', 0x07, U'\u0085'});
+    video_.Put(79, 4, Cell{'?', 0x07, U'漢'});  // a head whose tail was never written
+    Frame();
+    ExpectOverridesShown(term_, video_);
+}
+
+TEST_F(RendererTest, RandomOverridesAndChangesStayInStepWithTheTerminal) {
+    const char32_t chars[] = {U'a', U'é', U'€', U'—', U'漢', U'字', U'😀', U'\u0301', U' '};
+    video_.Fill(1, 1, 80, 25, ' ', 0x07);
+    for (int round = 0; round < 300; ++round) {
+        for (int k = 0; k < 40; ++k) {
+            const int col = static_cast<int>(rng_() % 80) + 1, row = static_cast<int>(rng_() % 25) + 1;
+            const uint8_t attr = static_cast<uint8_t>(rng_() % 3 ? 0x07 : 0x1F);
+            switch (rng_() % 4) {
+                case 0: video_.Put(col, row, static_cast<uint8_t>(rng_() & 0xFF), attr); break;
+                case 1: video_.PutAttr(col, row, attr); break;
+                default: video_.PutUnicode(col, row, chars[rng_() % std::size(chars)], attr); break;
+            }
+        }
+        if (round % 7 == 0) video_.ScrollUp(1, 1, 80, 25, 1, 0x07);
+        pointer_.showCount = round % 3 == 0 ? 1 : 0;
+        pointer_.col = static_cast<int>(rng_() % 80) + 1;
+        pointer_.row = static_cast<int>(rng_() % 25) + 1;
+        pointer_.screenMask = 0x7700;
+        pointer_.cursorMask = 0x7704;
+        Frame();
+        if (pointer_.showCount) continue;  // the pointer cell is checked elsewhere
+        ASSERT_NO_FATAL_FAILURE(ExpectOverridesShown(term_, video_));
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+#include "kit/text_cells.h"
+
+#include "platform/cp437.h"
+#include "platform/unicode_width.h"
+
+namespace wyn {
+
+namespace {
+
+// The valid UTF-8 sequence at the front of s: its length, 0 when the bytes
+// there are not one. *cut tells a sequence that only runs past the end of s.
+size_t ValidSequence(std::string_view s, char32_t* cp, bool* cut) {
+    *cut = false;
+    const size_t n = DecodeUtf8(s, cp);
+    if (n == 0) {
+        *cut = true;
+        return 0;
+    }
+    // U+FFFD is what a malformed sequence decodes to, unless it was written as itself.
+    if (*cp == 0xFFFD && s.substr(0, 3) != "\xEF\xBF\xBD") return 0;
+    return n;
+}
+
+enum class Scan { Ascii, Utf8, Invalid };
+
+Scan ScanUtf8(std::string_view bytes, bool complete) {
+    Scan seen = Scan::Ascii;
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        bool cut = false;
+        const size_t n = ValidSequence(bytes.substr(i), &cp, &cut);
+        if (n == 0) return cut && !complete ? seen : Scan::Invalid;
+        seen = Scan::Utf8;
+        i += n;
+    }
+    return seen;
+}
+
+}  // namespace
+
+TextEncoding DetectEncoding(std::string_view bytes, bool complete) {
+    return ScanUtf8(bytes, complete) == Scan::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
+
+TextEncoding DetectEncoding(const std::vector<std::string>& lines) {
+    bool multiByte = false;
+    for (const std::string& line : lines) {
+        const Scan s = ScanUtf8(line, false);
+        if (s == Scan::Invalid) return TextEncoding::Cp437;
+        multiByte = multiByte || s == Scan::Utf8;
+    }
+    return multiByte ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
+
+std::vector<TextCell> DecodeCells(std::string_view line, TextEncoding enc) {
+    std::vector<TextCell> cells;
+    cells.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        const auto b = static_cast<uint8_t>(line[i]);
+        char32_t cp = 0;
+        bool cut = false;
+        const size_t n = enc == TextEncoding::Utf8 && b >= 0x80 ? ValidSequence(line.substr(i), &cp, &cut) : 0;
+        const auto at = static_cast<uint32_t>(i);
+        if (n == 0) {
+            cells.push_back(TextCell{b, 0, at, 1});
+            ++i;
+            continue;
+        }
+        i += n;
+        const int width = UnicodeWidth(cp);
+        if (width == 0 && !cells.empty() && cells.back().uc != kWideTail) {
+            cells.back().len += static_cast<uint32_t>(n);
+        } else if (width == 0 && !cells.empty()) {
+            cells[cells.size() - 2].len += static_cast<uint32_t>(n);
+        } else if (width == 0) {
+            cells.push_back(TextCell{' ', 0, at, static_cast<uint32_t>(n)});
+        } else {
+            cells.push_back(TextCell{UnicodeToCp437(cp), width > 0 ? cp : 0, at, static_cast<uint32_t>(n)});
+            if (width == 2) cells.push_back(TextCell{' ', kWideTail, at, 0});
+        }
+    }
+    return cells;
+}
+
+std::string ExpandTabsIn(std::string_view line, unsigned tabSize, TextEncoding enc, size_t maxCells) {
+    if (tabSize == 0) tabSize = 1;
+    std::string out;
+    out.reserve(line.size());
+    if (enc == TextEncoding::Cp437) {
+        for (char c : line) {
+            if (c == '\t') {
+                const size_t p = out.size() + 1;  // the column of the TAB
+                out += ' ';
+                if (p % tabSize) out.append(tabSize - p % tabSize, ' ');
+            } else {
+                out += c;
+            }
+            if (out.size() >= maxCells) break;
+        }
+        if (out.size() > maxCells) out.resize(maxCells);
+        return out;
+    }
+    const std::vector<TextCell> cells = DecodeCells(line, enc);
+    size_t column = 0;  // cells so far
+    for (size_t k = 0; k < cells.size() && column < maxCells; ++k) {
+        const TextCell& c = cells[k];
+        if (c.len == 1 && line[c.at] == '\t') {
+            const size_t p = column + 1;
+            size_t blanks = 1 + (p % tabSize ? tabSize - p % tabSize : 0);
+            blanks = std::min(blanks, maxCells - column);
+            out.append(blanks, ' ');
+            column += blanks;
+            continue;
+        }
+        // A wide character that would end past the last cell is left out.
+        if (k + 1 < cells.size() && cells[k + 1].uc == kWideTail && column + 2 > maxCells) break;
+        out.append(line.substr(c.at, c.len));
+        ++column;
+    }
+    return out;
+}
+
+void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t from, size_t width,
+                uint8_t attr) {
+    for (size_t k = 0; k < width; ++k) {
+        const size_t i = from + k;
+        const int at = col + static_cast<int>(k);
+        if (i >= cells.size() || cells[i].uc == kWideTail) {
+            v.Put(at, row, Cell{' ', attr});
+            continue;
+        }
+        const TextCell& c = cells[i];
+        const bool wide = c.uc && i + 1 < cells.size() && cells[i + 1].uc == kWideTail;
+        if (wide && k + 1 == width) {
+            v.Put(at, row, Cell{' ', attr});
+            continue;
+        }
+        v.Put(at, row, Cell{c.ch, attr, c.uc});
+        if (wide) {
+            v.Put(at + 1, row, Cell{' ', attr, kWideTail});
+            ++k;
+        }
+    }
+}
+
+std::string SearchBytes(std::string_view cp437, TextEncoding enc) {
+    if (enc == TextEncoding::Cp437) return std::string(cp437);
+    std::string out;
+    for (unsigned char c : cp437) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else AppendCp437AsUtf8(out, c);
+    }
+    return out;
+}
+
+}  // namespace wyn

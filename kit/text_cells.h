@@ -1,0 +1,55 @@
+// File text as screen cells. A file shown by the viewers or the editor is either
+// CP437 (one cell per byte, as DOS showed it) or UTF-8 (one cell per character,
+// two for a wide one); only file contents are ever read as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace wyn {
+
+enum class TextEncoding : uint8_t { Cp437, Utf8 };
+
+// UTF-8 when the bytes are valid UTF-8 and hold at least one multi-byte
+// sequence; CP437 otherwise. When the bytes are only the beginning of a file
+// (complete false), a sequence cut off at their end is not held against them.
+TextEncoding DetectEncoding(std::string_view bytes, bool complete);
+// The same over lines that may each have been cut short (a sequence cut off at
+// the end of a line is not held against it).
+TextEncoding DetectEncoding(const std::vector<std::string>& lines);
+
+// One cell of a line: the CP437 byte, the Unicode override (0: none, kWideTail:
+// the right half of the character before), and the bytes of the line it shows.
+struct TextCell {
+    uint8_t ch = ' ';
+    char32_t uc = 0;
+    uint32_t at = 0;  // offset of its bytes in the line
+    uint32_t len = 0; // 0 for a right half
+};
+
+// The cells of one line (no TABs left in it; see ExpandTabsIn). In UTF-8 an
+// invalid or cut-off sequence shows its bytes one by one as CP437, control
+// characters show their CP437 glyphs, a character of no width (a combining
+// mark, a byte-order mark) adds its bytes to the cell before it, and a
+// character the terminal cannot print shows as its nearest CP437 byte.
+std::vector<TextCell> DecodeCells(std::string_view line, TextEncoding enc);
+
+// TABs become blanks up to the next tab stop (a TAB in column p gives one blank
+// and, when p is not a multiple of tabSize, tabSize - p mod tabSize more), with
+// columns counted in cells; the result keeps at most maxCells cells.
+std::string ExpandTabsIn(std::string_view line, unsigned tabSize, TextEncoding enc, size_t maxCells);
+
+// Writes cells [from, from + width) of a line at (col,row), blanks after its end.
+// A wide character cut by either edge shows as a blank.
+void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t from, size_t width,
+                uint8_t attr);
+
+// The text as it is searched: CP437 as it is, UTF-8 with each CP437 byte as its character.
+std::string SearchBytes(std::string_view cp437, TextEncoding enc);
+
+}  // namespace wyn
