@@ -229,7 +229,7 @@ void WynFm::ToggleSelectCommand() {
 }
 
 void WynFm::RightInfoCommand() {
-    SavePanelState();
+    // Nothing is read again, so the left panel keeps its place as it is.
     MakeSideActive(false);
     Panel& r = panels_[0];
     if (r.mode != kPanelInfo) {
@@ -238,7 +238,6 @@ void WynFm::RightInfoCommand() {
         MakeSideActive(true);
         DrawPanels();
     }
-    RestorePanelState();
     ShowCursor();
     DrawPrompt();
 }

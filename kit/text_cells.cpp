@@ -147,6 +147,30 @@ void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& ce
     }
 }
 
+TextChar CharAt(std::string_view text, size_t pos, TextEncoding enc) {
+    if (pos >= text.size()) return TextChar{' ', 0, 1, 0};
+    const auto b = static_cast<uint8_t>(text[pos]);
+    if (enc == TextEncoding::Cp437 || b < 0x80) return TextChar{b, 0, 1, 1};
+    char32_t cp = 0;
+    bool cut = false;
+    const size_t n = ValidSequence(text.substr(pos), &cp, &cut);
+    if (n == 0) return TextChar{b, 0, 1, 1};
+    const int width = UnicodeWidth(cp);
+    if (width <= 0) return TextChar{UnicodeToCp437(cp), 0, 1, n};
+    return TextChar{UnicodeToCp437(cp), cp, width, n};
+}
+
+size_t PrevCharStart(std::string_view text, size_t pos, TextEncoding enc) {
+    if (pos == 0) return 0;
+    if (enc == TextEncoding::Utf8)
+        for (size_t k = 2; k <= 4 && k <= pos; ++k) {
+            const auto b = static_cast<uint8_t>(text[pos - k + 1]);
+            if ((b & 0xC0) != 0x80) break;  // no continuation byte: no longer sequence ends at pos
+            if (CharAt(text, pos - k, enc).len == k) return pos - k;
+        }
+    return pos - 1;
+}
+
 std::string SearchBytes(std::string_view cp437, TextEncoding enc) {
     if (enc == TextEncoding::Cp437) return std::string(cp437);
     std::string out;

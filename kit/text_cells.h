@@ -49,6 +49,20 @@ std::string ExpandTabsIn(std::string_view line, unsigned tabSize, TextEncoding e
 void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t from, size_t width,
                 uint8_t attr);
 
+// One character of a text being edited, at a byte offset: how it shows (its
+// CP437 byte, its override, 1 or 2 cells) and how many bytes it takes. In UTF-8
+// a byte that starts no valid sequence is a character of its own, and one the
+// terminal cannot give a width (a combining mark) takes a cell showing its CP437 byte.
+struct TextChar {
+    uint8_t ch = ' ';
+    char32_t uc = 0;
+    int width = 1;
+    size_t len = 1;
+};
+TextChar CharAt(std::string_view text, size_t pos, TextEncoding enc);
+// Where the character before pos starts (pos itself at 0).
+size_t PrevCharStart(std::string_view text, size_t pos, TextEncoding enc);
+
 // The text as it is searched: CP437 as it is, UTF-8 with each CP437 byte as its character.
 std::string SearchBytes(std::string_view cp437, TextEncoding enc);
 

@@ -60,7 +60,8 @@ void TextViewer::DrawStatus() {
     // A CP437 file keeps the row it always had; what F7 does is told once it matters.
     const bool told = Encoding() == TextEncoding::Utf8 || Encoding() != detected_;
     const std::string_view mark = Encoding() == TextEncoding::Utf8 ? "UTF-8 (F7)" : "CP437 (F7)";
-    v.WriteText(70, 1, Padded(std::string(told ? mark : ""), 11), ctx_.statusColour);
+    // Between the title and the line numbers: the clock takes the right end of the row.
+    v.WriteText(18, 1, Padded(std::string(told ? mark : ""), 10), ctx_.statusColour);
 }
 
 std::string TextViewer::PromptLine(std::string_view prompt) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace wyn {
 
 namespace {
@@ -35,6 +37,7 @@ Editor::Editor(Input& input, EditorSettings settings) : input_(input), settings_
 
 void Editor::SetText(std::string_view bytes) {
     text_.Assign(bytes);
+    encoding_ = DetectEncoding(bytes, true);
     history_ = EditHistory{};
     savedVersion_ = history_.Version();
     cursor_ = {};
@@ -124,11 +127,11 @@ void Editor::Key(uint8_t k) {
     const int height = bottom_ - topRow_ + 1;
     switch (k) {
         case key::kLeft:
-            if (c.col > 0) MoveTo({c.line, c.col - 1});
+            if (c.col > 0) MoveTo({c.line, PrevCharStart(text_.Text(c.line), c.col, encoding_)});
             else if (c.line > 0) MoveTo({c.line - 1, text_.Length(c.line - 1)});
             return;
         case key::kRight:
-            if (c.col < text_.Length(c.line)) MoveTo({c.line, c.col + 1});
+            if (c.col < text_.Length(c.line)) MoveTo({c.line, c.col + CharAt(text_.Text(c.line), c.col, encoding_).len});
             else if (c.line < last) MoveTo({c.line + 1, 0});
             return;
         case key::kUp: Vertical(-1); return;
@@ -240,9 +243,12 @@ void Editor::QuickCommand(uint8_t letter) {
 
 void Editor::TypeChar(uint8_t ch) {
     const TextPos c = cursor_;
-    const std::string s(1, static_cast<char>(ch));
+    // Keys come as CP437; a UTF-8 text takes the character itself.
+    std::string s(1, static_cast<char>(ch));
+    if (encoding_ == TextEncoding::Utf8 && ch >= 0x80) s = Cp437ToUtf8(s);
     const bool replace = !settings_.insert && c.col < text_.Length(c.line);
-    const TextPos end = Change(c, replace ? TextPos{c.line, c.col + 1} : c, TextPiece::Plain(s), !replace);
+    const size_t replaced = replace ? CharAt(text_.Text(c.line), c.col, encoding_).len : 0;
+    const TextPos end = Change(c, TextPos{c.line, c.col + replaced}, TextPiece::Plain(s), !replace);
     MoveTo(end);
     if (settings_.wordWrap && ch != ' ' && VisualCol(c.line, text_.Length(c.line)) > settings_.rightMargin) Wrap();
 }
@@ -280,8 +286,9 @@ void Editor::Enter() {
 void Editor::Backspace() {
     const TextPos c = cursor_;
     if (c.col > 0) {
-        Change({c.line, c.col - 1}, c, TextPiece{});
-        MoveTo({c.line, c.col - 1});
+        const TextPos from{c.line, PrevCharStart(text_.Text(c.line), c.col, encoding_)};
+        Change(from, c, TextPiece{});
+        MoveTo(from);
     } else if (c.line > 0) {
         const TextPos joined{c.line - 1, text_.Length(c.line - 1)};
         Change(joined, c, TextPiece{});
@@ -291,7 +298,7 @@ void Editor::Backspace() {
 
 void Editor::Delete() {
     const TextPos c = cursor_;
-    if (c.col < text_.Length(c.line)) Change(c, {c.line, c.col + 1}, TextPiece{});
+    if (c.col < text_.Length(c.line)) Change(c, {c.line, c.col + CharAt(text_.Text(c.line), c.col, encoding_).len}, TextPiece{});
     else if (c.line + 1 < text_.LineCount()) Change(c, {c.line + 1, 0}, TextPiece{});
     MoveTo(c);
 }

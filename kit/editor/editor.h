@@ -16,6 +16,7 @@
 #include "kit/editor/edit_history.h"
 #include "kit/editor/edit_text.h"
 #include "kit/input.h"
+#include "kit/text_cells.h"
 
 namespace wyn {
 
@@ -92,6 +93,8 @@ public:
     const EditorSettings& Settings() const { return settings_; }
     TextPos Cursor() const { return cursor_; }
     const EditText& Text() const { return text_; }
+    // UTF-8 for a text that is valid UTF-8 with a character beyond ASCII, decided when it is put in.
+    TextEncoding Encoding() const { return encoding_; }
     int64_t TopLine() const { return top_; }
     int LeftColumn() const { return leftCol_; }
     std::optional<TextPos> BlockBegin() const { return blockBegin_; }
@@ -166,6 +169,7 @@ private:
     std::optional<TextPos> blockBegin_, blockEnd_;
     bool blockHidden_ = false;
     SearchState search_;
+    TextEncoding encoding_ = TextEncoding::Cp437;
 };
 
 }  // namespace wyn

@@ -13,7 +13,11 @@ int Editor::VisualCol(int64_t line, size_t col) const {
     const int tab = settings_.tabSize;
     int v = 0;
     const size_t n = std::min(col, t.size());
-    for (size_t i = 0; i < n; ++i) v = t[i] == '\t' ? (v / tab + 1) * tab : v + 1;
+    for (size_t i = 0; i < n;) {
+        const TextChar c = CharAt(t, i, encoding_);
+        v = t[i] == '\t' ? (v / tab + 1) * tab : v + c.width;
+        i += c.len;
+    }
     return v;
 }
 
@@ -21,10 +25,12 @@ size_t Editor::ColForVisual(int64_t line, int vcol) const {
     const std::string_view t = text_.Text(line);
     const int tab = settings_.tabSize;
     int v = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        const int next = t[i] == '\t' ? (v / tab + 1) * tab : v + 1;
+    for (size_t i = 0; i < t.size();) {
+        const TextChar c = CharAt(t, i, encoding_);
+        const int next = t[i] == '\t' ? (v / tab + 1) * tab : v + c.width;
         if (next > vcol) return i;
         v = next;
+        i += c.len;
     }
     return t.size();
 }
@@ -54,18 +60,25 @@ void Editor::DrawRow(int row) {
     const int tab = settings_.tabSize;
     const int end = leftCol_ + width;
     int v = 0;
-    for (size_t i = 0; i < t.size() && v < end; ++i) {
-        const uint8_t ch = static_cast<uint8_t>(t[i]);
-        const int next = ch == '\t' ? (v / tab + 1) * tab : v + 1;
+    for (size_t i = 0; i < t.size() && v < end;) {
+        const TextChar c = CharAt(t, i, encoding_);
+        const uint8_t ch = c.ch;
+        const int next = t[i] == '\t' ? (v / tab + 1) * tab : v + c.width;
         if (next > leftCol_) {
-            uint8_t attr = ch < 32 && ch != '\t' ? settings_.controlAttr : settings_.textAttr;
+            uint8_t attr = c.uc == 0 && ch < 32 && ch != '\t' ? settings_.controlAttr : settings_.textAttr;
             const TextPos p{line, i};
             if (block && *blockBegin_ <= p && p < *blockEnd_) attr = settings_.blockAttr;
-            const uint8_t shown = ch == '\t' ? ' ' : ch;
-            for (int x = std::max(v, leftCol_); x < next && x < end; ++x)
-                video.Put(left_ + (x - leftCol_), y, shown, attr);
+            if (c.width == 2 && v >= leftCol_ && next <= end) {
+                video.Put(left_ + (v - leftCol_), y, Cell{ch, attr, c.uc});
+                video.Put(left_ + (v - leftCol_) + 1, y, Cell{' ', attr, kWideTail});
+            } else {
+                // A wide character cut by an edge of the window shows as blanks.
+                const Cell shown = t[i] == '\t' || c.width == 2 ? Cell{' ', attr} : Cell{ch, attr, c.uc};
+                for (int x = std::max(v, leftCol_); x < next && x < end; ++x) video.Put(left_ + (x - leftCol_), y, shown);
+            }
         }
         v = next;
+        i += c.len;
     }
     // A block that takes in the line end shows it as one marked cell past the text.
     if (block && line < blockEnd_->line && *blockBegin_ <= TextPos{line, t.size()} && v >= leftCol_ && v < end)

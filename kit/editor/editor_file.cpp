@@ -36,11 +36,13 @@ int Editor::Load(const Dos& dos, std::string_view path) {
     size_t got = 0;
     if (f.Read(bytes.get(), static_cast<size_t>(size), got) != kDosOk) return kEditReadError;
     if (f.Close() != kDosOk) return kEditCloseError;
+    const TextEncoding enc = DetectEncoding(std::string_view(bytes.get(), got), true);
     EditText loaded;
     loaded.Assign(std::move(bytes), got);
     if (loaded.LineCount() > settings_.maxLines) return kEditTooLarge;
     SetText({});
     text_ = std::move(loaded);
+    encoding_ = enc;
     return kEditLoaded;
 }
 

@@ -108,7 +108,9 @@ void Editor::AskFind(bool replacing) {
 
 void Editor::RunSearch(bool repeat) {
     if (!search_.any) return;
-    const std::string& what = search_.find;
+    // Typed in CP437; a UTF-8 text holds the same characters in its own bytes.
+    const std::string what = SearchBytes(search_.find, encoding_);
+    const std::string replacement = SearchBytes(search_.replace, encoding_);
     const bool backward = HasOption(search_.options, 'B');
     const bool ignoreCase = HasOption(search_.options, 'U');
     // The whole text is searched the first time only; a repeat goes on from the cursor.
@@ -118,7 +120,7 @@ void Editor::RunSearch(bool repeat) {
     if (!search_.replacing) {
         const std::optional<TextPos> found = FindFrom(from, backward, ignoreCase, what);
         if (!found) {
-            Message("|\"" + what + "\" Not Found.|");
+            Message("|\"" + search_.find + "\" Not Found.|");
             return;
         }
         MoveTo(backward ? *found : TextPos{found->line, found->col + what.size()});
@@ -139,7 +141,7 @@ void Editor::RunSearch(bool repeat) {
         }
         if (answer == 2) break;
         if (answer == 0) {
-            const TextPos end = Change(*found, matchEnd, TextPiece::Plain(search_.replace));
+            const TextPos end = Change(*found, matchEnd, TextPiece::Plain(replacement));
             from = backward ? *found : end;
             MoveTo(backward ? *found : end);
         } else {
@@ -148,7 +150,7 @@ void Editor::RunSearch(bool repeat) {
         if (!global) break;
     }
     group_ = 0;
-    if (matches == 0) Message("|\"" + what + "\" Not Found.|");
+    if (matches == 0) Message("|\"" + search_.find + "\" Not Found.|");
 }
 
 }  // namespace wyn

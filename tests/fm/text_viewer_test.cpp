@@ -490,7 +490,7 @@ TEST(TextViewer, Utf8FileShowsItsCharactersInTheirCells) {
     EXPECT_EQ(h.Utf8Row(4, 1, 9), "😀 emoji ");
     // Control characters keep their glyphs; a tab stop counts cells.
     EXPECT_EQ(h.Utf8Row(5, 1, 12), "☺       tab ");
-    EXPECT_EQ(h.Row(1, 70, 80), Pad("UTF-8 (F7)", 11));
+    EXPECT_EQ(h.Row(1, 18, 27), "UTF-8 (F7)");
     EXPECT_EQ(h.Status(), Pad("Lines 1-4   Column 1", 39));
 }
 
@@ -519,21 +519,21 @@ TEST(TextViewer, F7SwitchesTheFileBetweenUtf8AndCp437) {
     EXPECT_EQ(v->Encoding(), TextEncoding::Cp437);
     EXPECT_EQ(h.Row(2, 1, 6), "caf\xC3\xA9 ");
     EXPECT_FALSE(h.AnyOverride(2));
-    EXPECT_EQ(h.Row(1, 70, 80), Pad("CP437 (F7)", 11));
+    EXPECT_EQ(h.Row(1, 18, 27), "CP437 (F7)");
     h.Press(*v, key::kF7);
     EXPECT_EQ(v->Encoding(), TextEncoding::Utf8);
     EXPECT_EQ(h.Utf8Row(2, 1, 5), "café ");
-    EXPECT_EQ(h.Row(1, 70, 80), Pad("UTF-8 (F7)", 11));
+    EXPECT_EQ(h.Row(1, 18, 27), "UTF-8 (F7)");
 
     // A CP437 file switched to UTF-8 shows its invalid bytes as they were.
     EncodingHarness c;
     auto w = c.Open("caf\x82 \xC3\xA9\r\n");
-    EXPECT_EQ(c.Row(1, 70, 80), std::string(11, ' '));
+    EXPECT_EQ(c.Row(1, 18, 27), std::string(10, ' '));
     c.Press(*w, key::kF7);
     EXPECT_EQ(c.Utf8Row(2, 1, 6), "caf\u00e9 \u00e9");
     EXPECT_EQ(c.At(4, 2), (Cell{0x82, 0x07}));
     EXPECT_EQ(c.At(6, 2).uc, U'é');
-    EXPECT_EQ(c.Row(1, 70, 80), Pad("UTF-8 (F7)", 11));
+    EXPECT_EQ(c.Row(1, 18, 27), "UTF-8 (F7)");
 }
 
 TEST(TextViewer, SearchMatchesUtf8TextAsShown) {

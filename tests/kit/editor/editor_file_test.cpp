@@ -58,6 +58,33 @@ TEST(EditorFile, SavingClearsTheMarkAndAFailureKeepsEverything) {
     EXPECT_EQ(h.tmp.ReadFile("doc.txt"), "one more\n");
 }
 
+TEST(EditorFile, Utf8AndCp437FilesKeepEveryByteNotEdited) {
+    FileHarness h;
+    // Typing "é" into a UTF-8 file writes C3 A9; the rest, CR LF and all, stays.
+    h.tmp.WriteFile("utf8.txt", "na\xC3\xAFve \xE2\x80\x94 caf\r\n\xE6\xBC\xA2\r\n");
+    ASSERT_EQ(h.editor.Load(h.dos, "utf8.txt"), kEditLoaded);
+    EXPECT_EQ(h.editor.Encoding(), TextEncoding::Utf8);
+    Play(h, {key::kRight, key::kRight, key::kRight});
+    h.Finish();
+    EXPECT_EQ(h.editor.Column(), 4) << "three characters, four bytes";
+    Play(h, {key::kEnd, "\x82"});
+    h.Finish();
+    ASSERT_EQ(h.editor.Save(h.dos, "utf8.txt"), kDosOk);
+    EXPECT_EQ(h.tmp.ReadFile("utf8.txt"), "na\xC3\xAFve \xE2\x80\x94 caf\xC3\xA9\r\n\xE6\xBC\xA2\r\n");
+
+    // A CP437 file with every byte from 80h up goes back byte for byte.
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+    const std::string cp437 = "caf\x82\r\n" + high + "\r\n";
+    h.tmp.WriteFile("dos.txt", cp437);
+    ASSERT_EQ(h.editor.Load(h.dos, "dos.txt"), kEditLoaded);
+    EXPECT_EQ(h.editor.Encoding(), TextEncoding::Cp437);
+    Play(h, {key::kEnd, "x", key::kBackspace});
+    h.Finish();
+    ASSERT_EQ(h.editor.Save(h.dos, "dos.txt"), kDosOk);
+    EXPECT_EQ(h.tmp.ReadFile("dos.txt"), cp437);
+}
+
 // Every step of a save that can fail leaves the file on disk, the text in the
 // editor, its modified mark and the folder as they were, and says so.
 TEST(EditorFile, EachFailedStepOfASaveLosesNothing) {

@@ -52,6 +52,26 @@ TEST(EditorKeys, Movement) {
     });
 }
 
+// A UTF-8 text is edited by characters; keys arrive as CP437 (82h is "é").
+TEST(EditorKeys, Utf8TextMovesAndDeletesByCharacters) {
+    RunCases({
+        {"right over a two-byte character", "caf\xC3\xA9!", {key::kRight, key::kRight, key::kRight, key::kRight},
+         "caf\xC3\xA9|!"},
+        {"left over it", "\xC3\xA9t\xC3\xA9", {key::kEnd, key::kLeft}, "\xC3\xA9t|\xC3\xA9"},
+        {"backspace takes the whole character", "caf\xC3\xA9!", {key::kEnd, key::kLeft, key::kBackspace},
+         "caf|!"},
+        {"del takes the whole character", "\xE6\xBC\xA2\xE5\xAD\x97", {key::kDel}, "|\xE5\xAD\x97"},
+        {"a typed CP437 letter goes in as UTF-8", "caf\xC3\xA9", {key::kEnd, " \x82"}, "caf\xC3\xA9 \xC3\xA9|"},
+        {"overwrite replaces a whole character", "\xC3\xA9t\xC3\xA9", {key::kIns, "e", "t", "e"}, "ete|"},
+        {"a byte that is no UTF-8 is a character of its own", "\xC3\xA9\xFFx", {key::kEnd, key::kBackspace, key::kBackspace},
+         "\xC3\xA9|"},
+        {"down aims for the column, not the byte", "\xE6\xBC\xA2\xE5\xAD\x97" "ab\nabcdef", {key::kRight, key::kRight, key::kRight, key::kDown},
+         "\xE6\xBC\xA2\xE5\xAD\x97" "ab\nabcde|f"},
+        // CP437 text: byte by byte, as before.
+        {"cp437 bytes", "caf\x82!", {key::kEnd, key::kLeft, key::kBackspace, "\x82"}, "caf\x82|!"},
+    });
+}
+
 TEST(EditorKeys, TypingInsertOverwriteAndDeleting) {
     RunCases({
         {"insert", "abc", {key::kRight, "X"}, "aX|bc"},

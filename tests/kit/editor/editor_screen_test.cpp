@@ -27,6 +27,20 @@ TEST(EditorScreen, RowsTabsControlsAndBlock) {
     EXPECT_EQ(v.CursorStart(), 6);
 }
 
+TEST(EditorScreen, Utf8TextShowsCharactersInTheirCells) {
+    EditorHarness h;
+    h.editor.SetText("caf\xC3\xA9 \xE6\xBC\xA2\t\x01x\n");
+    Play(h, {key::kRight, key::kRight, key::kRight, key::kRight, key::kRight, key::kRight});
+    h.Finish();
+    VideoModel& v = h.kit.Video();
+    EXPECT_EQ(v.RowUtf8(2, 1, 10), "café 漢 ☺x");
+    EXPECT_EQ(v.Get(4, 2), (Cell{0x82, 0x07, U'é'}));
+    EXPECT_EQ(v.Get(7, 2).uc, kWideTail);
+    EXPECT_EQ(v.Get(9, 2).attr, 0x0C) << "control characters keep their colour";
+    EXPECT_EQ(v.CursorCol(), 8) << "past the wide character, before the tab";
+    EXPECT_EQ(h.editor.Column(), 8);
+}
+
 TEST(EditorScreen, FollowsTheCursorDownAndSideways) {
     EditorHarness h;
     std::string text;
