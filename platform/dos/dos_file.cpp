@@ -399,11 +399,9 @@ int Dos::TakePermissions(std::string_view path, std::string_view from, bool owne
     mode_t mode = st.st_mode & 0777;
     if (ownerWrite) mode |= S_IWUSR;
     // Through a descriptor, so a link put in the copy's place is never followed.
-    const int fd = open(target.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return DosCodeFromErrno(errno);
-    const int rc = fchmod(fd, mode) == 0 ? kDosOk : DosCodeFromErrno(errno);
-    close(fd);
-    return rc;
+    const UniqueFd fd(open(target.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) return DosCodeFromErrno(errno);
+    return fchmod(fd.Get(), mode) == 0 ? kDosOk : DosCodeFromErrno(errno);
 }
 
 int Dos::GetStamp(std::string_view path, DosStamp& out) const {
