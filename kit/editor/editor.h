@@ -125,7 +125,8 @@ private:
     void Key(uint8_t k);
     void BlockCommand(uint8_t letter);
     void QuickCommand(uint8_t letter);
-    void TypeChar(uint8_t c);
+    // c is the key's CP437 byte; uc the character it typed, when the key said (0: c alone).
+    void TypeChar(uint8_t c, char32_t uc = 0);
     void Wrap();
     void Enter();
     void Backspace();
