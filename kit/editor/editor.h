@@ -109,7 +109,8 @@ private:
         EditorKeys keys;
     };
     struct SearchState {
-        std::string find, replace, options;
+        std::string find, replace;  // as typed, UTF-8
+        std::string options;
         bool replacing = false;
         bool any = false;
     };
@@ -144,7 +145,8 @@ private:
     void AskFind(bool replacing);
     void RunSearch(bool repeat);
     std::optional<TextPos> FindFrom(TextPos from, bool backward, bool ignoreCase, const std::string& what) const;
-    std::optional<std::string> Prompt(std::string_view label, std::string_view value);
+    // anyCharacter: the field takes (and value and the answer are) UTF-8.
+    std::optional<std::string> Prompt(std::string_view label, std::string_view value, bool anyCharacter);
     int AskReplace();  // 0 yes, 1 no, 2 stop
     void Message(std::string_view text);
 

@@ -190,6 +190,33 @@ TEST(EditorKeys, FindAndReplace) {
     });
 }
 
+// Find and replace texts take what a UTF-8 terminal types; a CP437 text cannot
+// hold a character code page 437 lacks, so a search for one finds nothing there.
+TEST(EditorKeys, FindAndReplaceCharactersBeyondCp437) {
+    RunCases({
+        {"find a CJK character", "ab \xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2", {key::kRight, kQ, 'f', Typed{"\u6f22"}, key::kEnter, key::kEnter},
+         "ab \xE6\xBC\xA2|\xE5\xAD\x97 \xE6\xBC\xA2"},
+        {"find it again", "ab \xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2",
+         {kQ, 'f', Typed{"\u6f22"}, key::kEnter, key::kEnter, Ctrl('L')}, "ab \xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2|"},
+        {"find the euro sign, ignoring ASCII case", "5 EUR, 5 \xE2\x82\xAC",
+         {kQ, 'f', Typed{"5 \u20ac"}, key::kEnter, "u", key::kEnter}, "5 EUR, 5 \xE2\x82\xAC|"},
+        {"replace a dash by quotes", "a \xE2\x80\x94 b \xE2\x80\x94 c",
+         {kQ, 'a', Typed{"\u2014"}, key::kEnter, Typed{"\u201c\u201d"}, key::kEnter, "gn", key::kEnter},
+         "a \xE2\x80\x9C\xE2\x80\x9D b \xE2\x80\x9C\xE2\x80\x9D| c"},
+        {"CP437 text: a letter it has is found as its byte", "caf\x82!", {kQ, 'f', Typed{"\u00e9"}, key::kEnter, key::kEnter},
+         "caf\x82|!"},
+        {"CP437 text: the euro sign is no question mark", "why? 5 ?", {kQ, 'f', Typed{"\u20ac"}, key::kEnter, key::kEnter},
+         "|why? 5 ?"},
+        {"CP437 text: a replacement it lacks goes in as '?'", "a-b", {kQ, 'a', "-", key::kEnter, Typed{"\u20ac"}, key::kEnter, "gn", key::kEnter},
+         "a?|b"},
+    });
+    EditorHarness h;
+    h.editor.SetText("why?");
+    Play(h, {kQ, 'f', Typed{"\u20ac"}, key::kEnter, key::kEnter});
+    h.Finish();
+    EXPECT_EQ(h.messages, std::vector<std::string>{"|\"?\" Not Found.|"}) << "messages are CP437";
+}
+
 TEST(EditorKeys, NotFoundSaysSoAndStays) {
     EditorHarness h;
     h.editor.SetText("one two");
