@@ -89,13 +89,16 @@ public:
     wyn::OpScreen* Screen() override { return nullptr; }
 };
 
-// CPU seconds (user and system) of the children that have ended so far.
-double ChildCpuSeconds() {
+// CPU seconds (user and system) of getrusage's who so far.
+double CpuSeconds(int who) {
     rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
+    getrusage(who, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+// Those of the children that have ended, and of this process's threads.
+double ChildCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
+double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
 
 // A reference tool's own CPU time per run, in ms: on a loaded machine wall
 // times say more about the other users than about the tool.
@@ -185,17 +188,23 @@ const std::vector<uint8_t>& Compressed() {
     return c;
 }
 
+// The argument is the number of search threads (the codec takes two for an
+// input this large where the machine has two processors).
 void BM_LzhufCompress(benchmark::State& state) {
+    const double before = ProcessCpuSeconds();
     for (auto _ : state) {
         VectorCodec codec;
+        codec.SetSearchThreads(static_cast<int>(state.range(0)));
         codec.in = &Text();
         uint32_t coded = 0;
         codec.Compress(static_cast<uint32_t>(Text().size()), coded);
         benchmark::DoNotOptimize(coded);
     }
+    // The CPU column is this thread's; a search thread's time shows here too.
+    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LzhufCompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LzhufCompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_LzhufDecompress(benchmark::State& state) {
     // Coded before the clock starts: the first call compresses the whole text.
