@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "kit/cp437.h"
+#include "kit/text_cells.h"
+#include "platform/cp437.h"
+#include "platform/unicode_width.h"
 
 namespace wyn {
 
@@ -37,6 +40,62 @@ struct Form::Field {
 
     bool changed = false;
     size_t cursor = 0, scroll = 0;
+
+    // A field that takes any character keeps, beside each byte of text (the
+    // character's CP437 byte, '?' where there is none), the character itself
+    // when it is beyond ASCII; 0 otherwise.
+    bool anyCharacter = false;
+    std::u32string chars;
+
+    char32_t Uc(size_t i) const { return anyCharacter ? chars[i] : 0; }
+    // Cells the character at i takes: two for a wide one.
+    size_t Cols(size_t i) const { return i < text.size() && Uc(i) && UnicodeWidth(Uc(i)) == 2 ? 2 : 1; }
+    size_t Columns(size_t from, size_t to) const {
+        if (!anyCharacter) return to - from;
+        size_t n = 0;
+        for (size_t i = from; i < to; ++i) n += Cols(i);
+        return n;
+    }
+    void Insert(size_t at, uint8_t ch, char32_t uc) {
+        text.insert(at, 1, static_cast<char>(ch));
+        if (anyCharacter) chars.insert(at, 1, uc);
+    }
+    void Erase(size_t at) {
+        text.erase(at, 1);
+        if (anyCharacter) chars.erase(at, 1);
+    }
+    void Set(size_t at, uint8_t ch, char32_t uc) {
+        text[at] = static_cast<char>(ch);
+        if (anyCharacter) chars[at] = uc;
+    }
+    void Clear() {
+        text.clear();
+        chars.clear();
+    }
+    // The value as the caller sees it: UTF-8 for a field that takes any character.
+    void Assign(std::string_view value) {
+        if (!anyCharacter) {
+            text.assign(value);
+            return;
+        }
+        Clear();
+        while (!value.empty()) {
+            char32_t cp = 0;
+            size_t n = DecodeUtf8(value, &cp);
+            if (n == 0) n = value.size();  // cut off at the end
+            Insert(text.size(), cp < 0x80 ? static_cast<uint8_t>(cp) : UnicodeToCp437(cp), cp < 0x80 ? 0 : cp);
+            value.remove_prefix(n);
+        }
+    }
+    std::string Value() const {
+        if (!anyCharacter) return text;
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (chars[i]) AppendUtf8(out, chars[i]);
+            else AppendCp437AsUtf8(out, static_cast<uint8_t>(text[i]));
+        }
+        return out;
+    }
 };
 
 namespace {
@@ -137,7 +196,8 @@ int Form::AddText(int col, int row, std::string_view value, const TextFieldOptio
     f.width = std::max(1, opt.width);
     f.maxLength = static_cast<size_t>(opt.maxLength > 0 ? opt.maxLength : f.width);
     f.upper = opt.upper;
-    f.text = std::string(value);  // kept whole, even when longer than maxLength
+    f.anyCharacter = opt.anyCharacter;
+    f.Assign(value);  // kept whole, even when longer than maxLength
     f.boundText = bound;
     return AddField(std::move(f));
 }
@@ -253,7 +313,7 @@ bool Form::TakesLetters(int field) const {
     return false;
 }
 
-std::string Form::Text(int field) const { return At(field).text; }
+std::string Form::Text(int field) const { return At(field).Value(); }
 
 void Form::SetText(int field, std::string_view value) {
     Field& f = At(field);
@@ -262,7 +322,7 @@ void Form::SetText(int field, std::string_view value) {
         case FieldKind::Password:
         case FieldKind::Number:
             if (f.kind == FieldKind::Password) Wipe(f.text);
-            f.text.assign(value);
+            f.Assign(value);
             f.cursor = f.text.size();
             f.scroll = 0;
             KeepCursorVisible(f);
@@ -347,19 +407,22 @@ void Form::KeepCursorVisible(Field& f) {
         f.scroll = 0;
         return;
     }
+    // Counted in cells: a wide character takes two.
     const size_t width = static_cast<size_t>(f.width);
-    f.cursor = std::min(f.cursor, f.text.size());
+    const size_t size = f.text.size();
+    f.cursor = std::min(f.cursor, size);
     // A field that is full and fits shows all it holds (nothing more can be typed,
     // so the cursor needs no cell after the end: it rests on the last one).
-    if (f.text.size() <= width && f.text.size() >= f.maxLength) {
+    if (f.Columns(0, size) <= width && size >= f.maxLength) {
         f.scroll = 0;
         return;
     }
     // Show as much text as fits, with a cell for the cursor after the end.
-    if (f.text.size() + 1 <= width) f.scroll = 0;
-    else f.scroll = std::min(f.scroll, f.text.size() + 1 - width);
+    size_t tail = size;  // the first character of the longest end that fits so
+    while (tail > 0 && f.Columns(tail - 1, size) + 1 <= width) --tail;
+    f.scroll = std::min(f.scroll, tail);
     if (f.cursor < f.scroll) f.scroll = f.cursor;
-    if (f.cursor >= f.scroll + width) f.scroll = f.cursor - width + 1;
+    while (f.scroll < f.cursor && f.Columns(f.scroll, f.cursor) + f.Cols(f.cursor) > width) ++f.scroll;
 }
 
 void Form::DrawField(int i) {
@@ -370,6 +433,17 @@ void Form::DrawField(int i) {
         case FieldKind::Text:
         case FieldKind::Number:
         case FieldKind::Password: {
+            if (f.anyCharacter) {
+                std::vector<TextCell> cells;
+                for (size_t k = f.scroll; k < f.text.size() && cells.size() < static_cast<size_t>(f.width); ++k) {
+                    // A character the terminal gives no width shows its CP437 byte.
+                    const char32_t uc = f.Uc(k) && UnicodeWidth(f.Uc(k)) > 0 ? f.Uc(k) : 0;
+                    cells.push_back(TextCell{static_cast<uint8_t>(f.text[k]), uc, static_cast<uint32_t>(k), 1});
+                    if (f.Cols(k) == 2) cells.push_back(TextCell{' ', kWideTail, static_cast<uint32_t>(k), 0});
+                }
+                WriteCells(video_, f.col, f.row, cells, 0, static_cast<size_t>(f.width), attr);
+                break;
+            }
             std::string shown = f.scroll < f.text.size() ? f.text.substr(f.scroll, static_cast<size_t>(f.width)) : "";
             if (f.kind == FieldKind::Password) std::fill(shown.begin(), shown.end(), '*');
             shown.resize(static_cast<size_t>(f.width), ' ');
@@ -432,7 +506,7 @@ void Form::PlaceCursor() {
             row = f.marks[static_cast<size_t>(f.choice)].second;
             break;
         default:
-            col = f.col + std::min(static_cast<int>(f.cursor - f.scroll), f.width - 1);
+            col = f.col + std::min(static_cast<int>(f.Columns(f.scroll, f.cursor)), f.width - 1);
             break;
     }
     // Insert mode shows a thin cursor, overwrite a block.
@@ -478,7 +552,7 @@ void Form::Commit() {
             case FieldKind::Text:
             case FieldKind::Password:
             case FieldKind::Picture:
-                if (f.boundText) *f.boundText = f.text;
+                if (f.boundText) *f.boundText = f.Value();
                 break;
             case FieldKind::Number: {
                 long v = 0;
@@ -495,6 +569,22 @@ void Form::Commit() {
                 break;
         }
     }
+}
+
+bool Form::PutChar(Field& f, uint8_t ch, char32_t uc) {
+    if (insert_ || f.cursor >= f.text.size()) {
+        if (f.text.size() >= f.maxLength) {
+            Refuse();
+            return true;
+        }
+        f.Insert(f.cursor, ch, uc);
+    } else {
+        f.Set(f.cursor, ch, uc);
+    }
+    ++f.cursor;
+    f.changed = true;
+    KeepCursorVisible(f);
+    return true;
 }
 
 bool Form::TextKey(Field& f, uint8_t key) {
@@ -522,17 +612,17 @@ bool Form::TextKey(Field& f, uint8_t key) {
             break;
         case key::kBackspace:
             if (f.cursor == 0) return true;
-            t.erase(--f.cursor, 1);
+            f.Erase(--f.cursor);
             f.changed = true;
             break;
         case key::kDel:
             if (f.cursor >= t.size()) return true;
-            t.erase(f.cursor, 1);
+            f.Erase(f.cursor);
             f.changed = true;
             break;
         case 25:  // Ctrl-Y empties the field
             if (f.kind == FieldKind::Password) Wipe(t);
-            t.clear();
+            f.Clear();
             f.cursor = 0;
             f.changed = true;
             break;
@@ -548,18 +638,7 @@ bool Form::TextKey(Field& f, uint8_t key) {
                 if (!minus && (c < '0' || c > '9')) return false;
             }
             if (f.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (insert_ || f.cursor >= t.size()) {
-                if (t.size() >= f.maxLength) {
-                    Refuse();
-                    return true;
-                }
-                t.insert(f.cursor, 1, c);
-            } else {
-                t[f.cursor] = c;
-            }
-            ++f.cursor;
-            f.changed = true;
-            break;
+            return PutChar(f, static_cast<uint8_t>(c), 0);
         }
     }
     KeepCursorVisible(f);
@@ -623,6 +702,14 @@ bool Form::FieldKey(uint8_t key) {
     if (focus_ < 0 || focus_ >= FieldCount()) return false;
     Field& f = At(focus_);
     bool used = false;
+    // A character beyond ASCII comes with a code that may also be a key's (C7h is
+    // both a box side and Home): it is only ever typed, into a field that takes it.
+    if (const char32_t uc = input_.CharOf(key); uc >= 0x80) {
+        if (!f.anyCharacter) return false;
+        PutChar(f, key, uc);
+        DrawField(focus_);
+        return true;
+    }
     switch (f.kind) {
         case FieldKind::Text:
         case FieldKind::Password:
@@ -718,7 +805,11 @@ bool Form::HandleClick(int col, int row, FormResult& result, bool& done) {
             const size_t at = static_cast<size_t>(col - f.col);
             if (IsSlot(f.picture[at])) f.cursor = at;
         } else {
-            f.cursor = std::min(f.text.size(), f.scroll + static_cast<size_t>(col - f.col));
+            f.cursor = f.scroll;
+            for (size_t cells = 0; f.cursor < f.text.size(); ++f.cursor) {
+                cells += f.Cols(f.cursor);
+                if (cells > static_cast<size_t>(col - f.col)) break;
+            }
             KeepCursorVisible(f);
         }
         DrawField(i);
@@ -760,6 +851,12 @@ FormResult Form::Run(int startField) {
                 Press(r.field, k, result, done);
                 continue;
             }
+        }
+        // A typed character beyond ASCII is never the key its code also names ("à"
+        // is 85h, the left button's code; "ö" Alt-T's): a field takes it or it is refused.
+        if (input_.CharOf(k) >= 0x80) {
+            if (!FieldKey(k)) Refuse();
+            continue;
         }
         if (k == key::kMouseLeft) {
             const MouseEvent& m = input_.LastMouse();

@@ -46,6 +46,10 @@ struct TextFieldOptions {
     int width = 12;       // columns on the screen
     int maxLength = 0;    // characters that may be typed; 0: the width
     bool upper = false;   // typed letters become capitals
+    // Takes every character the keyboard types, those CP437 lacks too (a search
+    // text for a UTF-8 file). Such a field speaks UTF-8: its value, what it writes
+    // back and Text(). Other text fields take ASCII and refuse the rest.
+    bool anyCharacter = false;
 };
 
 struct ButtonOptions {
@@ -162,6 +166,7 @@ private:
     // Key handling for the focused field; true if the field used the key.
     bool FieldKey(uint8_t key);
     bool TextKey(Field& f, uint8_t key);
+    bool PutChar(Field& f, uint8_t ch, char32_t uc);
     bool PictureKey(Field& f, uint8_t key);
     bool HandleClick(int col, int row, FormResult& result, bool& done);
     bool Press(int button, uint8_t key, FormResult& result, bool& done);

@@ -76,6 +76,7 @@ bool Input::FetchPending() {
             if (uint8_t code = KeyCodeFromMouse(*m)) {
                 lastMouse_ = *m;
                 pending_ = code;
+                pendingChar_ = 0;
                 return true;
             }
             continue;
@@ -85,6 +86,7 @@ bool Input::FetchPending() {
             if (!k) return false;
             if (uint8_t code = KeyCodeFromEvent(*k)) {
                 pending_ = code;
+                pendingChar_ = k->uc;
                 return true;
             }
             continue;
@@ -104,6 +106,8 @@ uint8_t Input::ReadKeyOrMouse(const std::function<void()>& betweenWaits) {
         if (FetchPending()) {
             const uint8_t code = *pending_;
             pending_.reset();
+            lastCode_ = code;
+            lastChar_ = pendingChar_;
             return code;
         }
         RunIdleTasks();

@@ -58,6 +58,11 @@ public:
     bool KeyOrMouseWaiting();
     // The last mouse button event handed out by ReadKeyOrMouse.
     const MouseEvent& LastMouse() const { return lastMouse_; }
+    // The character typed by the key ReadKeyOrMouse handed out last, when code is
+    // that key's code: its code point, also for one CP437 lacks (its code is then
+    // '?'); 0 for keys that type none and for mouse buttons. A code above 127 with
+    // a character is that character's CP437 byte, not the extended key of that code.
+    char32_t CharOf(uint8_t code) const { return code == lastCode_ ? lastChar_ : 0; }
     // The position of the pointer now.
     int MouseCol() const { return host_.console.Pointer().col; }
     int MouseRow() const { return host_.console.Pointer().row; }
@@ -78,6 +83,9 @@ private:
 
     Host& host_;
     std::optional<uint8_t> pending_;
+    char32_t pendingChar_ = 0;
+    uint8_t lastCode_ = 0;
+    char32_t lastChar_ = 0;
     std::array<Slot, kIdleSlots> slots_{};
     bool everUsed_ = false;
     std::function<void()> release_;

@@ -171,14 +171,23 @@ size_t PrevCharStart(std::string_view text, size_t pos, TextEncoding enc) {
     return pos - 1;
 }
 
-std::string SearchBytes(std::string_view cp437, TextEncoding enc) {
-    if (enc == TextEncoding::Cp437) return std::string(cp437);
+std::optional<std::string> SearchBytes(std::string_view typed, TextEncoding enc) {
+    if (enc == TextEncoding::Utf8) return std::string(typed);
     std::string out;
-    for (unsigned char c : cp437) {
-        if (c < 0x80) out += static_cast<char>(c);
-        else AppendCp437AsUtf8(out, c);
+    while (!typed.empty()) {
+        char32_t cp = 0;
+        size_t n = DecodeUtf8(typed, &cp);
+        if (n == 0) n = typed.size();
+        const uint8_t b = UnicodeToCp437(cp);
+        if (b == '?' && cp != '?') return std::nullopt;
+        out += static_cast<char>(b);
+        typed.remove_prefix(n);
     }
     return out;
+}
+
+std::string TypedBytes(std::string_view typed, TextEncoding enc) {
+    return enc == TextEncoding::Utf8 ? std::string(typed) : Utf8ToCp437(typed);
 }
 
 }  // namespace wyn

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,12 @@ TextChar CharAt(std::string_view text, size_t pos, TextEncoding enc);
 // Where the character before pos starts (pos itself at 0).
 size_t PrevCharStart(std::string_view text, size_t pos, TextEncoding enc);
 
-// The text as it is searched: CP437 as it is, UTF-8 with each CP437 byte as its character.
-std::string SearchBytes(std::string_view cp437, TextEncoding enc);
+// A text the user typed (UTF-8, as fields that take any character give it) as a
+// text of the encoding holds it: a UTF-8 text the same bytes, a CP437 text the
+// CP437 bytes. SearchBytes gives nothing when a CP437 text cannot hold one of its
+// characters, so that a search for it finds nothing rather than a '?';
+// TypedBytes puts '?' there, as typing it would.
+std::optional<std::string> SearchBytes(std::string_view typed, TextEncoding enc);
+std::string TypedBytes(std::string_view typed, TextEncoding enc);
 
 }  // namespace wyn

@@ -7,9 +7,13 @@
 namespace wyn {
 
 // One keystroke in INT 16h form. ascii == 0 (or 0xE0) marks an extended key.
+// A key that types a character also carries it as a code point in uc, since
+// ascii can only hold its CP437 byte ('?' for a character code page 437 lacks);
+// uc is 0 for every other key. Two keys typing different characters differ.
 struct KeyEvent {
     uint8_t scan = 0;
     uint8_t ascii = 0;
+    char32_t uc = 0;
     bool operator==(const KeyEvent&) const = default;
 };
 

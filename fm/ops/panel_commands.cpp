@@ -35,6 +35,7 @@ public:
         TextFieldOptions opt;
         opt.width = width;
         opt.maxLength = 255;
+        opt.anyCharacter = true;
         std::string value;
         form.AddText(col, row, "", opt, &value);
         const FormResult r = form.Run();

@@ -2,6 +2,7 @@
 
 #include "fm/shell/window_painter.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/proc/dos_run.h"
@@ -14,6 +15,12 @@ std::string ChildKeyBytes(const KeyEvent& key) {
     const bool extended = key.ascii == 0 || (key.ascii == 0xE0 && key.scan != 0);
     if (!extended) {
         if (key.ascii == 8) return "\x7f";  // the erase character of a terminal
+        // The character typed, also one CP437 lacks (its byte is then only '?').
+        if (key.uc >= 0x80) {
+            std::string out;
+            AppendUtf8(out, key.uc);
+            return out;
+        }
         if (key.ascii < 0x80) return std::string(1, static_cast<char>(key.ascii));
         return HostTextFromCp437(std::string(1, static_cast<char>(key.ascii)));
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/byte_scan.h"
+#include "platform/cp437.h"
 
 namespace wyn {
 
@@ -23,6 +24,19 @@ constexpr int64_t kLinesPerAbortPoll = 256;
 std::string UpperAscii(std::string_view s) {
     return AsciiUpper(s);
 }
+
+namespace {
+// The first max characters of UTF-8 text.
+std::string FirstChars(std::string_view utf8, size_t max) {
+    size_t at = 0;
+    for (size_t n = 0; at < utf8.size() && n < max; ++n) {
+        char32_t cp = 0;
+        const size_t len = DecodeUtf8(utf8.substr(at), &cp);
+        at += len ? len : utf8.size() - at;
+    }
+    return std::string(utf8.substr(0, at));
+}
+}  // namespace
 
 ListBrowser::ListBrowser(ViewerContext& ctx, int left, int top, int right, int bottom)
     : ctx_(ctx), left_(left), topRow_(top), right_(right), bottomRow_(bottom),
@@ -72,7 +86,8 @@ void ListBrowser::DrawLine(int row) {
     const bool rightMark = cells.size() >= from + width;
     VideoModel& v = Video();
     WriteCells(v, left_, screenRow, cells, from, width, kTextColour);
-    if (!highlight_.empty() && from < cells.size()) {
+    const std::optional<std::string> needleBytes = highlight_.empty() ? std::nullopt : SearchBytesOf(highlight_);
+    if (needleBytes && from < cells.size()) {
         // Matches are looked for in the bytes of the cells shown whole; a wide
         // character cut by an edge is not shown.
         size_t first = from, end = std::min(cells.size(), from + width);
@@ -82,7 +97,7 @@ void ListBrowser::DrawLine(int row) {
             const size_t base = cells[first].at;
             const size_t stop = cells[end - 1].len ? cells[end - 1].at + cells[end - 1].len : cells[end - 2].at + cells[end - 2].len;
             const std::string hay = UpperAscii(std::string_view(line).substr(base, stop - base));
-            const std::string needle = UpperAscii(SearchBytesOf(highlight_));
+            const std::string needle = UpperAscii(*needleBytes);
             for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
                 for (size_t k = first; k < end; ++k)
                     if (cells[k].at >= base + at && cells[k].at < base + at + needle.size())
@@ -165,9 +180,10 @@ void ListBrowser::SetTop(int64_t line) {
 }
 
 bool ListBrowser::Matches(const std::string& line) const {
-    const std::string needle = SearchBytesOf(searchText_);
-    if (caseSensitive_) return line.find(needle) != std::string::npos;
-    return UpperAscii(line).find(needle) != std::string::npos;
+    const std::optional<std::string> needle = SearchBytesOf(searchText_);
+    if (!needle) return false;
+    if (caseSensitive_) return line.find(*needle) != std::string::npos;
+    return UpperAscii(line).find(*needle) != std::string::npos;
 }
 
 bool LeaveRequested(Input& in, bool closedInputLeaves) {
@@ -218,25 +234,25 @@ int64_t ListBrowser::FindLine(int64_t first, int64_t last, bool forward) {
 
 void ListBrowser::SearchForward() {
     if (searchText_.empty()) return;
-    ShowStatusText("Searching forward for \"" + searchText_ + "\"");
+    ShowStatusText("Searching forward for \"" + Utf8ToCp437(searchText_) + "\"");
     abortPolled_ = false;
     const int64_t n = top_ < total_ ? FindLine(top_ + 1, total_, true) : 0;
     if (n > 0) SetTop(n);
-    else if (n == 0) ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
+    else if (n == 0) ctx_.dialogs.ShowMessage("|\"" + Utf8ToCp437(searchText_) + "\" Not Found.|");
 }
 
 void ListBrowser::SearchBackward() {
     if (searchText_.empty()) return;
-    ShowStatusText("Searching backwards for \"" + searchText_ + "\"");
+    ShowStatusText("Searching backwards for \"" + Utf8ToCp437(searchText_) + "\"");
     abortPolled_ = false;
     const int64_t n = top_ > 1 ? FindLine(top_ - 1, 1, false) : 0;
     if (n > 0) SetTop(n);
-    else if (n == 0) ctx_.dialogs.ShowMessage("|\"" + searchText_ + "\" Not Found.|");
+    else if (n == 0) ctx_.dialogs.ShowMessage("|\"" + Utf8ToCp437(searchText_) + "\" Not Found.|");
 }
 
 void ListBrowser::StartSearch(bool caseSensitive) {
-    std::string answer = PromptLine("Search for:");
-    if (answer.size() > kMaxText) answer.resize(kMaxText);
+    // Typed as UTF-8, so that it can hold what a UTF-8 file has beyond CP437.
+    const std::string answer = FirstChars(PromptLine("Search for:"), kMaxText);
     const bool changed = answer != highlight_;
     highlight_ = answer;
     caseSensitive_ = caseSensitive;

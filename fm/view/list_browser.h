@@ -35,6 +35,7 @@ public:
     virtual uint8_t GetViewerKey();
     // Draws the status, reads one key and acts on it; returns the key (Esc ends the viewer).
     virtual uint8_t HandleKey();
+    // Asks on the prompt line; the answer as typed, in UTF-8.
     virtual std::string PromptLine(std::string_view) { return {}; }
     virtual void ShowStatusText(std::string_view) {}
     virtual void SearchForward();
@@ -60,6 +61,7 @@ public:
     int Width() const { return width_; }
     int AutoDelay() const { return delay_; }
     bool AutoScrolling() const { return autoActive_; }
+    // As typed (UTF-8); the search text upper-cased unless the search is case-sensitive.
     const std::string& SearchText() const { return searchText_; }
     const std::string& HighlightText() const { return highlight_; }
 
@@ -71,8 +73,9 @@ protected:
     void SetEncoding(TextEncoding enc) { encoding_ = enc; }
     // A key the browser itself does not use, for the viewer derived from it.
     virtual void OtherKey(uint8_t) {}
-    // The search text as the lines' bytes hold it.
-    std::string SearchBytesOf(std::string_view text) const { return SearchBytes(text, encoding_); }
+    // A typed text as the lines' bytes hold it; nothing when they cannot (a
+    // character CP437 lacks in a CP437 text), and then it matches nothing.
+    std::optional<std::string> SearchBytesOf(std::string_view text) const { return SearchBytes(text, encoding_); }
     // The first line in first..last (forward) or first down to last (backward) that the
     // search text matches; 0 when none, -1 when the user stopped the search.
     // A viewer with a faster way may replace it.

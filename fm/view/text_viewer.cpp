@@ -87,8 +87,9 @@ void TextViewer::ShowStatusText(std::string_view text) {
 
 int64_t TextViewer::FindLine(int64_t first, int64_t last, bool forward) {
     // The bytes are scanned in bulk; a line is judged as shown, TABs expanded.
-    const std::string text = SearchBytesOf(SearchText());
-    const LineSearch search{text, !CaseSensitive(), true};
+    const std::optional<std::string> text = SearchBytesOf(SearchText());
+    if (!text) return 0;
+    const LineSearch search{*text, !CaseSensitive(), true};
     const int64_t found = file_->Find(first, forward, search, [&](int64_t n) { return Matches(GetLine(n)); },
                                       [&] { return SearchAborted(); });
     file_->ClearError();

@@ -15,7 +15,8 @@ namespace wyn {
 class ViewerDialogs {
 public:
     virtual ~ViewerDialogs() = default;
-    // An input field of width columns at (col, row); returns what was typed, "" on Esc.
+    // An input field of width columns at (col, row) that takes any character;
+    // returns what was typed as UTF-8, "" on Esc.
     virtual std::string ReadField(int col, int row, int width) = 0;
     // The centred message box; "|" separates its lines.
     virtual void ShowMessage(std::string_view text) = 0;

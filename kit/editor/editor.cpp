@@ -115,6 +115,12 @@ int Editor::Run() {
         if (const int code = FindBinding(k, second)) return code;
         if (k == key::kEsc) return kEditorQuit;
         if (input_.InputClosed()) return kEditorQuit;
+        // A typed character goes in as itself, even where its CP437 byte is also the
+        // code of a key (85h "à" is the left button's code, 8Bh "ï" F11's).
+        if (const char32_t uc = input_.CharOf(k)) {
+            TypeChar(k, uc);
+            continue;
+        }
         if (k == kCtrlK) BlockCommand(second);
         else if (k == kCtrlQ) QuickCommand(second);
         else Key(k);
@@ -241,11 +247,17 @@ void Editor::QuickCommand(uint8_t letter) {
 
 // ---- editing ----
 
-void Editor::TypeChar(uint8_t ch) {
+void Editor::TypeChar(uint8_t ch, char32_t uc) {
     const TextPos c = cursor_;
-    // Keys come as CP437; a UTF-8 text takes the character itself.
+    // A UTF-8 text takes the character itself; a CP437 text its byte, which is '?'
+    // for a character code page 437 lacks, so the file never gets UTF-8 in it.
     std::string s(1, static_cast<char>(ch));
-    if (encoding_ == TextEncoding::Utf8 && ch >= 0x80) s = Cp437ToUtf8(s);
+    if (encoding_ == TextEncoding::Utf8 && uc >= 0x80) {
+        s.clear();
+        AppendUtf8(s, uc);
+    } else if (encoding_ == TextEncoding::Utf8 && ch >= 0x80) {
+        s = Cp437ToUtf8(s);
+    }
     const bool replace = !settings_.insert && c.col < text_.Length(c.line);
     const size_t replaced = replace ? CharAt(text_.Text(c.line), c.col, encoding_).len : 0;
     const TextPos end = Change(c, TextPos{c.line, c.col + replaced}, TextPiece::Plain(s), !replace);

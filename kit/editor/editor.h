@@ -109,7 +109,8 @@ private:
         EditorKeys keys;
     };
     struct SearchState {
-        std::string find, replace, options;
+        std::string find, replace;  // as typed, UTF-8
+        std::string options;
         bool replacing = false;
         bool any = false;
     };
@@ -125,7 +126,8 @@ private:
     void Key(uint8_t k);
     void BlockCommand(uint8_t letter);
     void QuickCommand(uint8_t letter);
-    void TypeChar(uint8_t c);
+    // c is the key's CP437 byte; uc the character it typed, when the key said (0: c alone).
+    void TypeChar(uint8_t c, char32_t uc = 0);
     void Wrap();
     void Enter();
     void Backspace();
@@ -143,7 +145,8 @@ private:
     void AskFind(bool replacing);
     void RunSearch(bool repeat);
     std::optional<TextPos> FindFrom(TextPos from, bool backward, bool ignoreCase, const std::string& what) const;
-    std::optional<std::string> Prompt(std::string_view label, std::string_view value);
+    // anyCharacter: the field takes (and value and the answer are) UTF-8.
+    std::optional<std::string> Prompt(std::string_view label, std::string_view value, bool anyCharacter);
     int AskReplace();  // 0 yes, 1 no, 2 stop
     void Message(std::string_view text);
 

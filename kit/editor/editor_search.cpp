@@ -6,6 +6,7 @@
 #include "kit/editor/editor.h"
 #include "kit/form.h"
 #include "platform/ascii_case.h"
+#include "platform/cp437.h"
 
 namespace wyn {
 
@@ -47,7 +48,7 @@ std::optional<TextPos> Editor::FindFrom(TextPos from, bool backward, bool ignore
     return std::nullopt;
 }
 
-std::optional<std::string> Editor::Prompt(std::string_view label, std::string_view value) {
+std::optional<std::string> Editor::Prompt(std::string_view label, std::string_view value, bool anyCharacter) {
     VideoModel& video = input_.host().console.Video();
     const std::string text = std::string(label) + " ";
     video.Fill(left_, topRow_, right_, topRow_, ' ', settings_.promptAttr);
@@ -58,6 +59,7 @@ std::optional<std::string> Editor::Prompt(std::string_view label, std::string_vi
     TextFieldOptions opt;
     opt.width = width;
     opt.maxLength = 80;
+    opt.anyCharacter = anyCharacter;
     std::string answer;
     form.AddText(col, topRow_, value, opt, &answer);
     const FormResult r = form.Run();
@@ -92,15 +94,16 @@ void Editor::Message(std::string_view text) {
 }
 
 void Editor::AskFind(bool replacing) {
-    const std::optional<std::string> find = Prompt("Find:", search_.find);
+    // The texts take any character, for what a UTF-8 text holds beyond CP437.
+    const std::optional<std::string> find = Prompt("Find:", search_.find, true);
     if (!find || find->empty()) return;
     std::string replace;
     if (replacing) {
-        const std::optional<std::string> r = Prompt("Replace with:", search_.replace);
+        const std::optional<std::string> r = Prompt("Replace with:", search_.replace, true);
         if (!r) return;
         replace = *r;
     }
-    const std::optional<std::string> options = Prompt("Options (U B G N):", search_.options);
+    const std::optional<std::string> options = Prompt("Options (U B G N):", search_.options, false);
     if (!options) return;
     search_ = SearchState{*find, replace, *options, replacing, true};
     RunSearch(false);
@@ -108,9 +111,12 @@ void Editor::AskFind(bool replacing) {
 
 void Editor::RunSearch(bool repeat) {
     if (!search_.any) return;
-    // Typed in CP437; a UTF-8 text holds the same characters in its own bytes.
-    const std::string what = SearchBytes(search_.find, encoding_);
-    const std::string replacement = SearchBytes(search_.replace, encoding_);
+    // A text in CP437 may be unable to hold what was typed: then nothing matches, and
+    // a replacement gets '?' where typing would.
+    const std::optional<std::string> findBytes = SearchBytes(search_.find, encoding_);
+    const std::string what = findBytes.value_or(std::string());
+    const std::string replacement = TypedBytes(search_.replace, encoding_);
+    const std::string shownFind = Utf8ToCp437(search_.find);  // messages are CP437
     const bool backward = HasOption(search_.options, 'B');
     const bool ignoreCase = HasOption(search_.options, 'U');
     // The whole text is searched the first time only; a repeat goes on from the cursor.
@@ -120,7 +126,7 @@ void Editor::RunSearch(bool repeat) {
     if (!search_.replacing) {
         const std::optional<TextPos> found = FindFrom(from, backward, ignoreCase, what);
         if (!found) {
-            Message("|\"" + search_.find + "\" Not Found.|");
+            Message("|\"" + shownFind + "\" Not Found.|");
             return;
         }
         MoveTo(backward ? *found : TextPos{found->line, found->col + what.size()});
@@ -150,7 +156,7 @@ void Editor::RunSearch(bool repeat) {
         if (!global) break;
     }
     group_ = 0;
-    if (matches == 0) Message("|\"" + search_.find + "\" Not Found.|");
+    if (matches == 0) Message("|\"" + shownFind + "\" Not Found.|");
 }
 
 }  // namespace wyn

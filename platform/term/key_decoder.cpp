@@ -170,9 +170,22 @@ std::optional<KeyEvent> Ev(int scan, int ascii) {
     return KeyEvent{static_cast<uint8_t>(scan), static_cast<uint8_t>(ascii)};
 }
 
+std::optional<KeyEvent> BiosCode(TermKey key, char32_t cp, uint8_t mods);
+
 }  // namespace
 
 std::optional<KeyEvent> BiosKeyFor(TermKey key, char32_t cp, uint8_t mods) {
+    std::optional<KeyEvent> k = BiosCode(key, cp, mods);
+    // A key whose code is a printable byte types a character; which one, the
+    // code point says even where the byte cannot.
+    if (k && k->ascii >= 0x20 && k->ascii != 0x7F)
+        k->uc = key == TermKey::Char || key == TermKey::KpDigit ? cp : Cp437ToUnicode(k->ascii);
+    return k;
+}
+
+namespace {
+
+std::optional<KeyEvent> BiosCode(TermKey key, char32_t cp, uint8_t mods) {
     const bool shift = mods & kModShift, alt = mods & kModAlt, ctrl = mods & kModCtrl;
     const int k = static_cast<int>(key);
     const int f1 = static_cast<int>(TermKey::F1);
@@ -185,7 +198,7 @@ std::optional<KeyEvent> BiosKeyFor(TermKey key, char32_t cp, uint8_t mods) {
         return Ev((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i, 0);
     }
     if (k >= f1 + 12 && k <= static_cast<int>(TermKey::F24))  // F13..F24 are Shift-F1..F12
-        return BiosKeyFor(static_cast<TermKey>(k - 12), cp, mods | kModShift);
+        return BiosCode(static_cast<TermKey>(k - 12), cp, mods | kModShift);
     for (const NavScans& n : kNavScans) {
         if (n.key != key) continue;
         if (alt) return n.alt ? Ev(n.alt, 0) : std::nullopt;
@@ -240,8 +253,13 @@ std::optional<KeyEvent> BiosKeyFor(TermKey key, char32_t cp, uint8_t mods) {
         return Ev(ScanCodeForChar(static_cast<uint8_t>(c)), c);
     }
     if (alt || ctrl) return std::nullopt;
-    return Ev(0, UnicodeToCp437(cp));
+    // A character whose CP437 byte is a control code (the glyphs of 01h-1Fh and 7Fh)
+    // must not act as that control key: typing an arrow glyph is no Ctrl-Y.
+    const uint8_t b = UnicodeToCp437(cp);
+    return Ev(0, b < 0x20 || b == 0x7F ? '?' : b);
 }
+
+}  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes) {
     buf_.append(bytes);

@@ -616,6 +616,8 @@ TEST(RunInWindow, KeysBecomeTerminalBytes) {
     EXPECT_EQ(ChildKeyBytes(KeyEvent{0x48, 0}), "\x1b[A");
     EXPECT_EQ(ChildKeyBytes(KeyEvent{0x48, 0xE0}), "\x1b[A");
     EXPECT_EQ(ChildKeyBytes(KeyEvent{0, 0x82}), "\xC3\xA9");  // é
+    EXPECT_EQ(ChildKeyBytes(KeyEvent{0, '?', U'\u20ac'}), "\xE2\x82\xAC") << "a character CP437 lacks";
+    EXPECT_EQ(ChildKeyBytes(KeyEvent{0, '?', U'?'}), "?");
     EXPECT_EQ(ChildKeyBytes(KeyEvent{0x3B, 0}), "");
 }
 

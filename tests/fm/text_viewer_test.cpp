@@ -541,8 +541,8 @@ TEST(TextViewer, SearchMatchesUtf8TextAsShown) {
     std::string text;
     for (int i = 1; i <= 40; ++i) text += i == 31 ? "un CAFÉ, un café\r\n" : "ligne " + std::to_string(i) + " — rien\r\n";
     auto v = h.Open(text);
-    // The field gives CP437 as typed; ASCII letters fold, "é" matches "é" only.
-    h.dialogs.answers = {"caf\x82"};
+    // The field gives UTF-8 as typed; ASCII letters fold, "é" matches "é" only.
+    h.dialogs.answers = {"café"};
     h.Press(*v, key::kF3);
     EXPECT_EQ(v->Top(), 31);
     EXPECT_EQ(h.Utf8Row(2, 1, 16), "un CAFÉ, un café");
@@ -556,6 +556,40 @@ TEST(TextViewer, SearchMatchesUtf8TextAsShown) {
     h.Press(*v, kCtrlF4);
     EXPECT_EQ(v->Top(), 30);
     EXPECT_TRUE(h.dialogs.messages.empty());
+}
+
+// What a UTF-8 terminal types beyond CP437 is searched for as itself in a UTF-8
+// file; a CP437 file cannot hold it, so it is not found there (not taken for '?').
+TEST(TextViewer, SearchForCharactersCp437Lacks) {
+    EncodingHarness h;
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += i == 20 ? "prix: 5 \u20ac, \u6f22\u5b57\r\n" : "ligne " + std::to_string(i) + "?\r\n";
+    auto v = h.Open(text);
+    h.dialogs.answers = {"5 \u20ac"};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 20);
+    EXPECT_EQ(h.Utf8Row(2, 1, 16), "prix: 5 €, 漢字 ");
+    EXPECT_EQ(h.At(9, 2), (Cell{'?', ListBrowser::kMatchColour, U'\u20ac'})) << "the match shows its character";
+    EXPECT_EQ(h.At(10, 2).attr, ListBrowser::kTextColour);
+    h.Press(*v, key::kHome);
+    h.dialogs.answers = {"\u5b57"};
+    h.Press(*v, kCtrlF3);
+    EXPECT_EQ(v->Top(), 20);
+    EXPECT_EQ(h.At(14, 2).attr, ListBrowser::kMatchColour);
+    EXPECT_EQ(h.At(15, 2).attr, ListBrowser::kMatchColour) << "both cells of the wide character";
+    EXPECT_TRUE(h.dialogs.messages.empty());
+
+    EncodingHarness c;
+    auto w = c.Open("why?\r\ncaf\x82 5 ?\r\n" + Numbered(30));
+    ASSERT_EQ(w->Encoding(), TextEncoding::Cp437);
+    c.dialogs.answers = {"5 \u20ac"};
+    c.Press(*w, key::kF3);
+    EXPECT_EQ(w->Top(), 1);
+    EXPECT_EQ(c.dialogs.messages, std::vector<std::string>{"|\"5 ?\" Not Found.|"}) << "messages are CP437";
+    EXPECT_EQ(c.At(8, 3).attr, ListBrowser::kTextColour) << "no '?' is highlighted";
+    c.dialogs.answers = {"\u00e9"};
+    c.Press(*w, key::kF3);
+    EXPECT_EQ(w->Top(), 2) << "a letter CP437 has is found as its byte";
 }
 
 TEST(TextViewer, ScrollsSidewaysOverWideAndMultiByteCharacters) {

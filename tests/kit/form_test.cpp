@@ -6,6 +6,7 @@
 #include "kit/help.h"
 #include "kit/window.h"
 #include "kit_host.h"
+#include "support/key_events.h"
 
 namespace wyn {
 namespace {
@@ -130,6 +131,115 @@ TEST_F(FormTest, ALongValueIsNeverCutShort) {
         EXPECT_EQ(value, longValue.substr(0, 126));
         EXPECT_EQ(host.console.Beeps().size(), 1u);
     }
+}
+
+// A field for any character: what a UTF-8 terminal types goes in whole, shows
+// in its cells (a wide character in two) and comes back as UTF-8.
+TEST_F(FormTest, AnyCharacterFieldTakesWhatCp437Lacks) {
+    std::string value;
+    Form f(h.input);
+    TextFieldOptions opt{12, 20};
+    opt.anyCharacter = true;
+    f.AddText(10, 5, "", opt, &value);
+    test::PushTyped(h.console, "a\u20ac\u6f22\u00e9\u00e0");
+    int cursorCol = 0;
+    h.input.AddIdleTask([&] {
+        if (cursorCol == 0) cursorCol = v.CursorCol();
+    });
+    h.CaptureWhenIdle();
+    EXPECT_FALSE(f.Run().accepted);
+    EXPECT_EQ(h.SeenAt(10, 5).ch, 'a');
+    EXPECT_EQ(h.SeenAt(11, 5), (Cell{'?', 0x70, U'\u20ac'}));
+    EXPECT_EQ(h.SeenAt(12, 5), (Cell{'?', 0x70, U'\u6f22'}));
+    EXPECT_EQ(h.SeenAt(13, 5).uc, kWideTail);
+    EXPECT_EQ(h.SeenAt(14, 5), (Cell{0x82, 0x70, U'\u00e9'}));
+    EXPECT_EQ(h.SeenAt(15, 5), (Cell{0x85, 0x70, U'\u00e0'})) << "typed, not taken for a click";
+    EXPECT_EQ(cursorCol, 16) << "the wide character moved the cursor two cells";
+    EXPECT_EQ(h.console.Beeps().size(), 0u);
+
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<uint8_t> keys;
+        std::string typed;  // UTF-8
+        std::string expect;
+    } cases[] = {
+        {"a UTF-8 value comes back as it went in", "caf\u00e9 \u201cq\u201d", {}, "", "caf\u00e9 \u201cq\u201d"},
+        {"typed at the end", "\u20ac", {}, "\U0001f600!", "\u20ac\U0001f600!"},
+        {"backspace takes a whole character", "a\u6f22", {k::kBackspace}, "", "a"},
+        {"del and overwrite, one character each", "\u6f22\u5b57x", {k::kHome, k::kDel, k::kIns}, "\u20acy",
+         "\u20acy"},
+        {"ctrl-y empties", "\u6f22", {kCtrlY}, "\u00e9", "\u00e9"},
+        {"length counts characters", "\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22", {}, "\u6f22\u6f22\u6f22",
+         "\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22"},
+    };
+    for (const Case& c : cases) {
+        KitHost host;
+        std::string got;
+        Form form(host.input);
+        TextFieldOptions o{6, 9};
+        o.anyCharacter = true;
+        form.AddText(1, 1, c.start, o, &got);
+        for (uint8_t key : c.keys) host.Key(key);
+        test::PushTyped(host.console, c.typed);
+        host.Key(k::kEnter);
+        EXPECT_TRUE(form.Run().accepted) << c.name;
+        EXPECT_EQ(form.Text(0), c.expect) << c.name;
+        EXPECT_EQ(got, c.start == c.expect && c.keys.empty() && c.typed.empty() ? "" : c.expect) << c.name;
+    }
+}
+
+TEST_F(FormTest, AnyCharacterFieldScrollsByCellsAndNeverShowsHalfACharacter) {
+    Form f(h.input);
+    TextFieldOptions opt{5, 20};
+    opt.anyCharacter = true;
+    f.AddText(10, 5, "", opt);
+    test::PushTyped(h.console, "\u6f22\u5b57\u6f22\u5b57");  // eight cells
+    int cursorCol = 0;
+    h.input.AddIdleTask([&] {
+        if (cursorCol == 0) cursorCol = v.CursorCol();
+    });
+    h.CaptureWhenIdle();
+    f.Run();
+    // The last two characters and the cursor's cell; the one before would need a sixth.
+    EXPECT_EQ(h.SeenAt(10, 5).uc, U'\u6f22');
+    EXPECT_EQ(h.SeenAt(12, 5).uc, U'\u5b57');
+    EXPECT_EQ(h.SeenAt(13, 5).uc, kWideTail);
+    EXPECT_EQ(h.SeenAt(14, 5), (Cell{' ', 0x70}));
+    EXPECT_EQ(cursorCol, 14);
+
+    // From Home the first characters show, and one cut by the right edge is a blank.
+    KitHost host;
+    Form g(host.input);
+    g.AddText(10, 5, "ab\u6f22\u5b57", opt);
+    host.Key(k::kHome);
+    host.CaptureWhenIdle();
+    g.Run();
+    EXPECT_EQ(host.SeenAt(11, 5).ch, 'b');
+    EXPECT_EQ(host.SeenAt(12, 5).uc, U'\u6f22');
+    EXPECT_EQ(host.SeenAt(13, 5).uc, kWideTail);
+    EXPECT_EQ(host.SeenAt(14, 5), (Cell{' ', 0x70})) << "half a character is not shown";
+}
+
+// Other fields take ASCII; a character beyond it is refused, never taken for a
+// '?' (a wildcard in a name) or for the key its CP437 byte is the code of.
+TEST_F(FormTest, PlainFieldsRefuseCharactersBeyondAscii) {
+    std::string value = "ab";
+    bool pressed = false;
+    Form f(h.input);
+    f.AddText(1, 1, value, TextFieldOptions{6, 9}, &value);
+    ButtonOptions b;
+    b.hot = 'T';
+    b.role = ButtonRole::Command;
+    b.action = [&](Form&) { pressed = true; };
+    f.AddButton(1, 3, "Test", b);
+    // The euro sign comes as '?'; "ö" as 94h, Alt-T's code; "à" as 85h, the left button's.
+    test::PushTyped(h.console, "\u20ac\u00f6\u00e0c");
+    h.Key(k::kEnter);
+    EXPECT_TRUE(f.Run().accepted);
+    EXPECT_EQ(value, "abc");
+    EXPECT_FALSE(pressed);
+    EXPECT_EQ(h.console.Beeps().size(), 3u);
 }
 
 TEST_F(FormTest, CapitalsOption) {

@@ -75,9 +75,25 @@ TEST(TextCells, TabStopsCountCellsAndTheLimitNeverSplitsACharacter) {
         EXPECT_EQ(ExpandTabsIn(c.line, 8, c.enc, c.max), c.want) << testing::PrintToString(c.line);
 }
 
-TEST(TextCells, SearchTextTypedInCp437BecomesUtf8) {
-    EXPECT_EQ(SearchBytes("CAF\x82", TextEncoding::Utf8), "CAF\xC3\xA9");
-    EXPECT_EQ(SearchBytes("CAF\x82", TextEncoding::Cp437), "CAF\x82");
+// Typed text arrives as UTF-8; a CP437 text holds it as CP437 bytes, or cannot.
+TEST(TextCells, TypedTextAsEachEncodingHoldsIt) {
+    struct Case {
+        std::string typed;
+        std::optional<std::string> utf8Search, cp437Search;
+        std::string cp437Typed;
+    } cases[] = {
+        {"CAF\u00c9", "CAF\xC3\x89", "CAF\x90", "CAF\x90"},
+        {"why?", "why?", "why?", "why?"},
+        {"5 \u20ac", "5 \xE2\x82\xAC", std::nullopt, "5 ?"},
+        {"\u6f22\u5b57", "\xE6\xBC\xA2\xE5\xAD\x97", std::nullopt, "??"},
+        {"\u2193 \u2592", "\xE2\x86\x93 \xE2\x96\x92", "\x19 \xB1", "\x19 \xB1"},  // as CP437 shows them
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SearchBytes(c.typed, TextEncoding::Utf8), c.utf8Search) << c.typed;
+        EXPECT_EQ(SearchBytes(c.typed, TextEncoding::Cp437), c.cp437Search) << c.typed;
+        EXPECT_EQ(TypedBytes(c.typed, TextEncoding::Utf8), c.typed) << c.typed;
+        EXPECT_EQ(TypedBytes(c.typed, TextEncoding::Cp437), c.cp437Typed) << c.typed;
+    }
 }
 
 }  // namespace

@@ -85,6 +85,24 @@ TEST(EditorFile, Utf8AndCp437FilesKeepEveryByteNotEdited) {
     EXPECT_EQ(h.tmp.ReadFile("dos.txt"), cp437);
 }
 
+TEST(EditorFile, CharactersCp437LacksAreSavedAsUtf8OnlyInAUtf8File) {
+    FileHarness h;
+    h.tmp.WriteFile("utf8.txt", "caf\xC3\xA9\n");
+    ASSERT_EQ(h.editor.Load(h.dos, "utf8.txt"), kEditLoaded);
+    Play(h, {key::kEnd, Typed{" \u20ac \u6f22"}});
+    h.Finish();
+    ASSERT_EQ(h.editor.Save(h.dos, "utf8.txt"), kDosOk);
+    EXPECT_EQ(h.tmp.ReadFile("utf8.txt"), "caf\xC3\xA9 \xE2\x82\xAC \xE6\xBC\xA2\n");
+
+    // A CP437 file gets no UTF-8 bytes: what it cannot hold is a question mark.
+    h.tmp.WriteFile("dos.txt", "caf\x82\r\n");
+    ASSERT_EQ(h.editor.Load(h.dos, "dos.txt"), kEditLoaded);
+    Play(h, {key::kEnd, Typed{" \u20ac\u00e8"}});
+    h.Finish();
+    ASSERT_EQ(h.editor.Save(h.dos, "dos.txt"), kDosOk);
+    EXPECT_EQ(h.tmp.ReadFile("dos.txt"), "caf\x82 ?\x8A\r\n");
+}
+
 // Every step of a save that can fail leaves the file on disk, the text in the
 // editor, its modified mark and the folder as they were, and says so.
 TEST(EditorFile, EachFailedStepOfASaveLosesNothing) {

@@ -60,17 +60,25 @@ struct EditorHarness {
     std::string Row(int r) { return kit.Video().RowText(r); }
 };
 
-// A script step: a key, or text typed one character at a time.
+// Text typed at a UTF-8 terminal: every character comes with its code point.
+struct Typed {
+    const char* utf8;
+};
+
+// A script step: a key, or text typed one character at a time (CP437 bytes, or Typed).
 struct Step {
-    Step(uint8_t k) : key(k) {}           // NOLINT: steps read best as bare keys
-    Step(const char* t) : text(t) {}      // NOLINT
+    Step(uint8_t k) : key(k) {}                            // NOLINT: steps read best as bare keys
+    Step(const char* t) : text(t) {}                       // NOLINT
+    Step(Typed t) : text(t.utf8), typed(true) {}           // NOLINT
     uint8_t key = 0;
     std::string text;
+    bool typed = false;
 };
 
 inline void Play(EditorHarness& h, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
-        if (s.text.empty()) h.Push(s.key);
+        if (s.typed) PushTyped(h.kit.console, s.text);
+        else if (s.text.empty()) h.Push(s.key);
         else h.Push(s.text);
     }
 }

@@ -72,6 +72,24 @@ TEST(EditorKeys, Utf8TextMovesAndDeletesByCharacters) {
     });
 }
 
+// Characters typed at a UTF-8 terminal go into a UTF-8 text whole; a CP437 text
+// takes their CP437 byte, '?' for those code page 437 lacks, and stays CP437.
+TEST(EditorKeys, TypedCharactersBeyondCp437) {
+    RunCases({
+        {"euro, dash and quotes in UTF-8", "caf\xC3\xA9", {key::kEnd, Typed{" \u20ac \u2014 \u201cq\u201d"}},
+         "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D|"},
+        {"CJK and emoji in UTF-8", "\xC3\xA9", {Typed{"\u6f22\U0001f600"}}, "\xE6\xBC\xA2\xF0\x9F\x98\x80|\xC3\xA9"},
+        {"overwrite takes one character for one", "\xC3\xA9tat", {key::kIns, Typed{"\u20ac\u6f22"}}, "\xE2\x82\xAC\xE6\xBC\xA2|at"},
+        {"backspace takes a typed wide character whole", "\xC3\xA9", {key::kEnd, Typed{"\u6f22"}, key::kBackspace}, "\xC3\xA9|"},
+        // 85h "a grave" is also the left button's code, 84h "a diaeresis" the right one's.
+        {"letters whose byte is a key code are typed", "\xC3\xA9", {key::kEnd, Typed{"\u00e0\u00e4\u00ef"}},
+         "\xC3\xA9\xC3\xA0\xC3\xA4\xC3\xAF|"},
+        {"an arrow glyph is typed, not Ctrl-Y", "\xC3\xA9\nx", {Typed{"\u2193"}}, "\xE2\x86\x93|\xC3\xA9\nx"},
+        {"CP437 text: a letter it has is its byte", "caf", {key::kEnd, Typed{"\u00e9\u00e0"}}, "caf\x82\x85|"},
+        {"CP437 text: one it lacks is a question mark", "caf\x82", {key::kEnd, Typed{" \u20ac\u6f22"}}, "caf\x82 ??|"},
+    });
+}
+
 TEST(EditorKeys, TypingInsertOverwriteAndDeleting) {
     RunCases({
         {"insert", "abc", {key::kRight, "X"}, "aX|bc"},
@@ -170,6 +188,33 @@ TEST(EditorKeys, FindAndReplace) {
         {"replace backwards", "a-b-c", {key::kEnd, kQ, 'a', "-", key::kEnter, "=", key::kEnter, "gnb", key::kEnter},
          "a|=b=c"},
     });
+}
+
+// Find and replace texts take what a UTF-8 terminal types; a CP437 text cannot
+// hold a character code page 437 lacks, so a search for one finds nothing there.
+TEST(EditorKeys, FindAndReplaceCharactersBeyondCp437) {
+    RunCases({
+        {"find a CJK character", "ab \xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2", {key::kRight, kQ, 'f', Typed{"\u6f22"}, key::kEnter, key::kEnter},
+         "ab \xE6\xBC\xA2|\xE5\xAD\x97 \xE6\xBC\xA2"},
+        {"find it again", "ab \xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2",
+         {kQ, 'f', Typed{"\u6f22"}, key::kEnter, key::kEnter, Ctrl('L')}, "ab \xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2|"},
+        {"find the euro sign, ignoring ASCII case", "5 EUR, 5 \xE2\x82\xAC",
+         {kQ, 'f', Typed{"5 \u20ac"}, key::kEnter, "u", key::kEnter}, "5 EUR, 5 \xE2\x82\xAC|"},
+        {"replace a dash by quotes", "a \xE2\x80\x94 b \xE2\x80\x94 c",
+         {kQ, 'a', Typed{"\u2014"}, key::kEnter, Typed{"\u201c\u201d"}, key::kEnter, "gn", key::kEnter},
+         "a \xE2\x80\x9C\xE2\x80\x9D b \xE2\x80\x9C\xE2\x80\x9D| c"},
+        {"CP437 text: a letter it has is found as its byte", "caf\x82!", {kQ, 'f', Typed{"\u00e9"}, key::kEnter, key::kEnter},
+         "caf\x82|!"},
+        {"CP437 text: the euro sign is no question mark", "why? 5 ?", {kQ, 'f', Typed{"\u20ac"}, key::kEnter, key::kEnter},
+         "|why? 5 ?"},
+        {"CP437 text: a replacement it lacks goes in as '?'", "a-b", {kQ, 'a', "-", key::kEnter, Typed{"\u20ac"}, key::kEnter, "gn", key::kEnter},
+         "a?|b"},
+    });
+    EditorHarness h;
+    h.editor.SetText("why?");
+    Play(h, {kQ, 'f', Typed{"\u20ac"}, key::kEnter, key::kEnter});
+    h.Finish();
+    EXPECT_EQ(h.messages, std::vector<std::string>{"|\"?\" Not Found.|"}) << "messages are CP437";
 }
 
 TEST(EditorKeys, NotFoundSaysSoAndStays) {

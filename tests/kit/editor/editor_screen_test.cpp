@@ -41,6 +41,26 @@ TEST(EditorScreen, Utf8TextShowsCharactersInTheirCells) {
     EXPECT_EQ(h.editor.Column(), 8);
 }
 
+TEST(EditorScreen, TypedWideCharacterTakesTwoCellsAndTheCursorGoesPastBoth) {
+    EditorHarness h;
+    h.editor.SetText("\xC3\xA9x\n");
+    Play(h, {key::kRight, Typed{"\u6f22\u20ac"}});
+    h.Finish();
+    VideoModel& v = h.kit.Video();
+    EXPECT_EQ(v.RowUtf8(2, 1, 6), "é漢€x ");
+    EXPECT_EQ(v.Get(2, 2), (Cell{'?', 0x07, U'漢'}));
+    EXPECT_EQ(v.Get(3, 2).uc, kWideTail);
+    EXPECT_EQ(v.Get(4, 2), (Cell{'?', 0x07, U'€'}));
+    EXPECT_EQ(v.CursorCol(), 5);
+    EXPECT_EQ(h.editor.Column(), 5);
+    Play(h, {key::kLeft});
+    h.Finish();
+    EXPECT_EQ(v.CursorCol(), 4) << "back over the euro sign";
+    Play(h, {key::kLeft});
+    h.Finish();
+    EXPECT_EQ(v.CursorCol(), 2) << "back over both cells of the wide character";
+}
+
 TEST(EditorScreen, FollowsTheCursorDownAndSideways) {
     EditorHarness h;
     std::string text;

@@ -162,6 +162,44 @@ TEST(KeyDecoder, EveryKeyInEveryForm) {
     }
 }
 
+// A key that types a character carries it whole; its byte is CP437, '?' where
+// code page 437 has no such character or only a control code for it.
+TEST(KeyDecoder, TypedCharactersCarryTheirCodePoint) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint16_t bios;
+        char32_t uc;
+    } cases[] = {
+        {"letter", "a", 0x1E61, U'a'},
+        {"space", " ", 0x3920, U' '},
+        {"e acute", "\xc3\xa9", 0x0082, U'\u00e9'},
+        {"i diaeresis (82h, F11's code)", "\xc3\xaf", 0x008B, U'\u00ef'},
+        {"euro", "\xe2\x82\xac", 0x003F, U'\u20ac'},
+        {"capital I diaeresis", "\xc3\x8f", 0x003F, U'\u00cf'},
+        {"em dash", "\xe2\x80\x94", 0x003F, U'\u2014'},
+        {"CJK", "\xe6\xbc\xa2", 0x003F, U'\u6f22'},
+        {"emoji", "\xf0\x9f\x98\x80", 0x003F, U'\U0001f600'},
+        {"arrow glyph is no Ctrl-Y", "\xe2\x86\x93", 0x003F, U'\u2193'},
+        {"house glyph is no Ctrl-Backspace", "\xe2\x8c\x82", 0x003F, U'\u2302'},
+        {"kitty euro", "\x1b[8364u", 0x003F, U'\u20ac'},
+        {"kitty shifted e acute", "\x1b[233:201;2u", 0x0090, U'\u00c9'},
+        {"keypad digit", "\x1bOq", 0x4F31, U'1'},
+        {"keypad plus", "\x1b[57413u", 0x4E2B, U'+'},
+        {"Enter", "\r", 0x1C0D, 0},
+        {"Tab", "\t", 0x0F09, 0},
+        {"Ctrl-A", "\x01", 0x1E01, 0},
+        {"Alt-A", "\x1b" "a", 0x1E00, 0},
+        {"F1", "\x1bOP", 0x3B00, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyEvent> keys = Keys(c.bytes);
+        ASSERT_EQ(keys.size(), 1u) << c.what;
+        EXPECT_EQ(keys[0], (KeyEvent{static_cast<uint8_t>(c.bios >> 8), static_cast<uint8_t>(c.bios & 0xFF), c.uc}))
+            << c.what << std::hex << ": got " << (keys[0].scan << 8 | keys[0].ascii) << " U+" << static_cast<uint32_t>(keys[0].uc);
+    }
+}
+
 TEST(KeyDecoder, SequencesInARowAllCome) {
     std::string all;
     for (const KeyCase& c : kKeyCases)
