@@ -7,7 +7,9 @@
 //     to decode the same data as a -lh1- member.
 // Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (for a quick look).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +134,37 @@ void BM_CpOfTheFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
+// A fresh copy of the big file, on the disk as a user's file is before it is
+// encrypted: a file the kernel has not written yet costs far less to delete.
+void FreshPlainCopy(const fs::path& to) {
+    fs::copy_file(BigFile(), to, fs::copy_options::overwrite_existing);
+    const int fd = open(to.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// What Quick encryption does to the disk, done with the shell's tools: a copy
+// beside the file, flushed, read back for its checksum, the file deleted and
+// the copy renamed to its name (all but the enciphering).
+void BM_SameJobWithShellTools(benchmark::State& state) {
+    const fs::path plain = Folder() / "plain.dat", temp = Folder() / "plain.tmp";
+    const std::string p = "'" + plain.string() + "'", t = "'" + temp.string() + "'";
+    const std::string cmd = "cp " + p + " " + t + " && sync " + t + " && cksum " + t + " >/dev/null && rm " + p +
+                            " && mv " + t + " " + p;
+    const double before = ChildCpuSeconds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshPlainCopy(plain);
+        state.ResumeTiming();
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("the shell tools failed");
+    }
+    ReportChildCpu(state, before);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
+}
+BENCHMARK(BM_SameJobWithShellTools)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
 void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
@@ -139,7 +172,7 @@ void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     const wyn::Password password("Benchmark");
     for (auto _ : state) {
         state.PauseTiming();
-        fs::copy_file(BigFile(), Folder() / "plain.dat", fs::copy_options::overwrite_existing);
+        FreshPlainCopy(Folder() / "plain.dat");
         state.ResumeTiming();
         wyn::CryptJob job(dos, ui, eraser, 1, true);
         if (job.EncryptFile(password, "C:\\PLAIN.DAT") != wyn::CryptFileResult::Done)
