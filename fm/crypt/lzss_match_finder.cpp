@@ -134,8 +134,8 @@ void MatchFinder::RunWide(Searcher& s) {
     for (int64_t k = s.next; k < limit; ++k) {
         s.mine[n] = k;
         n += s.keeps[text[node(k)]];
+        s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = 0;
     }
-    for (int64_t k = std::max<int64_t>(s.next, 0); k < limit; ++k) s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = 0;
     for (size_t i = 0; i < n; ++i) {
         const int64_t k = s.mine[i];
         while (s.count > 0 && s.alive[s.head] + kLifetime <= k) {
