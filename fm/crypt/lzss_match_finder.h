@@ -30,7 +30,7 @@ namespace wyn::lzss {
 class MatchFinder {
 public:
     // The most bytes a piece may hold; every piece but the last holds this many.
-    static constexpr size_t kPieceSize = 32 * 1024;
+    static constexpr size_t kPieceSize = 16 * 1024;
 
     // searchers: 1, or 2 for a second thread (1 when no thread can be made).
     explicit MatchFinder(int searchers);
@@ -57,7 +57,7 @@ private:
     static constexpr size_t kFoundRing = 4 * kPieceSize;
     // The shared ring of two searchers: a new piece must not reach the N
     // positions before the first one a round searches.
-    static constexpr size_t kWideRing = 1 << 16;
+    static constexpr size_t kWideRing = 1 << 15;
     static_assert(kWideRing >= kPieceSize + N + 2 * F);
 
     // One of two searchers. Each writes what it found into a ring of its own (0

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace wyn::lzss {
 
@@ -45,7 +46,7 @@ class TreeSet {
 public:
     // Empties every tree.
     void Clear() {
-        for (int i = NIL + 1; i <= NIL + 256; ++i) Right(i) = NIL;
+        for (int i = NIL + 1; i <= NIL + 256; ++i) child_[i][1] = Link(NIL);
     }
 
     // Inserts the string at ring position r of text and finds the longest match
@@ -63,7 +64,7 @@ public:
         const uint64_t keyOrder = __builtin_bswap64(keyWord);
         int p = NIL + 1 + key[0];
         int right = 1;
-        child_[r][0] = child_[r][1] = NIL;
+        child_[r][0] = child_[r][1] = Link(NIL);
         uint32_t best = 0;
         int q = Right(p);
         while (q != NIL) {
@@ -71,9 +72,10 @@ public:
             // The node's key word and both its children load together; the
             // comparison then only picks a child, so the next step waits for
             // one load, not two in a row.
-            uint64_t word, children;
+            uint64_t word;
+            Pair children;
             std::memcpy(&word, text + p + 1, 8);
-            std::memcpy(&children, child_[p].data(), 8);
+            std::memcpy(&children, child_[p].data(), sizeof children);
             int i;
             if (const uint64_t diff = keyWord ^ word; diff != 0) [[likely]] {
                 i = 1 + std::countr_zero(diff) / 8;
@@ -88,20 +90,20 @@ public:
             if (i >= F) [[unlikely]] {
                 // A full-length match: the new node takes the old one's place.
                 dad_[r] = dad_[p];
-                child_[r][0] = Left(p);
-                child_[r][1] = Right(p);
-                dad_[Left(p)] = r;
-                dad_[Right(p)] = r;
+                child_[r][0] = child_[p][0];
+                child_[r][1] = child_[p][1];
+                dad_[Left(p)] = Link(r);
+                dad_[Right(p)] = Link(r);
                 ReplaceInParent(p, r);
                 p = NIL;
                 break;
             }
             // child_[p][right], read from the word loaded above (little-endian: left is the low half).
-            q = static_cast<int>(static_cast<uint32_t>(children >> (32 * right)));
+            q = static_cast<int>(static_cast<Link>(children >> (kLinkBits * right)));
         }
         if (p != NIL) {
-            child_[p][right] = r;
-            dad_[r] = p;
+            child_[p][right] = Link(r);
+            dad_[r] = Link(p);
         }
         return Found{(best << 8) | key[0]};
     }
@@ -121,13 +123,13 @@ public:
                 do {
                     q = Right(q);
                 } while (Right(q) != NIL);
-                Right(dad_[q]) = Left(q);
+                child_[dad_[q]][1] = child_[q][0];
                 dad_[Left(q)] = dad_[q];
-                Left(q) = Left(p);
-                dad_[Left(p)] = q;
+                child_[q][0] = child_[p][0];
+                dad_[Left(p)] = Link(q);
             }
-            Right(q) = Right(p);
-            dad_[Right(p)] = q;
+            child_[q][1] = child_[p][1];
+            dad_[Right(p)] = Link(q);
         }
         dad_[q] = dad_[p];
         ReplaceInParent(p, q);
@@ -135,22 +137,25 @@ public:
 
     // Marks ring positions from..to-1 as in no tree.
     void Untracked(int from, int to) {
-        for (int i = from; i < to; ++i) dad_[i] = NIL;
+        for (int i = from; i < to; ++i) dad_[i] = Link(NIL);
     }
 
 private:
     static constexpr int NIL = RingSize;  // no tree node; the roots follow it
 
-    int& Left(int p) { return child_[p][0]; }
-    int& Right(int p) { return child_[p][1]; }
+    // Links are as narrow as the ring allows, so the trees' part of the
+    // first-level cache stays small.
+    using Link = std::conditional_t<RingSize + 257 <= 0xFFFF, uint16_t, uint32_t>;
+    using Pair = std::conditional_t<sizeof(Link) == 2, uint32_t, uint64_t>;
+    static constexpr int kLinkBits = 8 * sizeof(Link);
+
+    int Left(int p) const { return child_[p][0]; }
+    int Right(int p) const { return child_[p][1]; }
 
     // Node q takes p's place under p's parent; p leaves the tree.
     void ReplaceInParent(int p, int q) {
-        if (Right(dad_[p]) == p)
-            Right(dad_[p]) = q;
-        else
-            Left(dad_[p]) = q;
-        dad_[p] = NIL;
+        child_[dad_[p]][Right(dad_[p]) == p ? 1 : 0] = Link(q);
+        dad_[p] = Link(NIL);
     }
 
     // For keys that agree in bytes 1..8: how many leading bytes (up to F) a and b
@@ -176,8 +181,8 @@ private:
     }
 
     // Ring positions, NIL, then the 256 roots (one per first byte).
-    alignas(8) std::array<std::array<int, 2>, RingSize + 257> child_{};
-    std::array<int, RingSize + 1> dad_{};
+    alignas(sizeof(Pair)) std::array<std::array<Link, 2>, RingSize + 257> child_{};
+    std::array<Link, RingSize + 1> dad_{};
 };
 
 // The published ring: N bytes, a position leaving and one entering at each step.
