@@ -7,7 +7,9 @@
 //     to decode the same data as a -lh1- member.
 // Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (for a quick look).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,13 +91,16 @@ public:
     wyn::OpScreen* Screen() override { return nullptr; }
 };
 
-// CPU seconds (user and system) of the children that have ended so far.
-double ChildCpuSeconds() {
+// CPU seconds (user and system) of getrusage's who so far.
+double CpuSeconds(int who) {
     rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
+    getrusage(who, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+// Those of the children that have ended, and of this process's threads.
+double ChildCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
+double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
 
 // A reference tool's own CPU time per run, in ms: on a loaded machine wall
 // times say more about the other users than about the tool.
@@ -129,6 +134,37 @@ void BM_CpOfTheFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
+// A fresh copy of the big file, on the disk as a user's file is before it is
+// encrypted: a file the kernel has not written yet costs far less to delete.
+void FreshPlainCopy(const fs::path& to) {
+    fs::copy_file(BigFile(), to, fs::copy_options::overwrite_existing);
+    const int fd = open(to.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// What Quick encryption does to the disk, done with the shell's tools: a copy
+// beside the file, flushed, read back for its checksum, the file deleted and
+// the copy renamed to its name (all but the enciphering).
+void BM_SameJobWithShellTools(benchmark::State& state) {
+    const fs::path plain = Folder() / "plain.dat", temp = Folder() / "plain.tmp";
+    const std::string p = "'" + plain.string() + "'", t = "'" + temp.string() + "'";
+    const std::string cmd = "cp " + p + " " + t + " && sync " + t + " && cksum " + t + " >/dev/null && rm " + p +
+                            " && mv " + t + " " + p;
+    const double before = ChildCpuSeconds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshPlainCopy(plain);
+        state.ResumeTiming();
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("the shell tools failed");
+    }
+    ReportChildCpu(state, before);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
+}
+BENCHMARK(BM_SameJobWithShellTools)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
 void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
@@ -136,7 +172,7 @@ void BM_QuickEncryptOfTheFile(benchmark::State& state) {
     const wyn::Password password("Benchmark");
     for (auto _ : state) {
         state.PauseTiming();
-        fs::copy_file(BigFile(), Folder() / "plain.dat", fs::copy_options::overwrite_existing);
+        FreshPlainCopy(Folder() / "plain.dat");
         state.ResumeTiming();
         wyn::CryptJob job(dos, ui, eraser, 1, true);
         if (job.EncryptFile(password, "C:\\PLAIN.DAT") != wyn::CryptFileResult::Done)
@@ -185,17 +221,23 @@ const std::vector<uint8_t>& Compressed() {
     return c;
 }
 
+// The argument is the number of search threads (the codec takes two for an
+// input this large where the machine has two processors).
 void BM_LzhufCompress(benchmark::State& state) {
+    const double before = ProcessCpuSeconds();
     for (auto _ : state) {
         VectorCodec codec;
+        codec.SetSearchThreads(static_cast<int>(state.range(0)));
         codec.in = &Text();
         uint32_t coded = 0;
         codec.Compress(static_cast<uint32_t>(Text().size()), coded);
         benchmark::DoNotOptimize(coded);
     }
+    // The CPU column is this thread's; a search thread's time shows here too.
+    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LzhufCompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LzhufCompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_LzhufDecompress(benchmark::State& state) {
     // Coded before the clock starts: the first call compresses the whole text.

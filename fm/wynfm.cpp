@@ -222,8 +222,7 @@ void WynFm::ClockTask() {
 }
 
 void WynFm::ShiftWatcher() {
-    // Only here, between commands, may the layout change: no command has a window open.
-    if (session_.inputMode == 0) FollowScreenSize();
+    FollowScreenSize();
     if (session_.panelsShown && session_.inputMode == 0) {
         MousePointer& pointer = host_.console.Pointer();
         const uint16_t shape = PointerShapeAt(pointer.col, pointer.row, bottom_);
@@ -253,6 +252,10 @@ void WynFm::LeaveLastDirectory() {
 
 int WynFm::Run() {
     while (!quit_) {
+        // A resize while the last command had its windows open is taken here, before
+        // the next key: with keys typed ahead, no wait (where the shift watcher takes
+        // it) comes between the command and that key.
+        FollowScreenSize();
         if (host_.console.InputClosed()) break;  // nothing can ever come: end as if quitting
         const uint8_t key = input_.ReadKeyOrMouse();
         ClockTask();

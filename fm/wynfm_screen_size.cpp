@@ -48,6 +48,9 @@ void WynFm::LineModeCommand() {
 }
 
 void WynFm::FollowScreenSize() {
+    // Only between commands may the layout change: then no window is open over the
+    // panels (speed search's box counts as one), and the next one opens on the new size.
+    if (session_.inputMode != SessionRecord::kInputNormal) return;
     Console& console = host_.console;
     // A full-screen command (the viewer) may have followed the terminal itself.
     if (console.Video().Rows() != layoutRows_) SetScreenRows(console.Video().Rows());

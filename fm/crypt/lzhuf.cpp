@@ -3,15 +3,17 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <thread>
+#include <vector>
+
+#include "fm/crypt/lzss_match_finder.h"
 
 namespace wyn {
 namespace {
 
-// The published constants of the method; streams depend on every one of them.
-constexpr int N = 4096;        // ring buffer
-constexpr int F = 60;          // look-ahead: the longest match
-constexpr int THRESHOLD = 2;   // matches no longer than this are coded as literals
-constexpr int NIL = N;         // no tree node
+using lzss::F;
+using lzss::N;
+using lzss::THRESHOLD;
 constexpr int N_CHAR = 256 - THRESHOLD + F;  // 314 symbols: 256 literals, 58 lengths
 constexpr int T = N_CHAR * 2 - 1;            // 627 Huffman tree nodes
 constexpr int R = T - 1;                     // the root
@@ -48,8 +50,13 @@ constexpr PosDecodeTables MakePosDecodeTables() {
 
 constexpr PosDecodeTables kPosDecode = MakePosDecodeTables();
 
-// The match search reads bytes eight at a time as little-endian words.
-static_assert(std::endian::native == std::endian::little);
+// Whether the match search gets a thread of its own: only where the input is
+// large enough to repay starting one, and there is a second processor to run it.
+int SearchersFor(int wanted, uint32_t inputSize) {
+    if (wanted > 0) return wanted;
+    constexpr uint32_t kTwoSearchersFrom = 1u << 20;
+    return inputSize >= kTwoSearchersFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
 
 }  // namespace
 
@@ -58,15 +65,8 @@ struct CodecStream::State {
     explicit State(CodecStream& owner) : stream(owner) {}
     CodecStream& stream;
 
-    // ---- LZSS ring and search trees (encoding) ----
-    // F - 1 extra bytes mirror the start of the ring so comparisons need no wrap;
-    // 8 more let the search read whole words past the last byte it compares.
-    std::array<uint8_t, N + F - 1 + 8> text{};
-    // Nodes 0..N-1 are ring positions, N is NIL, N+1..N+256 the roots (one per first byte).
-    alignas(8) std::array<std::array<int, 2>, N + 257> child{};
-    std::array<int, N + 1> dad{};
-    int matchPosition = 0;
-    int matchLength = 0;
+    // ---- the decoder's ring ----
+    std::array<uint8_t, N> text{};
 
     // ---- adaptive Huffman tree ----
     std::array<unsigned, T + 1> freq{};
@@ -307,177 +307,79 @@ struct CodecStream::State {
         return static_cast<int>(upper | (i & 0x3F));
     }
 
-    // ---- LZSS search trees ----
-    // A node's two children side by side (0 left, 1 right), so the step down
-    // is one load whichever way the comparison goes.
-    int& Left(int p) { return child[p][0]; }
-    int& Right(int p) { return child[p][1]; }
-
-    void InitTree() {
-        for (int i = N + 1; i <= N + 256; ++i) Right(i) = NIL;
-        for (int i = 0; i < N; ++i) dad[i] = NIL;
-    }
-
-    // For keys that agree in bytes 1..8: how many leading bytes (up to F) a and b
-    // share, and in right whether a sorts after b (the published cmp >= 0).
-    static int LongCommonLength(const uint8_t* a, const uint8_t* b, int& right) {
-        int i = 9;
-        while (i < F) {
-            uint64_t x, y;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            const uint64_t diff = x ^ y;
-            if (diff != 0) {
-                // Words are read little-endian: the lowest set bit is the first differing byte.
-                i += std::countr_zero(diff) / 8;
-                if (i >= F) break;
-                right = a[i] > b[i];
-                return i;
-            }
-            i += 8;
-        }
-        right = 1;
-        return F;
-    }
-
-    // Inserts the string at r and finds the longest match among the nodes the
-    // insertion passes (the published search): the longest common length, and
-    // among equally long ones the nearest. Each node visited scores
-    // length * N + (N - 1 - distance), so the best is simply the largest score;
-    // this keeps the walk free of hard-to-predict branches other than the step
-    // down, whose direction comes from the first differing byte of the two
-    // 8-byte words compared as big-endian numbers.
-    void InsertNode(int r) {
-        const uint8_t* key = &text[r];
-        uint64_t keyWord;
-        std::memcpy(&keyWord, key + 1, 8);
-        const uint64_t keyOrder = __builtin_bswap64(keyWord);
-        int p = N + 1 + key[0];
-        int right = 1;
-        child[r][0] = child[r][1] = NIL;
-        uint32_t best = 0;
-        int q = Right(p);
-        while (q != NIL) {
-            p = q;
-            // The node's key word and both its children load together; the
-            // comparison then only picks a child, so the next step waits for
-            // one load, not two in a row.
-            uint64_t word, children;
-            std::memcpy(&word, &text[static_cast<size_t>(p) + 1], 8);
-            std::memcpy(&children, child[p].data(), 8);
-            int i;
-            if (const uint64_t diff = keyWord ^ word; diff != 0) [[likely]] {
-                i = 1 + std::countr_zero(diff) / 8;
-                right = keyOrder > __builtin_bswap64(word);
-            } else {
-                i = LongCommonLength(key, &text[p], right);
-            }
-            const uint32_t distance = static_cast<uint32_t>(((r - p) & (N - 1)) - 1);
-            const uint32_t score = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
-            best = score > best ? score : best;
-            if (i >= F) [[unlikely]] {
-                // A full-length match: the new node takes the old one's place.
-                dad[r] = dad[p];
-                child[r][0] = Left(p);
-                child[r][1] = Right(p);
-                dad[Left(p)] = r;
-                dad[Right(p)] = r;
-                ReplaceInParent(p, r);
-                p = NIL;
-                break;
-            }
-            // child[p][right], read from the word loaded above (little-endian: left is the low half).
-            q = static_cast<int>(static_cast<uint32_t>(children >> (32 * right)));
-        }
-        if (p != NIL) {
-            child[p][right] = r;
-            dad[r] = p;
-        }
-        const int length = static_cast<int>(best >> 12);
-        if (length > THRESHOLD) {
-            matchLength = length;
-            matchPosition = static_cast<int>(N - 1 - (best & (N - 1)));
-        } else {
-            matchLength = 0;
-        }
-    }
-
-    // Node q takes p's place under p's parent; p leaves the tree.
-    void ReplaceInParent(int p, int q) {
-        if (Right(dad[p]) == p)
-            Right(dad[p]) = q;
-        else
-            Left(dad[p]) = q;
-        dad[p] = NIL;
-    }
-
-    void DeleteNode(int p) {
-        if (dad[p] == NIL) return;
-        int q;
-        if (Right(p) == NIL) {
-            q = Left(p);
-        } else if (Left(p) == NIL) {
-            q = Right(p);
-        } else {
-            q = Left(p);
-            if (Right(q) != NIL) {
-                do {
-                    q = Right(q);
-                } while (Right(q) != NIL);
-                Right(dad[q]) = Left(q);
-                dad[Left(q)] = dad[q];
-                Left(q) = Left(p);
-                dad[Left(p)] = q;
-            }
-            Right(q) = Right(p);
-            dad[Right(p)] = q;
-        }
-        dad[q] = dad[p];
-        ReplaceInParent(p, q);
-    }
-
     void WriteLength(uint32_t length) {
         for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(length >> (8 * i)));
     }
 
     // ---- the two directions ----
-    void Encode(uint32_t inputSize) {
+    // Fills dst from the input; fewer than dst.size() bytes only at the end of
+    // the input or after an error.
+    size_t ReadPiece(std::vector<uint8_t>& dst) {
+        size_t got = 0;
+        while (got < dst.size() && !inEnd && !failed) {
+            const auto want = static_cast<uint32_t>(std::min(dst.size() - got, kBufferSize));
+            const int32_t n = stream.ReadBlock(dst.data() + got, want);
+            if (n < 0 || static_cast<uint32_t>(n) > want) {
+                Fail(CodecIo::Reading);
+            } else if (n == 0) {
+                inEnd = true;
+            } else {
+                got += static_cast<size_t>(n);
+            }
+        }
+        bytesIn += got;
+        return got;
+    }
+
+    // Codes the tokens that start before limit: at each, the match found there
+    // (no longer than the input left) or the literal.
+    void CodeUpTo(const lzss::MatchFinder& finder, uint64_t& at, uint64_t limit, uint64_t end) {
+        while (at < limit && !failed) {
+            const lzss::Found found = finder.At(at);
+            int length = found.Length();
+            length = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(length), end - at));
+            if (length <= THRESHOLD) {
+                length = 1;
+                EncodeChar(found.Literal());
+            } else {
+                EncodeChar(255 - THRESHOLD + length);
+                EncodePosition(found.Position());
+            }
+            at += static_cast<uint64_t>(length);
+        }
+    }
+
+    // The input goes to the match search a piece at a time; while the search
+    // works on one piece, what it found in the pieces before is coded and the
+    // next piece is read.
+    void Encode(uint32_t inputSize, int searchers) {
         WriteLength(inputSize);
         if (inputSize == 0) return;
         StartHuff();
-        InitTree();
-        int s = 0;
-        int r = N - F;
-        for (int i = s; i < r; ++i) text[i] = ' ';
-        int len = 0;
-        for (int c; len < F && (c = ReadByte()) >= 0; ++len) text[r + len] = static_cast<uint8_t>(c);
-        for (int i = 1; i <= F; ++i) InsertNode(r - i);
-        InsertNode(r);
-        while (len > 0 && !failed) {
-            if (matchLength > len) matchLength = len;
-            if (matchLength <= THRESHOLD) {
-                matchLength = 1;
-                EncodeChar(text[r]);
-            } else {
-                EncodeChar(255 - THRESHOLD + matchLength);
-                EncodePosition(matchPosition);
+        lzss::MatchFinder finder(SearchersFor(searchers, inputSize));
+        std::vector<uint8_t> pieces[2] = {std::vector<uint8_t>(lzss::MatchFinder::kPieceSize),
+                                          std::vector<uint8_t>(lzss::MatchFinder::kPieceSize)};
+        size_t count = ReadPiece(pieces[0]);
+        bool last = inEnd || failed;
+        uint64_t at = 0;               // where the next token starts
+        uint64_t end = UINT64_MAX;     // the input's length, once known
+        uint64_t total = count;
+        for (size_t round = 0;; ++round) {
+            if (last) end = total;
+            finder.Start(pieces[round & 1].data(), count, last);
+            finder.SearchOwnShare();
+            CodeUpTo(finder, at, finder.Ready(), end);
+            size_t nextCount = 0;
+            if (!last && !failed) nextCount = ReadPiece(pieces[(round + 1) & 1]);
+            finder.Wait();
+            if (failed) return;
+            if (last) {
+                CodeUpTo(finder, at, finder.Ready(), end);
+                break;
             }
-            const int lastMatchLength = matchLength;
-            int i = 0;
-            for (int c; i < lastMatchLength && (c = ReadByte()) >= 0; ++i) {
-                DeleteNode(s);
-                text[s] = static_cast<uint8_t>(c);
-                if (s < F - 1) text[s + N] = static_cast<uint8_t>(c);
-                s = (s + 1) & (N - 1);
-                r = (r + 1) & (N - 1);
-                InsertNode(r);
-            }
-            while (i++ < lastMatchLength) {
-                DeleteNode(s);
-                s = (s + 1) & (N - 1);
-                r = (r + 1) & (N - 1);
-                if (--len) InsertNode(r);
-            }
+            count = nextCount;
+            total += count;
+            last = inEnd || failed;
         }
         EndBits();
     }
@@ -536,7 +438,7 @@ bool CodecStream::Compress(uint32_t inputSize, uint32_t& codedBytes) {
     st.Reset();
     error_.reset();
     compressing_ = true;
-    st.Encode(inputSize);
+    st.Encode(inputSize, searchThreads_);
     st.FlushOut();
     compressing_ = false;
     if (st.failed) return false;

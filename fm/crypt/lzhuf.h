@@ -37,6 +37,11 @@ public:
     // can neither loop for long nor decode from bytes that are not there.
     bool Decompress(std::optional<uint32_t> expectedLength = std::nullopt);
 
+    // Threads that search for matches while compressing: 1 or 2, or 0 (the
+    // default) for two where the input is large and a second processor exists.
+    // The stream is the same whichever way it is made.
+    void SetSearchThreads(int threads) { searchThreads_ = threads; }
+
     // Bytes taken from ReadBlock and handed to WriteBlock by the last run.
     uint64_t BytesIn() const;
     uint64_t BytesOut() const;
@@ -60,6 +65,7 @@ private:
     friend struct State;
     std::unique_ptr<State> state_;
     bool compressing_ = false;
+    int searchThreads_ = 0;
     std::optional<CodecIo> error_;
 };
 

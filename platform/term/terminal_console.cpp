@@ -304,8 +304,12 @@ void TerminalConsole::TakeEvents() {
     }
 }
 
-void TerminalConsole::Pump() {
-    if (!active_) return;
+bool TerminalConsole::Pump() {
+    if (!active_) return false;
+    // Looked at on every read, not only in WaitInput: a long operation never waits,
+    // and keys typed ahead are read without a wait, yet the program must learn of
+    // a resize before it handles them.
+    const bool woke = TakeWake();
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd_.Get(), buf, sizeof buf);
@@ -321,15 +325,17 @@ void TerminalConsole::Pump() {
     if (decoder_.Pending() && (closed_ || NowMs() - pendingSince_ >= KeyDecoder::kEscTimeoutMs))
         decoder_.FlushTimeout();
     TakeEvents();
+    return woke;
 }
 
-void TerminalConsole::HandleWake() {
+bool TerminalConsole::TakeWake() {
     char buf[64];
-    while (read(wakeRead_.Get(), buf, sizeof buf) > 0) {
-    }
+    bool woke = false;
+    while (read(wakeRead_.Get(), buf, sizeof buf) > 0) woke = true;
     // A resize or a continue after a stop: measure again; everything is repainted at
     // the next flush, after the program has had a chance to fit its screen to the size.
-    UpdateSize();
+    if (woke) UpdateSize();
+    return woke;
 }
 
 bool TerminalConsole::WaitInput(int timeoutMs) {
@@ -341,8 +347,10 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
     Flush();
     const uint64_t start = NowMs();
     for (;;) {
-        Pump();
+        const bool woke = Pump();
         if (!keys_.empty() || !mice_.empty() || closed_) return true;
+        // Back to the caller at once: a new size may call for a new layout.
+        if (woke) return false;
         if (pointerMoved_ && pointer_.Visible()) Flush();
         pointerMoved_ = false;
         int wait = -1;
@@ -359,11 +367,7 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
         pollfd p[2] = {{fd_.Get(), POLLIN, 0}, {wakeRead_.Get(), POLLIN, 0}};
         const int r = poll(p, 2, wait);
         if (r < 0 && errno != EINTR) return false;
-        if (r > 0 && (p[1].revents & POLLIN)) {
-            // Back to the caller at once: a new size may call for a new layout.
-            HandleWake();
-            return false;
-        }
+        if (r > 0 && (p[1].revents & POLLIN) && TakeWake()) return false;
         if (r > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN)) closed_ = true;
     }
 }

@@ -55,10 +55,12 @@ private:
     void Leave(std::string_view thenShow = {});
     std::string EnterBytes() const;
     std::string LeaveBytes() const;
-    // Reads what the terminal has sent without blocking and decodes it.
-    void Pump();
+    // Reads what the terminal has sent without blocking and decodes it; true when
+    // a resize or a continue was announced meanwhile (the size is measured again).
+    bool Pump();
     void TakeEvents();
-    void HandleWake();
+    // Empties the signal handlers' wake pipe; true, with the size measured again, when it held anything.
+    bool TakeWake();
     void UpdateSize();
     void WriteAll(std::string_view bytes);
     uint8_t VtShiftFlags() const;

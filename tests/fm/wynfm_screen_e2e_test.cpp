@@ -86,6 +86,21 @@ TEST_F(WynFmScreenEndToEnd, TakesTheRowsOfATallTerminalAndFollowsItsSize) {
     ASSERT_TRUE(WaitLaidOut(25, &screen)) << screen;
 }
 
+TEST_F(WynFmScreenEndToEnd, AWindowResizedUnderADialogIsLaidOutWhenTheDialogCloses) {
+    ASSERT_TRUE(Start(25));
+    std::string screen;
+    ASSERT_TRUE(WaitLaidOut(25, &screen)) << screen;
+    for (const int rows : {50, 25}) {
+        SCOPED_TRACE(rows);
+        tmux.SendKeys("F7");
+        ASSERT_TRUE(tmux.WaitFor("Create Directory", &screen)) << screen;
+        Resize(80, rows);
+        tmux.SendKeys("Escape");
+        ASSERT_TRUE(WaitLaidOut(rows, &screen)) << screen;
+        EXPECT_EQ(screen.find("Create Directory"), std::string::npos) << screen;
+    }
+}
+
 TEST_F(WynFmScreenEndToEnd, ToggleOnAShortTerminalSaysWhy) {
     ASSERT_TRUE(Start(25));
     std::string screen;

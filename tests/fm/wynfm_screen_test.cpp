@@ -137,6 +137,42 @@ TEST(WynFmScreenSize, AViewerOpenWhileTheTerminalShrinksLeavesALaidOutScreen) {
     EXPECT_NE(screenAfter.find("|c:\\>"), std::string::npos) << screenAfter;
 }
 
+// The terminal grows while a command's window is open or its long work runs;
+// the key that closes the window is the last one, so the main loop never waits
+// again: the new size must be taken as soon as the command is over.
+TEST(WynFmScreenSize, AResizeDuringACommandIsTakenWhenTheCommandEnds) {
+    struct Case {
+        const char* what;
+        uint8_t scan;
+    };
+    for (const Case c : {Case{"make directory dialog (F7)", 0x41}, Case{"delete question (F8)", 0x42},
+                         Case{"tree scan and picker (F9)", 0x43}, Case{"pull-down menu (F10)", 0x44}}) {
+        SCOPED_TRACE(c.what);
+        FmFixture f;
+        ASSERT_FALSE(f.fm->Start({}).has_value());
+        ASSERT_EQ(f.console.Video().Rows(), 25);
+        f.console.PushKey(c.scan, 0);
+        int pass = 0, rowsInside = 0;
+        // The first idle moment is inside the command (the tree scan's progress
+        // or the dialog's wait), the second is the dialog's wait for a key.
+        f.fm->GetInput().AddIdleTask([&] {
+            ++pass;
+            if (pass == 1) {
+                f.console.SetDeviceSize(80, 50);
+            } else if (pass == 2) {
+                rowsInside = f.console.Video().Rows();
+                f.console.PushKey(0x01, 27);
+                f.console.SetCloseWhenEmpty(true);
+            }
+        });
+        f.fm->Run();
+        ASSERT_GE(pass, 2) << "the command waited for a key";
+        EXPECT_EQ(rowsInside, 25) << "an open window keeps the screen it was drawn on";
+        EXPECT_EQ(f.console.Video().Rows(), 50);
+        EXPECT_EQ(f.fm->WindowBottom(), BottomFor(50));
+    }
+}
+
 TEST(WynFmPanels, TabLeavesTheArchiveTitleAndOnlyFilesPanelsKeepTheEmphasis) {
     FmFixture f;
     std::filesystem::copy_file(wyn::TestDataDir() + "/archive/basic.zip", f.dir.path() + "/basic.zip");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "fm/crypt/lzss_match_finder.h"
 #include "fm/crypt/memory_codec.h"
 #include "fm/crypt/test_bytes.h"
 
@@ -79,11 +80,61 @@ TEST(Lzhuf, StreamsArePinned) {
         {"sparse marks in blanks", ManyEqualMatches(false, 200000), 0x371A7294u, 5705},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MemoryCodec enc;
-        const std::vector<uint8_t> stream = enc.Compress(c.bytes);
-        EXPECT_EQ(stream.size(), c.size);
-        EXPECT_EQ(Crc32Update(stream, 0xFFFFFFFFu), c.crc);
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            MemoryCodec enc;
+            enc.SetSearchThreads(threads);
+            const std::vector<uint8_t> stream = enc.Compress(c.bytes);
+            EXPECT_EQ(stream.size(), c.size);
+            EXPECT_EQ(Crc32Update(stream, 0xFFFFFFFFu), c.crc);
+        }
+    }
+}
+
+// With a second search thread the trees are split by first byte; the stream
+// must not change wherever the pieces of input end, however the work falls, or
+// however the input ends (two threads are used from one ring's worth of input).
+TEST(Lzhuf, TwoSearchThreadsGiveTheSameStream) {
+    constexpr size_t piece = lzss::MatchFinder::kPieceSize;
+    std::vector<uint8_t> changing(piece + 5000, 'a');  // the split is made on the first piece alone
+    const std::vector<uint8_t> text = test::TextBytes(2 * piece);
+    changing.insert(changing.end(), text.begin(), text.end());
+    std::vector<uint8_t> mixed = test::TextBytes(3 * piece + 7);
+    for (size_t at = 1000; at + 3000 < mixed.size(); at += 40000) {
+        const std::vector<uint8_t> noise = test::RandomBytes(3000, static_cast<uint32_t>(at));
+        std::copy(noise.begin(), noise.end(), mixed.begin() + static_cast<long>(at));
+    }
+    const Input cases[] = {
+        {"a piece less one", test::TextBytes(piece - 1)},
+        {"a piece", test::TextBytes(piece)},
+        {"a piece and one", test::TextBytes(piece + 1)},
+        {"a piece and a look-ahead less one", test::TextBytes(piece + 59)},
+        {"text and noise over pieces", mixed},
+        {"statistics that change", changing},
+        {"two letters", ManyEqualMatches(true, 2 * piece + 3)},
+        // The last look-ahead runs past the input into what the ring held before.
+        {"a ring of two letters", ManyEqualMatches(true, 4096)},
+        {"a ring of two letters and one", ManyEqualMatches(true, 4097)},
+        {"a ring of two letters and a look-ahead", ManyEqualMatches(true, 4096 + 60)},
+        {"two rings of sparse marks and some", ManyEqualMatches(false, 2 * 4096 + 37)},
+    };
+    for (const Input& c : cases) {
+        for (const size_t fill : {CodecStream::kBufferSize, size_t{7}}) {
+            SCOPED_TRACE(std::string(c.name) + ", fills of " + std::to_string(fill));
+            MemoryCodec one;
+            one.SetSearchThreads(1);
+            one.blockLimit = fill;
+            const std::vector<uint8_t> a = one.Compress(c.bytes);
+            ASSERT_TRUE(one.ok);
+            MemoryCodec two;
+            two.SetSearchThreads(2);
+            two.blockLimit = fill;
+            EXPECT_EQ(two.Compress(c.bytes), a);
+            EXPECT_TRUE(two.ok);
+            EXPECT_EQ(two.BytesIn(), c.bytes.size());
+            MemoryCodec dec;
+            EXPECT_EQ(dec.Decompress(a, static_cast<uint32_t>(c.bytes.size())), c.bytes);
+        }
     }
 }
 
@@ -129,20 +180,36 @@ TEST(Lzhuf, OutputIsFlushedInFullBlocksThenTheRest) {
 }
 
 TEST(Lzhuf, FailedReadsAndShortWritesStopWithAnError) {
-    const std::vector<uint8_t> text = test::TextBytes(60000);
-    MemoryCodec readFails;
-    readFails.failReadAt = 20480;
-    readFails.Compress(text);
-    EXPECT_FALSE(readFails.ok);
-    EXPECT_EQ(readFails.dataErrors, 1);
-    EXPECT_EQ(readFails.Error(), CodecIo::Reading);
+    // Small and large inputs, with one and two search threads; the failures come
+    // in the first piece of input or a later one.
+    struct Case {
+        size_t size;
+        size_t readFailsAt;
+        size_t writeShortAt;
+    };
+    for (const Case c : {Case{60000, 20480, 5000}, Case{600000, 300000, 90000}}) {
+        const std::vector<uint8_t> text = test::TextBytes(c.size);
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(std::to_string(c.size) + " bytes, threads " + std::to_string(threads));
+            MemoryCodec readFails;
+            readFails.SetSearchThreads(threads);
+            readFails.failReadAt = c.readFailsAt;
+            readFails.Compress(text);
+            EXPECT_FALSE(readFails.ok);
+            EXPECT_EQ(readFails.dataErrors, 1);
+            EXPECT_EQ(readFails.Error(), CodecIo::Reading);
 
-    MemoryCodec writeShort;
-    writeShort.shortWriteAt = 5000;
-    writeShort.Compress(text);
-    EXPECT_FALSE(writeShort.ok);
-    EXPECT_EQ(writeShort.dataErrors, 1);
-    EXPECT_EQ(writeShort.Error(), CodecIo::Writing);
+            MemoryCodec writeShort;
+            writeShort.SetSearchThreads(threads);
+            writeShort.shortWriteAt = c.writeShortAt;
+            writeShort.Compress(text);
+            EXPECT_FALSE(writeShort.ok);
+            EXPECT_EQ(writeShort.dataErrors, 1);
+            EXPECT_EQ(writeShort.Error(), CodecIo::Writing);
+        }
+    }
+
+    const std::vector<uint8_t> text = test::TextBytes(60000);
 
     MemoryCodec enc;
     const std::vector<uint8_t> stream = enc.Compress(text);
