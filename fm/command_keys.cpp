@@ -22,11 +22,13 @@ KeyAction Bound(int number) {
 
 }  // namespace
 
-KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const ConfigRecord& config) {
+KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const ConfigRecord& config, char32_t typed) {
     if (inputMode == 7) return Do(KeyActionKind::SpeedSearch);
     if (inputMode == 2 || inputMode == 3 || inputMode == 99)
         return key == 27 ? Do(KeyActionKind::Abort) : Do(KeyActionKind::Ignore);
     if (inputMode != 0) return Do(KeyActionKind::Ignore);
+    // A typed "─" (C4h) is no F10, nor an "è" (8Ah) Ctrl-PgUp: it goes on the command line.
+    if (typed >= 0x80) return Do(KeyActionKind::Edit);
     // Only the tests see upper case; a typed letter reaches the editor as it was.
     const uint8_t k = key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
     if (k == 187 || k == 212) return Do(KeyActionKind::Command, CommandCode::HelpGeneral);

@@ -40,8 +40,10 @@ struct KeyAction {
 
 // How the main loop takes a key in an input mode (0 normal, 7 speed search,
 // 2, 3 and 99 long operations, others busy) with the panels shown or hidden,
-// under the configured function-key and Ctrl-key tables.
-KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const ConfigRecord& config);
-;
+// under the configured function-key and Ctrl-key tables. typed is the character
+// the key typed (Input::CharOf; 0 for none): one beyond ASCII is typed text
+// whatever key its CP437 byte is also the code of.
+KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const ConfigRecord& config,
+                     char32_t typed = 0);
 
 }  // namespace wyn

@@ -261,7 +261,9 @@ int WynFm::Run() {
         ClockTask();
         if (key == 0) continue;
         input_.RemoveIdleTask(shiftSlot_);
-        if (key == key::kMouseLeft || key == key::kMouseRight || key == key::kMouseBoth) {
+        // A typed "à" or "ä" has the code of a mouse button, but is a letter.
+        const bool mouse = key == key::kMouseLeft || key == key::kMouseRight || key == key::kMouseBoth;
+        if (mouse && !input_.CharOf(key)) {
             HandleMouseEvent(key);
         } else {
             if (host_.console.Pointer().cursorMask != kPointerDiamond) host_.console.Pointer().cursorMask = kPointerDiamond;

@@ -172,7 +172,10 @@ private:
     // Command line (wynfm_command_line.cpp).
     void DrawPrompt();
     std::string PromptText();
-    void EditCommandLine(uint8_t key);
+    // typed: the character the key typed (0 for none); one beyond ASCII is only ever
+    // inserted, never the key its code also names.
+    void EditCommandLine(uint8_t key, char32_t typed = 0);
+    void TypeIntoCommandLine(uint8_t ch);
     void RunCommandLine();
     // A command run in direct mode, with the tidying before and the rebuild after.
     void RunProgramText(const std::string& dosCommand);
@@ -243,7 +246,7 @@ private:
     void ClearCommandLine();
 
     // Speed search (wynfm_speed_search.cpp).
-    void SpeedSearchKey(uint8_t key);
+    void SpeedSearchKey(uint8_t key, char32_t typed = 0);
     void OpenSpeedSearch();
     void SpeedSearchAdd(char ch);
     void CloseSpeedSearch();

@@ -101,9 +101,16 @@ void WynFm::ClearCommandLine() {
     DrawPrompt();
 }
 
-void WynFm::EditCommandLine(uint8_t key) {
+void WynFm::EditCommandLine(uint8_t key, char32_t typed) {
     std::string& line = commandLine_;
     size_t& cur = commandCursor_;
+    if (typed >= 0x80) {
+        // The line is CP437 ("═" would be Right's code); a character the code page
+        // lacks came as '?', which is a wildcard here, and is refused instead.
+        if (key == '?') return input_.RefuseKey();
+        TypeIntoCommandLine(key);
+        return DrawPrompt();
+    }
     switch (key) {
         case key::kBackspace:
             if (cur > 1) {
@@ -148,16 +155,20 @@ void WynFm::EditCommandLine(uint8_t key) {
         case key::kCtrlHome: cur = 1; break;
         default:
             if (key >= 1 && key <= 26) break;
-            if (line.size() < kTypingLimit) {
-                line.insert(cur - 1, 1, static_cast<char>(key));
-                ++cur;
-            } else {
-                host_.console.Beep(800, 150);
-                host_.console.Beep(600, 100);
-            }
+            TypeIntoCommandLine(key);
             break;
     }
     DrawPrompt();
+}
+
+void WynFm::TypeIntoCommandLine(uint8_t ch) {
+    if (commandLine_.size() >= kTypingLimit) {
+        host_.console.Beep(800, 150);
+        host_.console.Beep(600, 100);
+        return;
+    }
+    commandLine_.insert(commandCursor_ - 1, 1, static_cast<char>(ch));
+    ++commandCursor_;
 }
 
 void WynFm::InsertCurrentName() {

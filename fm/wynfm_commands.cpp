@@ -274,7 +274,8 @@ void WynFm::FunctionKeyBinding(int number, int shift) {
 }
 
 void WynFm::DispatchKey(uint8_t key) {
-    const KeyAction act = ResolveKey(key, session_.inputMode, session_.panelsShown != 0, config_);
+    const char32_t typed = input_.CharOf(key);
+    const KeyAction act = ResolveKey(key, session_.inputMode, session_.panelsShown != 0, config_, typed);
     Panel& a = panels_[0];
     auto move = [&](CursorMove how) {
         if (!a.IsListMode()) return;
@@ -305,8 +306,8 @@ void WynFm::DispatchKey(uint8_t key) {
         case KeyActionKind::CursorHome: return move(CursorMove::Home);
         case KeyActionKind::CursorEnd: return move(CursorMove::End);
         case KeyActionKind::Run: return RunCommandLine();
-        case KeyActionKind::Edit: return EditCommandLine(key);
-        case KeyActionKind::SpeedSearch: return SpeedSearchKey(key);
+        case KeyActionKind::Edit: return EditCommandLine(key, typed);
+        case KeyActionKind::SpeedSearch: return SpeedSearchKey(key, typed);
     }
 }
 

@@ -54,7 +54,17 @@ int SpeedSearchTop(int top, int index, int visible) {
     return top;
 }
 
-void WynFm::SpeedSearchKey(uint8_t key) {
+void WynFm::SpeedSearchKey(uint8_t key, char32_t typed) {
+    auto add = [&](char ch) {
+        if (!speedBox_) OpenSpeedSearch();
+        if (speedBox_) SpeedSearchAdd(ch);
+    };
+    if (typed >= 0x80) {
+        // A letter of a name, even where its code is an Alt key's or an ending key's
+        // ("è" is Ctrl-PgUp's); one CP437 lacks (its code is '?') is in no name.
+        if (key != '?') add(static_cast<char>(key));
+        return;
+    }
     char ch = AltKeyCharacter(key);
     if (ch == 0) ch = UpperAscii(static_cast<char>(key));
     const uint8_t c = static_cast<uint8_t>(ch);
@@ -73,11 +83,7 @@ void WynFm::SpeedSearchKey(uint8_t key) {
         if (key != key::kEsc) DispatchKey(key);
         return;
     }
-    if (IsSpeedSearchCharacter(c)) {
-        if (!speedBox_) OpenSpeedSearch();
-        if (speedBox_) SpeedSearchAdd(ch);
-        return;
-    }
+    if (IsSpeedSearchCharacter(c)) return add(ch);
     if (c == key::kF1) ShowHelpTopic(kSpeedSearchHelpTopic);
 }
 

@@ -516,7 +516,7 @@ void Form::PlaceCursor() {
     video_.SetCursorVisible(true);
 }
 
-void Form::Refuse() { input_.host().console.Beep(880, 60); }
+void Form::Refuse() { input_.RefuseKey(); }
 
 bool Form::CanLeave(int i) {
     if (i < 0 || i >= FieldCount()) return true;

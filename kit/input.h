@@ -58,6 +58,8 @@ public:
     bool KeyOrMouseWaiting();
     // The last mouse button event handed out by ReadKeyOrMouse.
     const MouseEvent& LastMouse() const { return lastMouse_; }
+    // The short beep with which a field or a line refuses a key.
+    void RefuseKey() const { host_.console.Beep(880, 60); }
     // The character typed by the key ReadKeyOrMouse handed out last, when code is
     // that key's code: its code point, also for one CP437 lacks (its code is then
     // '?'); 0 for keys that type none and for mouse buttons. A code above 127 with

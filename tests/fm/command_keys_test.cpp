@@ -143,6 +143,27 @@ TEST(ResolveKey, DefaultBindingsInEveryModeAndShiftState) {
             << c.what << " (key " << int(c.key) << ", mode " << int(c.mode) << ")";
 }
 
+// A letter typed beyond ASCII comes with the code of its CP437 byte, which may
+// be a key's too: it is typed text in every mode that takes typing.
+TEST(ResolveKey, TypedLettersAreNeverTheKeyOfTheirCode) {
+    ConfigRecord config;
+    SetDefaultConfig(config);
+    using K = KeyActionKind;
+    const struct {
+        uint8_t code;
+        char32_t typed;
+    } letters[] = {{133, U'\u00e0'}, {196, U'\u2500'}, {205, U'\u2550'}, {138, U'\u00e8'}, {148, U'\u00f6'},
+                   {187, U'\u2557'}, {'?', U'\u20ac'}};
+    for (const auto& l : letters) {
+        EXPECT_EQ(ResolveKey(l.code, 0, true, config, l.typed), Kind(K::Edit)) << int(l.code);
+        EXPECT_EQ(ResolveKey(l.code, 0, false, config, l.typed), Kind(K::Edit)) << int(l.code);
+        EXPECT_EQ(ResolveKey(l.code, 7, true, config, l.typed), Kind(K::SpeedSearch)) << int(l.code);
+        EXPECT_EQ(ResolveKey(l.code, 2, true, config, l.typed), Kind(K::Ignore)) << int(l.code);
+        EXPECT_EQ(ResolveKey(l.code, 5, true, config, l.typed), Kind(K::Ignore)) << int(l.code);
+    }
+    EXPECT_EQ(ResolveKey(196, 0, true, config, 0), Kind(K::Menu)) << "F10 itself";
+}
+
 TEST(ResolveKey, ConfiguredEntries) {
     ConfigRecord config;
     SetDefaultConfig(config);

@@ -78,6 +78,14 @@ TEST_F(CommandLineE2e, TypedWordsReachTheShellAsTyped) {
     EXPECT_TRUE(HasLine(screen_, "the long one")) << screen_;
 }
 
+// Typed at a UTF-8 terminal, kept as CP437 on the line, and UTF-8 again for the shell;
+// "à" is also the left button's code and "─" F10's.
+TEST_F(CommandLineE2e, AccentedLettersReachTheShellAsTyped) {
+    Start();
+    Run("echo \u00e0\u00e9 \u2500", "c:\\>");
+    EXPECT_TRUE(HasLine(screen_, "\u00e0\u00e9 \u2500")) << screen_;
+}
+
 TEST_F(CommandLineE2e, TheUserScreenShowsThePromptAndTheCommandWhileItRuns) {
     Start();
     Run("echo first-output", "c:\\>");

@@ -1,12 +1,49 @@
 // Characters typed at a UTF-8 terminal, those CP437 lacks among them, through
-// the program's own fields: the viewer's search field.
+// the program's own fields: the viewer's search field, the command line and the
+// speed search.
 #include <gtest/gtest.h>
+
+#include <variant>
+#include <vector>
 
 #include "fm/fm_fixture.h"
 #include "support/key_events.h"
 
 namespace wyn {
 namespace {
+
+// Text typed at the terminal (UTF-8), or a key that types nothing.
+using Step = std::variant<const char*, KeyEvent>;
+
+void Push(FmFixture& f, const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+        if (const char* const* typed = std::get_if<const char*>(&s)) test::PushTyped(f.console, *typed);
+        else f.console.PushKey(std::get<KeyEvent>(s));
+    }
+}
+
+// The command line once every key was taken (closed input is Esc, which empties it).
+struct Taken {
+    std::string line;    // CP437
+    std::string prompt;  // the prompt row, UTF-8
+};
+
+// Runs the main loop, as the user meets it, over the steps.
+Taken RunMainLoop(FmFixture& f, const std::vector<Step>& steps) {
+    Push(f, steps);
+    Taken t;
+    bool seen = false;
+    f.fm->GetInput().AddIdleTask([&] {
+        if (seen) return;
+        seen = true;
+        t = Taken{f.fm->CommandLineText(), f.console.Video().RowUtf8(25)};
+        f.console.SetCloseWhenEmpty(true);
+    });
+    f.fm->Run();
+    return t;
+}
+
+const KeyEvent kLeft{0x4B, 0}, kBackspace{0x0E, 8}, kUp{0x48, 0};
 
 TEST(WynFmTypedText, ViewerSearchFieldTakesAndFindsWhatCp437Lacks) {
     FmFixture f;
@@ -44,6 +81,96 @@ TEST(WynFmTypedText, ViewerSearchFieldTakesAndFindsWhatCp437Lacks) {
     EXPECT_EQ(euro.uc, U'\u20ac');
     EXPECT_EQ(wide.uc, U'\u6f22');
     EXPECT_EQ(found, "total 5 € 漢 ") << "the line with the match is on top";
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+// A typed letter is the letter, whatever key its CP437 byte is also the code of;
+// one code page 437 lacks would be a '?', a wildcard, and is refused.
+TEST(WynFmTypedText, CommandLineTakesTypedLettersAsTheirCp437Bytes) {
+    const struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::string line;  // CP437
+        size_t beeps;
+    } cases[] = {
+        {"accented letters", {"echo \u00e0\u00e9"}, "echo \x85\x82", 0},
+        {"F10, Right, both buttons, Alt-T, Ctrl-PgUp, Ctrl-F4 by code", {"\u2500\u2550\u2569\u00f6\u00e8\u00df"},
+         "\xC4\xCD\xCA\x94\x8A\xE1", 0},
+        {"euro, arrow glyph, CJK and emoji refused", {"a\u20ac\u2193\u6f22\U0001f600b"}, "ab", 4},
+        {"keys that type nothing still act", {"ab", kLeft, "\u2550", kBackspace}, "ab", 0},
+        {"the line stays ASCII where it was", {"dir /w"}, "dir /w", 0},
+    };
+    for (const Case& c : cases) {
+        FmFixture f;
+        ASSERT_FALSE(f.fm->Start({}).has_value());
+        EXPECT_EQ(RunMainLoop(f, c.steps).line, c.line) << c.what;
+        EXPECT_EQ(f.fm->Session().inputMode, 0) << c.what << ": no speed search";
+        EXPECT_EQ(f.fm->Active().path, "C:\\") << c.what;
+        EXPECT_TRUE(f.fm->Active().isLeft) << c.what;
+        EXPECT_EQ(f.console.Beeps().size(), c.beeps) << c.what;
+        for (const auto& b : f.console.Beeps()) EXPECT_EQ(b.frequencyHz, 880) << c.what << ": the short refusal";
+    }
+}
+
+TEST(WynFmTypedText, PromptShowsTypedLettersAndNoMenuOpens) {
+    FmFixture f;
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    int cursorCol = 0;
+    f.fm->GetInput().AddIdleTask([&] { cursorCol = f.console.Video().CursorCol(); });
+    const Taken t = RunMainLoop(f, {"echo \u00e0\u00e9 \u2500"});
+    EXPECT_EQ(t.prompt.substr(0, t.prompt.find_last_not_of(' ') + 1), "c:\\>echo \u00e0\u00e9 \u2500");
+    EXPECT_EQ(t.line, "echo \x85\x82 \xC4");
+    EXPECT_EQ(cursorCol, 14);
+}
+
+// "à" and "ä" are the codes of the left and right buttons, "╩" of both: typed,
+// they neither move the cursor to where the mouse last was nor select there.
+TEST(WynFmTypedText, LettersWithAMouseButtonsCodeAreNoClicks) {
+    FmFixture f;
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    f.console.PushClick(5, 5);  // the second entry
+    f.console.PushKey(kUp);
+    EXPECT_EQ(RunMainLoop(f, {"\u00e0\u00e4\u2569"}).line, "\x85\x84\xCA");
+    EXPECT_EQ(f.fm->Active().cursor, 1);
+    EXPECT_EQ(f.fm->Active().selectedCount, 0);
+}
+
+// During a speed search a typed letter extends the text as its CP437 byte, even
+// where that byte is an Alt key's code or one that ends the search.
+TEST(WynFmTypedText, SpeedSearchTakesTypedLetters) {
+    FmFixture f(wyn::TestBinaryDir(), false);
+    f.dir.WriteFile("cafe.txt", "e");
+    f.dir.WriteFile("caf\u00e9.txt", "e acute");
+    f.dir.WriteFile("caf9.txt", "nine");
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    auto current = [&] { return f.fm->Active().Current() ? f.fm->Active().Current()->name : ""; };
+    f.fm->DispatchKey(key::AltLetter('C'));
+    ASSERT_EQ(f.fm->Session().inputMode, 7);
+    // "é", then "å" (86h, Alt-9's code: caf9 would match), "è" (8Ah, Ctrl-PgUp's,
+    // which would end the search) and a euro sign: none of the last three matches.
+    Push(f, {"af\u00e9\u00e5\u00e8\u20ac"});
+    int taken = 0;
+    std::string text, name, box;
+    int mode = 0;
+    f.fm->GetInput().AddIdleTask([&] {
+        if (taken++) return;
+        text = f.fm->Session().speedSearch;
+        mode = f.fm->Session().inputMode;
+        name = current();
+        box = f.Row(21).substr(19, 12);
+        f.console.SetCloseWhenEmpty(true);
+    });
+    f.fm->Run();
+    EXPECT_EQ(text, "CAF\x82");
+    EXPECT_EQ(mode, 7) << "the search is still open";
+    EXPECT_EQ(name, "caf\x82.txt");
+    EXPECT_EQ(box, "CAF\x82\xFA\xFA\xFA\xFA\xFA\xFA\xFA\xFA");
+    EXPECT_TRUE(f.console.Beeps().empty()) << "a character no name holds is passed over like one that matches none";
 }
 
 }  // namespace
