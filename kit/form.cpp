@@ -92,7 +92,7 @@ struct Form::Field {
         std::string out;
         for (size_t i = 0; i < text.size(); ++i) {
             if (chars[i]) AppendUtf8(out, chars[i]);
-            else AppendCp437AsUtf8(out, static_cast<uint8_t>(text[i]));
+            else out += text[i];  // ASCII: every other character keeps its own
         }
         return out;
     }

@@ -164,7 +164,7 @@ TEST_F(FormTest, AnyCharacterFieldTakesWhatCp437Lacks) {
         std::string typed;  // UTF-8
         std::string expect;
     } cases[] = {
-        {"a UTF-8 value comes back as it went in", "caf\u00e9 \u201cq\u201d", {}, "", "caf\u00e9 \u201cq\u201d"},
+        {"a UTF-8 value comes back as it went in", "caf\u00e9 \u201cq\u201d\t", {}, "", "caf\u00e9 \u201cq\u201d\t"},
         {"typed at the end", "\u20ac", {}, "\U0001f600!", "\u20ac\U0001f600!"},
         {"backspace takes a whole character", "a\u6f22", {k::kBackspace}, "", "a"},
         {"del and overwrite, one character each", "\u6f22\u5b57x", {k::kHome, k::kDel, k::kIns}, "\u20acy",
