@@ -136,17 +136,44 @@ void MatchFinder::RunWide(Searcher& s) {
         n += s.keeps[text[node(k)]];
         s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = 0;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const int64_t k = s.mine[i];
+    const auto deleteDue = [&](int64_t k) {
         while (s.count > 0 && s.alive[s.head] + kLifetime <= k) {
             s.trees.Delete(node(s.alive[s.head]));
             s.head = (s.head + 1) & (N - 1);
             --s.count;
         }
-        const Found f = s.trees.Insert(text, node(k));
-        if (k >= 0) s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = f.packed;
+    };
+    const auto entered = [&](int64_t k, Found f) {
+        s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = f.packed;
         s.alive[(s.head + s.count) & (N - 1)] = k;
         ++s.count;
+    };
+    // Trees are separate, so what happens to one may come before or after what
+    // happens to another: two positions of different trees are inserted side by
+    // side when no position of the first one's tree leaves between them.
+    for (size_t i = 0; i < n;) {
+        const int64_t k = s.mine[i];
+        deleteDue(k);
+        if (i + 1 < n) {
+            const int64_t k2 = s.mine[i + 1];
+            const uint8_t tree = text[node(k)];
+            if (text[node(k2)] != tree) {
+                bool pairs = true;
+                for (size_t j = 0; j < s.count && s.alive[(s.head + j) & (N - 1)] + kLifetime <= k2; ++j)
+                    pairs = pairs && text[node(s.alive[(s.head + j) & (N - 1)])] != tree;
+                if (pairs) {
+                    deleteDue(k2);
+                    Found f, f2;
+                    s.trees.InsertTwo(text, node(k), node(k2), f, f2);
+                    entered(k, f);
+                    entered(k2, f2);
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        entered(k, s.trees.Insert(text, node(k)));
+        ++i;
     }
     s.next = limit;
 }

@@ -51,61 +51,28 @@ public:
 
     // Inserts the string at ring position r of text and finds the longest match
     // among the nodes the insertion passes (the published search): the longest
-    // common length, and among equally long ones the nearest. Each node visited
-    // scores length * N + (N - 1 - distance), so the best is simply the largest
-    // score; this keeps the walk free of hard-to-predict branches other than the
-    // step down, whose direction comes from the first differing byte of the two
-    // 8-byte words compared as big-endian numbers. text must hold the F + 8 bytes
-    // from every node on (a mirror past the ring's end).
+    // common length, and among equally long ones the nearest. text must hold the
+    // F + 8 bytes from every node on (a mirror past the ring's end).
     Found Insert(const uint8_t* text, int r) {
-        const uint8_t* key = text + r;
-        uint64_t keyWord;
-        std::memcpy(&keyWord, key + 1, 8);
-        const uint64_t keyOrder = __builtin_bswap64(keyWord);
-        int p = NIL + 1 + key[0];
-        int right = 1;
-        child_[r][0] = child_[r][1] = Link(NIL);
-        uint32_t best = 0;
-        int q = Right(p);
-        while (q != NIL) {
-            p = q;
-            // The node's key word and both its children load together; the
-            // comparison then only picks a child, so the next step waits for
-            // one load, not two in a row.
-            uint64_t word;
-            Pair children;
-            std::memcpy(&word, text + p + 1, 8);
-            std::memcpy(&children, child_[p].data(), sizeof children);
-            int i;
-            if (const uint64_t diff = keyWord ^ word; diff != 0) [[likely]] {
-                i = 1 + std::countr_zero(diff) / 8;
-                right = keyOrder > __builtin_bswap64(word);
-            } else {
-                i = LongCommonLength(key, text + p, right);
-            }
-            // Nodes are never more than N positions back, so the distance is the same in any ring.
-            const uint32_t distance = static_cast<uint32_t>(((r - p) & (N - 1)) - 1);
-            const uint32_t score = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
-            best = score > best ? score : best;
-            if (i >= F) [[unlikely]] {
-                // A full-length match: the new node takes the old one's place.
-                dad_[r] = dad_[p];
-                child_[r][0] = child_[p][0];
-                child_[r][1] = child_[p][1];
-                dad_[Left(p)] = Link(r);
-                dad_[Right(p)] = Link(r);
-                ReplaceInParent(p, r);
-                p = NIL;
-                break;
-            }
-            // child_[p][right], read from the word loaded above (little-endian: left is the low half).
-            q = static_cast<int>(static_cast<Link>(children >> (kLinkBits * right)));
+        Walk w = Begin(text, r);
+        while (!w.done) Step(text, w);
+        return Finish(w);
+    }
+
+    // Two insertions into two different trees at once. Each walk waits on its
+    // loads most of the time, so two side by side take little longer than one.
+    // The trees are separate, so the result is that of Insert(r1), Insert(r2).
+    void InsertTwo(const uint8_t* text, int r1, int r2, Found& found1, Found& found2) {
+        Walk a = Begin(text, r1);
+        Walk b = Begin(text, r2);
+        while (!a.done && !b.done) {
+            Step(text, a);
+            Step(text, b);
         }
-        if (p != NIL) {
-            child_[p][right] = Link(r);
-            dad_[r] = Link(p);
-        }
-        return Found{(best << 8) | key[0]};
+        while (!a.done) Step(text, a);
+        while (!b.done) Step(text, b);
+        found1 = Finish(a);
+        found2 = Finish(b);
     }
 
     // Takes node p out of its tree; nothing when it is in none (it was replaced,
@@ -142,6 +109,81 @@ public:
 
 private:
     static constexpr int NIL = RingSize;  // no tree node; the roots follow it
+
+    // One insertion under way: the key, the node reached and the best match so far.
+    struct Walk {
+        const uint8_t* key;
+        uint64_t keyWord, keyOrder;
+        int r, p, q, right;
+        uint32_t best;
+        bool done;
+    };
+
+    Walk Begin(const uint8_t* text, int r) {
+        Walk w;
+        w.key = text + r;
+        std::memcpy(&w.keyWord, w.key + 1, 8);
+        w.keyOrder = __builtin_bswap64(w.keyWord);
+        w.r = r;
+        w.p = NIL + 1 + w.key[0];
+        w.right = 1;
+        w.best = 0;
+        child_[r][0] = child_[r][1] = Link(NIL);
+        w.q = Right(w.p);
+        w.done = w.q == NIL;
+        return w;
+    }
+
+    // One node of the walk. Each node visited scores length * N + (N - 1 -
+    // distance), so the best is simply the largest score; this keeps the walk
+    // free of hard-to-predict branches other than the step down, whose direction
+    // comes from the first differing byte of the two 8-byte words compared as
+    // big-endian numbers.
+    void Step(const uint8_t* text, Walk& w) {
+        const int p = w.p = w.q;
+        // The node's key word and both its children load together; the
+        // comparison then only picks a child, so the next step waits for
+        // one load, not two in a row.
+        uint64_t word;
+        Pair children;
+        std::memcpy(&word, text + p + 1, 8);
+        std::memcpy(&children, child_[p].data(), sizeof children);
+        int i;
+        if (const uint64_t diff = w.keyWord ^ word; diff != 0) [[likely]] {
+            i = 1 + std::countr_zero(diff) / 8;
+            w.right = w.keyOrder > __builtin_bswap64(word);
+        } else {
+            i = LongCommonLength(w.key, text + p, w.right);
+        }
+        // Nodes are never more than N positions back, so the distance is the same in any ring.
+        const uint32_t distance = static_cast<uint32_t>(((w.r - p) & (N - 1)) - 1);
+        const uint32_t score = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
+        w.best = score > w.best ? score : w.best;
+        if (i >= F) [[unlikely]] {
+            // A full-length match: the new node takes the old one's place.
+            const int r = w.r;
+            dad_[r] = dad_[p];
+            child_[r][0] = child_[p][0];
+            child_[r][1] = child_[p][1];
+            dad_[Left(p)] = Link(r);
+            dad_[Right(p)] = Link(r);
+            ReplaceInParent(p, r);
+            w.p = NIL;
+            w.done = true;
+            return;
+        }
+        // child_[p][right], read from the word loaded above (little-endian: left is the low half).
+        w.q = static_cast<int>(static_cast<Link>(children >> (kLinkBits * w.right)));
+        w.done = w.q == NIL;
+    }
+
+    Found Finish(const Walk& w) {
+        if (w.p != NIL) {
+            child_[w.p][w.right] = Link(w.r);
+            dad_[w.r] = Link(w.p);
+        }
+        return Found{(w.best << 8) | w.key[0]};
+    }
 
     // Links are as narrow as the ring allows, so the trees' part of the
     // first-level cache stays small.
