@@ -237,7 +237,7 @@ void BM_LzhufCompress(benchmark::State& state) {
     state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LzhufCompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LzhufCompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void BM_LzhufDecompress(benchmark::State& state) {
     // Coded before the clock starts: the first call compresses the whole text.

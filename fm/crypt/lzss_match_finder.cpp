@@ -200,7 +200,7 @@ void MatchFinder::SplitTrees() {
     std::array<uint8_t, 256> order;
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return count[a] > count[b]; });
-    constexpr uint64_t kOwnPart = 42, kOtherPart = 58;  // percent of the search
+    constexpr uint64_t kOwnPart = 38, kOtherPart = 62;  // percent of the search
     uint64_t ownLoad = 0, otherLoad = 0;
     for (const uint8_t b : order) {
         if (ownLoad * kOtherPart <= otherLoad * kOwnPart) {
