@@ -11,6 +11,16 @@ namespace {
 // ring deletes position s as position s + N - F + 1 comes in).
 constexpr int64_t kLifetime = N - F + 1;
 
+// How long a thread waiting for the other spins before it sleeps: some tens of
+// microseconds, less than a round of 16 KiB takes.
+constexpr int kSpins = 2000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
 
 MatchFinder::MatchFinder(int searchers) {
@@ -38,9 +48,9 @@ MatchFinder::MatchFinder(int searchers) {
 
 MatchFinder::~MatchFinder() {
     if (!worker_.joinable()) return;
-    if (running_) done_.acquire();
+    if (running_) done_.Take();
     stop_ = true;
-    go_.release();
+    go_.Signal();
     worker_.join();
 }
 
@@ -63,7 +73,7 @@ void MatchFinder::Start(const uint8_t* bytes, size_t count, bool last) {
         }
     }
     running_ = true;
-    go_.release();
+    go_.Signal();
 }
 
 void MatchFinder::SearchOwnShare() {
@@ -75,18 +85,33 @@ void MatchFinder::SearchOwnShare() {
 
 void MatchFinder::Wait() {
     if (running_) {
-        done_.acquire();
+        done_.Take();
         running_ = false;
     }
     ready_ = other_ ? static_cast<uint64_t>(std::max<int64_t>(own_->next, 0)) : ringNext_;
 }
 
+void MatchFinder::Handoff::Signal() {
+    given_.fetch_add(1, std::memory_order_release);
+    given_.notify_one();
+}
+
+void MatchFinder::Handoff::Take() {
+    const uint32_t want = ++taken_;
+    for (int spin = 0; spin < kSpins; ++spin) {
+        if (given_.load(std::memory_order_acquire) == want) return;
+        Pause();
+    }
+    for (uint32_t now; (now = given_.load(std::memory_order_acquire)) != want;)
+        given_.wait(now, std::memory_order_acquire);
+}
+
 void MatchFinder::WorkerLoop() {
     for (;;) {
-        go_.acquire();
+        go_.Take();
         if (stop_) return;
         RunWide(*other_);
-        done_.release();
+        done_.Signal();
     }
 }
 

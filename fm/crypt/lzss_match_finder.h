@@ -16,10 +16,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -95,8 +95,20 @@ private:
     bool last_ = false;
     uint64_t ready_ = 0;
 
-    std::binary_semaphore go_{0};
-    std::binary_semaphore done_{0};
+    // A signal from one thread to the other, once per round. The waiter spins
+    // for a moment before it sleeps: the other thread is usually about to
+    // finish, and waking a sleeping thread takes longer than that.
+    class Handoff {
+    public:
+        void Signal();
+        void Take();
+
+    private:
+        std::atomic<uint32_t> given_{0};
+        uint32_t taken_ = 0;  // the waiting thread's own count
+    };
+
+    Handoff go_, done_;
     bool stop_ = false;
     bool running_ = false;  // the other thread is on a piece
     std::thread worker_;
