@@ -1,7 +1,6 @@
 #include "fm/crypt/lzhuf.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <thread>
 #include <vector>

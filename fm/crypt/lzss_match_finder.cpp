@@ -27,6 +27,11 @@ MatchFinder::MatchFinder(int searchers) {
     if (searchers >= 2) {
         own_ = std::make_unique<Searcher>();
         other_ = std::make_unique<Searcher>();
+        own_->trees.Clear();
+        other_->trees.Clear();
+        wide_.assign(kWideRing + F + 8, 0);
+        const std::vector<uint8_t> blanks(N - F, ' ');
+        PutWide(0, blanks.data(), blanks.size());
         try {
             worker_ = std::thread(&MatchFinder::WorkerLoop, this);
         } catch (const std::system_error&) {
@@ -34,13 +39,7 @@ MatchFinder::MatchFinder(int searchers) {
             other_.reset();
         }
     }
-    if (other_) {
-        wide_.assign(kWideRing + F + 8, 0);
-        own_->trees.Clear();
-        other_->trees.Clear();
-        const uint8_t blank = ' ';
-        for (int i = 0; i < N - F; ++i) PutWide(i, &blank, 1);
-    } else {
+    if (!other_) {
         ring_ = std::make_unique<RingSearch>();
         ringFound_.assign(kFoundRing, 0);
     }

@@ -38,8 +38,6 @@ public:
     MatchFinder(const MatchFinder&) = delete;
     MatchFinder& operator=(const MatchFinder&) = delete;
 
-    int Searchers() const { return worker_.joinable() ? 2 : 1; }
-
     // The next piece of the input (copied); last when the input ends with it.
     void Start(const uint8_t* bytes, size_t count, bool last);
     void SearchOwnShare();
