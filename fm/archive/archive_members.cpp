@@ -26,11 +26,17 @@ std::string ArchiveMember::DosPath() const {
     return s;
 }
 
-std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src) {
+bool ZipDirectoryDamaged(ArchiveFormat format, ArchiveReadStatus status) {
+    return format == ArchiveFormat::Zip && status != ArchiveReadStatus::Ok;
+}
+
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src, ArchiveReadStatus* status) {
     std::vector<ArchiveMember> out;
+    ArchiveReadStatus ended = ArchiveReadStatus::Ok;
     switch (format) {
         case ArchiveFormat::Zip: {
             ZipDirectory dir = ReadZipDirectory(src);
+            ended = dir.status;
             out.reserve(dir.entries.size());
             for (ZipEntry& z : dir.entries) {
                 ArchiveMember m;
@@ -47,6 +53,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
         }
         case ArchiveFormat::Arj: {
             ArjDirectory dir = ReadArjDirectory(src);
+            ended = dir.status;
             // The first record is the archive's own header, not a member.
             for (size_t i = 1; i < dir.entries.size(); ++i) {
                 ArjEntry& a = dir.entries[i];
@@ -65,8 +72,10 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             }
             break;
         }
-        case ArchiveFormat::Lzh:
-            for (LzhEntry& l : ReadLzhDirectory(src).entries) {
+        case ArchiveFormat::Lzh: {
+            LzhDirectory dir = ReadLzhDirectory(src);
+            ended = dir.status;
+            for (LzhEntry& l : dir.entries) {
                 ArchiveMember m;
                 m.storedName = std::move(l.name);
                 m.attr = l.attribute;
@@ -77,8 +86,11 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
-        case ArchiveFormat::Pak:
-            for (PakEntry& p : ReadPakDirectory(src).entries) {
+        }
+        case ArchiveFormat::Pak: {
+            PakDirectory dir = ReadPakDirectory(src);
+            ended = dir.status;
+            for (PakEntry& p : dir.entries) {
                 ArchiveMember m;
                 m.storedName = std::move(p.name);
                 m.time = Stamp(p.date, p.time);
@@ -88,8 +100,10 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
+        }
         case ArchiveFormat::None: break;
     }
+    if (status) *status = ended;
     return out;
 }
 

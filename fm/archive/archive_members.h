@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fm/archive/archive_common.h"
 #include "fm/archive/archive_kind.h"
 #include "fm/archive/archive_source.h"
 
@@ -30,6 +31,12 @@ struct ArchiveMember {
 };
 
 // Every member in archive order (for ARJ without the archive's main header).
-std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src);
+// *status (when given) tells how the walk over the headers ended.
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src,
+                                              ArchiveReadStatus* status = nullptr);
+
+// A ZIP archive whose central directory could not be read whole: cut short
+// before it or inside it, or with a damaged header.
+bool ZipDirectoryDamaged(ArchiveFormat format, ArchiveReadStatus status);
 
 }  // namespace wyn

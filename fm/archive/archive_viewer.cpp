@@ -102,7 +102,9 @@ void ArchiveViewer::BuildList(ArchiveKind kind) {
     archiverName_ = std::string(ArchiverDisplayName(kind));
     HostFileSource src;
     if (src.Open(hostPath_) != kDosOk) return;
-    const std::vector<ArchiveMember> members = ReadArchiveMembers(format, src);
+    ArchiveReadStatus status = ArchiveReadStatus::Ok;
+    const std::vector<ArchiveMember> members = ReadArchiveMembers(format, src, &status);
+    damaged_ = ZipDirectoryDamaged(format, status);
     lines_.reserve(members.size());
     for (const ArchiveMember& m : members) {
         lines_.push_back(ArchiveListingLine(m, format == ArchiveFormat::Lzh));
@@ -186,9 +188,15 @@ bool ViewArchive(ViewerContext& ctx, const Dos& dos, std::string_view path) {
             // Left on screen until a key, so the reason can be read.
             in.ReadKeyOrMouse();
             aborted = true;
+        } else if (viewer.Damaged() && viewer.TotalLines() == 0) {
+            // A ZIP file cut short before its central directory lists nothing: say why.
+            ctx.dialogs.ShowMessage("|Unable to find|central ZIP directory.||The ZIP file is damaged.||Exiting viewer.");
+            aborted = true;
         } else {
             viewer.DrawFrame();
             viewer.GoHome();
+            if (viewer.Damaged())
+                ctx.dialogs.ShowMessage("|The ZIP file is damaged.||Only the files before the|damage are listed.|");
             int shownColumn = viewer.FirstColumn();
             while (viewer.HandleKey() != key::kEsc) {
                 if (viewer.FirstColumn() != shownColumn) {

@@ -35,6 +35,8 @@ public:
     virtual void BuildList(ArchiveKind kind);
 
     ArchiveKind Kind() const { return kind_; }
+    // The directory could not be read to its end: the list holds what came before.
+    bool Damaged() const { return damaged_; }
     const std::string& Path() const { return path_; }
     int64_t TotalUncompressed() const { return totalUncompressed_; }
     int64_t TotalCompressed() const { return totalCompressed_; }
@@ -49,6 +51,7 @@ private:
     std::string path_;
     std::string hostPath_;
     ArchiveKind kind_ = kNotArchive;
+    bool damaged_ = false;
     std::vector<std::string> lines_;
     int64_t totalUncompressed_ = 0;
     int64_t totalCompressed_ = 0;

@@ -25,9 +25,12 @@ struct Member {
     std::optional<std::string> description;
 };
 
-std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
+std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src, bool& damaged) {
     std::vector<Member> out;
-    for (ArchiveMember& a : ReadArchiveMembers(format, src)) {
+    ArchiveReadStatus status = ArchiveReadStatus::Ok;
+    std::vector<ArchiveMember> members = ReadArchiveMembers(format, src, &status);
+    damaged = ZipDirectoryDamaged(format, status);
+    for (ArchiveMember& a : members) {
         Member m;
         m.path = a.DosPath();
         m.directory = a.directory;
@@ -49,6 +52,7 @@ struct ArchiveRead {
     HostFileVersion version;
     ArchiveFormat format = ArchiveFormat::None;
     std::vector<Member> members;
+    bool damaged = false;
 };
 
 ArchiveRead& LastArchiveRead() {
@@ -56,20 +60,22 @@ ArchiveRead& LastArchiveRead() {
     return last;
 }
 
-// The format and members of the archive at a host path (none when it cannot be read).
-void ReadArchive(const std::string& host, ArchiveFormat& format, std::vector<Member>& members) {
+// The format and members of the archive at a host path (none when it cannot be read);
+// damaged when its directory could not be read to the end.
+void ReadArchive(const std::string& host, ArchiveFormat& format, std::vector<Member>& members, bool& damaged) {
     const std::optional<HostFileVersion> version = HostFileVersionOf(host);
     ArchiveRead& last = LastArchiveRead();
     if (version && last.host == host && last.version == *version) {
         format = last.format;
         members = last.members;
+        damaged = last.damaged;
         return;
     }
     HostFileSource src;
     if (src.Open(host) != kDosOk) return;
     format = FormatOfKind(ClassifyArchive(host, src));
-    members = ReadMembers(format, src);
-    if (version && !version->recent) last = ArchiveRead{host, *version, format, members};
+    members = ReadMembers(format, src, damaged);
+    if (version && !version->recent) last = ArchiveRead{host, *version, format, members, damaged};
 }
 
 }  // namespace
@@ -90,8 +96,11 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
 
     std::vector<Member> members;
     ArchiveFormat format = ArchiveFormat::None;
+    bool damaged = false;
     if (const std::optional<std::string> host = dos.HostPath(panel.path + panel.rememberedName))
-        ReadArchive(*host, format, members);
+        ReadArchive(*host, format, members, damaged);
+    // An empty list says why: the archive is damaged, not empty.
+    panel.readError = damaged && members.empty() ? kDosBadFormat : 0;
 
     const bool flat = format == ArchiveFormat::Lzh;
     const bool lowerNames = format == ArchiveFormat::Zip || format == ArchiveFormat::Arj;

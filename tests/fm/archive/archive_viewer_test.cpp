@@ -143,6 +143,35 @@ TEST(ArchiveViewer, AnEmptyArchiveShowsNoLinesAndAZeroAverage) {
     EXPECT_EQ(h.Row(1), Row80("Wyn Archive File Viewer      Files 1-0"));
 }
 
+// A ZIP file cut short lists what its central directory still holds, and says
+// that it is damaged rather than passing for an empty archive.
+TEST(ArchiveViewer, AZipCutShortSaysItIsDamaged) {
+    const std::vector<uint8_t> bytes = LoadArchiveFixture("basic.zip");
+    const std::string zip(bytes.begin(), bytes.end());
+    const size_t central = zip.find("PK\x01\x02");
+    const size_t second = zip.find("PK\x01\x02", central + 4);
+    ASSERT_NE(second, std::string::npos);
+
+    ViewerHarness before;
+    before.dir.WriteFile("CUT.ZIP", zip.substr(0, central));
+    before.screen.push_back("");  // the viewer never waits for a key
+    EXPECT_TRUE(before.View("CUT.ZIP", {}));
+    EXPECT_EQ(before.dialogs.messages,
+              std::vector<std::string>{"|Unable to find|central ZIP directory.||The ZIP file is damaged.||Exiting viewer."});
+
+    ViewerHarness inside;
+    inside.dir.WriteFile("HALF.ZIP", zip.substr(0, second + 10));
+    EXPECT_FALSE(inside.View("HALF.ZIP", {}));
+    EXPECT_EQ(inside.dialogs.messages,
+              std::vector<std::string>{"|The ZIP file is damaged.||Only the files before the|damage are listed.|"});
+    EXPECT_EQ(inside.Row(25), Row80(" C:\\HALF.ZIP   (1 Files)"));
+
+    ViewerHarness whole;
+    whole.Fixture("basic.zip");
+    whole.View("basic.zip", {});
+    EXPECT_TRUE(whole.dialogs.messages.empty());
+}
+
 TEST(ArchiveViewer, ScrollingRightMovesTheHeaderWithTheLines) {
     ViewerHarness h;
     h.Fixture("basic.zip");
