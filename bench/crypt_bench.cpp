@@ -221,23 +221,19 @@ const std::vector<uint8_t>& Compressed() {
     return c;
 }
 
-// The argument is the number of search threads (the codec takes two for an
-// input this large where the machine has two processors).
 void BM_LzhufCompress(benchmark::State& state) {
     const double before = ProcessCpuSeconds();
     for (auto _ : state) {
         VectorCodec codec;
-        codec.SetSearchThreads(static_cast<int>(state.range(0)));
         codec.in = &Text();
         uint32_t coded = 0;
         codec.Compress(static_cast<uint32_t>(Text().size()), coded);
         benchmark::DoNotOptimize(coded);
     }
-    // The CPU column is this thread's; a search thread's time shows here too.
     state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
 }
-BENCHMARK(BM_LzhufCompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LzhufCompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void BM_LzhufDecompress(benchmark::State& state) {
     // Coded before the clock starts: the first call compresses the whole text.
