@@ -1,6 +1,7 @@
 #include "fm/archive/archive_members.h"
 
 #include "fm/archive/arj_directory.h"
+#include "fm/archive/host_archive_listing.h"
 #include "fm/archive/lzh_directory.h"
 #include "fm/archive/method_names.h"
 #include "fm/archive/pak_directory.h"
@@ -20,14 +21,11 @@ std::string WithoutLineEnds(std::string s) {
 }  // namespace
 
 std::string ArchiveMember::DosPath() const {
+    if (aliasedPath) return *aliasedPath;
     std::string s = storedName;
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
-}
-
-bool ZipDirectoryDamaged(ArchiveFormat format, ArchiveReadStatus status) {
-    return format == ArchiveFormat::Zip && status != ArchiveReadStatus::Ok;
 }
 
 std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src, ArchiveReadStatus* status) {
@@ -101,10 +99,24 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             }
             break;
         }
+        case ArchiveFormat::Host: return ListHostArchive(src).members;
         case ArchiveFormat::None: break;
     }
     if (status) *status = ended;
     return out;
+}
+
+ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src) {
+    const ArchiveFormat format = FormatOfKind(kind);
+    if (format == ArchiveFormat::Host) return ListHostArchive(src);
+    ArchiveListing listing;
+    ArchiveReadStatus ended = ArchiveReadStatus::Ok;
+    listing.members = ReadArchiveMembers(format, src, &ended);
+    listing.archiverName = std::string(ArchiverDisplayName(kind));
+    // A ZIP file cut short before or inside its central directory would pass for
+    // an empty or a smaller archive.
+    if (format == ArchiveFormat::Zip && ended != ArchiveReadStatus::Ok) listing.status = ArchiveListStatus::Damaged;
+    return listing;
 }
 
 }  // namespace wyn

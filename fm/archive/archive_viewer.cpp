@@ -102,9 +102,10 @@ void ArchiveViewer::BuildList(ArchiveKind kind) {
     archiverName_ = std::string(ArchiverDisplayName(kind));
     HostFileSource src;
     if (src.Open(hostPath_) != kDosOk) return;
-    ArchiveReadStatus status = ArchiveReadStatus::Ok;
-    const std::vector<ArchiveMember> members = ReadArchiveMembers(format, src, &status);
-    damaged_ = ZipDirectoryDamaged(format, status);
+    ArchiveListing listing = ReadArchiveListing(kind, src);
+    if (format == ArchiveFormat::Host) archiverName_ = listing.archiverName.substr(0, 20);
+    status_ = listing.status;
+    const std::vector<ArchiveMember>& members = listing.members;
     lines_.reserve(members.size());
     for (const ArchiveMember& m : members) {
         lines_.push_back(ArchiveListingLine(m, format == ArchiveFormat::Lzh));
@@ -183,20 +184,20 @@ bool ViewArchive(ViewerContext& ctx, const Dos& dos, std::string_view path) {
     bool aborted = false;
     {
         ArchiveViewer viewer(ctx, dos, expanded);
-        if (viewer.Kind() == kNotArchive) {
-            viewer.ShowStatusText("Not a known archive type.||Exiting viewer.");
+        if (viewer.Kind() == kNotArchive || viewer.Status() == ArchiveListStatus::TooLarge) {
+            viewer.ShowStatusText(viewer.Kind() == kNotArchive ? "Not a known archive type.||Exiting viewer."
+                                                                : std::string(kArchiveTooLargeText));
             // Left on screen until a key, so the reason can be read.
             in.ReadKeyOrMouse();
             aborted = true;
-        } else if (viewer.Damaged() && viewer.TotalLines() == 0) {
-            // A ZIP file cut short before its central directory lists nothing: say why.
-            ctx.dialogs.ShowMessage("|Unable to find|central ZIP directory.||The ZIP file is damaged.||Exiting viewer.");
-            aborted = true;
         } else {
             viewer.DrawFrame();
+            if (viewer.Status() == ArchiveListStatus::Damaged) {
+                viewer.Redraw();
+                viewer.DrawStatus();
+                ctx.dialogs.ShowMessage(kArchiveDamagedText);
+            }
             viewer.GoHome();
-            if (viewer.Damaged())
-                ctx.dialogs.ShowMessage("|The ZIP file is damaged.||Only the files before the|damage are listed.|");
             int shownColumn = viewer.FirstColumn();
             while (viewer.HandleKey() != key::kEsc) {
                 if (viewer.FirstColumn() != shownColumn) {

@@ -35,12 +35,11 @@ public:
     virtual void BuildList(ArchiveKind kind);
 
     ArchiveKind Kind() const { return kind_; }
-    // The directory could not be read to its end: the list holds what came before.
-    bool Damaged() const { return damaged_; }
     const std::string& Path() const { return path_; }
     int64_t TotalUncompressed() const { return totalUncompressed_; }
     int64_t TotalCompressed() const { return totalCompressed_; }
     const std::string& ArchiverName() const { return archiverName_; }
+    ArchiveListStatus Status() const { return status_; }
 
     // The title, the totals, the column header from FirstColumn() and its rule.
     void DrawFrame();
@@ -51,11 +50,11 @@ private:
     std::string path_;
     std::string hostPath_;
     ArchiveKind kind_ = kNotArchive;
-    bool damaged_ = false;
     std::vector<std::string> lines_;
     int64_t totalUncompressed_ = 0;
     int64_t totalCompressed_ = 0;
     std::string archiverName_ = "Unknown";
+    ArchiveListStatus status_ = ArchiveListStatus::Ok;
 };
 
 // One listing line: name (12), sizes (11 + 11), factor (8) and "%", then the method

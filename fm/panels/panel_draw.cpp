@@ -99,7 +99,6 @@ std::string EmptyListText(int readError) {
         case 0: return "No files found.";
         case kDosAccessDenied: return "Access denied: DOS error 5.";
         case kDosPathNotFound: return "Path not found: DOS error 3.";
-        case kDosBadFormat: return "The ZIP file is damaged.";  // an archive panel whose directory is cut short
         default: return "Cannot read: DOS error " + std::to_string(readError) + ".";
     }
 }

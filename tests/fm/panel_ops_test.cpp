@@ -11,8 +11,9 @@
 #include <memory>
 
 #include "common/config/config_record.h"
-#include "common/line_file.h"
 #include "common/config/session_record.h"
+#include "common/line_file.h"
+#include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_content.h"
 #include "fm/panels/panel_ops.h"
 #include "platform/dos/dos.h"
@@ -301,21 +302,11 @@ TEST_F(PanelOps, ArchiveListings) {
 }
 
 // A ZIP file cut short before its central directory is listed as damaged, not as empty.
-TEST_F(PanelOps, AZipCutShortShowsAsDamaged) {
+TEST_F(PanelOps, AZipCutShortIsDamaged) {
     const std::string zip = tmp.ReadFile("c/WORK/basic.zip");
     tmp.WriteFile("c/WORK/cut.zip", zip.substr(0, zip.find("PK\x01\x02")));
-    struct Case {
-        const char* file;
-        int readError;
-    } cases[] = {{"cut.zip", kDosBadFormat}, {"basic.zip", 0}};
-    for (const Case& c : cases) {
-        Panel p = right;
-        p.mode = kPanelArchive;
-        p.rememberedName = c.file;
-        p.archivePath.clear();
-        ReadPanel(*dos, p, config);
-        EXPECT_EQ(p.readError, c.readError) << c.file;
-    }
+    EXPECT_EQ(ArchivePanelStatus(*dos, "C:\\WORK\\CUT.ZIP"), ArchiveListStatus::Damaged);
+    EXPECT_EQ(ArchivePanelStatus(*dos, "C:\\WORK\\BASIC.ZIP"), ArchiveListStatus::Ok);
 }
 
 // Moving between an archive's folders reuses what was read of it, but never once the

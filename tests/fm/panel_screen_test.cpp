@@ -264,7 +264,6 @@ TEST(PanelScreen, AnEmptyListSaysWhy) {
     } cases[] = {
         {0, "No files found."},
         {kDosAccessDenied, "Access denied: DOS error 5."},
-        {kDosBadFormat, "The ZIP file is damaged."},  // an archive panel's directory cut short
     };
     for (const Case& c : cases) {
         Screen sc(25);
