@@ -1,6 +1,5 @@
 #include "fm/crypt/lzhuf_coding.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace wyn::lzhuf {
@@ -69,20 +68,9 @@ void AdaptiveHuffman::Update(int c) {
         const unsigned k = ++freq_[c];
         int l = c + 1;
         if (k > freq_[l]) {
-            // c swaps with the last node counted less than k. Counts never fall
-            // from node to node (and freq_[kNodes] ends them), so on inputs whose
-            // symbols are about equally frequent, where many nodes share a
-            // count, it is found by galloping and halving, not node by node.
-            int below = l, above = l + 1;
-            for (int step = 2; freq_[above] < k; step *= 2) {
-                below = above;
-                above = std::min(l + step, kNodes);
+            while (k > freq_[++l]) {
             }
-            while (above - below > 1) {
-                const int middle = (below + above) / 2;
-                (freq_[middle] < k ? below : above) = middle;
-            }
-            l = below;
+            --l;
             freq_[c] = freq_[l];
             freq_[l] = k;
 
