@@ -224,16 +224,19 @@ std::optional<std::vector<std::string>> SafeMemberLevels(std::string_view stored
 bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view target) {
     if (target.empty() || target.front() == '/') return false;
     // The link's own directory is levels.size() - 1 deep; every ".." climbs one.
+    // A ".." after a name is refused: that name may itself be a link (one that was
+    // in the destination before) and climb from somewhere else.
     int64_t depth = static_cast<int64_t>(levels.size()) - 1;
+    bool named = false;
     size_t at = 0;
     while (at <= target.size()) {
         size_t end = target.find('/', at);
         if (end == std::string_view::npos) end = target.size();
         const std::string_view level = target.substr(at, end - at);
         if (level == "..") {
-            if (--depth < 0) return false;
+            if (named || --depth < 0) return false;
         } else if (!level.empty() && level != ".") {
-            ++depth;
+            named = true;
         }
         at = end + 1;
     }

@@ -4,8 +4,8 @@
 //   is refused;
 // - every directory on the way is opened without following links, so a link
 //   the archive (or anyone) put there never leads a write elsewhere;
-// - a symbolic link is made only when its target is relative and stays inside
-//   the destination; a hard link only to a member already extracted there;
+// - a symbolic link is made only when its target is relative, climbs ("..")
+//   only before its first name and stays inside the destination; a hard link only to a member already extracted there;
 //   devices, FIFOs and sockets are never made;
 // - a file is written under a new private name beside its target and takes the
 //   target's name only when complete (a replaced file is flushed to disk first),
