@@ -147,6 +147,14 @@ void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& ce
     }
 }
 
+void WriteCellsFitted(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t width,
+                      uint8_t attr) {
+    if (width == 0) return;
+    if (cells.size() <= width) return WriteCells(v, col, row, cells, 0, width, attr);
+    WriteCells(v, col, row, cells, 0, width - 1, attr);
+    v.Put(col + static_cast<int>(width) - 1, row, Cell{0xAF, attr});  // »
+}
+
 TextChar CharAt(std::string_view text, size_t pos, TextEncoding enc) {
     if (pos >= text.size()) return TextChar{' ', 0, 1, 0};
     const auto b = static_cast<uint8_t>(text[pos]);
