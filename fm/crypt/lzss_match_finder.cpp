@@ -9,7 +9,7 @@ namespace {
 
 // How many earlier positions the search looks at, nearest first. Longer walks
 // buy little on real files: on source code and prose 64 steps make the stream
-// 0.5% shorter than 32 at a tenth more time.
+// 0.1-0.2% shorter than 32 at about 6% more time.
 constexpr int kChainLimit = 32;
 // With a match this long waiting, the next position gets a quarter of the walk...
 constexpr int kGoodLength = 8;
@@ -21,8 +21,10 @@ constexpr int kLazyLimit = 24;
 // that give the hash of the last position a match covers.
 constexpr size_t kLookAhead = F + 4;
 
-// The counter of the first blank: far from 0 modulo 2^16, so the empty
-// chains' zeros are too far back to be taken for positions.
+// The counter of the first blank: far from 0 modulo 2^16, so at the start the
+// empty chains' zeros are too far back to be taken for positions. (Later a link
+// that has outlived its position may look near; it costs one comparison, as
+// every match is checked byte by byte.)
 constexpr uint32_t kFirstCounter = 1u << 15;
 
 // The search reads words little-endian.

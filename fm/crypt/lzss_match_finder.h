@@ -79,7 +79,8 @@ private:
 
     // The chains: for each hash the latest position, and for each position
     // (modulo N) the one before it with the same hash. Positions are counted
-    // modulo 2^16; a link that is stale or too far is told by its distance.
+    // modulo 2^16: a link further back than the window, or not further back
+    // than the one before it, ends a walk.
     std::array<uint16_t, size_t{1} << kHashBits> head_{};
     std::array<uint16_t, N> previous_{};
 };

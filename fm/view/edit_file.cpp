@@ -20,6 +20,12 @@ std::string Padded(std::string s, size_t width) {
     return s;
 }
 
+// Padded, but never cut: a number wider than its field pushes what follows.
+std::string AtLeast(std::string s, size_t width) {
+    if (s.size() < width) s.resize(width, ' ');
+    return s;
+}
+
 const char* LoadErrorText(int result) {
     switch (result) {
         case kEditNotFound: return "File not found.";
@@ -85,14 +91,6 @@ void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool 
     }
 }
 
-// The lines the status row counts: an empty line after the text's last line end is
-// only where the cursor can go, not a line of the file.
-int64_t FileLines(const Editor& editor) {
-    const EditText& t = editor.Text();
-    const int64_t n = t.LineCount();
-    return n > 1 && t.Length(n - 1) == 0 ? n - 1 : n;
-}
-
 }  // namespace
 
 void EditFile(EditContext& ctx, std::string_view dosPath) {
@@ -115,8 +113,8 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
     AddWrapperCommands(editor);
     HookDialogs(ctx, editor);
     editor.Hooks().status = [&] {
-        std::string top = Padded("Wyn Text Editor", 30) + Padded("Line: " + std::to_string(editor.Line()), 12) +
-                          Padded(" Col: " + std::to_string(editor.Column()), 10);
+        std::string top = Padded("Wyn Text Editor", 30) + AtLeast("Line: " + std::to_string(editor.Line()), 12) +
+                          AtLeast(" Col: " + std::to_string(editor.Column()), 10);
         top = Padded(top, 60);
         const EditorSettings& s = editor.Settings();
         top += s.insert ? 'I' : ' ';
@@ -124,7 +122,7 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
         top += s.wordWrap ? 'W' : ' ';
         video.WriteText(1, 1, Padded(top, 70), kEditStatusAttr);
         std::string bottom = editor.Modified() ? "*" : " ";
-        bottom += name + "     (" + std::to_string(FileLines(editor)) + " lines)";
+        bottom += name + "     (" + std::to_string(editor.Text().FileLines()) + " lines)";
         video.WriteText(1, rows, Padded(bottom, 80), kEditStatusAttr);
     };
     editor.Start(1, 2, 80, rows - 1);
