@@ -84,6 +84,7 @@ struct DosDirEntry {
 };
 
 struct DosDirNames;
+class DosDirCache;
 
 // The state of one find-first/find-next walk. The names are a snapshot of the directory
 // taken at find-first; each entry's attributes, stamp and size are read when find-next
@@ -263,6 +264,10 @@ public:
     static constexpr uint8_t kVersionMajor = 5, kVersionMinor = 0;
 
     struct Impl;  // defined in platform/dos/dos_impl.h, for platform/ only
+    // The cached name tables, for the layer's own helpers in platform/dos that change a
+    // directory through its host path (copies, replacements), so each change goes into
+    // the table in place. Not for use outside platform/.
+    DosDirCache& NameCache() const;
 
 private:
     [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
