@@ -217,6 +217,14 @@ void DosNameTable::IndexHost(size_t i) {
 const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
     if (const auto it = byHost_.find(hostName); it != byHost_.end()) return entries_[it->second];
     const size_t i = entries_.size();
+    // Its place in host-name order: moving indexes up costs little next to the names' own upkeep.
+    if (order_.empty()) {
+        order_.resize(entries_.size());
+        for (size_t k = 0; k < order_.size(); ++k) order_[k] = k;
+    }
+    const auto at = std::lower_bound(order_.begin(), order_.end(), hostName,
+                                     [this](size_t k, const std::string& h) { return entries_[k].host < h; });
+    order_.insert(at, i);
     entries_.push_back(Entry{hostName, "", false, false});
     Entry& e = entries_.back();
     const auto cp = Cp437FromUtf8(e.host);
@@ -259,7 +267,12 @@ bool DosNameTable::Remove(std::string_view hostName) {
 
 void DosNameTable::Compact() {
     if (removed_ < 64 || removed_ * 2 < entries_.size()) return;
-    std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size() - removed_);
+    for (size_t k = 0; k < entries_.size(); ++k)
+        if (Entry& e = entries_[order_.empty() ? k : order_[k]]; !e.removed) kept.push_back(std::move(e));
+    entries_ = std::move(kept);
+    order_.clear();
     removed_ = 0;
     byDos_.clear();
     byHost_.clear();

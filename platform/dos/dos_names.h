@@ -61,9 +61,11 @@ public:
     // Lookup find nothing): a walk that reads names once saves building them.
     explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true);
 
-    // In host-name order, then those added since in the order they came; entries
-    // marked removed are to be passed over.
+    // In host-name order as built; those added since follow in the order they came, and
+    // entries marked removed are to be passed over. InOrder gives them all in host-name order.
     const std::vector<Entry>& Entries() const { return entries_; }
+    // The kth of Entries() in host-name order (k < Entries().size()), as a fresh listing has them.
+    const Entry& InOrder(size_t k) const { return order_.empty() ? entries_[k] : entries_[order_[k]]; }
     // Entries not removed.
     size_t Size() const { return entries_.size() - removed_; }
     // A host name the directory gained: its entry (the one already there when it had the
@@ -90,6 +92,8 @@ private:
         size_t count = 0;  // host names with this ASCII upper-case form; more than one: ambiguous
     };
     std::vector<Entry> entries_;
+    // Indexes of entries_ in host-name order, once an entry was added (empty: entries_ is in order).
+    std::vector<size_t> order_;
     size_t removed_ = 0;
     std::unordered_map<std::string, size_t> byDos_;   // upper-cased DOS name
     std::unordered_map<std::string, size_t> byHost_;

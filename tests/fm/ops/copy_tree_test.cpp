@@ -172,7 +172,7 @@ TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmpti
     EXPECT_FALSE(tmp.Exists("src/TREE"));
     EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode) << "renamed, never copied";
     EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
 TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {

@@ -532,9 +532,8 @@ TEST_F(DosFs, ChangesMadeThroughTheDosLayerAreSeenAtOnce) {
     EXPECT_EQ(dos->GetEntry("WORK\\NEW.TXT", e), kDosFileNotFound);
     EXPECT_EQ(dos->GetEntry("WORK\\RENAMED.TXT", e), kDosOk);
     ASSERT_EQ(dos->MakeDir("WORK\\SUB"), kDosOk);
-    // As in a DOS directory, entries made since it was read come after the others.
     EXPECT_EQ(Find("WORK\\*.*", kAttrDirectory),
-              (std::vector<std::string>{".", "..", "ALONGN~1.TXT", "RENAMED.TXT", "SUB"}));
+              (std::vector<std::string>{".", "..", "RENAMED.TXT", "SUB", "ALONGN~1.TXT"}));
     ASSERT_EQ(dos->Rename("WORK\\SUB", "WORK\\MOVED"), kDosOk);
     ASSERT_EQ(dos->CreateNew("WORK\\MOVED\\IN.TXT", 0, f), kDosOk);
     EXPECT_EQ(f.Close(), kDosOk);
