@@ -22,8 +22,9 @@ work=${1:-${TMPDIR:-/tmp}/wyn-bulk-bench}
 shm=${2:-/dev/shm/wyn-bulk-bench}
 runs=${WYN_BULK_BENCH_RUNS:-5}
 mkdir -p "$work" "$shm"
-build=$root/build/bench
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWYN_BENCH=ON > /dev/null
+# WYN_BENCH_BUILD: an existing Release tree configured with -DWYN_BENCH=ON to use instead.
+build=${WYN_BENCH_BUILD:-$root/build/bench}
+[[ -n ${WYN_BENCH_BUILD:-} ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWYN_BENCH=ON > /dev/null
 cmake --build "$build" --target bulk_bench tree_bench -j2 > /dev/null
 bin=$build/bench/bulk_bench
 tree_bin=$build/bench/tree_bench
@@ -103,8 +104,34 @@ if has delete; then
   read -r o2 t2 < <(delete_pair 1500 1500)
   row "Delete 1,500 of 20,000 vs all 1,500 of 1,500 (WynFM)" "$o" "$o2"
 fi
+# A tree of n files, 10 in each directory, 10 directories in each parent (n/10 + n/100 + 1 in all).
+mktree() {
+  python3 - "$1" "$2" <<'PY'
+import os, sys
+root, n = sys.argv[1], int(sys.argv[2])
+if not os.path.isdir(root):
+    for i in range(n):
+        d = f"{root}/A{i // 100:04d}/B{(i // 10) % 10:02d}"
+        os.makedirs(d, exist_ok=True)
+        with open(f"{d}/file {i:07d}.dat", "w") as f: f.write("x" * (i % 700))
+PY
+}
+# tree_pair N: median "ours tool" for Tree Deletion (None) of N files against rm -rf.
+tree_pair() {
+  local tdir=$work/tree$1 a=() b=()
+  mktree "$tdir/master" "$1"
+  for _ in $(seq "$runs"); do
+    rm -rf "$tdir/victim"; cp -a "$tdir/master" "$tdir/victim"; settle
+    a+=("$("$tree_bin" delete "$tdir/victim" | awk '{ print $2 }')")
+    rm -rf "$tdir/victim"; cp -a "$tdir/master" "$tdir/victim"; settle
+    b+=("$(wall rm -rf "$tdir/victim")")
+  done
+  rm -rf "$tdir/victim"
+  echo "$(printf '%s\n' "${a[@]}" | median) $(printf '%s\n' "${b[@]}" | median)"
+}
 if has tree; then
-  WYN_TREE_BENCH_ROWS=delete "$root/bench/tree_bench.sh" "$work/treebench" | tail -1 | sed 's/^/  /'
+  read -r o t < <(tree_pair 20000)
+  row "Tree Deletion 20,000 files/2,200 dirs (None) vs rm -rf" "$o" "$t"
 fi
 if has move; then
   read -r o t < <(move_pair 20000 100)
@@ -166,24 +193,8 @@ if has scaling; then
     read -r od _ < <(delete_pair "$n" "$k")
     read -r om _ < <(move_pair "$n" 100)
     oc=$(copy_one "$n" 100 "$n")
-    # Tree Deletion: n files, 10 in each directory, 10 directories in each parent.
-    tdir=$work/tscale$n
-    python3 - "$tdir/master" "$n" <<'PY'
-import os, sys
-root, n = sys.argv[1], int(sys.argv[2])
-if not os.path.isdir(root):
-    for i in range(n):
-        d = f"{root}/A{i // 1000:03d}/B{(i // 10) % 100:02d}"
-        os.makedirs(d, exist_ok=True)
-        open(f"{d}/file {i:07d}.dat", "w").close()
-PY
-    t=()
-    for _ in $(seq "$runs"); do
-      rm -rf "$tdir/victim"; cp -a "$tdir/master" "$tdir/victim"; settle
-      t+=("$("$tree_bin" delete "$tdir/victim" | awk '{ print $2 }')")
-    done
-    rm -rf "$tdir/victim" "$work/flat$n" "$work/into$n"
-    ot=$(printf '%s\n' "${t[@]}" | median)
+    read -r ot _ < <(tree_pair "$n")
+    rm -rf "$work/flat$n" "$work/into$n"
     printf "%-10s %16s %16s %16s %16s\n" "$n" "$(per "$od" "$k")" "$(per "$ot" "$n")" "$(per "$om" 100)" "$(per "$oc" 100)"
   done
 fi

@@ -53,7 +53,7 @@ struct TreeDeleter {
                     if (!e.mountPoint && depth < kMaxDeleteDepth && !Level(path, depth + 1, gone)) return false;
                     somethingStays |= !gone;
                 } else if (!IsDescriptionFile(e.name)) {
-                    const DeleteOutcome done = progress.DeleteFound(dir, e);
+                    const DeleteOutcome done = progress.DeleteFound(dir, e, &state);
                     somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
                     // The description goes only with its file: a kept file keeps it.
                     if (done == DeleteOutcome::Erased && hasDescriptions)

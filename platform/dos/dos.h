@@ -243,6 +243,9 @@ public:
     // that empties a directory does not look each name up again in a directory that
     // changes under it.
     [[nodiscard]] int DeleteFound(std::string_view dosDir, std::string_view hostName) const;
+    // The same in the directory a search read (its FindFirst succeeded), with no DOS
+    // path looked up at all: a walk's per-file cost stays that of the erase.
+    [[nodiscard]] int DeleteFound(const DosFindState& search, std::string_view hostName) const;
     // Never replaces an existing target; kDosNotSameDevice across file systems.
     [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
     // Moves a file into the directory dosDir under an exact host name (the real
@@ -273,6 +276,8 @@ private:
     [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
     // The next entry of a find whose names are still to be read; false at the end.
     bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
+    // Erases a file (or link) named hostName in the host directory dirHost.
+    [[nodiscard]] int DeleteInHostDir(const std::string& dirHost, std::string_view hostName) const;
     std::unique_ptr<Impl> impl_;
     mutable DosFaults faults_;
 };

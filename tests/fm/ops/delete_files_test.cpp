@@ -96,7 +96,10 @@ TEST(DeleteManyFiles, ListsTheDirectoryOnceForTheWholeSelection) {
         f.tmp.WriteFile(std::string("big/") + name, "x");
     }
     const struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    // Both left alone for a while, as directories a user opens are: a directory
+    // changed a moment ago by someone else is read again at each look-up.
     ASSERT_EQ(utimensat(AT_FDCWD, (f.tmp / "big").c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, f.tmp.path().c_str(), old, 0), 0);
     f.left.path = "C:\\BIG\\";
     f.left.entries.clear();
     DosFindState st;
