@@ -217,12 +217,7 @@ std::string ArchiverCommandLine(std::string_view command, std::string_view archi
 std::vector<std::string> WritePackList(OpContext& ctx) {
     Panel& p = ctx.active;
     const std::vector<FileEntry*> entries = EntriesToList(p);
-    for (FileEntry* e : entries)
-        if (e->selected) {
-            e->selected = false;
-            --p.selectedCount;
-        }
-    p.selectedCount = std::max(0, p.selectedCount);
+    for (FileEntry* e : entries) p.Select(*e, false);
     if (p.mode == kPanelArchive) return MemberNames(ctx.dos, p, entries);
     std::vector<std::string> names;
     for (const FileEntry* e : entries) {

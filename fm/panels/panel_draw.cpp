@@ -160,15 +160,12 @@ void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
     put(3, " Drive Size: ", FormatK(total));
     put(4, " Free Space: ", FormatK(free));
     if (other.IsListMode()) {
-        int64_t all = 0, sel = 0;
-        for (const FileEntry& e : other.entries) {
-            all += e.size;
-            if (e.selected) sel += e.size;
-        }
+        // The panel keeps its totals as its list and selection change: a key in a
+        // large directory redraws this panel without adding them up again.
         put(5, "Total Files: ", Count(other.Count()));
-        put(6, "   Totaling: ", FormatK(all));
+        put(6, "   Totaling: ", FormatK(other.totalBytes));
         put(7, "   Selected: ", Count(other.selectedCount));
-        put(8, "   Totaling: ", FormatK(sel));
+        put(8, "   Totaling: ", FormatK(other.selectedBytes));
         put(9, "   Free RAM: ", FormatK(s.content.FreeMemory()));
     }
     const int b = p.height;
