@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Build tools and libraries, plus the real programs the tests compare against.
-PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev tmux zip unzip)
+PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev libarchive-dev tmux zip unzip)
 [ -f .ci/test-packages ] && mapfile -t -O "${#PACKAGES[@]}" PACKAGES < <(grep -v '^#' .ci/test-packages)
 # The archivers WynFM's default configuration runs.
 ARCHIVERS=(zip unzip arj arc)

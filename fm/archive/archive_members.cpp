@@ -1,6 +1,7 @@
 #include "fm/archive/archive_members.h"
 
 #include "fm/archive/arj_directory.h"
+#include "fm/archive/host_archive_listing.h"
 #include "fm/archive/lzh_directory.h"
 #include "fm/archive/method_names.h"
 #include "fm/archive/pak_directory.h"
@@ -20,6 +21,7 @@ std::string WithoutLineEnds(std::string s) {
 }  // namespace
 
 std::string ArchiveMember::DosPath() const {
+    if (aliasedPath) return *aliasedPath;
     std::string s = storedName;
     for (char& c : s)
         if (c == '/') c = '\\';
@@ -88,9 +90,19 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
+        case ArchiveFormat::Host: return ListHostArchive(src).members;
         case ArchiveFormat::None: break;
     }
     return out;
+}
+
+ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src) {
+    const ArchiveFormat format = FormatOfKind(kind);
+    if (format == ArchiveFormat::Host) return ListHostArchive(src);
+    ArchiveListing listing;
+    listing.members = ReadArchiveMembers(format, src);
+    listing.archiverName = std::string(ArchiverDisplayName(kind));
+    return listing;
 }
 
 }  // namespace wyn

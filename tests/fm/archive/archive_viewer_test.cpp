@@ -180,3 +180,36 @@ TEST(ArchiveViewer, AFileThatIsNoArchiveEndsTheViewer) {
 
 }  // namespace
 }  // namespace wyn
+
+namespace wyn {
+namespace {
+
+TEST(ArchiveViewer, LinuxArchivesNameTheirArchiverAndSayWhenDamaged) {
+    ViewerHarness h;
+    h.dir.MakeDir("DOCS");
+    h.dir.WriteFile("DOCS/README.TXT", std::string(4000, 'r'));
+    h.dir.WriteFile("a long name.text", "x");
+    h.Shell("tar cf plain.tar DOCS 'a long name.text' && bzip2 -k plain.tar");
+    EXPECT_FALSE(h.View("PLAIN.TAR", {}));
+    EXPECT_NE(h.Row(3).find("Archiver: Tar"), std::string::npos) << h.Row(3);
+    EXPECT_EQ(h.Text(8), "DOCS\\                 0          0    0.00% Stored");
+    EXPECT_EQ(h.Text(9), "README.TXT         4000       4000    0.00% Stored   DOCS\\");
+    EXPECT_EQ(h.Text(10), "ALONGN~1.TEX          1          1    0.00% Stored");
+    EXPECT_TRUE(h.dialogs.messages.empty());
+
+    ViewerHarness packed;
+    packed.dir.WriteFile("P.TBZ", h.dir.ReadFile("plain.tar.bz2"));
+    packed.View("P.TBZ", {});
+    EXPECT_NE(packed.Row(3).find("Archiver: Tar+Bzip2"), std::string::npos) << packed.Row(3);
+    EXPECT_EQ(packed.Text(9).substr(44), "Bzip2    DOCS\\");
+
+    // Cut inside the long member's data: the members before it are listed, and the damage is told.
+    ViewerHarness cut;
+    cut.dir.WriteFile("CUT.TAR", h.dir.ReadFile("plain.tar").substr(0, 3000));
+    cut.View("CUT.TAR", {});
+    EXPECT_EQ(cut.Text(9).substr(0, 10), "README.TXT");
+    EXPECT_EQ(cut.dialogs.messages, std::vector<std::string>{std::string(kArchiveDamagedText)});
+}
+
+}  // namespace
+}  // namespace wyn
