@@ -32,6 +32,9 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     DosFindState find;
     const int found = dos.FindFirst(panel.path + "*.*", 0x3F, find);
     bool more = found == kDosOk;
+    // One block of the directory's size: growing it step by step would need
+    // the old and the new block at once, half again the list's memory.
+    if (more) sorter.Reserve(find.Remaining());
     panel.readError = found == kDosOk || found == kDosNoMoreFiles || found == kDosFileNotFound ? 0 : found;
     DosDirEntry d;
     int released = 0;
