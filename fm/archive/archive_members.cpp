@@ -28,11 +28,13 @@ std::string ArchiveMember::DosPath() const {
     return s;
 }
 
-std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src) {
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src, ArchiveReadStatus* status) {
     std::vector<ArchiveMember> out;
+    ArchiveReadStatus ended = ArchiveReadStatus::Ok;
     switch (format) {
         case ArchiveFormat::Zip: {
             ZipDirectory dir = ReadZipDirectory(src);
+            ended = dir.status;
             out.reserve(dir.entries.size());
             for (ZipEntry& z : dir.entries) {
                 ArchiveMember m;
@@ -49,6 +51,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
         }
         case ArchiveFormat::Arj: {
             ArjDirectory dir = ReadArjDirectory(src);
+            ended = dir.status;
             // The first record is the archive's own header, not a member.
             for (size_t i = 1; i < dir.entries.size(); ++i) {
                 ArjEntry& a = dir.entries[i];
@@ -67,8 +70,10 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             }
             break;
         }
-        case ArchiveFormat::Lzh:
-            for (LzhEntry& l : ReadLzhDirectory(src).entries) {
+        case ArchiveFormat::Lzh: {
+            LzhDirectory dir = ReadLzhDirectory(src);
+            ended = dir.status;
+            for (LzhEntry& l : dir.entries) {
                 ArchiveMember m;
                 m.storedName = std::move(l.name);
                 m.attr = l.attribute;
@@ -79,8 +84,11 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
-        case ArchiveFormat::Pak:
-            for (PakEntry& p : ReadPakDirectory(src).entries) {
+        }
+        case ArchiveFormat::Pak: {
+            PakDirectory dir = ReadPakDirectory(src);
+            ended = dir.status;
+            for (PakEntry& p : dir.entries) {
                 ArchiveMember m;
                 m.storedName = std::move(p.name);
                 m.time = Stamp(p.date, p.time);
@@ -90,9 +98,11 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
+        }
         case ArchiveFormat::Host: return ListHostArchive(src).members;
         case ArchiveFormat::None: break;
     }
+    if (status) *status = ended;
     return out;
 }
 
@@ -100,8 +110,12 @@ ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src) {
     const ArchiveFormat format = FormatOfKind(kind);
     if (format == ArchiveFormat::Host) return ListHostArchive(src);
     ArchiveListing listing;
-    listing.members = ReadArchiveMembers(format, src);
+    ArchiveReadStatus ended = ArchiveReadStatus::Ok;
+    listing.members = ReadArchiveMembers(format, src, &ended);
     listing.archiverName = std::string(ArchiverDisplayName(kind));
+    // A ZIP file cut short before or inside its central directory would pass for
+    // an empty or a smaller archive.
+    if (format == ArchiveFormat::Zip && ended != ArchiveReadStatus::Ok) listing.status = ArchiveListStatus::Damaged;
     return listing;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fm/archive/archive_common.h"
 #include "fm/archive/archive_kind.h"
 #include "fm/archive/archive_source.h"
 
@@ -52,7 +53,9 @@ struct ArchiveListing {
 };
 
 // Every member in archive order (for ARJ without the archive's main header).
-std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src);
+// *status (when given) tells how the walk over the headers ended.
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src,
+                                              ArchiveReadStatus* status = nullptr);
 // The same with the archiver's name and how the reading ended, for a kind.
 ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src);
 

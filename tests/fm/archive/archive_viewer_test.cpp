@@ -143,6 +143,34 @@ TEST(ArchiveViewer, AnEmptyArchiveShowsNoLinesAndAZeroAverage) {
     EXPECT_EQ(h.Row(1), Row80("Wyn Archive File Viewer      Files 1-0"));
 }
 
+// A ZIP file cut short lists what its central directory still holds, and says
+// that it is damaged rather than passing for an empty or a smaller archive.
+TEST(ArchiveViewer, AZipCutShortSaysItIsDamaged) {
+    const std::vector<uint8_t> bytes = LoadArchiveFixture("basic.zip");
+    const std::string zip(bytes.begin(), bytes.end());
+    const size_t central = zip.find("PK\x01\x02");
+    const size_t second = zip.find("PK\x01\x02", central + 4);
+    ASSERT_NE(second, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> messages;
+        const char* status;
+    } cases[] = {
+        {"cut before its central directory", zip.substr(0, central), {std::string(kArchiveDamagedText)},
+         " C:\\TEST.ZIP   (0 Files)"},
+        {"cut inside it", zip.substr(0, second + 10), {std::string(kArchiveDamagedText)}, " C:\\TEST.ZIP   (1 Files)"},
+        {"whole", zip, {}, " C:\\TEST.ZIP   (4 Files)"},
+    };
+    for (const Case& c : cases) {
+        ViewerHarness h;
+        h.dir.WriteFile("TEST.ZIP", c.bytes);
+        EXPECT_FALSE(h.View("TEST.ZIP", {})) << c.what;
+        EXPECT_EQ(h.dialogs.messages, c.messages) << c.what;
+        EXPECT_EQ(h.Row(25), Row80(c.status)) << c.what;
+    }
+}
+
 TEST(ArchiveViewer, ScrollingRightMovesTheHeaderWithTheLines) {
     ViewerHarness h;
     h.Fixture("basic.zip");

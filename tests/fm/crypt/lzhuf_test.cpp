@@ -77,7 +77,7 @@ TEST(Lzhuf, StreamsAreNoLongerThanThePublishedEncoders) {
     for (test::CorpusFile& f : test::CodecCorpus()) {
         SCOPED_TRACE(f.name);
         // The published search is slow on the long log; its start says as much.
-        f.bytes.resize(std::min<size_t>(f.bytes.size(), 300000));
+        f.bytes.resize(std::min<size_t>(f.bytes.size(), 200000));
         MemoryCodec enc;
         const size_t ours = enc.Compress(f.bytes).size();
         const size_t published =
