@@ -5,7 +5,9 @@
 #include "kit/editor/editor.h"
 #include "kit/window.h"
 #include "platform/ascii_case.h"
+#include "fm/view/status_host_name.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_host_name.h"
 
 namespace wyn {
 
@@ -17,6 +19,12 @@ constexpr uint8_t kCtrlK = 11, kCtrlS = 19, kCtrlX = 24, kCtrlQ = 17;
 
 std::string Padded(std::string s, size_t width) {
     s.resize(width, ' ');
+    return s;
+}
+
+// Padded, but never cut: a number wider than its field pushes what follows.
+std::string AtLeast(std::string s, size_t width) {
+    if (s.size() < width) s.resize(width, ' ');
     return s;
 }
 
@@ -92,6 +100,7 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
     const std::string path = ctx.dos.ExpandPath(dosPath);
     const std::string name = AsciiUpper(path);
     CreateIfMissing(ctx, path);
+    const std::string hostName = DifferingHostName(ctx.dos, path);
     EditorSettings settings;
     settings.helpTopic = kEditHelpTopic;
     Editor editor(ctx.input, settings);
@@ -107,8 +116,8 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
     AddWrapperCommands(editor);
     HookDialogs(ctx, editor);
     editor.Hooks().status = [&] {
-        std::string top = Padded("Wyn Text Editor", 30) + Padded("Line: " + std::to_string(editor.Line()), 12) +
-                          Padded(" Col: " + std::to_string(editor.Column()), 10);
+        std::string top = Padded("Wyn Text Editor", 30) + AtLeast("Line: " + std::to_string(editor.Line()), 12) +
+                          AtLeast(" Col: " + std::to_string(editor.Column()), 10);
         top = Padded(top, 60);
         const EditorSettings& s = editor.Settings();
         top += s.insert ? 'I' : ' ';
@@ -118,6 +127,7 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
         std::string bottom = editor.Modified() ? "*" : " ";
         bottom += name + "     (" + std::to_string(editor.Text().FileLines()) + " lines)";
         video.WriteText(1, rows, Padded(bottom, 80), kEditStatusAttr);
+        ShowHostNameAfter(video, rows, bottom.size(), hostName, 80, kEditStatusAttr);
     };
     editor.Start(1, 2, 80, rows - 1);
     RunSession(ctx, editor, path, false, rows);
