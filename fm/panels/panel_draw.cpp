@@ -64,10 +64,11 @@ void DrawTitleText(PanelScreen& s, const Panel& p, const std::string& title) {
     s.video.WriteText(p.left + 2, 1, title, a);
 }
 
-void DrawTitle(PanelScreen& s, const Panel& p) {
+void DrawTitle(PanelScreen& s, const Panel& p, bool active) {
     const int pad = p.IsListMode() ? p.width - 3 : 20;
-    DrawTitleText(s, p, PanelTitle(p.mode, p.active, pad));
+    DrawTitleText(s, p, PanelTitle(p.mode, active, pad));
 }
+void DrawTitle(PanelScreen& s, const Panel& p) { DrawTitle(s, p, p.active); }
 
 // Names longer than a DOS name (archive members) show their first 12 characters.
 std::string ShownName(const FileEntry& e) { return e.name.substr(0, 12); }
@@ -351,9 +352,7 @@ void HideCursorLine(PanelScreen& s, const Panel& p) {
         t.resize(static_cast<size_t>(p.width - 3), '\xCD');
         DrawTitleText(s, p, t);
     } else {
-        Panel inactive = p;
-        inactive.active = false;
-        DrawTitle(s, inactive);
+        DrawTitle(s, p, false);  // not a copy of the panel: that would copy its whole list at every key
     }
     if (!p.IsListMode() || !p.Current()) return;
     if (const auto place = PlaceOf(p, p.cursor))
