@@ -17,8 +17,13 @@ struct FileEntry {
     // The real name (host text) when `name` is an alias of it: an archive member
     // whose stored name is no valid 8.3 name.
     std::optional<std::string> hostName;
+    // A symbolic link on the host. A link to a directory is shown and entered as
+    // one, but is picked, moved and deleted as the link it is.
+    bool link = false;
 
     bool IsDirectory() const { return (attr & 0x10) != 0; }
+    // Files, and links of any kind, can be selected; real directories cannot.
+    bool Selectable() const { return !IsDirectory() || link; }
 };
 
 }  // namespace wyn

@@ -65,7 +65,7 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
     const std::unordered_set<std::string> names(s.selected.begin(), s.selected.end());
     int count = 0;
     for (FileEntry& e : p.entries) {
-        if (!e.IsDirectory() && names.count(e.name)) e.selected = true;
+        if (e.Selectable() && names.count(e.name)) e.selected = true;
         count += e.selected ? 1 : 0;
     }
     p.selectedCount = count;
@@ -206,7 +206,7 @@ PanelChange ToggleSelection(Panel& active, const ConfigRecord& config) {
     PanelChange c;
     if (!config.AllowFileToggling || !active.IsListMode() || !active.Current()) return c;
     FileEntry& e = *active.Current();
-    if (!e.IsDirectory()) {
+    if (e.Selectable()) {
         e.selected = !e.selected;
         active.selectedCount += e.selected ? 1 : -1;
         c.redraw |= kRedrawPanels;  // the other panel may show the totals
