@@ -64,10 +64,11 @@ void DrawTitleText(PanelScreen& s, const Panel& p, const std::string& title) {
     s.video.WriteText(p.left + 2, 1, title, a);
 }
 
-void DrawTitle(PanelScreen& s, const Panel& p) {
+void DrawTitle(PanelScreen& s, const Panel& p, bool active) {
     const int pad = p.IsListMode() ? p.width - 3 : 20;
-    DrawTitleText(s, p, PanelTitle(p.mode, p.active, pad));
+    DrawTitleText(s, p, PanelTitle(p.mode, active, pad));
 }
+void DrawTitle(PanelScreen& s, const Panel& p) { DrawTitle(s, p, p.active); }
 
 // Names longer than a DOS name (archive members) show their first 12 characters.
 std::string ShownName(const FileEntry& e) { return e.name.substr(0, 12); }
@@ -75,6 +76,30 @@ std::string ShownName(const FileEntry& e) { return e.name.substr(0, 12); }
 std::string Count(int64_t n) {
     std::string s = FormatSize11(n);
     return s.substr(s.find_first_not_of(' ') == std::string::npos ? 0 : s.find_first_not_of(' '));
+}
+
+// The real name of a list panel's current entry when its DOS name is an alias
+// (an archive member's stored name); "" for every other entry and "..".
+std::string CurrentHostName(PanelScreen& s, const Panel& p) {
+    const FileEntry* e = p.Current();
+    if (e && p.mode == kPanelArchive) return e->hostName.value_or("");
+    if (!e || e->name == "..") return {};
+    return s.content.HostName(p.path + e->name);
+}
+
+// A host name in its own characters (the cells carry them beside their CP437
+// look), cut with "»" as a description is.
+void WriteHostName(PanelScreen& s, int col, int row, const std::string& host, uint8_t attr) {
+    WriteCellsFitted(s.video, col, row, DecodeCells(host, TextEncoding::Utf8), 28, attr);
+}
+
+// Row 2 of the Info panel, empty in its layout, names the other panel's current
+// entry when the list shows it under an alias.
+void DrawInfoHostName(PanelScreen& s, const Panel& p, const Panel& other) {
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    const std::string host = other.IsListMode() ? CurrentHostName(s, other) : std::string();
+    if (host.empty()) s.video.WriteText(p.left + 2, 2, std::string(28, ' '), text);
+    else WriteHostName(s, p.left + 2, 2, host, text);
 }
 
 void ClearInner(PanelScreen& s, const Panel& p) {
@@ -157,18 +182,16 @@ void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
     auto put = [&](int row, const std::string& label, const std::string& value) {
         s.video.WriteText(p.left + 2, row, label + RightIn(value, 15), text);
     };
+    DrawInfoHostName(s, p, other);
     put(3, " Drive Size: ", FormatK(total));
     put(4, " Free Space: ", FormatK(free));
     if (other.IsListMode()) {
-        int64_t all = 0, sel = 0;
-        for (const FileEntry& e : other.entries) {
-            all += e.size;
-            if (e.selected) sel += e.size;
-        }
+        // The panel keeps its totals as its list and selection change: a key in a
+        // large directory redraws this panel without adding them up again.
         put(5, "Total Files: ", Count(other.Count()));
-        put(6, "   Totaling: ", FormatK(all));
+        put(6, "   Totaling: ", FormatK(other.totalBytes));
         put(7, "   Selected: ", Count(other.selectedCount));
-        put(8, "   Totaling: ", FormatK(sel));
+        put(8, "   Totaling: ", FormatK(other.selectedBytes));
         put(9, "   Free RAM: ", FormatK(s.content.FreeMemory()));
     }
     const int b = p.height;
@@ -235,10 +258,7 @@ std::string QuickViewLine(const std::string& raw) {
 void WriteQuickViewLine(VideoModel& v, int col, int row, const std::string& raw, TextEncoding enc, uint8_t attr) {
     if (enc == TextEncoding::Cp437) return v.WriteText(col, row, QuickViewLine(raw), attr);
     constexpr size_t kWidth = 29;
-    const std::vector<TextCell> cells = DecodeCells(ExpandTabsIn(raw, 8, enc, SIZE_MAX), enc);
-    if (cells.size() <= kWidth) return WriteCells(v, col, row, cells, 0, kWidth, attr);
-    WriteCells(v, col, row, cells, 0, kWidth - 1, attr);
-    v.Put(col + static_cast<int>(kWidth) - 1, row, 0xAF, attr);  // » as FitWithMark puts it
+    WriteCellsFitted(v, col, row, DecodeCells(ExpandTabsIn(raw, 8, enc, SIZE_MAX), enc), kWidth, attr);
 }
 
 void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int bottom) {
@@ -297,7 +317,11 @@ void DrawInfoLines(PanelScreen& s, const Panel& p) {
                                        : FormatEntryDate(date) + FormatEntryTime(static_cast<uint16_t>(e->time & 0xFFFF));
     const std::string line = when + " " + FormatAttributes(e->attr);
     s.video.WriteText(p.left + 2, b - 2, Pad(line, 28), text);
-    s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(e->description.value_or(""), 28), 28), text);
+    // Without a description of its own, an entry listed under an alias shows its real name there.
+    const std::string description = e->description.value_or("");
+    const std::string host = description.empty() ? CurrentHostName(s, p) : std::string();
+    if (!host.empty()) WriteHostName(s, p.left + 2, b - 1, host, text);
+    else s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(description, 28), 28), text);
 }
 
 void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther) {
@@ -311,6 +335,8 @@ void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const
     if (p.active) DrawInfoLines(s, p);
     if (quickViewPanel && quickViewOther && quickViewPanel->mode == kPanelQuickView && !(s.keyWaiting && s.keyWaiting()))
         DrawPanel(s, *quickViewPanel, *quickViewOther);
+    if (quickViewPanel && quickViewOther && quickViewPanel->mode == kPanelInfo)
+        DrawInfoHostName(s, *quickViewPanel, *quickViewOther);
 }
 
 void EmphasiseCursorLine(PanelScreen& s, const Panel& p) {
@@ -327,9 +353,7 @@ void HideCursorLine(PanelScreen& s, const Panel& p) {
         t.resize(static_cast<size_t>(p.width - 3), '\xCD');
         DrawTitleText(s, p, t);
     } else {
-        Panel inactive = p;
-        inactive.active = false;
-        DrawTitle(s, inactive);
+        DrawTitle(s, p, false);  // not a copy of the panel: that would copy its whole list at every key
     }
     if (!p.IsListMode() || !p.Current()) return;
     if (const auto place = PlaceOf(p, p.cursor))
