@@ -234,6 +234,10 @@ public:
     [[nodiscard]] int FindNext(DosFindState& state, DosDirEntry& out) const;
     // The entry a path names (attributes, stamp, size, names) without a search.
     [[nodiscard]] int GetEntry(std::string_view path, DosDirEntry& out) const;
+    // The DOS path of the file a symbolic link at path finally names. kDosInvalidFunction
+    // when path is no link, kDosFileNotFound when the link leads nowhere (or in a loop),
+    // kDosPathNotFound when it leads outside every drive.
+    [[nodiscard]] int LinkTarget(std::string_view path, std::string& target) const;
 
     // Files.
     // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.

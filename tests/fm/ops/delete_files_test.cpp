@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "fm/ops/delete_files.h"
 #include "fm/ops/descriptions.h"
@@ -122,6 +125,25 @@ TEST(DeleteManyFiles, ListsTheDirectoryOnceForTheWholeSelection) {
     EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), static_cast<int>(selected.size()));
     for (const std::string& n : selected) EXPECT_FALSE(f.tmp.Exists("big/" + n)) << n;
     for (const std::string& n : kept) EXPECT_TRUE(f.tmp.Exists("big/" + n)) << n;
+
+// A link to a directory goes as the link at F8, after the questions for one
+// file; the directory it leads to and everything in it stay.
+TEST_F(DeleteFilesTest, ALinkToADirectoryIsDeletedAsTheLink) {
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "highlighted");
+        tmp.MakeDir("REAL");
+        tmp.WriteFile("REAL/inside.txt", "inside");
+        ASSERT_EQ(symlink("REAL", (tmp / "LINKDIR").c_str()), 0);
+        test::FillPanel(left, {{"LINKDIR", 0, true, selected}, {"REAL", 0, true}});
+        left.entries[0].link = true;
+        ui.questions.clear();
+        ui.answers = {OpAnswer::Yes};
+        DeleteFilesCommand(ctx, Accept(), nullptr);
+        EXPECT_EQ(ui.questions, std::vector<std::string>{"About to delete \"LINKDIR\" from path|C:\\.|Are you sure?"});
+        EXPECT_FALSE(std::filesystem::is_symlink(tmp / "LINKDIR"));
+        EXPECT_EQ(tmp.ReadFile("REAL/inside.txt"), "inside");
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    }
 }
 
 }  // namespace
