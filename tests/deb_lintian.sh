@@ -13,5 +13,5 @@ rm -f "$dir"/wyn_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/wyn_*.deb)
 echo "lintian $deb"
-lintian --fail-on error --info --no-tag-display-limit "$deb"
+lintian --fail-on error --info --tag-display-limit 0 "$deb"
 echo "lintian: no errors"
