@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What building the programs needs.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libdeflate-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libdeflate-dev libarchive-dev)
 # The archivers WynFM's default configuration runs.
 ARCHIVERS=(zip unzip arj arc)
 # What the tests need besides: their libraries, the terminal they drive, ccache for

@@ -1,11 +1,17 @@
-// File encryption speed against named references, in one run:
+// File encryption and LZHUF speed against named references, in one run:
+//   - LZHUF over a corpus of six kinds of file (log lines, source code, prose,
+//     programs, random bytes, one repeated byte; 10 MB each): compression at
+//     20 MB/s or more on every file, streams at most 1.01x the published
+//     encoder's (kept as the reference), decompression at 100 MB/s or more
+//     and at most 0.6x the time "lhasa" needs for the same -lh1- data;
 //   - Quick encryption of a 256 MiB file (written, flushed, read back and
-//     checked, then the plain file erased) against "cp" of the same file;
-//     goal: at most 2x.
-//   - LZHUF over 64 MiB of mixed text: compression at least 20 MB/s,
-//     decompression at least 60 MB/s and at most 1.5x the time "lhasa" needs
-//     to decode the same data as a -lh1- member.
-// Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (for a quick look).
+//     checked, then the plain file erased) against "cp" of it followed by a
+//     flush of the copy ("cp && sync FILE", "dd conv=fsync"): at most 1.3x,
+//     wall and processor time;
+//   - Quick w/Compress of 256 MiB of source code: at most 1.2x the codec's
+//     own time plus Quick's.
+// Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (the big files) and
+// WYN_CRYPT_BENCH_MB (the corpus), for a quick look.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -13,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,6 +32,8 @@
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
+#include "reference/published_lzss.h"
+#include "reference/sample_inputs.h"
 
 namespace {
 
@@ -33,6 +42,12 @@ namespace fs = std::filesystem;
 size_t Mib(size_t fallback) {
     const char* v = std::getenv("WYN_CRYPT_BENCH_MIB");
     return (v != nullptr && std::atoi(v) > 0 ? static_cast<size_t>(std::atoi(v)) : fallback) << 20;
+}
+
+// The size of each corpus file: 10 MB (decimal, as the speeds are).
+size_t CorpusBytes() {
+    const char* v = std::getenv("WYN_CRYPT_BENCH_MB");
+    return (v != nullptr && std::atoi(v) > 0 ? static_cast<size_t>(std::atoi(v)) : 10) * 1000000;
 }
 
 fs::path FolderPath() { return fs::temp_directory_path() / ("wyn_crypt_bench_" + std::to_string(getpid())); }
@@ -58,26 +73,6 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& v) {
     out.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
 }
 
-// Prose-like text with numbers and some binary-looking runs.
-std::vector<uint8_t> MixedText(size_t n) {
-    static const char* const kWords[] = {"the ",  "file ",   "manager ", "panel ", "encrypt ", "of ",   "and ",
-                                         "to ",   "DOS ",    "shell ",   "copy ",  "window ",  "\r\n",  "key ",
-                                         "data ", "record ", "with ",    "a ",     "is ",      "12345 "};
-    std::mt19937 rng(7);
-    std::vector<uint8_t> v;
-    v.reserve(n + 32);
-    while (v.size() < n) {
-        if (rng() % 50 == 0) {
-            for (int i = 0; i < 16; ++i) v.push_back(static_cast<uint8_t>(rng()));
-        } else {
-            const std::string w = kWords[rng() % (sizeof kWords / sizeof kWords[0])];
-            v.insert(v.end(), w.begin(), w.end());
-        }
-    }
-    v.resize(n);
-    return v;
-}
-
 // Answers Yes, never sees a key, and prints messages.
 class NullUi final : public wyn::OpUi {
 public:
@@ -98,9 +93,8 @@ double CpuSeconds(int who) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-// Those of the children that have ended, and of this process's threads.
+// Those of the children that have ended.
 double ChildCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
-double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
 
 // A reference tool's own CPU time per run, in ms: on a loaded machine wall
 // times say more about the other users than about the tool.
@@ -120,24 +114,48 @@ const fs::path& BigFile() {
     return p;
 }
 
-void BM_CpOfTheFile(benchmark::State& state) {
-    const std::string cmd = "cp '" + BigFile().string() + "' '" + (Folder() / "copy.out").string() + "'";
+// Runs cmd once per iteration; then (untimed) removes what it made.
+void TimeCommand(benchmark::State& state, const std::string& cmd, const fs::path& made, size_t bytes) {
     const double before = ChildCpuSeconds();
     for (auto _ : state) {
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError(("failed: " + cmd).c_str());
         state.PauseTiming();
-        fs::remove(Folder() / "copy.out");
+        fs::remove(made);
         state.ResumeTiming();
     }
     ReportChildCpu(state, before);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+void BM_CpOfTheFile(benchmark::State& state) {
+    const fs::path copy = Folder() / "copy.out";
+    TimeCommand(state, "cp " + Quoted(BigFile()) + " " + Quoted(copy), copy, Mib(256));
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// A fresh copy of the big file, on the disk as a user's file is before it is
+// A copy that is on the disk when the command ends, as Quick's copy is before
+// the plain file may go: cp, then sync of the copy alone (an fsync of it).
+void BM_CpAndSyncOfTheFile(benchmark::State& state) {
+    const fs::path copy = Folder() / "copy.out";
+    TimeCommand(state, "cp " + Quoted(BigFile()) + " " + Quoted(copy) + " && sync " + Quoted(copy), copy, Mib(256));
+}
+BENCHMARK(BM_CpAndSyncOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// The same with one tool: dd writes in blocks of 1 MiB and fsyncs before it ends.
+void BM_DdConvFsyncOfTheFile(benchmark::State& state) {
+    const fs::path copy = Folder() / "copy.out";
+    TimeCommand(state,
+                "dd if=" + Quoted(BigFile()) + " of=" + Quoted(copy) + " bs=1M conv=fsync status=none", copy,
+                Mib(256));
+}
+BENCHMARK(BM_DdConvFsyncOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// A fresh copy of a file, on the disk as a user's file is before it is
 // encrypted: a file the kernel has not written yet costs far less to delete.
-void FreshPlainCopy(const fs::path& to) {
-    fs::copy_file(BigFile(), to, fs::copy_options::overwrite_existing);
+void FreshPlainCopy(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     const int fd = open(to.c_str(), O_RDONLY);
     if (fd >= 0) {
         fsync(fd);
@@ -150,13 +168,13 @@ void FreshPlainCopy(const fs::path& to) {
 // the copy renamed to its name (all but the enciphering).
 void BM_SameJobWithShellTools(benchmark::State& state) {
     const fs::path plain = Folder() / "plain.dat", temp = Folder() / "plain.tmp";
-    const std::string p = "'" + plain.string() + "'", t = "'" + temp.string() + "'";
+    const std::string p = Quoted(plain), t = Quoted(temp);
     const std::string cmd = "cp " + p + " " + t + " && sync " + t + " && cksum " + t + " >/dev/null && rm " + p +
                             " && mv " + t + " " + p;
     const double before = ChildCpuSeconds();
     for (auto _ : state) {
         state.PauseTiming();
-        FreshPlainCopy(plain);
+        FreshPlainCopy(BigFile(), plain);
         state.ResumeTiming();
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("the shell tools failed");
     }
@@ -165,21 +183,26 @@ void BM_SameJobWithShellTools(benchmark::State& state) {
 }
 BENCHMARK(BM_SameJobWithShellTools)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-void BM_QuickEncryptOfTheFile(benchmark::State& state) {
+// Encrypts fresh copies of from with the given method (1 Quick, 2 Quick
+// w/Compress). The CPU column is the calling thread's, system time included.
+void TimeEncryption(benchmark::State& state, const fs::path& from, int method) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
     wyn::DeleteProgress eraser(dos, ui, 1, wyn::WipeMethod::None, true);
     const wyn::Password password("Benchmark");
     for (auto _ : state) {
         state.PauseTiming();
-        FreshPlainCopy(Folder() / "plain.dat");
+        FreshPlainCopy(from, Folder() / "plain.dat");
         state.ResumeTiming();
         wyn::CryptJob job(dos, ui, eraser, 1, true);
+        job.SetMethod(method);
         if (job.EncryptFile(password, "C:\\PLAIN.DAT") != wyn::CryptFileResult::Done)
             state.SkipWithError("encryption failed");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Mib(256)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(from)));
 }
+
+void BM_QuickEncryptOfTheFile(benchmark::State& state) { TimeEncryption(state, BigFile(), 1); }
 BENCHMARK(BM_QuickEncryptOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 class VectorCodec final : public wyn::CodecStream {
@@ -203,77 +226,147 @@ protected:
     }
 };
 
-const std::vector<uint8_t>& Text() {
-    static const std::vector<uint8_t> t = MixedText(Mib(64));
-    return t;
+std::vector<uint8_t> Repeated(const std::vector<uint8_t>& piece, size_t n) {
+    std::vector<uint8_t> v;
+    v.reserve(n + piece.size());
+    while (v.size() < n && !piece.empty()) v.insert(v.end(), piece.begin(), piece.end());
+    v.resize(n);
+    return v;
 }
 
-const std::vector<uint8_t>& Compressed() {
-    static const std::vector<uint8_t> c = [] {
-        std::vector<uint8_t> out;
-        VectorCodec codec;
-        codec.in = &Text();
-        codec.out = &out;
-        uint32_t coded = 0;
-        codec.Compress(static_cast<uint32_t>(Text().size()), coded);
-        return out;
-    }();
-    return c;
+// The project's own C++ sources, over and over.
+std::vector<uint8_t> SourceCode(size_t n) {
+    return Repeated(wyn::test::FilesOf(fs::path(WYN_SOURCE_DIR) / "fm", ".cpp", n, true), n);
 }
 
-// The argument is the number of search threads (the codec takes two for an
-// input this large where the machine has two processors).
+// The corpus: what the goals name, each kind one file (made once, when first used).
+struct Kind {
+    const char* name;
+    std::vector<uint8_t> (*make)(size_t n);
+};
+const Kind kKinds[] = {
+    {"log", [](size_t n) { return wyn::test::LogLines(n); }},
+    {"source", SourceCode},
+    // Licence texts: English prose, there on every Debian system.
+    {"prose", [](size_t n) { return Repeated(wyn::test::FilesOf("/usr/share/common-licenses", "", n), n); }},
+    {"programs", [](size_t n) { return Repeated(wyn::test::FilesOf("/usr/bin", "", n), n); }},
+    {"random", [](size_t n) {
+         std::vector<uint8_t> v(n);
+         std::mt19937 rng(5);
+         for (auto& b : v) b = static_cast<uint8_t>(rng());
+         return v;
+     }},
+    {"one byte", [](size_t n) { return std::vector<uint8_t>(n, 'x'); }},
+};
+constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
+
+struct CorpusFile {
+    std::vector<uint8_t> plain;
+    std::vector<uint8_t> coded;      // our stream
+    size_t publishedSize = 0;        // the published encoder's stream
+    double publishedCpuMs = 0;
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& plain) {
+    std::vector<uint8_t> out;
+    VectorCodec codec;
+    codec.in = &plain;
+    codec.out = &out;
+    uint32_t coded = 0;
+    codec.Compress(static_cast<uint32_t>(plain.size()), coded);
+    return out;
+}
+
+const CorpusFile& Corpus(int kind) {
+    static CorpusFile files[kKindCount];
+    CorpusFile& f = files[kind];
+    if (f.plain.empty()) {
+        f.plain = kKinds[kind].make(CorpusBytes());
+        f.coded = Compress(f.plain);
+        const double before = ThreadCpuSeconds();
+        f.publishedSize =
+            wyn::reference::CodedStream(static_cast<uint32_t>(f.plain.size()), wyn::reference::PublishedTokens(f.plain))
+                .size();
+        f.publishedCpuMs = (ThreadCpuSeconds() - before) * 1000.0;
+    }
+    return f;
+}
+
+// Speeds per second of the calling thread's CPU time, in MB (10^6 bytes).
+void ReportCpuSpeed(benchmark::State& state, size_t bytes, double cpuSeconds) {
+    state.counters["cpu_MB_per_s"] = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / cpuSeconds / 1e6;
+}
+
+// The argument is the kind of file; the counters give the stream against the
+// published encoder's (size_ratio) and what that encoder took (one run).
 void BM_LzhufCompress(benchmark::State& state) {
-    const double before = ProcessCpuSeconds();
+    const CorpusFile& f = Corpus(static_cast<int>(state.range(0)));
+    state.SetLabel(kKinds[state.range(0)].name);
+    const double before = ThreadCpuSeconds();
     for (auto _ : state) {
         VectorCodec codec;
-        codec.SetSearchThreads(static_cast<int>(state.range(0)));
-        codec.in = &Text();
+        codec.in = &f.plain;
         uint32_t coded = 0;
-        codec.Compress(static_cast<uint32_t>(Text().size()), coded);
+        codec.Compress(static_cast<uint32_t>(f.plain.size()), coded);
         benchmark::DoNotOptimize(coded);
     }
-    // The CPU column is this thread's; a search thread's time shows here too.
-    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - before) * 1000.0 / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
+    ReportCpuSpeed(state, f.plain.size(), ThreadCpuSeconds() - before);
+    state.counters["size_ratio"] = static_cast<double>(f.coded.size()) / static_cast<double>(f.publishedSize);
+    state.counters["published_cpu_ms"] = f.publishedCpuMs;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.plain.size()));
 }
-BENCHMARK(BM_LzhufCompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LzhufCompress)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void BM_LzhufDecompress(benchmark::State& state) {
-    // Coded before the clock starts: the first call compresses the whole text.
-    const std::vector<uint8_t>& coded = Compressed();
+    const CorpusFile& f = Corpus(static_cast<int>(state.range(0)));
+    state.SetLabel(kKinds[state.range(0)].name);
+    const double before = ThreadCpuSeconds();
     for (auto _ : state) {
         VectorCodec codec;
-        codec.in = &coded;
+        codec.in = &f.coded;
         if (!codec.Decompress()) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(codec.outBytes);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
+    ReportCpuSpeed(state, f.plain.size(), ThreadCpuSeconds() - before);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.plain.size()));
 }
-BENCHMARK(BM_LzhufDecompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LzhufDecompress)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// The same coded data as a level-0 -lh1- member, printed by lhasa to /dev/null.
+// CRC-16 of LHarc members: reflected polynomial A001h, start 0.
+uint16_t Crc16(const std::vector<uint8_t>& data) {
+    uint16_t crc = 0;
+    for (uint8_t b : data) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+    }
+    return crc;
+}
+
+// Our stream as a level-0 -lh1- member, printed by lhasa to /dev/null.
 void BM_LhasaDecode(benchmark::State& state) {
-    const fs::path archive = Folder() / "text.lzh";
+    const CorpusFile& f = Corpus(static_cast<int>(state.range(0)));
+    state.SetLabel(kKinds[state.range(0)].name);
+    const fs::path archive = Folder() / "member.lzh";
     {
-        const std::vector<uint8_t>& c = Compressed();
         std::vector<uint8_t> h;
         for (char ch : std::string("-lh1-")) h.push_back(static_cast<uint8_t>(ch));
         auto put32 = [&h](uint32_t v) {
             for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(v >> (8 * i)));
         };
-        put32(static_cast<uint32_t>(c.size() - 4));
-        put32(static_cast<uint32_t>(Text().size()));
+        put32(static_cast<uint32_t>(f.coded.size() - 4));
+        put32(static_cast<uint32_t>(f.plain.size()));
         put32(0x5A8C6000);
         h.push_back(0x20);
         h.push_back(0);
         h.push_back(8);
-        for (char ch : std::string("text.txt")) h.push_back(static_cast<uint8_t>(ch));
-        uint16_t crc = 0;
-        for (uint8_t b : Text()) {
-            crc ^= b;
-            for (int k = 0; k < 8; ++k) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-        }
+        for (char ch : std::string("FILE.DAT")) h.push_back(static_cast<uint8_t>(ch));
+        const uint16_t crc = Crc16(f.plain);
         h.push_back(static_cast<uint8_t>(crc));
         h.push_back(static_cast<uint8_t>(crc >> 8));
         uint8_t sum = 0;
@@ -282,7 +375,7 @@ void BM_LhasaDecode(benchmark::State& state) {
         file.push_back(static_cast<uint8_t>(h.size()));
         file.push_back(sum);
         file.insert(file.end(), h.begin(), h.end());
-        file.insert(file.end(), c.begin() + 4, c.end());
+        file.insert(file.end(), f.coded.begin() + 4, f.coded.end());
         file.push_back(0);
         WriteBytes(archive, file);
     }
@@ -290,13 +383,50 @@ void BM_LhasaDecode(benchmark::State& state) {
         state.SkipWithError("lhasa not installed");
         return;
     }
-    const std::string cmd = "lhasa pq '" + archive.string() + "' >/dev/null";
+    const std::string cmd = "lhasa pq " + Quoted(archive) + " >/dev/null";
     const double before = ChildCpuSeconds();
     for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("lhasa failed");
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("lhasa did not read the member");
     ReportChildCpu(state, before);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.plain.size()));
 }
-BENCHMARK(BM_LhasaDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LhasaDecode)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// Quick w/Compress of a big file of source code, against the codec alone on the
+// same bytes in memory and Quick on the same file.
+const std::vector<uint8_t>& BigSource() {
+    static const std::vector<uint8_t> v = SourceCode(Mib(256));
+    return v;
+}
+
+const fs::path& BigSourceFile() {
+    static const fs::path p = [] {
+        const fs::path f = Folder() / "source.src";
+        WriteBytes(f, BigSource());
+        return f;
+    }();
+    return p;
+}
+
+void BM_LzhufCompressOfTheSource(benchmark::State& state) {
+    const std::vector<uint8_t>& plain = BigSource();
+    const double before = ThreadCpuSeconds();
+    for (auto _ : state) {
+        VectorCodec codec;
+        codec.in = &plain;
+        uint32_t coded = 0;
+        codec.Compress(static_cast<uint32_t>(plain.size()), coded);
+        benchmark::DoNotOptimize(coded);
+    }
+    ReportCpuSpeed(state, plain.size(), ThreadCpuSeconds() - before);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * plain.size()));
+}
+BENCHMARK(BM_LzhufCompressOfTheSource)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_QuickEncryptOfTheSource(benchmark::State& state) { TimeEncryption(state, BigSourceFile(), 1); }
+BENCHMARK(BM_QuickEncryptOfTheSource)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_QuickCompressEncryptOfTheSource(benchmark::State& state) { TimeEncryption(state, BigSourceFile(), 2); }
+BENCHMARK(BM_QuickCompressEncryptOfTheSource)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     ViewerSettings settings;
     ViewerContext ctx{input, dialogs, settings};
     const auto t0 = std::chrono::steady_clock::now();
-    std::unique_ptr<LineFile> file = OpenLineFile(dos, "C:\\" + name, LineFileOptions{});
+    LineFileOptions options;
+    options.lineBytes = LineFile::kShownLineBytes;  // as the viewer opens a file
+    std::unique_ptr<LineFile> file = OpenLineFile(dos, "C:\\" + name, options);
     if (!file || (file->Error() != kLineOk && file->Error() != kLineEof)) {
         std::fprintf(stderr, "cannot view %s\n", argv[1]);
         return 1;

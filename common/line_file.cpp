@@ -100,8 +100,10 @@ std::string LineFileErrorText(int code) {
     }
 }
 
-LineFile::LineFile(std::unique_ptr<LineSource> source, std::string name, size_t blockSize, size_t readSize)
-    : source_(std::move(source)), name_(std::move(name)), block_(blockSize), readSize_(readSize) {
+LineFile::LineFile(std::unique_ptr<LineSource> source, std::string name, size_t blockSize, size_t readSize,
+                   size_t lineBytes)
+    : source_(std::move(source)), name_(std::move(name)), block_(blockSize), readSize_(readSize),
+      lineBytes_(std::max(lineBytes, kMaxLine)) {
     buf_.resize(readSize_ + kCarry);
 }
 
@@ -126,7 +128,7 @@ std::unique_ptr<LineFile> LineFile::Open(std::unique_ptr<LineSource> source, std
     read -= read % block;
     std::unique_ptr<LineFile> f;
     try {
-        f.reset(new LineFile(std::move(source), std::move(name), block, read));
+        f.reset(new LineFile(std::move(source), std::move(name), block, read, options.lineBytes));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -204,13 +206,13 @@ int LineFile::Fill(int64_t at) {
 }
 
 void LineFile::Append(size_t from, size_t to) {
-    if (line_.size() >= kMaxLine || from >= to) return;
+    if (line_.size() >= lineBytes_ || from >= to) return;
     auto take = [&](size_t a, size_t b) {
-        const size_t room = kMaxLine - line_.size();
+        const size_t room = lineBytes_ - line_.size();
         line_.append(reinterpret_cast<const char*>(buf_.data() + a), std::min(b - a, room));
     };
-    // Only the first 255 characters are kept, so only Ctrl-Z marks among them matter.
-    to = std::min(to, from + kMaxLine + 2);
+    // Only the first bytes are kept, so only Ctrl-Z marks among them matter.
+    to = std::min(to, from + lineBytes_ + 2);
     size_t seg = from;
     const int64_t first = bufStart_ + static_cast<int64_t>(from);
     const int64_t b = static_cast<int64_t>(block_);
@@ -284,7 +286,7 @@ int LineFile::ReadLine() {
             break;
         }
         pos_ = bufLen_;
-        if (line_.size() >= kMaxLine && indexed_ && lineKnown_ && !skipTried) {
+        if (line_.size() >= lineBytes_ && indexed_ && lineKnown_ && !skipTried) {
             // The rest of a long line is never shown: jump to the next line when the index knows it.
             skipTried = true;
             const size_t e = LastEntryAtOrBefore(current_ + 2);

@@ -3,7 +3,7 @@
 // line is then reached by a seek to the nearest noted line and a short read.
 //
 // Lines end at CR LF, LF or CR (a CR LF pair is one ending) and keep at most
-// 255 characters; the rest of a longer line is skipped. A Ctrl-Z that is the
+// 255 bytes (or as many as the options say); the rest of a longer line is skipped. A Ctrl-Z that is the
 // last byte of a block (or of the file) is an end-of-file mark and is not part
 // of the text; elsewhere it is an ordinary character.
 #pragma once
@@ -47,11 +47,17 @@ struct LineFileOptions {
     size_t memoryLimit = SIZE_MAX;
     // Asked between reads while indexing; true abandons the opening.
     std::function<bool()> abortPoll;
+    // Bytes kept of a line (at least 255). A viewer that shows 255 characters of
+    // UTF-8 keeps more, and cuts them to what it shows itself.
+    size_t lineBytes = 255;
 };
 
 class LineFile {
 public:
     static constexpr size_t kMaxLine = 255;
+    // Bytes that hold 255 characters of UTF-8 (four bytes at most each) with
+    // combining marks over them: what the viewers keep of a line.
+    static constexpr size_t kShownLineBytes = 2048;
 
     // Opens and indexes. nullptr when memory runs out (buffer or index) or the block size is
     // 255 or less; otherwise the file, whose Error() tells a read failure or an abort.
@@ -100,7 +106,8 @@ public:
                  const std::function<bool(int64_t)>& accept, const std::function<bool()>& abort = {});
 
 private:
-    LineFile(std::unique_ptr<LineSource> source, std::string name, size_t blockSize, size_t readSize);
+    LineFile(std::unique_ptr<LineSource> source, std::string name, size_t blockSize, size_t readSize,
+             size_t lineBytes = kMaxLine);
     bool BuildIndex(const LineFileOptions& options);  // false: out of memory
     int Fill(int64_t at);
     int SeekTo(int64_t offset);
@@ -122,6 +129,7 @@ private:
     int64_t size_ = 0;
     size_t block_;
     size_t readSize_;
+    size_t lineBytes_;  // kept of each line
     std::vector<uint8_t> buf_;
     int64_t bufStart_ = 0;  // file offset of buf_[0]
     size_t bufLen_ = 0;     // valid bytes in buf_

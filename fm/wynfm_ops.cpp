@@ -3,8 +3,11 @@
 // place where an operation's result becomes re-reads and redraws.
 #include "common/ui/dialogs.h"
 #include "fm/ops/op_context.h"
+#include "fm/panels/panel_cursor.h"
+#include "fm/panels/panel_ops.h"
 #include "fm/wynfm.h"
 #include "kit/input.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -14,6 +17,13 @@ namespace {
 constexpr uint64_t kProgressIntervalMs = 50;
 
 OpAnswer AnswerOf(uint8_t button) { return static_cast<OpAnswer>(button); }
+
+bool HasEntryNamed(const Panel& p, const std::string& name) {
+    const std::string want = AsciiUpper(name);
+    for (const FileEntry& e : p.entries)
+        if (AsciiUpper(e.name) == want) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -71,9 +81,23 @@ OpResult WynFm::RunPanelOperation(const std::function<OpResult(OpContext&)>& op)
 
 void WynFm::ApplyOpResult(const OpResult& r) {
     if (r.refresh & kRefreshReread) {
+        // Positions are kept by name; when the entry under the cursor has gone
+        // (deleted, moved away) the cursor keeps its place in the list instead.
+        const Panel& a = panels_[0];
+        const std::string key = a.IsListMode() ? PanelStateKey(a) : std::string();
+        const std::string name = a.Current() ? a.Current()->name : std::string();
+        const PanelPosition before = a.Position();
         SavePanelState();
         RereadPanels();
         RestorePanelState();
+        Panel& now = panels_[0];
+        if (!name.empty() && now.IsListMode() && PanelStateKey(now) == key && !HasEntryNamed(now, name)) {
+            PanelPosition pos = now.Position();
+            pos.cursor = before.cursor;
+            pos.top = before.top;
+            ClampPosition(pos, now.VisibleLines(), now.mode == kPanelBrief);
+            now.SetPosition(pos);
+        }
     } else if (r.refresh & kRefreshPanels) {
         DrawPanels();
     }

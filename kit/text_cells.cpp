@@ -21,6 +21,15 @@ size_t ValidSequence(std::string_view s, char32_t* cp, bool* cut) {
     return n;
 }
 
+// Characters of no width that are not drawn at all: the byte-order mark (the
+// zero-width no-break space), the zero-width space and joiners, the direction
+// marks and embeddings, the word joiner and the invisible operators. Sent to a
+// terminal they could join or reorder the cells around them.
+bool IsInvisibleFormat(char32_t cp) {
+    return cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || cp == 0x061C || cp == 0x180E;
+}
+
 enum class Scan { Ascii, Utf8, Invalid };
 
 Scan ScanUtf8(std::string_view bytes, bool complete) {
@@ -72,12 +81,20 @@ std::vector<TextCell> DecodeCells(std::string_view line, TextEncoding enc) {
         }
         i += n;
         const int width = UnicodeWidth(cp);
-        if (width == 0 && !cells.empty() && cells.back().uc != kWideTail) {
-            cells.back().len += static_cast<uint32_t>(n);
-        } else if (width == 0 && !cells.empty()) {
-            cells[cells.size() - 2].len += static_cast<uint32_t>(n);
+        if (width == 0 && !cells.empty()) {
+            TextCell& base = cells.back().uc != kWideTail ? cells.back() : cells[cells.size() - 2];
+            base.len += static_cast<uint32_t>(n);
+            if (!IsInvisibleFormat(cp))
+                for (char32_t& m : base.marks)
+                    if (m == 0) {
+                        m = cp;
+                        break;
+                    }
+        } else if (width == 0 && IsInvisibleFormat(cp)) {
+            // Nothing to draw and nothing before it to join (a byte-order mark at the start).
         } else if (width == 0) {
-            cells.push_back(TextCell{' ', 0, at, static_cast<uint32_t>(n)});
+            // A mark with nothing before it is drawn over a blank.
+            cells.push_back(TextCell{' ', 0, at, static_cast<uint32_t>(n), {cp, 0}});
         } else {
             cells.push_back(TextCell{UnicodeToCp437(cp), width > 0 ? cp : 0, at, static_cast<uint32_t>(n)});
             if (width == 2) cells.push_back(TextCell{' ', kWideTail, at, 0});
@@ -139,12 +156,24 @@ void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& ce
             v.Put(at, row, Cell{' ', attr});
             continue;
         }
-        v.Put(at, row, Cell{c.ch, attr, c.uc});
+        v.Put(at, row, Cell{c.ch, attr, c.uc, c.marks});
         if (wide) {
             v.Put(at + 1, row, Cell{' ', attr, kWideTail});
             ++k;
         }
     }
+}
+
+std::string_view WithoutCutSequence(std::string_view line) {
+    for (size_t k = 1; k <= 3 && k <= line.size(); ++k) {
+        const auto b = static_cast<uint8_t>(line[line.size() - k]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+        char32_t cp = 0;
+        // DecodeUtf8 gives 0 only for a sequence that runs past the end.
+        if (b >= 0xC2 && DecodeUtf8(line.substr(line.size() - k), &cp) == 0) return line.substr(0, line.size() - k);
+        return line;
+    }
+    return line;
 }
 
 TextChar CharAt(std::string_view text, size_t pos, TextEncoding enc) {

@@ -3,6 +3,7 @@
 // two for a wide one); only file contents are ever read as UTF-8.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,14 +32,21 @@ struct TextCell {
     char32_t uc = 0;
     uint32_t at = 0;  // offset of its bytes in the line
     uint32_t len = 0; // 0 for a right half
+    std::array<char32_t, 2> marks{};  // combining marks shown over it (see Cell)
 };
 
 // The cells of one line (no TABs left in it; see ExpandTabsIn). In UTF-8 an
 // invalid or cut-off sequence shows its bytes one by one as CP437, control
-// characters show their CP437 glyphs, a character of no width (a combining
-// mark, a byte-order mark) adds its bytes to the cell before it, and a
-// character the terminal cannot print shows as its nearest CP437 byte.
+// characters show their CP437 glyphs, a character of no width adds its bytes
+// to the cell before it (a combining mark is drawn over that cell, the first
+// two of them; an invisible format character such as a byte-order mark is not
+// drawn, and takes no cell at the start of a line), and a character the
+// terminal cannot print shows as its nearest CP437 byte.
 std::vector<TextCell> DecodeCells(std::string_view line, TextEncoding enc);
+
+// The line without a UTF-8 sequence cut off at its end (what is left when a
+// reader kept only its first bytes), so that no stray byte is shown for it.
+std::string_view WithoutCutSequence(std::string_view line);
 
 // TABs become blanks up to the next tab stop (a TAB in column p gives one blank
 // and, when p is not a multiple of tabSize, tabSize - p mod tabSize more), with

@@ -166,6 +166,8 @@ std::string VideoModel::RowUtf8(int row, int col1, int col2) const {
         if (cell.uc == kWideTail) continue;
         if (cell.uc) AppendUtf8(s, cell.uc);
         else AppendCp437AsUtf8(s, cell.ch);
+        for (char32_t m : cell.marks)
+            if (m) AppendUtf8(s, m);
     }
     return s;
 }

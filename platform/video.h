@@ -4,6 +4,7 @@
 // the terminal renderer only ever looks at page 0 (the visible screen).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct Cell {
     // contents use it; ch then holds the nearest CP437 byte for whoever reads bytes.
     // A wide character fills its cell and the next one, which holds kWideTail.
     char32_t uc = 0;
+    // Combining marks (accents and the like) drawn over the cell's character, in
+    // order; 0 where there are none. Only file contents put them there.
+    std::array<char32_t, 2> marks{};
     bool operator==(const Cell&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "fm/archive/archive_detect.h"
 
+#include "fm/archive/host_archive_reader.h"
+
 #include <array>
 #include <vector>
 
@@ -112,6 +114,8 @@ ArchiveKind ClassifyArchive(std::string_view path, ArchiveSource& src) {
     // (an empty file or a directory first, a streamed member) and self-extractors
     // of other makers; every ZIP reader finds the archive from its end instead.
     if (!refused && HasZipEndRecord(src)) return kArchiveZip;
+    // Last, the archives of other systems, by their content whatever the name.
+    if (sfx == kNotArchive && !refused && IsHostArchive(src)) return kArchiveHost;
     return sfx;
 }
 

@@ -31,7 +31,8 @@ bool HasZipEndRecord(ArchiveSource& src);
 
 // Both tests in the order every caller uses them; a file that neither takes
 // (and whose image does not refuse it) is still a ZIP archive when it ends in
-// a ZIP end record.
+// a ZIP end record; a file none of those take is kArchiveHost when libarchive
+// reads it (tar and its compressions, 7-Zip, ISO 9660, cpio, RPM, ar, ...).
 ArchiveKind ClassifyArchive(std::string_view path, ArchiveSource& src);
 
 }  // namespace wyn

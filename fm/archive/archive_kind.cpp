@@ -11,6 +11,7 @@ ArchiveFormat FormatOfKind(ArchiveKind kind) {
     case kArchiveZipAtImageEnd: return ArchiveFormat::Zip;
     case kArchiveLzh: return ArchiveFormat::Lzh;
     case kArchiveArj: return ArchiveFormat::Arj;
+    case kArchiveHost: return ArchiveFormat::Host;
     default: return ArchiveFormat::None;
     }
 }
@@ -21,6 +22,7 @@ std::string_view ArchiverDisplayName(ArchiveKind kind) {
     case ArchiveFormat::Zip: return "PKZip";
     case ArchiveFormat::Lzh: return "LHArc";
     case ArchiveFormat::Arj: return "ARJ";
+    case ArchiveFormat::Host:
     case ArchiveFormat::None: break;
     }
     return "Unknown";

@@ -16,15 +16,17 @@ inline constexpr ArchiveKind kArchiveLzh = 4;             // plain or self-extra
 inline constexpr ArchiveKind kArchivePakSfx = 8;          // after an image with the PAK marker
 inline constexpr ArchiveKind kArchivePakAtImageEnd = 12;  // at the image end, no marker
 inline constexpr ArchiveKind kArchiveArj = 16;            // plain or self-extracting
+inline constexpr ArchiveKind kArchiveHost = 32;           // tar, 7-Zip, ISO 9660, cpio, ... (libarchive)
 inline constexpr ArchiveKind kExeWithAppendedData = 125;  // not an archive
 
-// The four header formats the readers know.
-enum class ArchiveFormat : uint8_t { None, Pak, Zip, Lzh, Arj };
+// The four header formats the readers know, and the archives libarchive reads.
+enum class ArchiveFormat : uint8_t { None, Pak, Zip, Lzh, Arj, Host };
 
 // The reader that serves a kind (None for 0, 125 and unknown codes).
 ArchiveFormat FormatOfKind(ArchiveKind kind);
 
-// The archiver name the viewer shows: "PAK/PKPak", "PKZip", "LHArc", "ARJ", else "Unknown".
+// The archiver name the viewer shows: "PAK/PKPak", "PKZip", "LHArc", "ARJ", else "Unknown"
+// (a host archive's name depends on its content: see ReadArchiveListing).
 std::string_view ArchiverDisplayName(ArchiveKind kind);
 
 // True for a kind the viewer and the Archive panel can list.

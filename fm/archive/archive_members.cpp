@@ -1,6 +1,7 @@
 #include "fm/archive/archive_members.h"
 
 #include "fm/archive/arj_directory.h"
+#include "fm/archive/host_archive_listing.h"
 #include "fm/archive/lzh_directory.h"
 #include "fm/archive/method_names.h"
 #include "fm/archive/pak_directory.h"
@@ -20,17 +21,20 @@ std::string WithoutLineEnds(std::string s) {
 }  // namespace
 
 std::string ArchiveMember::DosPath() const {
+    if (aliasedPath) return *aliasedPath;
     std::string s = storedName;
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
 }
 
-std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src) {
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src, ArchiveReadStatus* status) {
     std::vector<ArchiveMember> out;
+    ArchiveReadStatus ended = ArchiveReadStatus::Ok;
     switch (format) {
         case ArchiveFormat::Zip: {
             ZipDirectory dir = ReadZipDirectory(src);
+            ended = dir.status;
             out.reserve(dir.entries.size());
             for (ZipEntry& z : dir.entries) {
                 ArchiveMember m;
@@ -47,6 +51,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
         }
         case ArchiveFormat::Arj: {
             ArjDirectory dir = ReadArjDirectory(src);
+            ended = dir.status;
             // The first record is the archive's own header, not a member.
             for (size_t i = 1; i < dir.entries.size(); ++i) {
                 ArjEntry& a = dir.entries[i];
@@ -65,8 +70,10 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             }
             break;
         }
-        case ArchiveFormat::Lzh:
-            for (LzhEntry& l : ReadLzhDirectory(src).entries) {
+        case ArchiveFormat::Lzh: {
+            LzhDirectory dir = ReadLzhDirectory(src);
+            ended = dir.status;
+            for (LzhEntry& l : dir.entries) {
                 ArchiveMember m;
                 m.storedName = std::move(l.name);
                 m.attr = l.attribute;
@@ -77,8 +84,11 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
-        case ArchiveFormat::Pak:
-            for (PakEntry& p : ReadPakDirectory(src).entries) {
+        }
+        case ArchiveFormat::Pak: {
+            PakDirectory dir = ReadPakDirectory(src);
+            ended = dir.status;
+            for (PakEntry& p : dir.entries) {
                 ArchiveMember m;
                 m.storedName = std::move(p.name);
                 m.time = Stamp(p.date, p.time);
@@ -88,9 +98,25 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
                 out.push_back(std::move(m));
             }
             break;
+        }
+        case ArchiveFormat::Host: return ListHostArchive(src).members;
         case ArchiveFormat::None: break;
     }
+    if (status) *status = ended;
     return out;
+}
+
+ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src) {
+    const ArchiveFormat format = FormatOfKind(kind);
+    if (format == ArchiveFormat::Host) return ListHostArchive(src);
+    ArchiveListing listing;
+    ArchiveReadStatus ended = ArchiveReadStatus::Ok;
+    listing.members = ReadArchiveMembers(format, src, &ended);
+    listing.archiverName = std::string(ArchiverDisplayName(kind));
+    // A ZIP file cut short before or inside its central directory would pass for
+    // an empty or a smaller archive.
+    if (format == ArchiveFormat::Zip && ended != ArchiveReadStatus::Ok) listing.status = ArchiveListStatus::Damaged;
+    return listing;
 }
 
 }  // namespace wyn

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fm/archive/archive_common.h"
 #include "fm/archive/archive_kind.h"
 #include "fm/archive/archive_source.h"
 
@@ -24,12 +26,37 @@ struct ArchiveMember {
     // method number, or LZH's five method characters.
     std::string method;
     std::optional<std::string> description;  // ZIP entry comment, ARJ member comment
+    // For a member whose stored name is a host name: its path made of DOS names (aliases
+    // where a level is no valid 8.3 name), "\" between levels and after a directory.
+    std::optional<std::string> aliasedPath;
 
-    // The stored name with every "/" turned into "\".
+    // The path the panels and lists work with: the aliased path when there is one, else
+    // the stored name with every "/" turned into "\".
     std::string DosPath() const;
 };
 
+// How much of an archive a listing could read.
+enum class ArchiveListStatus : uint8_t {
+    Ok,
+    Damaged,   // the members before the damage are listed
+    TooLarge,  // refused: more members, longer names or deeper paths than a list may hold
+};
+
+// What the viewer and the panels say of a damaged archive and of one too large to list.
+inline constexpr std::string_view kArchiveDamagedText = "The archive is damaged.|Only the members before the|damage are listed.";
+inline constexpr std::string_view kArchiveTooLargeText = "The archive holds too many members|to be listed.";
+
+struct ArchiveListing {
+    std::vector<ArchiveMember> members;
+    std::string archiverName = "Unknown";  // what the viewer's "Archiver:" says
+    ArchiveListStatus status = ArchiveListStatus::Ok;
+};
+
 // Every member in archive order (for ARJ without the archive's main header).
-std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src);
+// *status (when given) tells how the walk over the headers ended.
+std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src,
+                                              ArchiveReadStatus* status = nullptr);
+// The same with the archiver's name and how the reading ended, for a kind.
+ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src);
 
 }  // namespace wyn

@@ -102,7 +102,10 @@ void ArchiveViewer::BuildList(ArchiveKind kind) {
     archiverName_ = std::string(ArchiverDisplayName(kind));
     HostFileSource src;
     if (src.Open(hostPath_) != kDosOk) return;
-    const std::vector<ArchiveMember> members = ReadArchiveMembers(format, src);
+    ArchiveListing listing = ReadArchiveListing(kind, src);
+    if (format == ArchiveFormat::Host) archiverName_ = listing.archiverName.substr(0, 20);
+    status_ = listing.status;
+    const std::vector<ArchiveMember>& members = listing.members;
     lines_.reserve(members.size());
     for (const ArchiveMember& m : members) {
         lines_.push_back(ArchiveListingLine(m, format == ArchiveFormat::Lzh));
@@ -181,13 +184,19 @@ bool ViewArchive(ViewerContext& ctx, const Dos& dos, std::string_view path) {
     bool aborted = false;
     {
         ArchiveViewer viewer(ctx, dos, expanded);
-        if (viewer.Kind() == kNotArchive) {
-            viewer.ShowStatusText("Not a known archive type.||Exiting viewer.");
+        if (viewer.Kind() == kNotArchive || viewer.Status() == ArchiveListStatus::TooLarge) {
+            viewer.ShowStatusText(viewer.Kind() == kNotArchive ? "Not a known archive type.||Exiting viewer."
+                                                                : std::string(kArchiveTooLargeText));
             // Left on screen until a key, so the reason can be read.
             in.ReadKeyOrMouse();
             aborted = true;
         } else {
             viewer.DrawFrame();
+            if (viewer.Status() == ArchiveListStatus::Damaged) {
+                viewer.Redraw();
+                viewer.DrawStatus();
+                ctx.dialogs.ShowMessage(kArchiveDamagedText);
+            }
             viewer.GoHome();
             int shownColumn = viewer.FirstColumn();
             while (viewer.HandleKey() != key::kEsc) {

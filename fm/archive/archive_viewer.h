@@ -39,6 +39,7 @@ public:
     int64_t TotalUncompressed() const { return totalUncompressed_; }
     int64_t TotalCompressed() const { return totalCompressed_; }
     const std::string& ArchiverName() const { return archiverName_; }
+    ArchiveListStatus Status() const { return status_; }
 
     // The title, the totals, the column header from FirstColumn() and its rule.
     void DrawFrame();
@@ -53,6 +54,7 @@ private:
     int64_t totalUncompressed_ = 0;
     int64_t totalCompressed_ = 0;
     std::string archiverName_ = "Unknown";
+    ArchiveListStatus status_ = ArchiveListStatus::Ok;
 };
 
 // One listing line: name (12), sizes (11 + 11), factor (8) and "%", then the method

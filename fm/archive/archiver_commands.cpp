@@ -76,31 +76,15 @@ std::vector<FileEntry*> EntriesToList(Panel& p) {
 // The stored names of an archive panel's members: a member by its stored name, a
 // directory by every member below it.
 std::vector<std::string> MemberNames(const Dos& dos, const Panel& p, const std::vector<FileEntry*>& entries) {
-    std::vector<ArchiveMember> members;
-    if (const std::optional<std::string> host = dos.HostPath(p.path + p.rememberedName)) {
-        HostFileSource src;
-        if (src.Open(*host) == kDosOk) members = ReadArchiveMembers(FormatOfKind(ClassifyArchive(*host, src)), src);
-    }
-    std::vector<std::string> names;
-    for (const FileEntry* e : entries) {
-        const std::string want = AsciiUpper(p.archivePath + e->name);
-        bool found = false;
-        for (const ArchiveMember& m : members) {
-            std::string path = AsciiUpper(m.DosPath());
-            const bool inside = e->IsDirectory() && path.size() > want.size() + 1 &&
-                                path.compare(0, want.size(), want) == 0 && path[want.size()] == '\\';
-            if (!path.empty() && path.back() == '\\') path.pop_back();
-            if (path == want || inside) {
-                if (std::find(names.begin(), names.end(), m.storedName) == names.end()) names.push_back(m.storedName);
-                found = true;
-            }
-        }
+    const std::vector<const FileEntry*> asked(entries.begin(), entries.end());
+    std::vector<bool> matched;
+    std::vector<std::string> names = ArchivePanelMembers(dos, p, asked, &matched);
+    for (size_t i = 0; i < entries.size(); ++i) {
         // Not in the archive any more: the name as the panel shows it is all there is.
-        if (!found && !e->IsDirectory()) {
-            std::string name = p.archivePath + e->name;
-            std::replace(name.begin(), name.end(), '\\', '/');
-            names.push_back(name);
-        }
+        if (matched[i] || entries[i]->IsDirectory()) continue;
+        std::string name = p.archivePath + entries[i]->name;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        names.push_back(name);
     }
     return names;
 }
@@ -222,8 +206,7 @@ std::string ArchiverCommandLine(std::string_view command, std::string_view archi
     return line;
 }
 
-std::vector<std::string> WritePackList(OpContext& ctx) {
-    Panel& p = ctx.active;
+std::vector<FileEntry*> TakeEntries(Panel& p) {
     const std::vector<FileEntry*> entries = EntriesToList(p);
     for (FileEntry* e : entries)
         if (e->selected) {
@@ -231,6 +214,12 @@ std::vector<std::string> WritePackList(OpContext& ctx) {
             --p.selectedCount;
         }
     p.selectedCount = std::max(0, p.selectedCount);
+    return entries;
+}
+
+std::vector<std::string> WritePackList(OpContext& ctx) {
+    Panel& p = ctx.active;
+    const std::vector<FileEntry*> entries = TakeEntries(p);
     if (p.mode == kPanelArchive) return MemberNames(ctx.dos, p, entries);
     std::vector<std::string> names;
     for (const FileEntry* e : entries) {
@@ -252,14 +241,21 @@ OpResult CompressToArchive(OpContext& ctx, const std::string& archivePath) {
     return Refresh(kRefreshEverything);
 }
 
-OpResult ExtractFromArchive(OpContext& ctx, const std::string& archivePath, const std::string& destination) {
+std::optional<std::string> DecompressDestination(OpContext& ctx, const std::string& destination) {
     std::string dest = ctx.dos.ExpandPath(destination).substr(0, 80);
     if (dest.size() > 3 && dest.back() == '\\') dest.pop_back();
     if (!DirectoryExists(ctx.dos, dest)) {
         ctx.ui.Message("Unable to decompress files.||Destination is not a directory.");
-        return Refresh(kRefreshNothing);
+        return std::nullopt;
     }
     if (dest.back() != '\\') dest += '\\';
+    return dest;
+}
+
+OpResult ExtractFromArchive(OpContext& ctx, const std::string& archivePath, const std::string& destination) {
+    const std::optional<std::string> checked = DecompressDestination(ctx, destination);
+    if (!checked) return Refresh(kRefreshNothing);
+    const std::string& dest = *checked;
     const std::string archive = ctx.dos.ExpandPath(archivePath);
     const std::optional<ArchiverKind> which =
         ChooseArchiver(ctx, ClassifyPanelFile(ctx.dos, archive), kUnknownType, "Archive type not|supported for decompression.");

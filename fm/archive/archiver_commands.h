@@ -15,6 +15,9 @@
 
 namespace wyn {
 
+struct FileEntry;
+struct Panel;
+
 // The configured archiver of a kind: ARC for 1, 8 and 12, ZIP for 2 and 3, ARJ for 16;
 // none for LZH (whose commands WynFM never runs) and everything else.
 std::optional<ArchiverKind> ArchiverOf(ArchiveKind kind);
@@ -30,6 +33,15 @@ std::string ArchiverCommandLine(std::string_view command, std::string_view archi
 // members (a directory stands for every member below it). The selected entries in
 // panel order, whose marks are cleared, or else the entry under the cursor.
 std::vector<std::string> WritePackList(OpContext& ctx);
+
+// The destination of an extraction, expanded, cut to 80 characters and ended by "\\";
+// nullopt (after "Unable to decompress files.||Destination is not a directory.")
+// when it is no existing directory.
+std::optional<std::string> DecompressDestination(OpContext& ctx, const std::string& destination);
+
+// The entries an operation on the active panel takes: the selected ones, whose marks
+// are cleared, or else the one under the cursor.
+std::vector<FileEntry*> TakeEntries(Panel& panel);
 
 // Compresses the active panel's selected files (or the one under the cursor) into
 // the archive at a DOS path, which may not exist yet.

@@ -1,10 +1,11 @@
 #include "fm/crypt/lzhuf.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
-#include <thread>
+#include <span>
 #include <vector>
 
+#include "fm/crypt/lzhuf_coding.h"
 #include "fm/crypt/lzss_match_finder.h"
 
 namespace wyn {
@@ -13,20 +14,8 @@ namespace {
 using lzss::F;
 using lzss::N;
 using lzss::THRESHOLD;
-constexpr int N_CHAR = 256 - THRESHOLD + F;  // 314 symbols: 256 literals, 58 lengths
-constexpr int T = N_CHAR * 2 - 1;            // 627 Huffman tree nodes
-constexpr int R = T - 1;                     // the root
-constexpr unsigned MAX_FREQ = 0x8000;        // the tree is rebuilt when the root reaches it
-
-// Codes of the upper 6 bits of a match position: lengths and left-aligned codes.
-constexpr std::array<uint8_t, 64> kPosLength = {
-    3, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7,
-    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-constexpr std::array<uint8_t, 64> kPosCode = {
-    0x00, 0x20, 0x30, 0x40, 0x50, 0x58, 0x60, 0x68, 0x70, 0x78, 0x80, 0x88, 0x90, 0x94, 0x98, 0x9C,
-    0xA0, 0xA4, 0xA8, 0xAC, 0xB0, 0xB4, 0xB8, 0xBC, 0xC0, 0xC2, 0xC4, 0xC6, 0xC8, 0xCA, 0xCC, 0xCE,
-    0xD0, 0xD2, 0xD4, 0xD6, 0xD8, 0xDA, 0xDC, 0xDE, 0xE0, 0xE2, 0xE4, 0xE6, 0xE8, 0xEA, 0xEC, 0xEE,
-    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+using lzhuf::kPosCode;
+using lzhuf::kPosLength;
 
 // The decoding tables: for each value of the next 8 bits, the upper 6 bits of
 // the position and the length of their code (the published d_code and d_len).
@@ -49,17 +38,9 @@ constexpr PosDecodeTables MakePosDecodeTables() {
 
 constexpr PosDecodeTables kPosDecode = MakePosDecodeTables();
 
-// Whether the match search gets a thread of its own: only where the input is
-// large enough to repay starting one, and there is a second processor to run it.
-int SearchersFor(int wanted, uint32_t inputSize) {
-    if (wanted > 0) return wanted;
-    constexpr uint32_t kTwoSearchersFrom = 1u << 20;
-    return inputSize >= kTwoSearchersFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
-
 }  // namespace
 
-// The work area of one run: ring, search trees, Huffman tree, buffers.
+// The work area of one run: the decoder's ring and tree, the encoder's search and coder, buffers.
 struct CodecStream::State {
     explicit State(CodecStream& owner) : stream(owner) {}
     CodecStream& stream;
@@ -67,10 +48,13 @@ struct CodecStream::State {
     // ---- the decoder's ring ----
     std::array<uint8_t, N> text{};
 
-    // ---- adaptive Huffman tree ----
-    std::array<unsigned, T + 1> freq{};
-    std::array<int, T + N_CHAR> prnt{};
-    std::array<int, T> son{};
+    // ---- the decoder's Huffman tree ----
+    lzhuf::AdaptiveHuffman huffman;
+
+    // ---- the encoder: the match search, the coder and the tokens between ----
+    lzss::MatchFinder finder;
+    lzhuf::TokenEncoder coder;
+    std::vector<lzss::Token> tokens;
 
     // ---- input ----
     std::array<uint8_t, kBufferSize> in{};
@@ -84,8 +68,6 @@ struct CodecStream::State {
     uint64_t bytesOut = 0;
 
     // ---- bits ----
-    uint64_t putBuf = 0;  // pending output bits, right-aligned
-    int putLen = 0;
     uint32_t getBuf = 0;  // input bits, left-aligned
     int getLen = 0;
     int padBytes = 0;     // zero bytes fed after the input ended
@@ -104,8 +86,6 @@ struct CodecStream::State {
         inEnd = false;
         bytesIn = bytesOut = 0;
         outFill = 0;
-        putBuf = 0;
-        putLen = 0;
         getBuf = 0;
         getLen = 0;
         padBytes = 0;
@@ -149,22 +129,6 @@ struct CodecStream::State {
         if (outFill == out.size()) FlushOut();
     }
 
-    // ---- bit output, most significant bit first ----
-    void PutBits(int count, uint64_t value) {
-        putBuf = (putBuf << count) | value;
-        putLen += count;
-        while (putLen >= 8) {
-            putLen -= 8;
-            WriteByte(static_cast<uint8_t>(putBuf >> putLen));
-        }
-        putBuf &= (uint64_t{1} << putLen) - 1;
-    }
-    void EndBits() {
-        if (putLen > 0) WriteByte(static_cast<uint8_t>(putBuf << (8 - putLen)));
-        putLen = 0;
-        putBuf = 0;
-    }
-
     // ---- bit input; after the end of the input zero bytes are fed, counted ----
     void FillBits() {
         while (getLen <= 24) {
@@ -194,108 +158,9 @@ struct CodecStream::State {
     // Whether the decoder has used bits that were not in the input.
     bool PastEnd() const { return padBytes * 8 > getLen; }
 
-    // ---- Huffman tree ----
-    void StartHuff() {
-        for (int i = 0; i < N_CHAR; ++i) {
-            freq[i] = 1;
-            son[i] = i + T;
-            prnt[i + T] = i;
-        }
-        for (int i = 0, j = N_CHAR; j <= R; i += 2, ++j) {
-            freq[j] = freq[i] + freq[i + 1];
-            son[j] = i;
-            prnt[i] = prnt[i + 1] = j;
-        }
-        freq[T] = 0xFFFF;
-        prnt[R] = 0;
-    }
-
-    // Rebuilds the tree with halved frequencies.
-    void Reconstruct() {
-        int j = 0;
-        for (int i = 0; i < T; ++i) {
-            if (son[i] >= T) {
-                freq[j] = (freq[i] + 1) / 2;
-                son[j] = son[i];
-                ++j;
-            }
-        }
-        for (int i = 0, k, jj = N_CHAR; jj < T; i += 2, ++jj) {
-            const unsigned f = freq[jj] = freq[i] + freq[i + 1];
-            for (k = jj - 1; f < freq[k]; --k) {
-            }
-            ++k;
-            const size_t moved = static_cast<size_t>(jj - k);
-            std::memmove(freq.data() + k + 1, freq.data() + k, moved * sizeof freq[0]);
-            freq[k] = f;
-            std::memmove(son.data() + k + 1, son.data() + k, moved * sizeof son[0]);  // k + 1 may be the end
-            son[k] = i;
-        }
-        for (int i = 0; i < T; ++i) {
-            const int k = son[i];
-            if (k >= T) {
-                prnt[k] = i;
-            } else {
-                prnt[k] = prnt[k + 1] = i;
-            }
-        }
-    }
-
-    // Counts one more occurrence of symbol c and restores the sibling order.
-    void Update(int c) {
-        if (freq[R] == MAX_FREQ) Reconstruct();
-        c = prnt[c + T];
-        do {
-            const unsigned k = ++freq[c];
-            int l = c + 1;
-            if (k > freq[l]) {
-                while (k > freq[++l]) {
-                }
-                --l;
-                freq[c] = freq[l];
-                freq[l] = k;
-
-                const int i = son[c];
-                prnt[i] = l;
-                if (i < T) prnt[i + 1] = l;
-
-                const int jj = son[l];
-                son[l] = i;
-
-                prnt[jj] = c;
-                if (jj < T) prnt[jj + 1] = c;
-                son[c] = jj;
-
-                c = l;
-            }
-        } while ((c = prnt[c]) != 0);
-    }
-
-    void EncodeChar(int c) {
-        // The path from the leaf up; the bit nearest the root is sent first. The
-        // frequency limit keeps the tree far shallower than 64 levels.
-        uint64_t code = 0;
-        int depth = 0;
-        int k = prnt[c + T];
-        do {
-            code |= static_cast<uint64_t>(k & 1) << depth;
-            ++depth;
-        } while ((k = prnt[k]) != R);
-        PutBits(depth, code);
-        Update(c);
-    }
-
-    void EncodePosition(int c) {
-        const int upper = c >> 6;
-        PutBits(kPosLength[upper], static_cast<uint64_t>(kPosCode[upper]) >> (8 - kPosLength[upper]));
-        PutBits(6, static_cast<uint64_t>(c & 0x3F));
-    }
-
     int DecodeChar() {
-        int c = son[R];
-        while (c < T) c = son[c + static_cast<int>(GetBit())];
-        c -= T;
-        Update(c);
+        const int c = huffman.Decode([this] { return GetBit(); });
+        huffman.Update(c);
         return c;
     }
 
@@ -311,9 +176,8 @@ struct CodecStream::State {
     }
 
     // ---- the two directions ----
-    // Fills dst from the input; fewer than dst.size() bytes only at the end of
-    // the input or after an error.
-    size_t ReadPiece(std::vector<uint8_t>& dst) {
+    // Reads into dst until it is full or the input ends; the bytes read.
+    size_t ReadInto(std::span<uint8_t> dst) {
         size_t got = 0;
         while (got < dst.size() && !inEnd && !failed) {
             const auto want = static_cast<uint32_t>(std::min(dst.size() - got, kBufferSize));
@@ -330,57 +194,38 @@ struct CodecStream::State {
         return got;
     }
 
-    // Codes the tokens that start before limit: at each, the match found there
-    // (no longer than the input left) or the literal.
-    void CodeUpTo(const lzss::MatchFinder& finder, uint64_t& at, uint64_t limit, uint64_t end) {
-        while (at < limit && !failed) {
-            const lzss::Found found = finder.At(at);
-            int length = found.Length();
-            length = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(length), end - at));
-            if (length <= THRESHOLD) {
-                length = 1;
-                EncodeChar(found.Literal());
-            } else {
-                EncodeChar(255 - THRESHOLD + length);
-                EncodePosition(found.Position());
-            }
-            at += static_cast<uint64_t>(length);
+    // Moves coded bytes to the output, which goes on in blocks of kBufferSize;
+    // with all every byte, else only while they fill the output block.
+    void TakeCoded(bool all) {
+        while (!failed && coder.Size() > 0) {
+            const size_t room = out.size() - outFill;
+            if (!all && coder.Size() < room) return;
+            const size_t n = std::min(room, coder.Size());
+            std::copy_n(coder.Bytes(), n, out.begin() + static_cast<long>(outFill));
+            outFill += n;
+            coder.Take(n);
+            if (outFill == out.size()) FlushOut();
         }
     }
 
-    // The input goes to the match search a piece at a time; while the search
-    // works on one piece, what it found in the pieces before is coded and the
-    // next piece is read.
-    void Encode(uint32_t inputSize, int searchers) {
+    void Encode(uint32_t inputSize) {
         WriteLength(inputSize);
         if (inputSize == 0) return;
-        StartHuff();
-        lzss::MatchFinder finder(SearchersFor(searchers, inputSize));
-        std::vector<uint8_t> pieces[2] = {std::vector<uint8_t>(lzss::MatchFinder::kPieceSize),
-                                          std::vector<uint8_t>(lzss::MatchFinder::kPieceSize)};
-        size_t count = ReadPiece(pieces[0]);
-        bool last = inEnd || failed;
-        uint64_t at = 0;               // where the next token starts
-        uint64_t end = UINT64_MAX;     // the input's length, once known
-        uint64_t total = count;
-        for (size_t round = 0;; ++round) {
-            if (last) end = total;
-            finder.Start(pieces[round & 1].data(), count, last);
-            finder.SearchOwnShare();
-            CodeUpTo(finder, at, finder.Ready(), end);
-            size_t nextCount = 0;
-            if (!last && !failed) nextCount = ReadPiece(pieces[(round + 1) & 1]);
-            finder.Wait();
+        coder.Start();
+        finder.Reset();
+        while (!failed && !finder.Done()) {
+            finder.Added(ReadInto(finder.Room()));
+            if (inEnd) finder.End();
             if (failed) return;
-            if (last) {
-                CodeUpTo(finder, at, finder.Ready(), end);
-                break;
+            finder.Parse(tokens);
+            for (const lzss::Token& t : tokens) {
+                coder.Code(t);
+                if (coder.Size() >= lzhuf::TokenEncoder::kCapacity) TakeCoded(false);
             }
-            count = nextCount;
-            total += count;
-            last = inEnd || failed;
+            TakeCoded(false);
         }
-        EndBits();
+        coder.Finish();
+        TakeCoded(true);
     }
 
     void Decode(std::optional<uint32_t> expectedLength) {
@@ -398,7 +243,7 @@ struct CodecStream::State {
             return;
         }
         if (length == 0) return;
-        StartHuff();
+        huffman.Start();
         for (int i = 0; i < N - F; ++i) text[i] = ' ';
         int r = N - F;
         for (uint32_t count = 0; count < length && !failed;) {
@@ -437,7 +282,7 @@ bool CodecStream::Compress(uint32_t inputSize, uint32_t& codedBytes) {
     st.Reset();
     error_.reset();
     compressing_ = true;
-    st.Encode(inputSize, searchThreads_);
+    st.Encode(inputSize);
     st.FlushOut();
     compressing_ = false;
     if (st.failed) return false;

@@ -1,8 +1,9 @@
 // The LZHUF codec: LZSS over a 4096-byte ring with adaptive Huffman coding of
 // literals and match lengths, and fixed codes for the upper bits of match
-// positions. The stream is the published method bit for bit (the coded data is
-// what LHarc stores as "-lh1-"), preceded by the uncompressed length as a
-// 4-byte little-endian number.
+// positions: the coded data is what LHarc stores as "-lh1-", preceded by the
+// uncompressed length as a 4-byte little-endian number. Any -lh1- decoder reads
+// what the encoder makes; which matches it picks is its own affair (see
+// lzss_match_finder.h).
 //
 // A stream pulls its input through ReadBlock and pushes its output through
 // WriteBlock, both supplied by the derived type, 10240 bytes at a time.
@@ -37,11 +38,6 @@ public:
     // can neither loop for long nor decode from bytes that are not there.
     bool Decompress(std::optional<uint32_t> expectedLength = std::nullopt);
 
-    // Threads that search for matches while compressing: 1 or 2, or 0 (the
-    // default) for two where the input is large and a second processor exists.
-    // The stream is the same whichever way it is made.
-    void SetSearchThreads(int threads) { searchThreads_ = threads; }
-
     // Bytes taken from ReadBlock and handed to WriteBlock by the last run.
     uint64_t BytesIn() const;
     uint64_t BytesOut() const;
@@ -65,7 +61,6 @@ private:
     friend struct State;
     std::unique_ptr<State> state_;
     bool compressing_ = false;
-    int searchThreads_ = 0;
     std::optional<CodecIo> error_;
 };
 

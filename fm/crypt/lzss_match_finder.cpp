@@ -1,239 +1,161 @@
 #include "fm/crypt/lzss_match_finder.h"
 
 #include <algorithm>
-#include <numeric>
-#include <system_error>
+#include <bit>
+#include <cstring>
 
 namespace wyn::lzss {
 namespace {
 
-// A position leaves the trees this many steps after it entered (the published
-// ring deletes position s as position s + N - F + 1 comes in).
-constexpr int64_t kLifetime = N - F + 1;
+// How many earlier positions the search looks at, nearest first. Longer walks
+// buy little on real files: on source code and prose 64 steps make the stream
+// 0.1-0.2% shorter than 32 at about 6% more time.
+constexpr int kChainLimit = 32;
+// With a match this long waiting, the next position gets a quarter of the walk...
+constexpr int kGoodLength = 8;
+// ...and with one this long, none: it is taken as it is.
+constexpr int kLazyLimit = 24;
 
-// How long a thread waiting for the other spins before it sleeps: some tens of
-// microseconds, less than a round of 16 KiB takes.
-constexpr int kSpins = 2000;
+// Bytes of look-ahead a position needs before it can be decided: the longest
+// match, one more for the lazy look at the next position, and the three bytes
+// that give the hash of the last position a match covers.
+constexpr size_t kLookAhead = F + 4;
 
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+// The counter of the first blank: far from 0 modulo 2^16, so at the start the
+// empty chains' zeros are too far back to be taken for positions. (Later a link
+// that has outlived its position may look near; it costs one comparison, as
+// every match is checked byte by byte.)
+constexpr uint32_t kFirstCounter = 1u << 15;
+
+// The search reads words little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+// How many of the first limit bytes of a and b agree.
+int CommonLength(const uint8_t* a, const uint8_t* b, int limit) {
+    for (int n = 0; n < limit; n += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (const uint64_t diff = x ^ y; diff != 0) return std::min(limit, n + std::countr_zero(diff) / 8);
+    }
+    return limit;
 }
 
 }  // namespace
 
-MatchFinder::MatchFinder(int searchers) {
-    if (searchers >= 2) {
-        own_ = std::make_unique<Searcher>();
-        other_ = std::make_unique<Searcher>();
-        own_->trees.Clear();
-        other_->trees.Clear();
-        wide_.assign(kWideRing + F + 8, 0);
-        const std::vector<uint8_t> blanks(N - F, ' ');
-        PutWide(0, blanks.data(), blanks.size());
-        try {
-            worker_ = std::thread(&MatchFinder::WorkerLoop, this);
-        } catch (const std::system_error&) {
-            own_.reset();  // no thread to be had: the published ring alone
-            other_.reset();
-        }
-    }
-    if (!other_) {
-        ring_ = std::make_unique<RingSearch>();
-        ringFound_.assign(kFoundRing, 0);
-    }
+MatchFinder::MatchFinder() : buffer_(kBufferSize, 0) {}
+
+void MatchFinder::Reset() {
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+    std::fill(buffer_.begin(), buffer_.begin() + kMaxDistance, ' ');
+    fill_ = at_ = kMaxDistance;
+    // Like the decoder's ring the blanks go back N - F bytes; matches into them
+    // are found from the last F, the only ones a match can start in usefully
+    // (further back there are only more blanks).
+    inserted_ = kMaxDistance - F;
+    base_ = kFirstCounter;
+    ended_ = false;
+    pending_ = false;
+    head_.fill(0);
+    previous_.fill(0);
 }
 
-MatchFinder::~MatchFinder() {
-    if (!worker_.joinable()) return;
-    if (running_) done_.Take();
-    stop_ = true;
-    go_.Signal();
-    worker_.join();
-}
-
-void MatchFinder::Start(const uint8_t* bytes, size_t count, bool last) {
-    pieceStart_ += pieceCount_;
-    piece_ = bytes;
-    pieceCount_ = count;
-    last_ = last;
-    if (!other_) return;
-    if (pieceStart_ == 0) SplitTrees();
-    PutWide(static_cast<int64_t>(N - F + pieceStart_), bytes, count);
-    if (last) {
-        // Past the end the published ring still holds what it held N bytes
-        // before; the comparisons there decide among matches cut short at the end.
-        const int64_t end = static_cast<int64_t>(pieceStart_ + count);
-        for (int64_t x = end; x < end + F + 8; ++x) {
-            uint8_t b = x < F ? 0 : ' ';  // only for inputs shorter than the ring
-            if (x >= N) b = wide_[static_cast<size_t>((N - F + x - N) & (kWideRing - 1))];
-            PutWide(N - F + x, &b, 1);
-        }
+std::span<uint8_t> MatchFinder::Room() {
+    if (kBufferSize - kPad - fill_ < kMinRoom) {
+        // Everything from kMaxDistance before the next position stays.
+        const size_t shift = at_ - kMaxDistance;
+        std::memmove(buffer_.data(), buffer_.data() + shift, fill_ - shift);
+        fill_ -= shift;
+        at_ -= shift;
+        inserted_ -= shift;
+        base_ += static_cast<uint32_t>(shift);
     }
-    running_ = true;
-    go_.Signal();
+    return {buffer_.data() + fill_, kBufferSize - kPad - fill_};
 }
 
-void MatchFinder::SearchOwnShare() {
-    if (other_)
-        RunWide(*own_);
-    else
-        RunRing();
+void MatchFinder::Added(size_t count) { fill_ += count; }
+
+void MatchFinder::End() {
+    ended_ = true;
+    // The last positions' hashes read past the input: the same bytes every time.
+    std::fill(buffer_.begin() + static_cast<long>(fill_), buffer_.end(), 0);
 }
 
-void MatchFinder::Wait() {
-    if (running_) {
-        done_.Take();
-        running_ = false;
-    }
-    ready_ = other_ ? static_cast<uint64_t>(std::max<int64_t>(own_->next, 0)) : ringNext_;
+uint32_t MatchFinder::HashAt(size_t i) const {
+    uint32_t word;
+    std::memcpy(&word, &buffer_[i], 4);
+    return ((word & 0xFFFFFFu) * 0x9E3779B1u) >> (32 - kHashBits);
 }
 
-void MatchFinder::Handoff::Signal() {
-    given_.fetch_add(1, std::memory_order_release);
-    given_.notify_one();
+void MatchFinder::Insert(size_t i) {
+    uint16_t& head = head_[HashAt(i)];
+    const auto counter = static_cast<uint16_t>(base_ + i);
+    previous_[counter & (N - 1)] = head;
+    head = counter;
 }
 
-void MatchFinder::Handoff::Take() {
-    const uint32_t want = ++taken_;
-    for (int spin = 0; spin < kSpins; ++spin) {
-        if (given_.load(std::memory_order_acquire) == want) return;
-        Pause();
-    }
-    for (uint32_t now; (now = given_.load(std::memory_order_acquire)) != want;)
-        given_.wait(now, std::memory_order_acquire);
+void MatchFinder::InsertUpTo(size_t end) {
+    for (; inserted_ < end; ++inserted_) Insert(inserted_);
 }
 
-void MatchFinder::WorkerLoop() {
-    for (;;) {
-        go_.Take();
-        if (stop_) return;
-        RunWide(*other_);
-        done_.Signal();
-    }
-}
-
-// Positions this piece makes searchable: every position whose look-ahead is
-// complete, and at the end of the input every position left.
-uint64_t MatchFinder::Limit() const {
-    const uint64_t end = pieceStart_ + pieceCount_;
-    return last_ ? end : end + 1 - std::min<uint64_t>(F, end);
-}
-
-void MatchFinder::RunRing() {
-    const uint64_t end = pieceStart_ + pieceCount_;
-    if (ringNext_ == 0) {
-        if (end == 0) return;  // no input at all
-        ringFound_[0] = ring_->Start(piece_, static_cast<int>(std::min<uint64_t>(F, end))).packed;
-        ringNext_ = 1;
-    }
-    const uint64_t limit = Limit();
-    for (uint64_t k = ringNext_; k < limit; ++k) {
-        // The byte that enters the ring as position k becomes current.
-        const uint64_t entering = F - 1 + k;
-        const uint8_t* next = entering < end ? piece_ + (entering - pieceStart_) : nullptr;
-        ringFound_[k & (kFoundRing - 1)] = ring_->Step(k, next).packed;
-    }
-    ringNext_ = std::max(ringNext_, limit);
-}
-
-// The piece is in the wide ring already, so only this searcher's positions are
-// visited: each leaves the trees when the published ring would drop it, just
-// before the next of this searcher's positions that comes after that.
-void MatchFinder::RunWide(Searcher& s) {
-    const uint8_t* text = wide_.data();
-    const auto node = [](int64_t position) { return static_cast<int>((N - F + position) & (kWideRing - 1)); };
-    if (s.next < 0) {
-        // The F blank positions before the first byte enter nearest first, as published.
-        if (s.keeps[' ']) {
-            for (int64_t k = -1; k >= -F; --k) s.trees.Insert(text, node(k));
-            for (int64_t k = -F; k < 0; ++k) s.alive[s.count++] = k;
-        }
-        s.next = 0;
-    }
-    const int64_t limit = static_cast<int64_t>(Limit());
-    if (s.next >= limit) return;
-    size_t n = 0;
-    for (int64_t k = s.next; k < limit; ++k) {
-        s.mine[n] = k;
-        n += s.keeps[text[node(k)]];
-        s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = 0;
-    }
-    const auto deleteDue = [&](int64_t k) {
-        while (s.count > 0 && s.alive[s.head] + kLifetime <= k) {
-            s.trees.Delete(node(s.alive[s.head]));
-            s.head = (s.head + 1) & (N - 1);
-            --s.count;
-        }
-    };
-    const auto entered = [&](int64_t k, Found f) {
-        s.found[static_cast<size_t>(k) & (kFoundRing - 1)] = f.packed;
-        s.alive[(s.head + s.count) & (N - 1)] = k;
-        ++s.count;
-    };
-    // Trees are separate, so what happens to one may come before or after what
-    // happens to another: two positions of different trees are inserted side by
-    // side when no position of the first one's tree leaves between them.
-    for (size_t i = 0; i < n;) {
-        const int64_t k = s.mine[i];
-        deleteDue(k);
-        if (i + 1 < n) {
-            const int64_t k2 = s.mine[i + 1];
-            const uint8_t tree = text[node(k)];
-            if (text[node(k2)] != tree) {
-                bool pairs = true;
-                for (size_t j = 0; j < s.count && s.alive[(s.head + j) & (N - 1)] + kLifetime <= k2; ++j)
-                    pairs = pairs && text[node(s.alive[(s.head + j) & (N - 1)])] != tree;
-                if (pairs) {
-                    deleteDue(k2);
-                    Found f, f2;
-                    s.trees.InsertTwo(text, node(k), node(k2), f, f2);
-                    entered(k, f);
-                    entered(k2, f2);
-                    i += 2;
-                    continue;
-                }
+Token MatchFinder::Search(size_t i, int chainLimit) const {
+    const uint8_t* here = &buffer_[i];
+    const int limit = static_cast<int>(std::min<size_t>(F, fill_ - i));
+    const auto counter = static_cast<uint16_t>(base_ + i);
+    Token best;
+    best.literal = here[0];
+    if (limit <= THRESHOLD) return best;
+    int bestLength = THRESHOLD;
+    uint16_t candidate = head_[HashAt(i)];
+    // A chain runs further back at every step; a link that does not has
+    // outlived its position (or is a hash's empty start).
+    unsigned lastDistance = 0;
+    for (int walked = 0; walked < chainLimit; ++walked) {
+        const unsigned distance = static_cast<uint16_t>(counter - candidate);
+        if (distance <= lastDistance || distance > static_cast<unsigned>(kMaxDistance)) break;
+        lastDistance = distance;
+        const uint8_t* there = here - distance;
+        // Only a string that also agrees one byte past the best so far can beat it.
+        if (there[bestLength] == here[bestLength]) {
+            const int length = CommonLength(here, there, limit);
+            if (length > bestLength) {
+                bestLength = length;
+                best.length = static_cast<uint8_t>(length);
+                best.distance = static_cast<uint16_t>(distance);
+                if (length >= limit) break;
             }
         }
-        entered(k, s.trees.Insert(text, node(k)));
-        ++i;
+        candidate = previous_[candidate & (N - 1)];
     }
-    s.next = limit;
+    return best;
 }
 
-void MatchFinder::PutWide(int64_t at, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        const size_t i = static_cast<size_t>(at) & (kWideRing - 1);
-        const size_t n = std::min(count, kWideRing - i);
-        std::memcpy(&wide_[i], bytes, n);
-        // The first bytes again past the end, so a string near the end reads on without a wrap.
-        if (i < F + 8) std::memcpy(&wide_[kWideRing + i], bytes, std::min<size_t>(n, F + 8 - i));
-        at += static_cast<int64_t>(n);
-        bytes += n;
-        count -= n;
-    }
-}
-
-// Trees go to the two searchers by how often their first byte occurs, most
-// frequent first, each to the one with less work so far. This thread also codes
-// what is found, so it keeps somewhat less of the search.
-void MatchFinder::SplitTrees() {
-    std::array<uint64_t, 256> count{};
-    for (size_t i = 0; i < pieceCount_; ++i) ++count[piece_[i]];
-    std::array<uint8_t, 256> order;
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return count[a] > count[b]; });
-    constexpr uint64_t kOwnPart = 38, kOtherPart = 62;  // percent of the search
-    uint64_t ownLoad = 0, otherLoad = 0;
-    for (const uint8_t b : order) {
-        if (ownLoad * kOtherPart <= otherLoad * kOwnPart) {
-            own_->keeps[b] = true;
-            ownLoad += count[b];
-        } else {
-            other_->keeps[b] = true;
-            otherLoad += count[b];
+void MatchFinder::Parse(std::vector<Token>& out) {
+    out.clear();
+    const size_t stop = ended_ ? fill_ : (fill_ > kLookAhead ? fill_ - kLookAhead : 0);
+    while (at_ < stop) {
+        InsertUpTo(at_);
+        const int waiting = pending_ ? pendingMatch_.length : 0;
+        Token found;
+        found.literal = buffer_[at_];
+        if (waiting < kLazyLimit) found = Search(at_, waiting >= kGoodLength ? kChainLimit / 4 : kChainLimit);
+        if (waiting > THRESHOLD && found.length <= waiting) {
+            // The match waiting at the position before is as long or longer: it is taken.
+            out.push_back(pendingMatch_);
+            at_ += static_cast<size_t>(waiting) - 1;
+            pending_ = false;
+            continue;
         }
+        if (pending_) out.push_back(Token{0, pendingMatch_.literal, 0});
+        pending_ = true;
+        pendingMatch_ = found;
+        ++at_;
+    }
+    if (ended_ && at_ >= fill_) {
+        // The last position: nothing follows to match against.
+        if (pending_) out.push_back(Token{0, pendingMatch_.literal, 0});
+        pending_ = false;
+        InsertUpTo(fill_);
     }
 }
 

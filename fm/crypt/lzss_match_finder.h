@@ -1,115 +1,88 @@
-// Finds what the LZSS search finds at every position of an input that arrives
-// piece by piece, with one searcher or two.
+// The LZSS half of the LZHUF method: turns an input that arrives piece by
+// piece into literals and back-references into the last 4036 bytes.
 //
-// One searcher moves the published ring on a position at a time. Two split the
-// trees between them by first byte (by how often each byte occurs in the first
-// piece) and each runs in a thread of its own; they share a wider ring that
-// holds each piece whole, so each visits only the positions of its own trees.
-// The trees hold the same strings as the published ring's, in the same order,
-// so the matches, and the stream made from them, are the same either way (for
-// inputs of at least N bytes, the only ones given to two searchers).
-//
-// A round: Start hands over the next piece (the other thread begins on it),
-// SearchOwnShare does this thread's part, and Wait waits for the other one.
-// Between SearchOwnShare and Wait the caller may use what earlier rounds found
-// and read the next piece into another buffer.
+// The search keeps its cost per position bounded, whatever the input: chains
+// of earlier positions with the same first three bytes, walked nearest first
+// and only so far (the published search walks a binary tree to its end, which
+// took ever longer on text with many long, nearly equal strings such as logs),
+// and lazy matching (a match is given up for a literal when the next position
+// starts a longer one), which wins back more than the bounded walk loses.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <thread>
+#include <span>
 #include <vector>
-
-#include "fm/crypt/lzss_trees.h"
 
 namespace wyn::lzss {
 
+// The constants of the method; the stream format depends on every one of them.
+constexpr int N = 4096;       // the decoder's ring
+constexpr int F = 60;         // the longest match
+constexpr int THRESHOLD = 2;  // matches no longer than this are coded as literals
+
+// How far back a match may start. The decoder's ring holds N bytes, but at the
+// start only the N - F before the first byte are known (blanks), so no match
+// reaches further, wherever it is.
+constexpr int kMaxDistance = N - F;
+
+struct Token {
+    uint8_t length = 0;  // 0 for a literal, else THRESHOLD + 1 .. F
+    uint8_t literal = 0;
+    uint16_t distance = 0;  // how far back the match starts: 1 .. kMaxDistance
+};
+
 class MatchFinder {
 public:
-    // The most bytes a piece may hold; every piece but the last holds this many.
-    static constexpr size_t kPieceSize = 16 * 1024;
+    MatchFinder();
 
-    // searchers: 1, or 2 for a second thread (1 when no thread can be made).
-    explicit MatchFinder(int searchers);
-    ~MatchFinder();
-    MatchFinder(const MatchFinder&) = delete;
-    MatchFinder& operator=(const MatchFinder&) = delete;
-
-    // The next piece of the input (copied); last when the input ends with it.
-    void Start(const uint8_t* bytes, size_t count, bool last);
-    void SearchOwnShare();
-    void Wait();
-
-    // Positions whose Found is known: 0 .. Ready() - 1.
-    uint64_t Ready() const { return ready_; }
-    // What was found at a position no more than 2 * kPieceSize before Ready().
-    Found At(uint64_t position) const {
-        const size_t i = position & (kFoundRing - 1);
-        return Found{other_ ? own_->found[i] | other_->found[i] : ringFound_[i]};
-    }
+    // Starts a new input: before its first byte come N - F blanks, as in the decoder.
+    void Reset();
+    // Where the next bytes of input go: Added says how many were put there.
+    std::span<uint8_t> Room();
+    void Added(size_t count);
+    // The input has ended; what is left is parsed by the next Parse.
+    void End();
+    // Replaces out with the tokens of every position that can be decided now
+    // (all of them once the input has ended).
+    void Parse(std::vector<Token>& out);
+    // Whether every byte of an ended input is in a token.
+    bool Done() const { return ended_ && at_ >= fill_ && !pending_; }
 
 private:
-    static constexpr size_t kFoundRing = 4 * kPieceSize;
-    // The shared ring of two searchers: a new piece must not reach the N
-    // positions before the first one a round searches.
-    static constexpr size_t kWideRing = 1 << 15;
-    static_assert(kWideRing >= kPieceSize + N + 2 * F);
+    // Input is kept from kMaxDistance bytes before the position being parsed;
+    // the buffer slides down when the room behind the input runs short.
+    static constexpr size_t kBufferSize = size_t{1} << 16;
+    static constexpr size_t kMinRoom = size_t{1} << 14;
+    // Past the input the search reads whole words; these bytes are never part of a match.
+    static constexpr size_t kPad = 16;
+    static constexpr int kHashBits = 13;
 
-    // One of two searchers. Each writes what it found into a ring of its own (0
-    // where the position is not in its trees), so the two threads never write to
-    // the same cache line.
-    struct Searcher {
-        TreeSet<kWideRing> trees;
-        std::array<bool, 256> keeps{};
-        int64_t next = -F;                // the next position; the F blank positions come first
-        std::array<int64_t, N> alive{};   // positions in its trees, oldest first, from head
-        size_t head = 0, count = 0;
-        std::vector<int64_t> mine = std::vector<int64_t>(kPieceSize + F + 1);
-        std::vector<uint32_t> found = std::vector<uint32_t>(kFoundRing);
-    };
+    uint32_t HashAt(size_t i) const;
+    void Insert(size_t i);
+    void InsertUpTo(size_t end);
+    // The longest match at i no longer than the input left or F (length 0 when
+    // none is longer than THRESHOLD), looking at no more than chainLimit earlier
+    // positions; of equally long ones the nearest.
+    Token Search(size_t i, int chainLimit) const;
 
-    uint64_t Limit() const;
-    void RunRing();
-    void RunWide(Searcher& s);
-    void PutWide(int64_t at, const uint8_t* bytes, size_t count);
-    void SplitTrees();
-    void WorkerLoop();
+    std::vector<uint8_t> buffer_;
+    size_t fill_ = 0;      // bytes of buffer_ that hold input (or the blanks before it)
+    size_t at_ = 0;        // the next position to decide
+    size_t inserted_ = 0;  // positions before this one are in the chains
+    uint32_t base_ = 0;    // the position counter of buffer_[0]
+    bool ended_ = false;
+    // A match found at at_ - 1 that waits to see whether at_ has a longer one.
+    bool pending_ = false;
+    Token pendingMatch_;
 
-    // One searcher: the published ring.
-    std::unique_ptr<RingSearch> ring_;
-    uint64_t ringNext_ = 0;  // the next step; 0 before the start
-    std::vector<uint32_t> ringFound_;
-    // Two: this thread's share and the other thread's, over the wide ring.
-    std::unique_ptr<Searcher> own_, other_;
-    std::vector<uint8_t> wide_;
-
-    // The piece of the current round.
-    const uint8_t* piece_ = nullptr;
-    size_t pieceCount_ = 0;
-    uint64_t pieceStart_ = 0;  // input offset of its first byte
-    bool last_ = false;
-    uint64_t ready_ = 0;
-
-    // A signal from one thread to the other, once per round. The waiter spins
-    // for a moment before it sleeps: the other thread is usually about to
-    // finish, and waking a sleeping thread takes longer than that.
-    class Handoff {
-    public:
-        void Signal();
-        void Take();
-
-    private:
-        std::atomic<uint32_t> given_{0};
-        uint32_t taken_ = 0;  // the waiting thread's own count
-    };
-
-    Handoff go_, done_;
-    bool stop_ = false;
-    bool running_ = false;  // the other thread is on a piece
-    std::thread worker_;
+    // The chains: for each hash the latest position, and for each position
+    // (modulo N) the one before it with the same hash. Positions are counted
+    // modulo 2^16: a link further back than the window, or not further back
+    // than the one before it, ends a walk.
+    std::array<uint16_t, size_t{1} << kHashBits> head_{};
+    std::array<uint16_t, N> previous_{};
 };
 
 }  // namespace wyn::lzss

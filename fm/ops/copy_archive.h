@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fm/ops/copy_dialog.h"
 #include "fm/ops/op_context.h"
 
 namespace wyn {
@@ -12,6 +13,8 @@ namespace wyn {
 // The active panel's selected files (or the highlighted entry) into an archive.
 void CopyIntoArchive(OpContext& ctx, const std::string& archivePath);
 // The selected members (or the highlighted one) of the active archive panel into a directory.
-void CopyOutOfArchive(OpContext& ctx, const std::string& destination);
+// Archives that libarchive reads are extracted without an archiver, through the
+// Copy command's progress window (dialogs).
+void CopyOutOfArchive(OpContext& ctx, CopyDialogs& dialogs, const std::string& destination);
 
 }  // namespace wyn

@@ -184,7 +184,7 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     }
     if (archive) {
         ctx.abortRequested = false;
-        CopyOutOfArchive(ctx, ctx.session.TargetPath);
+        CopyOutOfArchive(ctx, dialogs, ctx.session.TargetPath);
     } else if (several) {
         CopyOrMoveSelected(ctx, dialogs, Action::Copy);
     } else {

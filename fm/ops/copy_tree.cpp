@@ -376,7 +376,8 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
         }
     }
     if (SameDosDirectory(ctx.dos, dest, panelDir)) {
-        ctx.ui.Message("Unable to copy " + what + " over themselves.");
+        // Two lines: with the counts the sentence is wider than a message box.
+        ctx.ui.Message("Unable to copy " + what + "|over themselves.");
         return Finish(dialogs, ctx);
     }
     if (SpaceShort(ctx, dest, count) && !AskInsufficientSpace(ctx)) return Finish(dialogs, ctx);

@@ -1,5 +1,7 @@
 #include "fm/ops/edit_commands.h"
 
+#include "fm/ops/panel_commands.h"
+
 #include "common/config/colour_table.h"
 #include "fm/panels/panel.h"
 #include "fm/view/edit_file.h"
@@ -49,6 +51,8 @@ OpResult EditCommand(OpContext& ctx) {
     if (!screen) return {};
     Panel& a = ctx.active;
     if (a.mode == kPanelInfo) return EditDirInfoOf(ctx, *screen, a, ctx.other);
+    // A member of an archive cannot be changed in place: it is shown read-only.
+    if (a.mode == kPanelArchive) return ViewCommand(ctx);
     if (!IsFileList(a)) return {};
     FileEntry* e = a.Current();
     if (!e || e->IsDirectory()) return {};

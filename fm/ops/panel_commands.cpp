@@ -8,7 +8,9 @@
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_ops.h"
 #include "fm/panels/panel_reader.h"
+#include "fm/ops/archive_member_file.h"
 #include "fm/view/dbf_viewer.h"
+#include "fm/view/text_viewer.h"
 #include "fm/view/view_text_file.h"
 #include "common/ui/dialogs.h"
 #include "kit/form.h"
@@ -89,10 +91,42 @@ OpResult LeftArchiveCommand(OpContext& ctx) {
 
 OpResult RereadCommand(OpContext&) { return Refresh(kRefreshReread | kRefreshPrompt); }
 
+namespace {
+
+// A member of the archive the active panel shows: unpacked into a private file,
+// shown by the dBase or the text viewer, and the file removed again.
+OpResult ViewArchiveMember(OpContext& ctx, OpScreen& screen, const FileEntry& e) {
+    UnpackedMember member;
+    if (const std::string refusal = UnpackPanelMember(ctx, e, member); !refusal.empty()) {
+        ctx.ui.Message(refusal);
+        return {};
+    }
+    VideoModel& video = screen.video;
+    WindowStyle style;
+    style.frame = FrameKind::None;
+    style.frameAttr = style.textAttr = 0x07;
+    Window black(video, 1, 1, VideoModel::kCols, video.Rows(), style);
+    OpViewerDialogs dialogs(screen);
+    static ViewerSettings settings;  // the viewer's choices last from one member to the next
+    ViewerContext viewer{screen.input, dialogs, settings, screen.colours.Attr(Colour::StatusBar)};
+    if (std::unique_ptr<DbfTable> table = OpenDbf(std::make_unique<UnpackedLineSource>(member), member.shownName)) {
+        BrowseDbf(viewer, *table);
+    } else {
+        ViewText(viewer, member.shownName, [&](const LineFileOptions& options) {
+            return LineFile::Open(std::make_unique<UnpackedLineSource>(member), member.shownName, options);
+        });
+    }
+    black.Close();
+    return Refresh(kRefreshPrompt);
+}
+
+}  // namespace
+
 OpResult ViewCommand(OpContext& ctx) {
     const Panel& panel = ctx.active;
     const FileEntry* e = panel.Current();
     OpScreen* screen = ctx.ui.Screen();
+    if (panel.mode == kPanelArchive && e && !e->IsDirectory() && screen) return ViewArchiveMember(ctx, *screen, *e);
     if (!IsFileList(panel) || !e || e->IsDirectory() || !screen) return {};
     // The file is opened for reading only, which its attributes never prevent
     // here, so they are left as they are.

@@ -2,11 +2,15 @@
 #include "platform/ascii_case.h"
 
 #include <map>
+#include <optional>
+#include <string_view>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/archive_members.h"
+#include "fm/archive/member_aliases.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_read_file.h"
@@ -17,18 +21,33 @@ namespace {
 
 // One member as the panel lists it.
 struct Member {
-    std::string path;  // stored path, "/" already turned into "\"
+    std::string stored;  // the name as the archive stores it
+    std::string path;  // stored path, "/" already turned into "\\" (DOS names for a host archive)
     bool directory = false;
     uint8_t attr = 0;
     uint32_t time = 0;
     int64_t size = 0;
     std::optional<std::string> description;
+    std::optional<std::string> hostName;  // the stored last level, when the path holds an alias of it
 };
 
-std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
-    std::vector<Member> out;
-    for (ArchiveMember& a : ReadArchiveMembers(format, src)) {
+// Moving between an archive's folders reads the panel again: the members of the last
+// archive read are kept while its file stays the same version, so it is not parsed again.
+struct ArchiveRead {
+    std::string host;
+    HostFileVersion version;
+    ArchiveFormat format = ArchiveFormat::None;
+    ArchiveListStatus status = ArchiveListStatus::Ok;
+    std::vector<Member> members;
+    // Host archives: the real name of each aliased directory, by its upper-case DOS path.
+    std::map<std::string, std::string> directoryHostNames;
+};
+
+void TakeMembers(ArchiveListing& listing, ArchiveFormat format, ArchiveRead& out) {
+    out.members.reserve(listing.members.size());
+    for (ArchiveMember& a : listing.members) {
         Member m;
+        m.stored = a.storedName;
         m.path = a.DosPath();
         m.directory = a.directory;
         m.attr = a.attr;
@@ -37,42 +56,67 @@ std::vector<Member> ReadMembers(ArchiveFormat format, ArchiveSource& src) {
         m.description = std::move(a.description);
         // An ARJ comment may run to many lines; the panel keeps the start of it.
         if (format == ArchiveFormat::Arj && m.description) m.description = m.description->substr(0, 40);
-        out.push_back(std::move(m));
+        if (format == ArchiveFormat::Host) {
+            // Each DOS level stands for the stored level at the same place.
+            const std::vector<std::string_view> stored = MemberPathLevels(a.storedName);
+            std::string dos = m.path;
+            if (!dos.empty() && dos.back() == '\\') dos.pop_back();
+            size_t from = 0;
+            for (size_t i = 0; i < stored.size(); ++i) {
+                size_t end = dos.find('\\', from);
+                if (end == std::string::npos) end = dos.size();
+                const std::string level = dos.substr(from, end - from);
+                if (level != stored[i]) {
+                    if (i + 1 == stored.size() && !m.directory) m.hostName = std::string(stored[i]);
+                    else out.directoryHostNames.emplace(AsciiUpper(dos.substr(0, end)), std::string(stored[i]));
+                }
+                from = end + 1;
+            }
+        }
+        out.members.push_back(std::move(m));
     }
-    return out;
 }
-
-// Moving between an archive's folders reads the panel again: the members of the last
-// archive read are kept while its file stays the same version, so it is not parsed again.
-struct ArchiveRead {
-    std::string host;
-    HostFileVersion version;
-    ArchiveFormat format = ArchiveFormat::None;
-    std::vector<Member> members;
-};
 
 ArchiveRead& LastArchiveRead() {
     static ArchiveRead last;
     return last;
 }
 
-// The format and members of the archive at a host path (none when it cannot be read).
-void ReadArchive(const std::string& host, ArchiveFormat& format, std::vector<Member>& members) {
+// The archive at a host path, read or taken from the last read (an empty read when
+// it cannot be opened).
+const ArchiveRead& ReadArchive(const std::string& host) {
     const std::optional<HostFileVersion> version = HostFileVersionOf(host);
     ArchiveRead& last = LastArchiveRead();
-    if (version && last.host == host && last.version == *version) {
-        format = last.format;
-        members = last.members;
-        return;
-    }
+    if (version && last.host == host && last.version == *version) return last;
+    static ArchiveRead fresh;
+    fresh = ArchiveRead{};
     HostFileSource src;
-    if (src.Open(host) != kDosOk) return;
-    format = FormatOfKind(ClassifyArchive(host, src));
-    members = ReadMembers(format, src);
-    if (version && !version->recent) last = ArchiveRead{host, *version, format, members};
+    if (src.Open(host) == kDosOk) {
+        const ArchiveKind kind = ClassifyArchive(host, src);
+        fresh.format = FormatOfKind(kind);
+        ArchiveListing listing = ReadArchiveListing(kind, src);
+        fresh.status = listing.status;
+        TakeMembers(listing, fresh.format, fresh);
+    }
+    if (!version || version->recent) return fresh;
+    fresh.host = host;
+    fresh.version = *version;
+    last = std::move(fresh);
+    return last;
+}
+
+const ArchiveRead* ReadPanelArchive(const Dos& dos, const std::string& dosPath) {
+    const std::optional<std::string> host = dos.HostPath(dosPath);
+    if (!host) return nullptr;
+    return &ReadArchive(*host);
 }
 
 }  // namespace
+
+ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath) {
+    const ArchiveRead* read = ReadPanelArchive(dos, dosPath);
+    return read ? read->status : ArchiveListStatus::Ok;
+}
 
 ArchiveKind ClassifyPanelFile(const Dos& dos, const std::string& dosPath) {
     const std::optional<std::string> host = dos.HostPath(dosPath);
@@ -88,13 +132,13 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
     panel.selectedCount = 0;
     panel.topIndex = panel.cursor = 0;
 
-    std::vector<Member> members;
-    ArchiveFormat format = ArchiveFormat::None;
-    if (const std::optional<std::string> host = dos.HostPath(panel.path + panel.rememberedName))
-        ReadArchive(*host, format, members);
+    const ArchiveRead* read = ReadPanelArchive(dos, panel.path + panel.rememberedName);
+    if (!read) return kSortOk;
+    const std::vector<Member>& members = read->members;
+    const ArchiveFormat format = read->format;
 
     const bool flat = format == ArchiveFormat::Lzh;
-    const bool lowerNames = format == ArchiveFormat::Zip || format == ArchiveFormat::Arj;
+    const bool lowerNames = format == ArchiveFormat::Zip || format == ArchiveFormat::Arj || format == ArchiveFormat::Host;
     std::vector<std::string> directories;  // collected, upper case, each once, in the order met
     std::set<std::string> seen;
     std::map<std::string, uint32_t> storedDirectories;  // directory members: upper-case path -> time
@@ -109,11 +153,12 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         panel.entries.push_back(std::move(e));
     };
 
-    for (Member& m : members) {
+    for (const Member& m : members) {
         std::string path = m.path;
+        bool directory = m.directory;
         // A stored path ending in "\" names a directory: it is listed as one (below), not as a member.
         if (!path.empty() && path.back() == '\\') {
-            m.directory = true;
+            directory = true;
             while (!path.empty() && path.back() == '\\') path.pop_back();
         }
         if (path.empty()) continue;
@@ -121,7 +166,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         if (flat) {
-            if (m.directory) continue;
+            if (directory) continue;
             FileEntry e;
             e.attr = m.attr;
             e.time = m.time;
@@ -131,7 +176,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
             add(std::move(e));
             continue;
         }
-        if (m.directory) {
+        if (directory) {
             collect(AsciiUpper(path));
             storedDirectories.emplace(AsciiUpper(path), m.time);
             continue;
@@ -143,7 +188,8 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         e.time = m.time;
         e.size = m.size;
         e.name = lowerNames ? AsciiLower(name) : name;
-        e.description = std::move(m.description);
+        e.description = m.description;
+        e.hostName = m.hostName;
         add(std::move(e));
     }
 
@@ -162,11 +208,60 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         // A directory known only from its members' paths has no time (0: shown blank).
         if (auto stored = storedDirectories.find(panel.archivePath + next); stored != storedDirectories.end())
             e.time = stored->second;
+        if (auto real = read->directoryHostNames.find(panel.archivePath + next); real != read->directoryHostNames.end())
+            e.hostName = real->second;
         add(std::move(e));
     }
 
     if (!panel.entries.empty()) panel.topIndex = panel.cursor = 1;
     return panel.truncated ? kSortTooMany : kSortOk;
+}
+
+}  // namespace wyn
+
+namespace wyn {
+
+std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel, const std::vector<const FileEntry*>& entries,
+                                             std::vector<bool>* matched, int64_t* totalSize) {
+    std::vector<std::string> names;
+    if (totalSize) *totalSize = 0;
+    if (matched) matched->assign(entries.size(), false);
+    const ArchiveRead* read = ReadPanelArchive(dos, panel.path + panel.rememberedName);
+    if (!read) return names;
+    // What each entry stands for, by upper-case DOS path: files, and directories by their contents too.
+    std::unordered_map<std::string, std::vector<size_t>> wanted, wantedDirs;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileEntry* e = entries[i];
+        // A flat (LZH) panel shows a member's directory as its description.
+        std::string want = AsciiUpper(panel.archivePath + e->name);
+        if (read->format == ArchiveFormat::Lzh && e->description && !e->description->empty())
+            want = AsciiUpper(*e->description + "\\" + e->name);
+        wanted[want].push_back(i);
+        if (e->IsDirectory()) wantedDirs[want].push_back(i);
+    }
+    auto take = [&](const std::vector<size_t>& who) {
+        if (matched)
+            for (size_t i : who) (*matched)[i] = true;
+    };
+    for (const Member& m : read->members) {
+        std::string path = AsciiUpper(m.path);
+        if (!path.empty() && path.back() == '\\') path.pop_back();
+        bool hit = false;
+        if (const auto it = wanted.find(path); it != wanted.end()) {
+            take(it->second);
+            hit = true;
+        }
+        for (size_t at = path.find('\\'); !wantedDirs.empty() && at != std::string::npos; at = path.find('\\', at + 1)) {
+            if (const auto it = wantedDirs.find(path.substr(0, at)); it != wantedDirs.end()) {
+                take(it->second);
+                hit = true;
+            }
+        }
+        if (!hit) continue;
+        names.push_back(m.stored);
+        if (totalSize) *totalSize += m.size;
+    }
+    return names;
 }
 
 }  // namespace wyn

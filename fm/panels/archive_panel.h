@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fm/archive/archive_kind.h"
+#include "fm/archive/archive_members.h"
 #include "fm/panels/panel.h"
 
 namespace wyn {
@@ -21,5 +23,17 @@ ArchiveKind ClassifyPanelFile(const Dos& dos, const std::string& dosPath);
 // in their own directory; LZH members all at once, each with its directory as
 // the description. Returns 0, or 2 when the listing was cut at the panel limit.
 int ReadArchivePanel(const Dos& dos, Panel& panel);
+
+// How the listing of the archive at a DOS path ended (read once and kept for the
+// panel that shows it next): damaged, or refused as too large.
+ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath);
+
+// The stored names of the members that entries of an archive panel stand for: a
+// file by its own, a directory by every member below it (and itself when stored),
+// each once, in archive order. matched (when given) tells which entries found a
+// member: one no longer in the archive stands for nothing. totalSize (when given)
+// gets the members' unpacked sizes added up.
+std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel, const std::vector<const FileEntry*>& entries,
+                                             std::vector<bool>* matched = nullptr, int64_t* totalSize = nullptr);
 
 }  // namespace wyn

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/line_file.h"
 #include "common/text_lines.h"
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/zip_directory.h"
+#include "kit/text_cells.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -26,14 +28,14 @@ bool DosPanelContent::DriveSpace(char drive, int64_t& total, int64_t& free) {
 }
 
 std::vector<std::string> ReadFirstLines(const Dos& dos, const std::string& path, int maxLines,
-                                        const std::function<bool()>& stop) {
+                                        const std::function<bool()>& stop, size_t maxLine) {
     std::vector<std::string> lines;
     if (maxLines <= 0) return lines;
     // What was read before a failure or a key is shown.
     IgnoreError(ReadTextLines(dos, path, CtrlZ::MarkAtEnd, [&](std::string_view line) {
         lines.emplace_back(line);
         return static_cast<int>(lines.size()) < maxLines;
-    }, stop));
+    }, stop, maxLine));
     return lines;
 }
 
@@ -109,7 +111,12 @@ std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::str
 
 std::vector<std::string> DosPanelContent::TextLines(const std::string& file, int maxLines,
                                                     const std::function<bool()>& stop) {
-    return ReadFirstLines(dos_, file, maxLines, stop);
+    // As many bytes as the viewer keeps, so a UTF-8 line is never cut inside the
+    // columns shown, and never inside a character.
+    std::vector<std::string> lines = ReadFirstLines(dos_, file, maxLines, stop, LineFile::kShownLineBytes);
+    for (std::string& l : lines)
+        if (l.size() >= LineFile::kShownLineBytes) l.resize(WithoutCutSequence(l).size());
+    return lines;
 }
 
 }  // namespace wyn

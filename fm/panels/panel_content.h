@@ -48,11 +48,11 @@ private:
     std::vector<ZipSeen> zipsSeen_;  // the most recent last
 };
 
-// The first lines of a DOS file (CR LF, LF or CR endings; at most 255
-// characters kept of each), read until there are enough or stop() says so.
+// The first lines of a DOS file (CR LF, LF or CR endings; at most maxLine
+// bytes kept of each), read until there are enough or stop() says so.
 // Empty when it cannot be read.
 std::vector<std::string> ReadFirstLines(const Dos& dos, const std::string& path, int maxLines,
-                                        const std::function<bool()>& stop);
+                                        const std::function<bool()>& stop, size_t maxLine = 255);
 // One QuickView line of a ZIP member: the name padded to 12, the saving in
 // percent with two decimals right-aligned in 8, and "%".
 std::string ZipRatioLine(const std::string& name, uint32_t compressed, uint32_t uncompressed);

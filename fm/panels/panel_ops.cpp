@@ -234,6 +234,9 @@ std::string ArchiveRefusal(const Dos& dos, const Panel& panel) {
         return "A compressed file archive|must be hilighted to display|this type of panel.";
     const ArchiveKind kind = ClassifyPanelFile(dos, panel.path + e->name);
     if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) return NotAnArchiveMessage(e->name);
+    // A listing that would not fit in memory is refused before the panel changes.
+    if (ArchivePanelStatus(dos, panel.path + e->name) == ArchiveListStatus::TooLarge)
+        return "\"" + e->name + "\" holds too many|members to be listed.";
     return {};
 }
 
@@ -251,10 +254,13 @@ PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     c.message = ArchiveRefusal(ctx.dos, active);
     if (!c.message.empty()) return c;
     // The other panel keeps its place and selection across the re-read.
+    const std::string name = active.Current()->name;
     Bracketed(ctx, active, other, [&] {
         ShowAsArchive(active);
         RereadPanels(ctx, active, other);
     });
+    if (ArchivePanelStatus(ctx.dos, active.path + name) == ArchiveListStatus::Damaged)
+        c.message = "\"" + name + "\" is damaged.|Only the members before the|damage are listed.";
     c.redraw = kAfterMove | kRedrawFrame;
     return c;
 }

@@ -85,14 +85,6 @@ void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool 
     }
 }
 
-// The lines the status row counts: an empty line after the text's last line end is
-// only where the cursor can go, not a line of the file.
-int64_t FileLines(const Editor& editor) {
-    const EditText& t = editor.Text();
-    const int64_t n = t.LineCount();
-    return n > 1 && t.Length(n - 1) == 0 ? n - 1 : n;
-}
-
 }  // namespace
 
 void EditFile(EditContext& ctx, std::string_view dosPath) {
@@ -124,7 +116,7 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
         top += s.wordWrap ? 'W' : ' ';
         video.WriteText(1, 1, Padded(top, 70), kEditStatusAttr);
         std::string bottom = editor.Modified() ? "*" : " ";
-        bottom += name + "     (" + std::to_string(FileLines(editor)) + " lines)";
+        bottom += name + "     (" + std::to_string(editor.Text().FileLines()) + " lines)";
         video.WriteText(1, rows, Padded(bottom, 80), kEditStatusAttr);
     };
     editor.Start(1, 2, 80, rows - 1);

@@ -44,7 +44,11 @@ std::string TextViewer::GetLine(int64_t n) {
         file_->ClearError();
         return {};
     }
-    return ExpandTabsIn(file_->CurrentLine(), ctx_.settings.tabSize, Encoding(), LineFile::kMaxLine);
+    // The file keeps more bytes of a line than 255 characters take; what is shown
+    // is cut to 255 columns here, never inside a character.
+    std::string_view raw = file_->CurrentLine();
+    if (Encoding() == TextEncoding::Utf8 && raw.size() >= LineFile::kShownLineBytes) raw = WithoutCutSequence(raw);
+    return ExpandTabsIn(raw, ctx_.settings.tabSize, Encoding(), LineFile::kMaxLine);
 }
 
 void TextViewer::DrawStatus() {
@@ -111,6 +115,7 @@ void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& o
     LineFileOptions options;
     // Esc (or the right button) while a large file is scanned leaves the viewer.
     options.abortPoll = [&] { return LeaveRequested(in); };
+    options.lineBytes = LineFile::kShownLineBytes;
     std::unique_ptr<LineFile> file = open(options);
     if (!file) {
         ctx.dialogs.ShowMessage("|Insufficient Memory to view file.|");

@@ -32,6 +32,7 @@ void EditText::Assign(std::unique_ptr<char[]> buffer, size_t size) {
     lines_.clear();
     loaded_ = std::move(buffer);
     loadedSize_ = size;
+    size_ = size;  // the lines and the Ctrl-Z mark give back every byte
     std::string_view bytes(loaded_.get(), size);
     eofMark_ = !bytes.empty() && bytes.back() == '\x1A';
     if (eofMark_) bytes.remove_suffix(1);
@@ -93,10 +94,24 @@ int64_t EditText::LinesIn(std::string_view bytes) {
     return lines;
 }
 
-size_t EditText::SerializedSize() const {
-    size_t n = eofMark_ ? 1 : 0;
-    for (const Line& l : lines_) n += l.Text().size() + LineEndBytes(l.end).size();
+size_t EditText::BytesBetween(TextPos a, TextPos b) const {
+    if (a.line == b.line) return b.col - a.col;
+    size_t n = Length(a.line) - a.col + LineEndBytes(End(a.line)).size() + b.col;
+    for (int64_t l = a.line + 1; l < b.line; ++l) n += Length(l) + LineEndBytes(End(l)).size();
     return n;
+}
+
+size_t EditText::SizeAfter(TextPos a, TextPos b, const TextPiece& piece) const {
+    return size_ - BytesBetween(a, b) + piece.Bytes();
+}
+
+int64_t EditText::FileLinesAfter(TextPos a, TextPos b, const TextPiece& piece) const {
+    const int64_t lines = LineCount() - (b.line - a.line) + static_cast<int64_t>(piece.ends.size());
+    const int64_t last = LineCount() - 1;
+    if (b.line < last) return FileLinesOf(lines, Length(last) == 0);
+    // The change reaches the last line, which then ends with what the piece ends with.
+    const bool empty = piece.parts.back().empty() && b.col == Length(last) && (!piece.ends.empty() || a.col == 0);
+    return FileLinesOf(lines, empty);
 }
 
 std::string EditText::Serialize() const {
@@ -156,6 +171,7 @@ TextPiece EditText::Extract(TextPos a, TextPos b) const {
 }
 
 TextPos EditText::Replace(TextPos a, TextPos b, const TextPiece& piece) {
+    size_ = SizeAfter(a, b, piece);
     // Within one line, the common case of typing, nothing but that line changes.
     if (a.line == b.line && piece.ends.empty()) {
         std::string& t = lines_[static_cast<size_t>(a.line)].Edit();

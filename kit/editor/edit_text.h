@@ -58,9 +58,16 @@ public:
     // changes): lines that were never changed are written straight from the bytes
     // they were loaded from, in runs as long as they stay untouched.
     std::vector<std::string_view> Pieces() const;
-    size_t SerializedSize() const;
+    size_t SerializedSize() const { return size_; }
 
     int64_t LineCount() const { return static_cast<int64_t>(lines_.size()); }
+    // The lines of the file, as the status row counts them: the empty line after
+    // the text's last line end is only where the cursor can go, not a line.
+    int64_t FileLines() const { return FileLinesOf(LineCount(), lines_.back().Text().empty()); }
+    // The bytes and file lines the text would have with piece in place of the text
+    // between a and b (a <= b), worked out without making the change.
+    size_t SizeAfter(TextPos a, TextPos b, const TextPiece& piece) const;
+    int64_t FileLinesAfter(TextPos a, TextPos b, const TextPiece& piece) const;
     std::string_view Text(int64_t line) const { return lines_[static_cast<size_t>(line)].Text(); }
     LineEnd End(int64_t line) const { return lines_[static_cast<size_t>(line)].end; }
     size_t Length(int64_t line) const { return Text(line).size(); }
@@ -78,6 +85,10 @@ public:
     TextPos Clamp(TextPos p) const;
 
 private:
+    static int64_t FileLinesOf(int64_t lines, bool lastEmpty) { return lines > 1 && lastEmpty ? lines - 1 : lines; }
+    // The bytes between a and b (a <= b), line ends included.
+    size_t BytesBetween(TextPos a, TextPos b) const;
+
     // A line is a piece of the loaded bytes until it is changed, then a string of its
     // own. Kept to 16 bytes: a large file has a great many of them.
     class Line {
@@ -124,6 +135,7 @@ private:
     };
     std::unique_ptr<char[]> loaded_;  // the bytes unchanged lines point into
     size_t loadedSize_ = 0;
+    size_t size_ = 0;  // what Serialize would give, kept as the text changes
     std::vector<Line> lines_;
     LineEnd defaultEnd_ = LineEnd::Lf;
     bool eofMark_ = false;

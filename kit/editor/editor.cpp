@@ -69,7 +69,35 @@ bool Editor::BlockShown() const { return !blockHidden_ && blockBegin_ && blockEn
 
 // ---- changes ----
 
-TextPos Editor::Change(TextPos a, TextPos b, const TextPiece& piece, bool typing) {
+namespace {
+
+// 16777216 as "16,777,216".
+std::string Grouped(uint64_t n) {
+    std::string s = std::to_string(n);
+    for (size_t i = s.size(); i > 3; i -= 3) s.insert(i - 3, ",");
+    return s;
+}
+
+}  // namespace
+
+bool Editor::WithinLimits(TextPos a, TextPos b, const TextPiece& piece) {
+    // Only growth is refused: whatever shrinks the text or keeps its size may go on.
+    const size_t size = text_.SerializedSize(), sizeAfter = text_.SizeAfter(a, b, piece);
+    if (sizeAfter > settings_.maxBytes && sizeAfter > size) {
+        Message("File too large.||An edited file holds at most|" + Grouped(settings_.maxBytes) + " bytes.");
+        return false;
+    }
+    const int64_t lines = text_.FileLines(), linesAfter = text_.FileLinesAfter(a, b, piece);
+    if (linesAfter > settings_.maxLines && linesAfter > lines) {
+        Message("Too many lines.||An edited file holds at most|" + Grouped(static_cast<uint64_t>(settings_.maxLines)) +
+                " lines.");
+        return false;
+    }
+    return true;
+}
+
+std::optional<TextPos> Editor::Change(TextPos a, TextPos b, const TextPiece& piece, bool typing) {
+    if (!WithinLimits(a, b, piece)) return std::nullopt;
     EditChange c;
     c.at = a;
     c.removed = text_.Extract(a, b);
@@ -199,9 +227,10 @@ void Editor::BlockCommand(uint8_t letter) {
             if (!BlockShown()) return;
             const TextPiece piece = text_.Extract(*blockBegin_, *blockEnd_);
             const TextPos at = cursor_;
-            const TextPos end = Change(at, at, piece);
+            const std::optional<TextPos> end = Change(at, at, piece);
+            if (!end) return;
             blockBegin_ = at;
-            blockEnd_ = end;
+            blockEnd_ = *end;
             MoveTo(at);
             return;
         }
@@ -213,7 +242,8 @@ void Editor::BlockCommand(uint8_t letter) {
             group_ = history_.NewGroup();
             Change(b, e, TextPiece{});
             const TextPos at = MovedPos(cursor_, b, e, b);
-            const TextPos end = Change(at, at, piece);
+            // Putting back what was just taken out never grows the text past where it was.
+            const TextPos end = Change(at, at, piece).value_or(at);
             group_ = 0;
             blockBegin_ = at;
             blockEnd_ = end;
@@ -260,8 +290,9 @@ void Editor::TypeChar(uint8_t ch, char32_t uc) {
     }
     const bool replace = !settings_.insert && c.col < text_.Length(c.line);
     const size_t replaced = replace ? CharAt(text_.Text(c.line), c.col, encoding_).len : 0;
-    const TextPos end = Change(c, TextPos{c.line, c.col + replaced}, TextPiece::Plain(s), !replace);
-    MoveTo(end);
+    const std::optional<TextPos> end = Change(c, TextPos{c.line, c.col + replaced}, TextPiece::Plain(s), !replace);
+    if (!end) return;
+    MoveTo(*end);
     if (settings_.wordWrap && ch != ' ' && VisualCol(c.line, text_.Length(c.line)) > settings_.rightMargin) Wrap();
 }
 
@@ -283,8 +314,8 @@ void Editor::Wrap() {
     const LineEnd end = text_.End(line) != LineEnd::None ? text_.End(line) : text_.DefaultEnd();
     piece.ends = {end};
     const TextPos a{line, cut}, b{line, cut + 1};
-    const TextPos newEnd = Change(a, b, piece);
-    MoveTo(MovedPos(cursor_, a, b, newEnd));
+    const std::optional<TextPos> newEnd = Change(a, b, piece);
+    if (newEnd) MoveTo(MovedPos(cursor_, a, b, *newEnd));
 }
 
 void Editor::Enter() {
@@ -292,7 +323,7 @@ void Editor::Enter() {
     TextPiece piece;
     piece.parts = {std::string(), settings_.autoIndent ? LeadingBlanks(text_.Text(c.line), c.col) : std::string()};
     piece.ends = {text_.End(c.line) != LineEnd::None ? text_.End(c.line) : text_.DefaultEnd()};
-    MoveTo(Change(c, c, piece));
+    if (const std::optional<TextPos> end = Change(c, c, piece)) MoveTo(*end);
 }
 
 void Editor::Backspace() {

@@ -116,8 +116,10 @@ private:
     };
 
     // Every change of the text goes through here: the marks follow it and the history
-    // records it. Returns where the inserted text ends.
-    TextPos Change(TextPos a, TextPos b, const TextPiece& piece, bool typing = false);
+    // records it. Returns where the inserted text ends; nothing, after a message, when
+    // the text would grow past the limits (a file that large could not be edited again).
+    std::optional<TextPos> Change(TextPos a, TextPos b, const TextPiece& piece, bool typing = false);
+    bool WithinLimits(TextPos a, TextPos b, const TextPiece& piece);
     void Undo();
 
     // Keys.

@@ -39,7 +39,7 @@ int Editor::Load(const Dos& dos, std::string_view path) {
     const TextEncoding enc = DetectEncoding(std::string_view(bytes.get(), got), true);
     EditText loaded;
     loaded.Assign(std::move(bytes), got);
-    if (loaded.LineCount() > settings_.maxLines) return kEditTooLarge;
+    if (loaded.FileLines() > settings_.maxLines) return kEditTooLarge;
     SetText({});
     text_ = std::move(loaded);
     encoding_ = enc;

@@ -147,9 +147,10 @@ void Editor::RunSearch(bool repeat) {
         }
         if (answer == 2) break;
         if (answer == 0) {
-            const TextPos end = Change(*found, matchEnd, TextPiece::Plain(replacement));
-            from = backward ? *found : end;
-            MoveTo(backward ? *found : end);
+            const std::optional<TextPos> end = Change(*found, matchEnd, TextPiece::Plain(replacement));
+            if (!end) break;
+            from = backward ? *found : *end;
+            MoveTo(backward ? *found : *end);
         } else {
             from = backward ? *found : matchEnd;
         }

@@ -21,7 +21,7 @@ void AppendCsiCount(std::string& out, int n, char final) {
     out += final;
 }
 
-bool IsBlank(const Cell& c) { return c.uc == 0 && (c.ch == ' ' || c.ch == 0); }
+bool IsBlank(const Cell& c) { return c.uc == 0 && c.marks[0] == 0 && (c.ch == ' ' || c.ch == 0); }
 
 // Settles what the overrides of one row can show: a wide character whose right
 // half was drawn over, a right half whose character is gone, or a character the
@@ -33,6 +33,7 @@ void SettleOverrides(Cell* row, int cols) {
         if (x.uc == 0) continue;
         if (x.uc == kWideTail) {
             x.uc = 0;
+            x.marks = {};
             continue;
         }
         const int width = UnicodeWidth(x.uc);
@@ -141,8 +142,9 @@ void TerminalRenderer::Render(const VideoModel& video, const MousePointer& point
         Cell& cell = frame[(pointer.row - 1) * cols + (pointer.col - 1)];
         const uint16_t v = static_cast<uint16_t>(((cell.attr << 8 | cell.ch) & pointer.screenMask) ^ pointer.cursorMask);
         const uint8_t ch = static_cast<uint8_t>(v & 0xFF);
-        // The pointer's own glyph replaces an override; a mere colour change keeps it.
-        cell = Cell{ch, static_cast<uint8_t>(v >> 8), ch == cell.ch ? cell.uc : 0};
+        // The pointer's own glyph replaces an override and its marks; a mere colour change keeps them.
+        cell = ch == cell.ch ? Cell{ch, static_cast<uint8_t>(v >> 8), cell.uc, cell.marks}
+                             : Cell{ch, static_cast<uint8_t>(v >> 8)};
     }
     for (int r = 0; r < rows; ++r) SettleOverrides(&frame[static_cast<size_t>(r) * cols], cols);
 
@@ -195,6 +197,9 @@ void TerminalRenderer::Render(const VideoModel& video, const MousePointer& point
             SetPen(pen, out);
             if (want.uc) AppendUtf8(out, want.uc);
             else AppendCp437AsUtf8(out, want.ch);
+            const bool marked = want.marks[0] != 0;
+            for (char32_t m : want.marks)
+                if (m) AppendUtf8(out, m);
             shown_[i] = want;
             const int taken = wide ? 2 : 1;
             if (wide) shown_[i + 1] = frame[i + 1];
@@ -202,7 +207,7 @@ void TerminalRenderer::Render(const VideoModel& video, const MousePointer& point
             // So does it after a character whose width the terminal may judge
             // otherwise (an older table, an ambiguous width): the next cell is
             // then reached by an absolute move.
-            if (c + taken - 1 == cols || want.uc >= 0x300) col_ = row_ = 0;
+            if (c + taken - 1 == cols || want.uc >= 0x300 || marked) col_ = row_ = 0;
             else col_ += taken;
             c += taken;
         }

@@ -182,6 +182,34 @@ TEST(FmCommands, SelectionSurvivesARereadAndRightClickKeepsTheCursor) {
     EXPECT_EQ(f.fm->Active().cursor, 3);
 }
 
+// After a deletion the cursor keeps its place in the list: on the entry that
+// took the deleted one's place, or on the new last entry.
+TEST(FmCommands, DeleteKeepsTheCursorsIndex) {
+    struct Case {
+        const char* what;
+        int downs;  // from the first entry: SUB, a.txt, b.txt, c.txt, wynfm.cfg
+        int cursor;
+        const char* current;
+    };
+    for (const Case& c : {Case{"a file in the middle", 2, 3, "c.txt"}, Case{"the last entry", 4, 4, "c.txt"}}) {
+        SCOPED_TRACE(c.what);
+        FmFixture f(wyn::TestBinaryDir(), false);
+        f.dir.MakeDir("SUB");
+        for (const char* n : {"a.txt", "b.txt", "c.txt"}) f.dir.WriteFile(n, "x");
+        ASSERT_FALSE(f.fm->Start({}).has_value());
+        ASSERT_EQ(Names(f.fm->Active()),
+                  (std::vector<std::string>{"SUB", "a.txt", "b.txt", "c.txt", "wynfm.cfg"}));
+        for (int i = 0; i < c.downs; ++i) f.fm->DispatchKey(key::kDown);
+        f.AnswerBoxes(0x15, 'y');
+        f.fm->DispatchKey(key::kF8);
+        f.StopAnswering();
+        ASSERT_EQ(f.fm->Active().Count(), 4) << f.boxScreen;
+        EXPECT_EQ(f.fm->Active().cursor, c.cursor);
+        ASSERT_NE(f.fm->Active().Current(), nullptr);
+        EXPECT_EQ(f.fm->Active().Current()->name, c.current);
+    }
+}
+
 TEST(FmCommands, PanelSizeAndLineMode) {
     FmFixture f;
     ASSERT_FALSE(f.fm->Start({}).has_value());

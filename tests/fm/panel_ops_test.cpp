@@ -12,6 +12,8 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
+#include "common/line_file.h"
+#include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_content.h"
 #include "fm/panels/panel_ops.h"
 #include "platform/dos/dos.h"
@@ -299,6 +301,14 @@ TEST_F(PanelOps, ArchiveListings) {
     }
 }
 
+// A ZIP file cut short before its central directory is listed as damaged, not as empty.
+TEST_F(PanelOps, AZipCutShortIsDamaged) {
+    const std::string zip = tmp.ReadFile("c/WORK/basic.zip");
+    tmp.WriteFile("c/WORK/cut.zip", zip.substr(0, zip.find("PK\x01\x02")));
+    EXPECT_EQ(ArchivePanelStatus(*dos, "C:\\WORK\\CUT.ZIP"), ArchiveListStatus::Damaged);
+    EXPECT_EQ(ArchivePanelStatus(*dos, "C:\\WORK\\BASIC.ZIP"), ArchiveListStatus::Ok);
+}
+
 // Moving between an archive's folders reuses what was read of it, but never once the
 // file under that name has changed.
 TEST_F(PanelOps, AnArchiveChangedUnderItsNameIsReadAgain) {
@@ -458,11 +468,18 @@ TEST_F(PanelOps, ContentForInfoAndQuickView) {
     EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 3, {}), (Names{"first", "second", "third"}));
     EXPECT_EQ(content.DirInfoLines("C:\\WORK\\", 9, {}), (Names{"first", "second", "third", "fourth"}));
 
-    tmp.WriteFile("c/WORK/long.txt", std::string(300, 'x') + "\r\n\tnext\r\n\x1A");
+    // A line keeps the bytes of 255 columns of UTF-8, and no character cut in two.
+    std::string wide, marked = "a";
+    for (int i = 0; i < 1000; ++i) wide += "\xE6\xBC\xA2";
+    for (int i = 0; i < 130; ++i) marked += "\xCC\x81";
+    marked += "bc";
+    tmp.WriteFile("c/WORK/long.txt", std::string(3000, 'x') + "\r\n\tnext\r\n" + wide + "\r\n" + marked + "\r\n\x1A");
     const Names text = content.TextLines("C:\\WORK\\LONG.TXT", 10, {});
-    ASSERT_EQ(text.size(), 2u);
-    EXPECT_EQ(text[0].size(), 255u);
+    ASSERT_EQ(text.size(), 4u);
+    EXPECT_EQ(text[0], std::string(LineFile::kShownLineBytes, 'x'));
     EXPECT_EQ(text[1], "\tnext");
+    EXPECT_EQ(text[2], wide.substr(0, LineFile::kShownLineBytes / 3 * 3));
+    EXPECT_EQ(text[3], marked);
     EXPECT_TRUE(content.TextLines("C:\\WORK\\NONE.TXT", 10, {}).empty());
     EXPECT_EQ(content.ZipLines("C:\\WORK\\NOTES.TXT", 10, {}), std::nullopt);
 

@@ -9,6 +9,7 @@
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
 #include "kit/input.h"
+#include "platform/dos/dos.h"
 #include "platform/headless_console.h"
 
 namespace wyn {
@@ -254,6 +255,23 @@ TEST(PanelScreen, InformationLines) {
     sc.Draw(2);
     EXPECT_EQ(sc.Text(3, 17, 28), "Jan  5, 1994 12:05:08a  A  R");
     EXPECT_EQ(sc.Text(3, 18, 28), std::string(27, 'd') + "\xAF");
+}
+
+TEST(PanelScreen, AnEmptyListSaysWhy) {
+    struct Case {
+        int readError;
+        const char* text;
+    } cases[] = {
+        {0, "No files found."},
+        {kDosAccessDenied, "Access denied: DOS error 5."},
+    };
+    for (const Case& c : cases) {
+        Screen sc(25);
+        sc.left.readError = c.readError;
+        sc.Draw(2);
+        const std::string row = sc.Text(2, 4, 30);
+        EXPECT_NE(row.find(c.text), std::string::npos) << row;
+    }
 }
 
 TEST(PanelScreen, InfoPanelOfAnEmptyDirectory) {

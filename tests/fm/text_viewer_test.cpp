@@ -26,7 +26,9 @@ struct Harness {
     ViewerContext ctx{input, dialogs, settings};
 
     std::unique_ptr<TextViewer> Open(const std::string& text) {
-        auto lf = LineFile::Open(std::make_unique<MemoryLineSource>(text), "C:\\DOC\\NOTES.TXT");
+        LineFileOptions options;
+        options.lineBytes = LineFile::kShownLineBytes;  // as ViewText opens a file
+        auto lf = LineFile::Open(std::make_unique<MemoryLineSource>(text), "C:\\DOC\\NOTES.TXT", options);
         auto v = std::make_unique<TextViewer>(ctx, std::move(lf));
         v->GoHome();
         return v;
@@ -492,6 +494,61 @@ TEST(TextViewer, Utf8FileShowsItsCharactersInTheirCells) {
     EXPECT_EQ(h.Utf8Row(5, 1, 12), "☺       tab ");
     EXPECT_EQ(h.Row(1, 18, 27), "UTF-8 (F7)");
     EXPECT_EQ(h.Status(), Pad("Lines 1-4   Column 1", 39));
+}
+
+// A line keeps 255 columns of what it shows, however many bytes they take,
+// and is never cut inside a character.
+TEST(TextViewer, LongUtf8LinesKeep255ColumnsOfWholeCharacters) {
+    std::string accents, wide, marks, emoji, zalgo;
+    for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";         // 2 bytes a column
+    for (int i = 0; i < 300; ++i) wide += "\xE6\xBC\xA2";       // 3 bytes for 2 columns
+    for (int i = 0; i < 300; ++i) marks += "e\xCC\x81";         // 3 bytes a column
+    for (int i = 0; i < 600; ++i) emoji += "\xF0\x9F\x98\x80";  // more bytes than are kept
+    zalgo = "x";
+    for (int i = 0; i < 1100; ++i) zalgo += "\xCC\x81";         // the kept bytes end inside a mark
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string shown;  // the line as the viewer holds it
+    } cases[] = {
+        {"two-byte characters", accents, accents.substr(0, 2 * 255)},
+        {"wide characters: 127 whole ones, the next would pass column 255", wide, wide.substr(0, 3 * 127)},
+        {"characters with a mark each", marks, marks.substr(0, 3 * 255)},
+        {"four-byte characters past the bytes kept", emoji, emoji.substr(0, 4 * 127)},
+        {"marks up to the bytes kept", zalgo, zalgo.substr(0, 1 + 2 * 1023)},
+    };
+    for (const Case& c : cases) {
+        EncodingHarness h;
+        auto v = h.Open(c.line + "\r\nnext\r\n");
+        ASSERT_EQ(v->Encoding(), TextEncoding::Utf8) << c.what;
+        EXPECT_EQ(v->GetLine(1), c.shown) << c.what;
+        EXPECT_EQ(v->GetLine(2), "next") << c.what;
+    }
+    // On the screen: the first 79 columns and the mark, the last ones at the far right.
+    EncodingHarness h;
+    auto v = h.Open(accents + "\r\n");
+    EXPECT_EQ(h.Utf8Row(2), accents.substr(0, 2 * 79) + "\u00bb");
+    for (int i = 0; i < 20; ++i) h.Press(*v, key::kCtrlRight);
+    EXPECT_EQ(v->FirstColumn(), 175);
+    EXPECT_EQ(h.Utf8Row(2), "\u00ab" + accents.substr(0, 2 * 78) + "\u00bb");
+}
+
+// Combining marks are drawn over the character before them; a byte-order mark
+// at the start of the file is not shown at all.
+TEST(TextViewer, MarksJoinTheirCharacterAndAByteOrderMarkIsNotShown) {
+    EncodingHarness h;
+    auto v = h.Open("\xEF\xBB\xBF" "cafe\xCC\x81 Vie\xCC\xA3\xCC\x82t\r\n\xCC\x81x\r\n");
+    EXPECT_EQ(v->Encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(h.Utf8Row(2, 1, 12), "cafe\u0301 Vie\u0323\u0302t   ");
+    EXPECT_EQ(h.At(4, 2), (Cell{'e', 0x07, 0, {0x301, 0}}));
+    EXPECT_EQ(h.At(8, 2), (Cell{'e', 0x07, 0, {0x323, 0x302}}));
+    EXPECT_EQ(h.At(9, 2).ch, 't');
+    EXPECT_EQ(h.Utf8Row(3, 1, 3), " \u0301x ") << "a mark with nothing before it goes over a blank";
+    // Searching sees the text as shown.
+    h.dialogs.answers = {"x"};
+    h.Press(*v, key::kF3);
+    EXPECT_EQ(v->Top(), 2);
+    EXPECT_EQ(h.At(2, 2).attr, ListBrowser::kMatchColour);
 }
 
 TEST(TextViewer, Cp437FileKeepsItsBytesAndItsRows) {

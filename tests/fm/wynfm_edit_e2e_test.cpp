@@ -46,5 +46,43 @@ TEST(WynFmEditEndToEnd, TypedTextIsSavedByteForByte) {
     EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
 }
 
+// A file of exactly the most lines the editor takes, ending with a line end,
+// opens; a line added to it is refused with a message and never saved.
+TEST(WynFmEditEndToEnd, AFileOfTheMostLinesOpensAndCannotGrowPastThem) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
+    test::TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 1'000'000; ++i) lines += "x\n";
+    dir.WriteFile("many.txt", lines);
+
+    test::TmuxSession tmux;
+    const std::string command = "cd " + test::ShellQuoteForTest(dir.path()) + " && WYN='C:\\' WYNDRIVES=" +
+                                test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
+    ASSERT_TRUE(tmux.Start(command));
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor("many.txt", &screen)) << screen;
+    tmux.SendKeys("F4");
+    ASSERT_TRUE(tmux.WaitFor(" C:\\MANY.TXT     (1000000 lines)", &screen)) << screen;
+    EXPECT_EQ(screen.find("File too large"), std::string::npos) << screen;
+
+    tmux.SendKeys("C-NPage");  // Ctrl-PgDn: the end of the text, the empty line after the last end
+    tmux.SendText("y");
+    ASSERT_TRUE(tmux.WaitFor("Too many lines.", &screen)) << screen;
+    EXPECT_NE(screen.find("1,000,000 lines."), std::string::npos) << screen;
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitGone("Too many lines.", &screen)) << screen;
+    EXPECT_NE(screen.find(" C:\\MANY.TXT     (1000000 lines)"), std::string::npos) << "nothing changed: " << screen;
+
+    tmux.SendKeys("M-F2");
+    ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
+    EXPECT_EQ(dir.ReadFile("many.txt"), lines);
+    tmux.SendKeys("C-q");
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    tmux.SendKeys("y");
+    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
 }  // namespace
 }  // namespace wyn

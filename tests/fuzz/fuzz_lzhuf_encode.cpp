@@ -1,6 +1,6 @@
-// Fuzz target: the LZHUF encoder over arbitrary bytes, with one match-search
-// thread and with two. Both streams must decode to the input, and from one
-// ring's worth of input on (where two threads are used) they must be the same.
+// Fuzz target: the LZHUF encoder over arbitrary bytes, handed over in fills of
+// odd sizes. The stream must decode to the input, and be the same however the
+// input was handed over.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,9 +36,8 @@ private:
     size_t pos_ = 0;
 };
 
-std::vector<uint8_t> Compress(const uint8_t* data, size_t size, int threads) {
-    FuzzCodec codec(data, size, 1 + size % 10240);
-    codec.SetSearchThreads(threads);
+std::vector<uint8_t> Compress(const uint8_t* data, size_t size, size_t fill) {
+    FuzzCodec codec(data, size, fill);
     uint32_t coded = 0;
     if (!codec.Compress(static_cast<uint32_t>(size), coded) || coded + 4 != codec.out.size()) std::abort();
     return codec.out;
@@ -53,10 +52,8 @@ void ExpectDecodes(const std::vector<uint8_t>& stream, const uint8_t* data, size
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<uint8_t> one = Compress(data, size, 1);
-    const std::vector<uint8_t> two = Compress(data, size, 2);
-    ExpectDecodes(one, data, size);
-    ExpectDecodes(two, data, size);
-    if (size >= 4096 && one != two) std::abort();
+    const std::vector<uint8_t> stream = Compress(data, size, 1 + size % 10240);
+    ExpectDecodes(stream, data, size);
+    if (Compress(data, size, 10240) != stream) std::abort();
     return 0;
 }

@@ -38,10 +38,11 @@ TEST(TextCells, Utf8CharactersTakeTheirCellsAndInvalidBytesShowAsCp437) {
         uint8_t ch;
         char32_t uc;
         uint32_t at, len;
+        char32_t mark = 0;
     } want[] = {
         {'a', 0, 0, 1},         {0x3F, U'€', 1, 3},       {0x3F, U'漢', 4, 3}, {' ', kWideTail, 4, 0},
         {0x3F, U'😀', 7, 4},    {' ', kWideTail, 7, 0},   {0x01, 0, 11, 1},    {0xFF, 0, 12, 1},
-        {'e', 0, 13, 3},  // the combining acute accent joins the cell before it
+        {'e', 0, 13, 3, 0x301},  // the combining acute accent is drawn over the cell before it
     };
     ASSERT_EQ(cells.size(), std::size(want));
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -50,11 +51,61 @@ TEST(TextCells, Utf8CharactersTakeTheirCellsAndInvalidBytesShowAsCp437) {
         EXPECT_EQ(cells[i].uc, want[i].uc);
         EXPECT_EQ(cells[i].at, want[i].at);
         EXPECT_EQ(cells[i].len, want[i].len);
+        EXPECT_EQ(cells[i].marks[0], want[i].mark);
     }
     // CP437: a cell per byte, whatever the bytes.
     const std::vector<TextCell> bytes = DecodeCells(line, TextEncoding::Cp437);
     ASSERT_EQ(bytes.size(), line.size());
     for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i].uc, 0u);
+}
+
+// Characters of no width: marks go over the cell before them (a wide
+// character's left half, a blank when the line starts with one); invisible
+// format characters such as a byte-order mark are never drawn.
+TEST(TextCells, MarksJoinTheirCellAndFormatCharactersAreNotDrawn) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string shown;  // the cells as the terminal gets them
+        size_t cells;
+    } cases[] = {
+        {"one mark", "e\xCC\x81t\xC3\xA9", "e\xCC\x81t\xC3\xA9", 3},
+        {"two marks", "e\xCC\xA3\xCC\x82!", "e\xCC\xA3\xCC\x82!", 2},
+        {"a third mark is not drawn", "a\xCC\x81\xCC\x82\xCC\x83", "a\xCC\x81\xCC\x82", 1},
+        {"over a wide character", "\xE6\xBC\xA2\xCC\x81x", "\xE6\xBC\xA2\xCC\x81x", 3},
+        {"a mark first", "\xCC\x81" "a", " \xCC\x81" "a", 2},
+        {"a byte-order mark first", "\xEF\xBB\xBFhello", "hello", 5},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", "", 0},
+        {"a zero-width joiner between", "a\xE2\x80\x8D" "b", "ab", 2},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TextCell> cells = DecodeCells(c.line, TextEncoding::Utf8);
+        EXPECT_EQ(cells.size(), c.cells) << c.what;
+        VideoModel v;
+        WriteCells(v, 1, 1, cells, 0, 10, 0x07);
+        std::string shown = v.RowUtf8(1, 1, 10);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, c.shown) << c.what;
+        // Every byte belongs to a cell or was left out at the start, so a search sees them all.
+        size_t bytes = 0;
+        for (const TextCell& t : cells) bytes += t.len;
+        EXPECT_EQ(bytes + (c.line.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0), c.line.size()) << c.what;
+    }
+}
+
+TEST(TextCells, ACutOffSequenceAtTheEndIsLeftOut) {
+    struct Case {
+        std::string line, want;
+    } cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"caf\xC3", "caf"},
+        {"\xE6\xBC\xA2\xE6\xBC", "\xE6\xBC\xA2"},
+        {"x\xF0\x9F\x98", "x"},
+        {"a stray \x82", "a stray \x82"},  // a byte no sequence starts with stays
+        {"\xFF", "\xFF"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithoutCutSequence(c.line), c.want) << testing::PrintToString(c.line);
 }
 
 TEST(TextCells, TabStopsCountCellsAndTheLimitNeverSplitsACharacter) {
@@ -70,6 +121,8 @@ TEST(TextCells, TabStopsCountCellsAndTheLimitNeverSplitsACharacter) {
         {"ab\xE6\xBC\xA2", TextEncoding::Utf8, 3, "ab"},
         {"ab\xE6\xBC\xA2", TextEncoding::Utf8, 4, "ab\xE6\xBC\xA2"},
         {"a\t", TextEncoding::Utf8, 4, "a   "},
+        {"e\xCC\x81\tx", TextEncoding::Utf8, 255, "e\xCC\x81       x"},  // a mark takes no column
+        {"\xEF\xBB\xBF" "ab\tx", TextEncoding::Utf8, 3, "ab "},        // nor does a byte-order mark
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpandTabsIn(c.line, 8, c.enc, c.max), c.want) << testing::PrintToString(c.line);

@@ -25,6 +25,14 @@ void SgrScreen::Erase(int col, int row) {
 }
 
 void SgrScreen::Put(char32_t ch) {
+    if (UnicodeWidth(ch) == 0) {
+        // A combining mark goes over the character before the cursor, as a terminal draws it.
+        int c = pendingWrap_ ? col_ : col_ - 1;
+        if (c < 1) return;
+        if (cells_[(row_ - 1) * cols_ + (c - 1)].rightHalf && c > 1) --c;
+        cells_[(row_ - 1) * cols_ + (c - 1)].marks += ch;
+        return;
+    }
     if (pendingWrap_) {
         pendingWrap_ = false;
         col_ = 1;

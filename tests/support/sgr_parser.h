@@ -19,6 +19,7 @@ public:
         int fg = -1, bg = -1;  // 0..15 in ANSI order (1 = red), -1 the terminal's default
         bool blink = false;
         bool rightHalf = false;  // the second cell of a wide character
+        std::u32string marks;    // combining marks drawn over the character
     };
 
     SgrScreen(int cols, int rows);

@@ -23,8 +23,8 @@ using test::ShellQuoteForTest;
 
 using Packages = std::set<std::string>;
 
-const Packages kForRunning = {"g++", "cmake", "ninja-build", "pkg-config", "libdeflate-dev",
-                              "zip", "unzip", "arj", "arc"};
+const Packages kForRunning = {"g++",   "cmake", "ninja-build", "pkg-config", "libdeflate-dev", "libarchive-dev",
+                              "zip",   "unzip", "arj",         "arc"};
 const Packages kOnlyForTests = {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "tmux", "ccache",
                                 "lhasa", "nomarch", "dbview", "default-jdk-headless"};
 

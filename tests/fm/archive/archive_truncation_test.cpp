@@ -36,6 +36,7 @@ Listing List(ArchiveFormat format, ArchiveSource& src) {
     case ArchiveFormat::Zip: return NamesOf(ReadZipDirectory(src));
     case ArchiveFormat::Lzh: return NamesOf(ReadLzhDirectory(src));
     case ArchiveFormat::Arj: return NamesOf(ReadArjDirectory(src));
+    case ArchiveFormat::Host:
     case ArchiveFormat::None: break;
     }
     return {};

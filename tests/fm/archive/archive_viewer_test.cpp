@@ -143,6 +143,34 @@ TEST(ArchiveViewer, AnEmptyArchiveShowsNoLinesAndAZeroAverage) {
     EXPECT_EQ(h.Row(1), Row80("Wyn Archive File Viewer      Files 1-0"));
 }
 
+// A ZIP file cut short lists what its central directory still holds, and says
+// that it is damaged rather than passing for an empty or a smaller archive.
+TEST(ArchiveViewer, AZipCutShortSaysItIsDamaged) {
+    const std::vector<uint8_t> bytes = LoadArchiveFixture("basic.zip");
+    const std::string zip(bytes.begin(), bytes.end());
+    const size_t central = zip.find("PK\x01\x02");
+    const size_t second = zip.find("PK\x01\x02", central + 4);
+    ASSERT_NE(second, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> messages;
+        const char* status;
+    } cases[] = {
+        {"cut before its central directory", zip.substr(0, central), {std::string(kArchiveDamagedText)},
+         " C:\\TEST.ZIP   (0 Files)"},
+        {"cut inside it", zip.substr(0, second + 10), {std::string(kArchiveDamagedText)}, " C:\\TEST.ZIP   (1 Files)"},
+        {"whole", zip, {}, " C:\\TEST.ZIP   (4 Files)"},
+    };
+    for (const Case& c : cases) {
+        ViewerHarness h;
+        h.dir.WriteFile("TEST.ZIP", c.bytes);
+        EXPECT_FALSE(h.View("TEST.ZIP", {})) << c.what;
+        EXPECT_EQ(h.dialogs.messages, c.messages) << c.what;
+        EXPECT_EQ(h.Row(25), Row80(c.status)) << c.what;
+    }
+}
+
 TEST(ArchiveViewer, ScrollingRightMovesTheHeaderWithTheLines) {
     ViewerHarness h;
     h.Fixture("basic.zip");
@@ -176,6 +204,39 @@ TEST(ArchiveViewer, AFileThatIsNoArchiveEndsTheViewer) {
     h.screen.push_back("");  // no capture needed
     EXPECT_TRUE(h.View("PLAIN.TXT", {}));
     EXPECT_EQ(h.console.Video().RowText(25), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+TEST(ArchiveViewer, LinuxArchivesNameTheirArchiverAndSayWhenDamaged) {
+    ViewerHarness h;
+    h.dir.MakeDir("DOCS");
+    h.dir.WriteFile("DOCS/README.TXT", std::string(4000, 'r'));
+    h.dir.WriteFile("a long name.text", "x");
+    h.Shell("tar cf plain.tar DOCS 'a long name.text' && bzip2 -k plain.tar");
+    EXPECT_FALSE(h.View("PLAIN.TAR", {}));
+    EXPECT_NE(h.Row(3).find("Archiver: Tar"), std::string::npos) << h.Row(3);
+    EXPECT_EQ(h.Text(8), "DOCS\\                 0          0    0.00% Stored");
+    EXPECT_EQ(h.Text(9), "README.TXT         4000       4000    0.00% Stored   DOCS\\");
+    EXPECT_EQ(h.Text(10), "ALONGN~1.TEX          1          1    0.00% Stored");
+    EXPECT_TRUE(h.dialogs.messages.empty());
+
+    ViewerHarness packed;
+    packed.dir.WriteFile("P.TBZ", h.dir.ReadFile("plain.tar.bz2"));
+    packed.View("P.TBZ", {});
+    EXPECT_NE(packed.Row(3).find("Archiver: Tar+Bzip2"), std::string::npos) << packed.Row(3);
+    EXPECT_EQ(packed.Text(9).substr(44), "Bzip2    DOCS\\");
+
+    // Cut inside the long member's data: the members before it are listed, and the damage is told.
+    ViewerHarness cut;
+    cut.dir.WriteFile("CUT.TAR", h.dir.ReadFile("plain.tar").substr(0, 3000));
+    cut.View("CUT.TAR", {});
+    EXPECT_EQ(cut.Text(9).substr(0, 10), "README.TXT");
+    EXPECT_EQ(cut.dialogs.messages, std::vector<std::string>{std::string(kArchiveDamagedText)});
 }
 
 }  // namespace

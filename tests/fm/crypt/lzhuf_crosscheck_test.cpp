@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fm/crypt/lzhuf_corpus.h"
 #include "fm/crypt/memory_codec.h"
 #include "fm/crypt/test_bytes.h"
 #include "support/temp_dir.h"
@@ -96,7 +97,9 @@ std::vector<Sample> Samples() {
 TEST(LzhufCrossCheck, LhasaDecodesOurStream) {
     if (!HaveCommand("command -v lhasa")) GTEST_SKIP() << "lhasa not installed";
     test::TempDir dir;
-    for (const Sample& s : Samples()) {
+    std::vector<Sample> samples = Samples();
+    for (test::CorpusFile& f : test::CodecCorpus()) samples.push_back({f.name, std::move(f.bytes)});
+    for (const Sample& s : samples) {
         SCOPED_TRACE(s.name);
         MemoryCodec enc;
         const std::vector<uint8_t> stream = enc.Compress(s.bytes);

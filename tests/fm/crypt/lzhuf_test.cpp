@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/crc32.h"
-#include "fm/crypt/lzss_match_finder.h"
+#include "fm/crypt/lzhuf_corpus.h"
 #include "fm/crypt/memory_codec.h"
 #include "fm/crypt/test_bytes.h"
+#include "reference/published_lzss.h"
 
 namespace wyn {
 namespace {
@@ -16,21 +18,40 @@ namespace {
 using test::MemoryCodec;
 
 struct Input {
-    const char* name;
+    std::string name;
     std::vector<uint8_t> bytes;
 };
 
+// Inputs where many earlier strings match equally far, so the search has many
+// equally long matches to choose from.
+std::vector<uint8_t> ManyEqualMatches(bool twoLetters, size_t n) {
+    std::vector<uint8_t> v(n);
+    uint32_t x = 2024;
+    const auto next = [&x] { return (x = x * 1103515245u + 12345u) >> 16; };
+    for (uint8_t& b : v) {
+        if (twoLetters) b = static_cast<uint8_t>("ab"[next() & 1]);
+        else b = (next() % 97 == 0) ? static_cast<uint8_t>(next() % 4) : ' ';
+    }
+    return v;
+}
+
 std::vector<Input> Inputs() {
-    return {
+    std::vector<Input> inputs = {
         {"one byte", test::Bytes("x")},
         {"short text", test::Bytes("abracadabra abracadabra abracadabra")},
         {"all byte values", test::AllByteValues()},
-        {"zeros", std::vector<uint8_t>(70000, 0)},
         {"blanks (the ring's fill)", std::vector<uint8_t>(5000, ' ')},
         {"text", test::TextBytes(300000)},
-        {"random", test::RandomBytes(100000)},
-        {"block sizes", test::TextBytes(10240 * 3 + 7)},
+        {"two letters", ManyEqualMatches(true, 200000)},
+        {"sparse marks in blanks", ManyEqualMatches(false, 200000)},
     };
+    for (test::CorpusFile& f : test::CodecCorpus()) inputs.push_back({f.name, std::move(f.bytes)});
+    // Lengths about the edges of the window, the longest match and the search's buffer.
+    for (const size_t n : {2, 3, 59, 60, 61, 4035, 4036, 4037, 4096 + 60, 65535, 65536, 65537, 3 * 65536 + 7}) {
+        inputs.push_back({"text of " + std::to_string(n), test::TextBytes(n)});
+        inputs.push_back({"two letters of " + std::to_string(n), ManyEqualMatches(true, n)});
+    }
+    return inputs;
 }
 
 TEST(Lzhuf, RoundTrips) {
@@ -44,28 +65,30 @@ TEST(Lzhuf, RoundTrips) {
         EXPECT_EQ(stream[0] | (stream[1] << 8) | (stream[2] << 16) | (stream[3] << 24),
                   static_cast<int>(in.bytes.size()));
         MemoryCodec dec;
-        EXPECT_EQ(dec.Decompress(stream, static_cast<uint32_t>(in.bytes.size())), in.bytes);
+        EXPECT_TRUE(dec.Decompress(stream, static_cast<uint32_t>(in.bytes.size())) == in.bytes);
         EXPECT_TRUE(dec.ok);
         EXPECT_EQ(dec.dataErrors, 0);
     }
 }
 
-// Inputs where many earlier strings match equally far, so the search's choice
-// among equally long matches (the nearest the tree walk passes) decides the stream.
-std::vector<uint8_t> ManyEqualMatches(bool twoLetters, size_t n) {
-    std::vector<uint8_t> v(n);
-    uint32_t x = 2024;
-    const auto next = [&x] { return (x = x * 1103515245u + 12345u) >> 16; };
-    for (uint8_t& b : v) {
-        if (twoLetters) b = static_cast<uint8_t>("ab"[next() & 1]);
-        else b = (next() % 97 == 0) ? static_cast<uint8_t>(next() % 4) : ' ';
+// The search is bounded, the published one is exhaustive: the streams differ,
+// but on every kind of file ours must be no more than 1% longer.
+TEST(Lzhuf, StreamsAreNoLongerThanThePublishedEncoders) {
+    for (test::CorpusFile& f : test::CodecCorpus()) {
+        SCOPED_TRACE(f.name);
+        // The published search is slow on the long log; its start says as much.
+        f.bytes.resize(std::min<size_t>(f.bytes.size(), 200000));
+        MemoryCodec enc;
+        const size_t ours = enc.Compress(f.bytes).size();
+        const size_t published =
+            reference::CodedStream(static_cast<uint32_t>(f.bytes.size()), reference::PublishedTokens(f.bytes)).size();
+        EXPECT_LE(ours * 100, published * 101) << ours << " bytes against " << published;
     }
-    return v;
 }
 
-TEST(Lzhuf, StreamsArePinned) {
-    // The encoder's choices are part of the published method (lhasa checks that
-    // the streams decode; these pin that faster searches choose the same matches).
+// The decoder against the published encoder's streams: pinned, so the
+// reference above is known to be the published encoder, and decoded back.
+TEST(Lzhuf, DecodesThePublishedEncodersStreams) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -80,61 +103,14 @@ TEST(Lzhuf, StreamsArePinned) {
         {"sparse marks in blanks", ManyEqualMatches(false, 200000), 0x371A7294u, 5705},
     };
     for (const Case& c : cases) {
-        for (const int threads : {1, 2}) {
-            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
-            MemoryCodec enc;
-            enc.SetSearchThreads(threads);
-            const std::vector<uint8_t> stream = enc.Compress(c.bytes);
-            EXPECT_EQ(stream.size(), c.size);
-            EXPECT_EQ(Crc32Update(stream, 0xFFFFFFFFu), c.crc);
-        }
-    }
-}
-
-// With a second search thread the trees are split by first byte; the stream
-// must not change wherever the pieces of input end, however the work falls, or
-// however the input ends (two threads are used from one ring's worth of input).
-TEST(Lzhuf, TwoSearchThreadsGiveTheSameStream) {
-    constexpr size_t piece = lzss::MatchFinder::kPieceSize;
-    std::vector<uint8_t> changing(piece + 5000, 'a');  // the split is made on the first piece alone
-    const std::vector<uint8_t> text = test::TextBytes(2 * piece);
-    changing.insert(changing.end(), text.begin(), text.end());
-    std::vector<uint8_t> mixed = test::TextBytes(3 * piece + 7);
-    for (size_t at = 1000; at + 3000 < mixed.size(); at += 40000) {
-        const std::vector<uint8_t> noise = test::RandomBytes(3000, static_cast<uint32_t>(at));
-        std::copy(noise.begin(), noise.end(), mixed.begin() + static_cast<long>(at));
-    }
-    const Input cases[] = {
-        {"a piece less one", test::TextBytes(piece - 1)},
-        {"a piece", test::TextBytes(piece)},
-        {"a piece and one", test::TextBytes(piece + 1)},
-        {"a piece and a look-ahead less one", test::TextBytes(piece + 59)},
-        {"text and noise over pieces", mixed},
-        {"statistics that change", changing},
-        {"two letters", ManyEqualMatches(true, 2 * piece + 3)},
-        // The last look-ahead runs past the input into what the ring held before.
-        {"a ring of two letters", ManyEqualMatches(true, 4096)},
-        {"a ring of two letters and one", ManyEqualMatches(true, 4097)},
-        {"a ring of two letters and a look-ahead", ManyEqualMatches(true, 4096 + 60)},
-        {"two rings of sparse marks and some", ManyEqualMatches(false, 2 * 4096 + 37)},
-    };
-    for (const Input& c : cases) {
-        for (const size_t fill : {CodecStream::kBufferSize, size_t{7}}) {
-            SCOPED_TRACE(std::string(c.name) + ", fills of " + std::to_string(fill));
-            MemoryCodec one;
-            one.SetSearchThreads(1);
-            one.blockLimit = fill;
-            const std::vector<uint8_t> a = one.Compress(c.bytes);
-            ASSERT_TRUE(one.ok);
-            MemoryCodec two;
-            two.SetSearchThreads(2);
-            two.blockLimit = fill;
-            EXPECT_EQ(two.Compress(c.bytes), a);
-            EXPECT_TRUE(two.ok);
-            EXPECT_EQ(two.BytesIn(), c.bytes.size());
-            MemoryCodec dec;
-            EXPECT_EQ(dec.Decompress(a, static_cast<uint32_t>(c.bytes.size())), c.bytes);
-        }
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> stream =
+            reference::CodedStream(static_cast<uint32_t>(c.bytes.size()), reference::PublishedTokens(c.bytes));
+        EXPECT_EQ(stream.size(), c.size);
+        EXPECT_EQ(Crc32Update(stream, 0xFFFFFFFFu), c.crc);
+        MemoryCodec dec;
+        EXPECT_TRUE(dec.Decompress(stream, static_cast<uint32_t>(c.bytes.size())) == c.bytes);
+        EXPECT_TRUE(dec.ok);
     }
 }
 
@@ -153,12 +129,15 @@ TEST(Lzhuf, EmptyInputIsTheLengthAlone) {
     EXPECT_TRUE(dec.ok);
 }
 
-TEST(Lzhuf, SmallFillsGiveTheSameStream) {
+TEST(Lzhuf, FillsAndEarlierRunsDoNotChangeTheStream) {
     const std::vector<uint8_t> text = test::TextBytes(50000);
     MemoryCodec whole;
     const std::vector<uint8_t> a = whole.Compress(text);
     MemoryCodec trickle;
     trickle.blockLimit = 7;
+    EXPECT_EQ(trickle.Compress(text), a);
+    // A stream that has coded something before starts afresh.
+    EXPECT_EQ(trickle.Compress(test::RandomBytes(5000)).size(), MemoryCodec().Compress(test::RandomBytes(5000)).size());
     EXPECT_EQ(trickle.Compress(text), a);
     MemoryCodec dec;
     dec.blockLimit = 3;
@@ -180,32 +159,23 @@ TEST(Lzhuf, OutputIsFlushedInFullBlocksThenTheRest) {
 }
 
 TEST(Lzhuf, FailedReadsAndShortWritesStopWithAnError) {
-    // Small and large inputs, with one and two search threads; the failures come
-    // in the first piece of input or a later one.
+    // The failures come in the first fill of the search's buffer or a later one.
     struct Case {
         size_t size;
         size_t readFailsAt;
         size_t writeShortAt;
     };
     for (const Case c : {Case{60000, 20480, 5000}, Case{600000, 300000, 90000}}) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
         const std::vector<uint8_t> text = test::TextBytes(c.size);
-        for (const int threads : {1, 2}) {
-            SCOPED_TRACE(std::to_string(c.size) + " bytes, threads " + std::to_string(threads));
-            MemoryCodec readFails;
-            readFails.SetSearchThreads(threads);
-            readFails.failReadAt = c.readFailsAt;
-            readFails.Compress(text);
-            EXPECT_FALSE(readFails.ok);
-            EXPECT_EQ(readFails.dataErrors, 1);
-            EXPECT_EQ(readFails.Error(), CodecIo::Reading);
-
-            MemoryCodec writeShort;
-            writeShort.SetSearchThreads(threads);
-            writeShort.shortWriteAt = c.writeShortAt;
-            writeShort.Compress(text);
-            EXPECT_FALSE(writeShort.ok);
-            EXPECT_EQ(writeShort.dataErrors, 1);
-            EXPECT_EQ(writeShort.Error(), CodecIo::Writing);
+        for (const CodecIo which : {CodecIo::Reading, CodecIo::Writing}) {
+            MemoryCodec enc;
+            if (which == CodecIo::Reading) enc.failReadAt = c.readFailsAt;
+            else enc.shortWriteAt = c.writeShortAt;
+            enc.Compress(text);
+            EXPECT_FALSE(enc.ok);
+            EXPECT_EQ(enc.dataErrors, 1);
+            EXPECT_EQ(enc.Error(), which);
         }
     }
 

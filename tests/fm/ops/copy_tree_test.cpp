@@ -252,7 +252,7 @@ TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
         {"C:", false, {"Cannot copy files|over themselves."}},  // the drive's current directory is SRC
         // Not a directory: the archiver operation takes it (and cannot tell its kind).
         {"C:\\NOWHERE.TXT", false, {"Unable to determine|destination archive type."}},
-        {"C:\\SRC\\", true, {"Unable to copy 7 files and 4 directories over themselves."}},
+        {"C:\\SRC\\", true, {"Unable to copy 7 files and 4 directories|over themselves."}},
         {"C:\\SRC\\TREE\\top.txt", true,
          {"Unable to copy 7 files and 4 directories to|C:\\SRC\\TREE\\top.txt|because it is not a directory."}},
         {"C:\\NOWHERE", true, {"Destination directory not found."}},

@@ -23,18 +23,81 @@ TEST(EditorFile, LoadResults) {
     FileHarness h(small);
     h.tmp.WriteFile("ok.txt", "a\r\nb\r\n");
     h.tmp.WriteFile("big.txt", "0123456789A");
-    h.tmp.WriteFile("lines.txt", "1\n2\n3\n");
+    h.tmp.WriteFile("lines.txt", "1\n2\n3\n4");
+    h.tmp.WriteFile("three.txt", "1\n2\n3\n");
+    h.tmp.WriteFile("ten.txt", "0123456789");
     h.tmp.MakeDir("DIR");
+    // Lines are counted as the status row counts them: no line after the last line end.
+    EXPECT_EQ(h.editor.Load(h.dos, "three.txt"), kEditLoaded);
+    EXPECT_EQ(h.editor.Load(h.dos, "ten.txt"), kEditLoaded);
     EXPECT_EQ(h.editor.Load(h.dos, "ok.txt"), kEditLoaded);
     EXPECT_EQ(h.editor.Bytes(), "a\r\nb\r\n");
     EXPECT_FALSE(h.editor.Modified());
     EXPECT_EQ(h.editor.Load(h.dos, "none.txt"), kEditNotFound);
     EXPECT_EQ(h.editor.Load(h.dos, "NODIR\\x.txt"), kEditBadName);
     EXPECT_EQ(h.editor.Load(h.dos, "big.txt"), kEditTooLarge);
-    EXPECT_EQ(h.editor.Load(h.dos, "lines.txt"), kEditTooLarge);  // four lines with the empty last one
+    EXPECT_EQ(h.editor.Load(h.dos, "lines.txt"), kEditTooLarge);
     EXPECT_EQ(h.editor.Load(h.dos, "DIR"), kEditReadError);
     // A refused load leaves the text that was there.
     EXPECT_EQ(h.editor.Bytes(), "a\r\nb\r\n");
+}
+
+// The text may not grow past what the editor can load: such a change is refused
+// with a message and the text stays as it was, so every save can be opened again.
+TEST(EditorFile, GrowthPastTheLimitsIsRefused) {
+    const uint8_t kK = Ctrl('K'), kQ = Ctrl('Q');
+    const std::string tooLarge = "File too large.||An edited file holds at most|12 bytes.";
+    const std::string tooMany = "Too many lines.||An edited file holds at most|3 lines.";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Step> steps;
+        std::string expect;  // the text afterwards, "|" at the cursor
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"typing up to the size and one more", "0123456789", {key::kEnd, "ab", "c"}, "0123456789ab|", {tooLarge}},
+        {"overwriting at the size", "0123456789ab", {key::kIns, "xy"}, "xy|23456789ab", {}},
+        {"a line end past the size", "0123456789ab", {key::kEnd, key::kEnter}, "0123456789ab|", {tooLarge}},
+        {"a line end after the third line is no line", "1\n2\n3", {key::kCtrlPgDn, key::kEnter}, "1\n2\n3\n|", {}},
+        {"a line end inside the third line", "1\n2\n34", {key::kCtrlPgDn, key::kLeft, key::kEnter}, "1\n2\n3|4",
+         {tooMany}},
+        {"typing on the empty line after the last end", "1\n2\n3\n", {key::kCtrlPgDn, "x"}, "1\n2\n3\n|",
+         {tooMany}},
+        {"a block copied past the size", "abcdefg", {kK, 'b', key::kEnd, kK, 'k', kK, 'c'}, "abcdefg|", {tooLarge}},
+        {"replacing stops at the size", "a-b-c-d", {kQ, 'a', "-", key::kEnter, "+++", key::kEnter, "gn", key::kEnter},
+         "a+++b+++|c-d", {tooLarge}},
+        {"deleting always goes", "0123456789ab", {key::kDel, key::kEnd, key::kBackspace}, "123456789a|", {}},
+        {"moving a block keeps the size", "0123456789ab", {kK, 'b', key::kRight, kK, 'k', key::kEnd, kK, 'v'},
+         "123456789ab|0", {}},
+    };
+    for (const Case& c : cases) {
+        EditorSettings small;
+        small.maxBytes = 12;
+        small.maxLines = 3;
+        EditorHarness h(small);
+        h.editor.SetText(c.text);
+        Play(h, c.steps);
+        EXPECT_EQ(h.Finish(), kDone) << c.what;
+        EXPECT_EQ(h.WithCursor(), c.expect) << c.what;
+        EXPECT_EQ(h.messages, c.messages) << c.what;
+        EXPECT_EQ(h.editor.Text().SerializedSize(), h.editor.Bytes().size()) << c.what;
+    }
+}
+
+// A text grown to the very limits is saved and opened again.
+TEST(EditorFile, ATextAtTheLimitsOpensAgain) {
+    EditorSettings small;
+    small.maxBytes = 13;
+    small.maxLines = 3;
+    FileHarness h(small);
+    h.tmp.WriteFile("doc.txt", "ab\r\n");
+    ASSERT_EQ(h.editor.Load(h.dos, "doc.txt"), kEditLoaded);
+    Play(h, {key::kCtrlPgDn, "cd", key::kEnter, "efg", key::kEnter, "h"});
+    h.Finish();
+    EXPECT_EQ(h.editor.Bytes(), "ab\r\ncd\r\nefg\r\n") << "the h refused";
+    ASSERT_EQ(h.editor.Save(h.dos, "doc.txt"), kDosOk);
+    EXPECT_EQ(h.editor.Load(h.dos, "doc.txt"), kEditLoaded);
+    EXPECT_EQ(h.editor.Bytes(), "ab\r\ncd\r\nefg\r\n");
 }
 
 TEST(EditorFile, SavingClearsTheMarkAndAFailureKeepsEverything) {

@@ -235,6 +235,35 @@ TEST_F(RendererTest, OverridesGoOutAsUtf8AndWideOnesTakeTwoColumns) {
     ExpectOverridesShown(term_, video_);
 }
 
+// Combining marks go out right after their cell's character; the terminal
+// draws them over it, and the next cell is reached by an absolute move.
+TEST_F(RendererTest, MarksFollowTheirCharacter) {
+    video_.Fill(1, 1, 80, 25, ' ', 0x07);
+    Frame();
+    video_.Put(1, 1, Cell{'e', 0x07, 0, {U'\u0301', 0}});
+    video_.Put(2, 1, 'x', 0x07);
+    video_.Put(3, 1, Cell{'?', 0x07, U'漢', {U'\u0323', U'\u0302'}});
+    video_.Put(4, 1, Cell{' ', 0x07, kWideTail});
+    video_.Put(5, 1, Cell{' ', 0x07, 0, {U'\u0301', 0}});  // a mark over a blank is not erased as one
+    EXPECT_NE(Frame().find("e\xCC\x81\x1b[1;2Hx\xE6\xBC\xA2\xCC\xA3\xCC\x82\x1b[1;5H \xCC\x81"), std::string::npos);
+    EXPECT_EQ(term_.At(1, 1).marks, U"\u0301");
+    EXPECT_EQ(term_.At(2, 1).marks, U"");
+    EXPECT_EQ(term_.At(3, 1).marks, U"\u0323\u0302");
+    EXPECT_EQ(term_.At(5, 1).marks, U"\u0301");
+    EXPECT_EQ(video_.RowUtf8(1, 1, 5), "e\u0301x漢\u0323\u0302 \u0301");
+    // The marks alone changing repaints the cell; the same cell again sends nothing.
+    video_.Put(1, 1, Cell{'e', 0x07, 0, {U'\u0300', 0}});
+    EXPECT_NE(Frame().find("e\xCC\x80"), std::string::npos);
+    EXPECT_EQ(term_.At(1, 1).marks, U"\u0300");
+    EXPECT_EQ(Frame(), "");
+    // Drawn over by a blank, the cell loses them.
+    video_.Put(1, 1, ' ', 0x07);
+    Frame();
+    EXPECT_EQ(term_.At(1, 1).ch, U' ');
+    EXPECT_EQ(term_.At(1, 1).marks, U"");
+    EXPECT_TRUE(term_.Errors().empty());
+}
+
 TEST_F(RendererTest, RandomOverridesAndChangesStayInStepWithTheTerminal) {
     const char32_t chars[] = {U'a', U'é', U'€', U'—', U'漢', U'字', U'😀', U'\u0301', U' '};
     video_.Fill(1, 1, 80, 25, ' ', 0x07);

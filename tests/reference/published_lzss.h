@@ -1,25 +1,30 @@
-// The LZSS half of the LZHUF method: one binary search tree per first byte over
+// The published LZHUF encoder's match search, kept as the yardstick for the
+// program's own (bounded) search: one binary search tree per first byte over
 // the strings of the last 4096 positions, walked the published way, so that the
 // longest match and, among equally long ones, the nearest the walk passes is
-// found for each position.
+// found for each position. PublishedTokens parses an input with it the
+// published way (greedy), so coding those tokens gives the published stream.
 //
 // TreeSet is the trees over a ring of RingSize positions (a node is its ring
 // position); RingSearch is the published ring of N bytes, moved on one position
-// at a time, which gives the published result for inputs of every length.
+// at a time.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
+#include <vector>
 
-namespace wyn::lzss {
+#include "fm/crypt/lzss_match_finder.h"
 
-// The published constants of the method; streams depend on every one of them.
-constexpr int N = 4096;       // ring buffer
-constexpr int F = 60;         // look-ahead: the longest match
-constexpr int THRESHOLD = 2;  // matches no longer than this are coded as literals
+namespace wyn::reference {
+
+using lzss::F;
+using lzss::N;
+using lzss::THRESHOLD;
 
 // What the search found at one position: the byte there and the best match,
 // packed into one word so a result is one store and one load.
@@ -246,4 +251,10 @@ private:
     TreeSet<N> trees_;
 };
 
-}  // namespace wyn::lzss
+// The tokens the published encoder makes of input.
+std::vector<lzss::Token> PublishedTokens(std::span<const uint8_t> input);
+
+// A whole stream as the codec writes it (length prefix, then the coded tokens).
+std::vector<uint8_t> CodedStream(uint32_t length, const std::vector<lzss::Token>& tokens);
+
+}  // namespace wyn::reference

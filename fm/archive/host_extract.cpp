@@ -1,0 +1,295 @@
+#include "fm/archive/host_extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <unordered_map>
+
+#include "fm/archive/host_archive_reader.h"
+#include "platform/dos/dos.h"
+#include "platform/fd_io.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr size_t kMaxOpenDirs = 128;
+constexpr int kSkipped = -1;  // the user kept the file that was there
+
+std::string Joined(const std::vector<std::string>& levels, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        if (i) s += '/';
+        s += levels[i];
+    }
+    return s;
+}
+
+// The directories of the destination met so far, each opened once, never through a link.
+class DirTree {
+public:
+    explicit DirTree(int root) : root_(root) {}
+    // The directory made of the first n levels, made when missing; -1 with a DOS code in err.
+    int Open(const std::vector<std::string>& levels, size_t n, int& err) {
+        int at = root_;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string key = Joined(levels, i + 1);
+            if (const auto found = open_.find(key); found != open_.end()) {
+                at = found->second.Get();
+                continue;
+            }
+            const char* name = levels[i].c_str();
+            int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                if (mkdirat(at, name, 0777) != 0 && errno != EEXIST) {
+                    err = DosCodeFromErrno(errno);
+                    return -1;
+                }
+                fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            if (fd < 0) {
+                // A link or a file where a directory belongs is never gone through.
+                err = errno == ELOOP || errno == ENOTDIR ? kDosAccessDenied : DosCodeFromErrno(errno);
+                return -1;
+            }
+            if (open_.size() >= kMaxOpenDirs) Forget(key);
+            at = fd;
+            open_.emplace(key, UniqueFd(fd));
+        }
+        return at;
+    }
+
+private:
+    // Closes every directory but those on the way to keep (a deep walk goes on with them).
+    void Forget(const std::string& keep) {
+        for (auto it = open_.begin(); it != open_.end();) {
+            const std::string& k = it->first;
+            const bool onTheWay = keep.compare(0, k.size(), k) == 0 && (keep.size() == k.size() || keep[k.size()] == '/');
+            it = onTheWay ? std::next(it) : open_.erase(it);
+        }
+    }
+    int root_;
+    std::unordered_map<std::string, UniqueFd> open_;
+};
+
+// A private name beside the target, made new; -1 with errno set when none could be made.
+int CreateTemp(int dir, std::string& name, std::mt19937_64& random) {
+    for (int tries = 0; tries < 100; ++tries) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, ".wyn-%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+        name = buf;
+        const int fd = openat(dir, buf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+mode_t CurrentUmask() {
+    const mode_t m = umask(022);
+    umask(m);
+    return m;
+}
+
+class Extraction {
+public:
+    Extraction(HostArchiveReader& reader, int root, ExtractHooks& hooks)
+        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()), umask_(CurrentUmask()) {}
+
+    // kDosOk, kSkipped, a DOS code or a refusal; stopped_ when the hooks said so.
+    int Member(const HostArchiveEntry& e, const std::vector<std::string>& levels, const std::string& shown) {
+        int err = kDosOk;
+        if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
+        if (e.type == HostArchiveEntry::Type::Other) return kRefusedType;
+        const int dir = tree_.Open(levels, levels.size() - 1, err);
+        if (dir < 0) return err;
+        const std::string& name = levels.back();
+        struct stat st;
+        const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists && S_ISDIR(st.st_mode)) return kDosAccessDenied;
+        if (exists && !(hooks_.replace && hooks_.replace(shown))) return kSkipped;
+
+        std::string temp;
+        int rc = kDosOk;
+        if (e.type == HostArchiveEntry::Type::Symlink) {
+            if (!LinkStaysInside(levels, e.linkTarget)) return kRefusedLink;
+            rc = MakeName(temp, [&](const char* t) { return symlinkat(e.linkTarget.c_str(), dir, t); });
+        } else if (e.type == HostArchiveEntry::Type::HardLink) {
+            const std::optional<std::vector<std::string>> to = SafeMemberLevels(e.linkTarget);
+            if (!to || to->empty() || !extracted_.count(Joined(*to, to->size()))) return kRefusedLink;
+            const int toDir = tree_.Open(*to, to->size() - 1, err);
+            if (toDir < 0) return err;
+            rc = MakeName(temp, [&](const char* t) { return linkat(toDir, to->back().c_str(), dir, t, 0); });
+        } else {
+            rc = WriteData(dir, temp, e, exists, shown);
+        }
+        if (rc != kDosOk) return rc;
+        if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+            rc = DosCodeFromErrno(errno);
+            unlinkat(dir, temp.c_str(), 0);
+            return rc;
+        }
+        if (exists && fsync(dir) != 0) return DosCodeFromErrno(errno);
+        extracted_.insert(Joined(levels, levels.size()));
+        return kDosOk;
+    }
+
+    bool Stopped() const { return stopped_; }
+    bool Damaged() const { return damaged_; }
+
+private:
+    // Makes a link under a free private name (the name that make got is kept in temp).
+    template <class Make>
+    int MakeName(std::string& temp, Make make) {
+        for (int tries = 0; tries < 100; ++tries) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, ".wyn-%012llx", static_cast<unsigned long long>(random_() & 0xFFFFFFFFFFFFull));
+            if (make(buf) == 0) {
+                temp = buf;
+                return kDosOk;
+            }
+            if (errno != EEXIST) return DosCodeFromErrno(errno);
+        }
+        return kDosAccessDenied;
+    }
+
+    int WriteData(int dir, std::string& temp, const HostArchiveEntry& e, bool replacing, const std::string& shown) {
+        if (hooks_.begin && !hooks_.begin(shown, e.size)) {
+            stopped_ = true;
+            return kSkipped;
+        }
+        UniqueFd fd(CreateTemp(dir, temp, random_));
+        if (!fd.Valid()) return DosCodeFromErrno(errno);
+        auto fail = [&](int code) {
+            fd.Reset();
+            unlinkat(dir, temp.c_str(), 0);
+            return code;
+        };
+        block_.resize(1 << 20);
+        for (;;) {
+            const int64_t got = reader_.ReadData(block_.data(), block_.size());
+            if (got < 0) {
+                damaged_ = true;
+                return fail(kDosBadFormat);
+            }
+            if (got == 0) break;
+            if (const int err = WriteAll(fd.Get(), block_.data(), static_cast<size_t>(got)); err != 0)
+                return fail(DosCodeFromErrno(err));
+            if (hooks_.wrote && !hooks_.wrote(got)) {
+                stopped_ = true;
+                return fail(kSkipped);
+            }
+        }
+        // Only the permission bits: no set-user or set-group bits come from an archive.
+        if (fchmod(fd.Get(), static_cast<mode_t>(e.mode & 0777) & ~umask_) != 0) return fail(DosCodeFromErrno(errno));
+        const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
+        if (futimens(fd.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
+        if (replacing && fsync(fd.Get()) != 0) return fail(DosCodeFromErrno(errno));
+        if (const int err = fd.Reset(); err != 0) {
+            unlinkat(dir, temp.c_str(), 0);
+            return DosCodeFromErrno(err);
+        }
+        return kDosOk;
+    }
+
+    HostArchiveReader& reader_;
+    DirTree tree_;
+    ExtractHooks& hooks_;
+    std::mt19937_64 random_;
+    mode_t umask_;
+    std::vector<char> block_;
+    std::unordered_set<std::string> extracted_;  // member paths made by this extraction
+    bool stopped_ = false;
+    bool damaged_ = false;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SafeMemberLevels(std::string_view stored) {
+    std::vector<std::string> levels;
+    size_t at = 0;
+    while (at <= stored.size()) {
+        size_t end = stored.find('/', at);
+        if (end == std::string_view::npos) end = stored.size();
+        const std::string_view level = stored.substr(at, end - at);
+        if (level == "..") return std::nullopt;
+        if (!level.empty() && level != ".") levels.emplace_back(level);
+        at = end + 1;
+    }
+    return levels;
+}
+
+bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view target) {
+    if (target.empty() || target.front() == '/') return false;
+    // The link's own directory is levels.size() - 1 deep; every ".." climbs one.
+    // A ".." after a name is refused: that name may itself be a link (one that was
+    // in the destination before) and climb from somewhere else.
+    int64_t depth = static_cast<int64_t>(levels.size()) - 1;
+    bool named = false;
+    size_t at = 0;
+    while (at <= target.size()) {
+        size_t end = target.find('/', at);
+        if (end == std::string_view::npos) end = target.size();
+        const std::string_view level = target.substr(at, end - at);
+        if (level == "..") {
+            if (named || --depth < 0) return false;
+        } else if (!level.empty() && level != ".") {
+            named = true;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost,
+                                 const std::unordered_set<std::string>* wanted, ExtractHooks& hooks) {
+    ExtractResult result;
+    auto report = [&](const std::string& shown, int code) {
+        ++result.failures;
+        if (hooks.failed) hooks.failed(shown, code);
+    };
+    UniqueFd root(open(destHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.Valid()) {
+        report(destHost, DosCodeFromErrno(errno));
+        return result;
+    }
+    HostArchiveReader reader;
+    if (!reader.Open(src)) {
+        result.damaged = true;
+        return result;
+    }
+    Extraction extraction(reader, root.Get(), hooks);
+    HostArchiveEntry entry;
+    for (;;) {
+        const HostArchiveStep step = reader.Next(entry);
+        if (step == HostArchiveStep::End) break;
+        if (step == HostArchiveStep::Damaged) {
+            result.damaged = true;
+            break;
+        }
+        if (wanted && !wanted->count(entry.name)) continue;
+        const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
+        if (!levels) {
+            report(entry.name, kRefusedPath);
+            continue;
+        }
+        if (levels->empty()) continue;
+        const std::string shown = Joined(*levels, levels->size());
+        const int rc = extraction.Member(entry, *levels, shown);
+        if (extraction.Stopped()) {
+            result.stopped = true;
+            break;
+        }
+        if (rc == kDosOk) ++result.files;
+        else if (rc != kSkipped) report(shown, rc);
+        if (extraction.Damaged()) {
+            result.damaged = true;
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace wyn

@@ -1,0 +1,62 @@
+// Extracting members of an archive read through libarchive into a host
+// directory, so that nothing outside that directory is ever written:
+// - a member path loses a leading "/" and its "." levels; one with a ".." level
+//   is refused;
+// - every directory on the way is opened without following links, so a link
+//   the archive (or anyone) put there never leads a write elsewhere;
+// - a symbolic link is made only when its target is relative, climbs ("..")
+//   only before its first name and stays inside the destination; a hard link only to a member already extracted there;
+//   devices, FIFOs and sockets are never made;
+// - a file is written under a new private name beside its target and takes the
+//   target's name only when complete (a replaced file is flushed to disk first),
+//   so a failure never leaves part of a file nor harms the one it was to replace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "fm/archive/archive_source.h"
+
+namespace wyn {
+
+// The levels a member path is extracted to; nullopt when it must be refused (a
+// ".." level), empty when it names the destination itself.
+std::optional<std::vector<std::string>> SafeMemberLevels(std::string_view stored);
+// Whether a symbolic link stored at levels, pointing at target, stays inside.
+bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view target);
+
+// What an extraction asks and tells as it goes. shown is the member's path
+// below the destination, "/" between levels (host text).
+struct ExtractHooks {
+    // A file of that name is there: true to replace it.
+    std::function<bool(const std::string& shown)> replace;
+    // A file begins (its size), and bytes of it were written; false stops the extraction.
+    std::function<bool(const std::string& shown, int64_t size)> begin;
+    std::function<bool(int64_t bytes)> wrote;
+    // A member could not be extracted: why (a DOS code, or kRefusedPath /
+    // kRefusedLink / kRefusedType for what is refused on purpose).
+    std::function<void(const std::string& shown, int code)> failed;
+};
+
+inline constexpr int kRefusedPath = -10;  // absolute or ".." path leading outside
+inline constexpr int kRefusedLink = -11;  // a link that points outside, or at nothing extracted
+inline constexpr int kRefusedType = -12;  // a device, FIFO or socket
+
+struct ExtractResult {
+    int files = 0;       // files, links and directories written
+    int failures = 0;    // members reported through failed
+    bool stopped = false;
+    bool damaged = false;  // the archive ended in damage
+};
+
+// Extracts the members whose stored names are in wanted (every member when
+// wanted is null) into the host directory destHost.
+ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost,
+                                 const std::unordered_set<std::string>* wanted, ExtractHooks& hooks);
+
+}  // namespace wyn

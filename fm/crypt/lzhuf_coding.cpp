@@ -1,0 +1,110 @@
+#include "fm/crypt/lzhuf_coding.h"
+
+#include <cstring>
+
+namespace wyn::lzhuf {
+
+void AdaptiveHuffman::Start() {
+    for (int i = 0; i < kSymbols; ++i) {
+        freq_[i] = 1;
+        son_[i] = i + kNodes;
+        prnt_[i + kNodes] = i;
+    }
+    for (int i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
+        freq_[j] = freq_[i] + freq_[i + 1];
+        son_[j] = i;
+        prnt_[i] = prnt_[i + 1] = j;
+    }
+    freq_[kNodes] = 0xFFFF;
+    prnt_[kRoot] = 0;
+}
+
+void AdaptiveHuffman::Code(int c, uint64_t& bits, int& length) const {
+    // The path from the leaf up: the bit nearest the root is sent first.
+    bits = 0;
+    length = 0;
+    int k = prnt_[c + kNodes];
+    do {
+        bits |= static_cast<uint64_t>(k & 1) << length;
+        ++length;
+    } while ((k = prnt_[k]) != kRoot);
+}
+
+// Rebuilds the tree with halved frequencies.
+void AdaptiveHuffman::Reconstruct() {
+    int j = 0;
+    for (int i = 0; i < kNodes; ++i) {
+        if (son_[i] >= kNodes) {
+            freq_[j] = (freq_[i] + 1) / 2;
+            son_[j] = son_[i];
+            ++j;
+        }
+    }
+    for (int i = 0, k, jj = kSymbols; jj < kNodes; i += 2, ++jj) {
+        const unsigned f = freq_[jj] = freq_[i] + freq_[i + 1];
+        for (k = jj - 1; f < freq_[k]; --k) {
+        }
+        ++k;
+        const size_t moved = static_cast<size_t>(jj - k);
+        std::memmove(freq_.data() + k + 1, freq_.data() + k, moved * sizeof freq_[0]);
+        freq_[k] = f;
+        std::memmove(son_.data() + k + 1, son_.data() + k, moved * sizeof son_[0]);  // k + 1 may be the end
+        son_[k] = i;
+    }
+    for (int i = 0; i < kNodes; ++i) {
+        const int k = son_[i];
+        if (k >= kNodes) {
+            prnt_[k] = i;
+        } else {
+            prnt_[k] = prnt_[k + 1] = i;
+        }
+    }
+}
+
+void AdaptiveHuffman::Update(int c) {
+    if (freq_[kRoot] == kMaxFreq) Reconstruct();
+    c = prnt_[c + kNodes];
+    do {
+        const unsigned k = ++freq_[c];
+        int l = c + 1;
+        if (k > freq_[l]) {
+            while (k > freq_[++l]) {
+            }
+            --l;
+            freq_[c] = freq_[l];
+            freq_[l] = k;
+
+            const int i = son_[c];
+            prnt_[i] = l;
+            if (i < kNodes) prnt_[i + 1] = l;
+
+            const int jj = son_[l];
+            son_[l] = i;
+
+            prnt_[jj] = c;
+            if (jj < kNodes) prnt_[jj + 1] = c;
+            son_[c] = jj;
+
+            c = l;
+        }
+    } while ((c = prnt_[c]) != 0);
+}
+
+void TokenEncoder::Start() {
+    huffman_.Start();
+    bits_ = 0;
+    bitCount_ = 0;
+    size_ = 0;
+}
+
+void TokenEncoder::Finish() {
+    if (bitCount_ > 0) bytes_[size_++] = static_cast<uint8_t>(bits_ << (8 - bitCount_));
+    bitCount_ = 0;
+}
+
+void TokenEncoder::Take(size_t count) {
+    std::memmove(bytes_.data(), bytes_.data() + count, size_ - count);
+    size_ -= count;
+}
+
+}  // namespace wyn::lzhuf

@@ -1,0 +1,38 @@
+// The member under the cursor of an archive panel, unpacked into a private
+// temporary file so the viewers can show it without extracting the archive.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/line_source.h"
+#include "fm/ops/op_context.h"
+#include "platform/dos/host_read_file.h"
+#include "platform/proc/private_temp_file.h"
+
+namespace wyn {
+
+struct FileEntry;
+
+struct UnpackedMember {
+    PrivateTempFile file;
+    std::string shownName;  // ARCHIVE.TGZ:\DIR\NAME.TXT, as the viewer's status shows it
+};
+
+// Unpacks the panel entry's member. Returns "" on success, else the message to show
+// (nothing is left behind).
+std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMember& out);
+
+// The unpacked member's bytes for the viewers, read through their own handle.
+class UnpackedLineSource final : public LineSource {
+public:
+    explicit UnpackedLineSource(const UnpackedMember& member);
+    int64_t Size(int* error) override;
+    int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override;
+
+private:
+    HostReadFile file_;
+    int openError_ = 0;
+};
+
+}  // namespace wyn
