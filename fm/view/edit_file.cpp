@@ -20,6 +20,12 @@ std::string Padded(std::string s, size_t width) {
     return s;
 }
 
+// Padded, but never cut: a number wider than its field pushes what follows.
+std::string AtLeast(std::string s, size_t width) {
+    if (s.size() < width) s.resize(width, ' ');
+    return s;
+}
+
 const char* LoadErrorText(int result) {
     switch (result) {
         case kEditNotFound: return "File not found.";
@@ -107,8 +113,8 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
     AddWrapperCommands(editor);
     HookDialogs(ctx, editor);
     editor.Hooks().status = [&] {
-        std::string top = Padded("Wyn Text Editor", 30) + Padded("Line: " + std::to_string(editor.Line()), 12) +
-                          Padded(" Col: " + std::to_string(editor.Column()), 10);
+        std::string top = Padded("Wyn Text Editor", 30) + AtLeast("Line: " + std::to_string(editor.Line()), 12) +
+                          AtLeast(" Col: " + std::to_string(editor.Column()), 10);
         top = Padded(top, 60);
         const EditorSettings& s = editor.Settings();
         top += s.insert ? 'I' : ' ';

@@ -84,13 +84,13 @@ bool Editor::WithinLimits(TextPos a, TextPos b, const TextPiece& piece) {
     // Only growth is refused: whatever shrinks the text or keeps its size may go on.
     const size_t size = text_.SerializedSize(), sizeAfter = text_.SizeAfter(a, b, piece);
     if (sizeAfter > settings_.maxBytes && sizeAfter > size) {
-        Message("File too large.||An edited file holds at most|" + Grouped(settings_.maxBytes) + " bytes.");
+        Message("File too large.||An edited file holds at most " + Grouped(settings_.maxBytes) + " bytes.");
         return false;
     }
     const int64_t lines = text_.FileLines(), linesAfter = text_.FileLinesAfter(a, b, piece);
     if (linesAfter > settings_.maxLines && linesAfter > lines) {
-        Message("Too many lines.||An edited file holds at most|" + Grouped(static_cast<uint64_t>(settings_.maxLines)) +
-                " lines.");
+        Message("Too many lines.||An edited file holds at most " +
+                Grouped(static_cast<uint64_t>(settings_.maxLines)) + " lines.");
         return false;
     }
     return true;

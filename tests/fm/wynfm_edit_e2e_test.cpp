@@ -70,7 +70,8 @@ TEST(WynFmEditEndToEnd, AFileOfTheMostLinesOpensAndCannotGrowPastThem) {
     tmux.SendKeys("C-NPage");  // Ctrl-PgDn: the end of the text, the empty line after the last end
     tmux.SendText("y");
     ASSERT_TRUE(tmux.WaitFor("Too many lines.", &screen)) << screen;
-    EXPECT_NE(screen.find("1,000,000 lines."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("An edited file holds at most 1,000,000 lines."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Line: 1000001 Col: 1"), std::string::npos) << "the line number whole: " << screen;
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitGone("Too many lines.", &screen)) << screen;
     EXPECT_NE(screen.find(" C:\\MANY.TXT     (1000000 lines)"), std::string::npos) << "nothing changed: " << screen;

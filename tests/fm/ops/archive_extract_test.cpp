@@ -192,6 +192,20 @@ TEST(ArchiveExtract, AMemberIsUnpackedPrivatelyForTheViewerAndRemovedAfter) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), got), "summer\n");
     }
     EXPECT_NE(access(path.c_str(), F_OK), 0);
+    // ZIP and LZH members are unpacked by the same reader.
+    for (const char* fixture : {"basic.zip", "level1.lzh"}) {
+        SCOPED_TRACE(fixture);
+        std::filesystem::copy_file(TestDataDir() + "/archive/" + fixture, f.tmp / (std::string("src/") + fixture));
+        f.Show(fixture);
+        const FileEntry* readme = nullptr;
+        for (const FileEntry& m : f.left.entries)
+            if (m.name == "readme.txt" || m.name == "README.TXT") readme = &m;
+        ASSERT_NE(readme, nullptr);
+        UnpackedMember member;
+        ASSERT_EQ(UnpackPanelMember(f.ctx, *readme, member), "");
+        UnpackedLineSource text(member);
+        EXPECT_EQ(text.Size(nullptr), readme->size);
+    }
     // An ARJ member cannot be unpacked here: said so, nothing made.
     std::filesystem::copy_file(TestDataDir() + "/archive/basic.arj", f.tmp / "src/basic.arj");
     f.Show("BASIC.ARJ");

@@ -46,8 +46,8 @@ TEST(EditorFile, LoadResults) {
 // with a message and the text stays as it was, so every save can be opened again.
 TEST(EditorFile, GrowthPastTheLimitsIsRefused) {
     const uint8_t kK = Ctrl('K'), kQ = Ctrl('Q');
-    const std::string tooLarge = "File too large.||An edited file holds at most|12 bytes.";
-    const std::string tooMany = "Too many lines.||An edited file holds at most|3 lines.";
+    const std::string tooLarge = "File too large.||An edited file holds at most 12 bytes.";
+    const std::string tooMany = "Too many lines.||An edited file holds at most 3 lines.";
     struct Case {
         const char* what;
         std::string text;
