@@ -40,6 +40,8 @@ struct Form::Field {
 
     bool changed = false;
     size_t cursor = 0, scroll = 0;
+    // The whole value is selected: the value the field offered, not yet edited.
+    bool selected = false;
 
     // A field that takes any character keeps, beside each byte of text (the
     // character's CP437 byte, '?' where there is none), the character itself
@@ -112,6 +114,13 @@ char SlotChar(char pc, uint8_t ch) {
 }
 
 bool IsPrintableKey(uint8_t key) { return key >= 32 && key < 127; }
+
+bool OffersSelection(FieldKind kind) {
+    return kind == FieldKind::Text || kind == FieldKind::Password || kind == FieldKind::Number;
+}
+
+// The focus colour turned over, its new background never blinking.
+uint8_t SwappedColour(uint8_t attr) { return static_cast<uint8_t>(((attr & 0x07) << 4) | (attr >> 4)); }
 
 bool ParseNumber(const std::string& s, long& out) {
     size_t i = 0;
@@ -325,6 +334,7 @@ void Form::SetText(int field, std::string_view value) {
             f.Assign(value);
             f.cursor = f.text.size();
             f.scroll = 0;
+            f.selected = false;
             KeepCursorVisible(f);
             break;
         case FieldKind::Picture:
@@ -374,6 +384,8 @@ void Form::SetChoice(int field, int choice) {
 
 bool Form::Changed(int field) const { return At(field).changed; }
 
+bool Form::Selected(int field) const { return At(field).selected; }
+
 int Form::ButtonForLetter(char c) const {
     if (!c) return -1;
     for (int i = 0; i < FieldCount(); ++i) {
@@ -389,13 +401,17 @@ void Form::SetFocus(int field) {
     if (field < 0 || field >= FieldCount()) return;
     const int old = focus_;
     focus_ = field;
+    if (old >= 0 && old < FieldCount()) At(old).selected = false;
     Field& f = At(field);
     if (f.kind == FieldKind::Picture) {
         f.cursor = 0;
         while (f.cursor < f.picture.size() && !IsSlot(f.picture[f.cursor])) ++f.cursor;
     } else {
-        // Editing starts at the end of what is there.
+        // Editing starts at the end of what is there, the value offered as a whole:
+        // the first character typed replaces it, a cursor key keeps it.
+        // A field that keeps the focus (a value refused where it stands) is being edited already.
         f.cursor = f.text.size();
+        f.selected = old != field && OffersSelection(f.kind) && !f.text.empty();
     }
     KeepCursorVisible(f);
     if (old >= 0 && old < FieldCount() && old != field) DrawField(old);
@@ -433,6 +449,7 @@ void Form::DrawField(int i) {
         case FieldKind::Text:
         case FieldKind::Number:
         case FieldKind::Password: {
+            size_t used = 0;  // cells the value takes
             if (f.anyCharacter) {
                 std::vector<TextCell> cells;
                 for (size_t k = f.scroll; k < f.text.size() && cells.size() < static_cast<size_t>(f.width); ++k) {
@@ -441,13 +458,20 @@ void Form::DrawField(int i) {
                     cells.push_back(TextCell{static_cast<uint8_t>(f.text[k]), uc, static_cast<uint32_t>(k), 1});
                     if (f.Cols(k) == 2) cells.push_back(TextCell{' ', kWideTail, static_cast<uint32_t>(k), 0});
                 }
+                used = std::min(cells.size(), static_cast<size_t>(f.width));
                 WriteCells(video_, f.col, f.row, cells, 0, static_cast<size_t>(f.width), attr);
-                break;
+            } else {
+                std::string shown =
+                    f.scroll < f.text.size() ? f.text.substr(f.scroll, static_cast<size_t>(f.width)) : "";
+                if (f.kind == FieldKind::Password) std::fill(shown.begin(), shown.end(), '*');
+                used = shown.size();
+                shown.resize(static_cast<size_t>(f.width), ' ');
+                video_.WriteText(f.col, f.row, shown, attr);
             }
-            std::string shown = f.scroll < f.text.size() ? f.text.substr(f.scroll, static_cast<size_t>(f.width)) : "";
-            if (f.kind == FieldKind::Password) std::fill(shown.begin(), shown.end(), '*');
-            shown.resize(static_cast<size_t>(f.width), ' ');
-            video_.WriteText(f.col, f.row, shown, attr);
+            if (focused && f.selected && used > 0) {
+                const uint8_t selected = colours_.fieldSelected ? colours_.fieldSelected : SwappedColour(attr);
+                video_.FillAttr(f.col, f.row, f.col + static_cast<int>(used) - 1, f.row, selected);
+            }
             break;
         }
         case FieldKind::Picture:
@@ -571,6 +595,16 @@ void Form::Commit() {
     }
 }
 
+void Form::ReplaceOffered(Field& f) {
+    if (!f.selected) return;
+    f.selected = false;
+    if (f.kind == FieldKind::Password) Wipe(f.text);
+    f.Clear();
+    f.cursor = 0;
+    f.scroll = 0;
+    f.changed = true;
+}
+
 bool Form::PutChar(Field& f, uint8_t ch, char32_t uc) {
     if (insert_ || f.cursor >= f.text.size()) {
         if (f.text.size() >= f.maxLength) {
@@ -589,6 +623,30 @@ bool Form::PutChar(Field& f, uint8_t ch, char32_t uc) {
 
 bool Form::TextKey(Field& f, uint8_t key) {
     std::string& t = f.text;
+    const bool offered = f.selected;
+    switch (key) {
+        case key::kLeft:
+        case key::kRight:
+        case key::kHome:
+        case key::kEnd:
+        case key::kCtrlLeft:
+        case key::kCtrlRight:
+            // The value is kept, to be edited from here.
+            f.selected = false;
+            break;
+        case key::kBackspace:
+        case key::kDel:
+            if (!offered) break;
+            f.selected = false;
+            if (f.kind == FieldKind::Password) Wipe(t);
+            f.Clear();
+            f.cursor = 0;
+            f.changed = true;
+            KeepCursorVisible(f);
+            return true;
+        default:
+            break;
+    }
     switch (key) {
         case key::kLeft:
             if (f.cursor > 0) --f.cursor;
@@ -624,6 +682,7 @@ bool Form::TextKey(Field& f, uint8_t key) {
             if (f.kind == FieldKind::Password) Wipe(t);
             f.Clear();
             f.cursor = 0;
+            f.selected = false;
             f.changed = true;
             break;
         case key::kIns:
@@ -633,11 +692,13 @@ bool Form::TextKey(Field& f, uint8_t key) {
             if (!IsPrintableKey(key)) return false;
             char c = static_cast<char>(key);
             if (f.kind == FieldKind::Number) {
-                const bool minus = c == '-' && f.min < 0 && f.cursor == 0 && (t.empty() || t[0] != '-');
+                const bool minus =
+                    c == '-' && f.min < 0 && (offered || (f.cursor == 0 && (t.empty() || t[0] != '-')));
                 // Not used here: the form may still take it as a hot letter.
                 if (!minus && (c < '0' || c > '9')) return false;
             }
             if (f.upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ReplaceOffered(f);
             return PutChar(f, static_cast<uint8_t>(c), 0);
         }
     }
@@ -706,6 +767,7 @@ bool Form::FieldKey(uint8_t key) {
     // both a box side and Home): it is only ever typed, into a field that takes it.
     if (const char32_t uc = input_.CharOf(key); uc >= 0x80) {
         if (!f.anyCharacter) return false;
+        ReplaceOffered(f);
         PutChar(f, key, uc);
         DrawField(focus_);
         return true;
@@ -805,6 +867,8 @@ bool Form::HandleClick(int col, int row, FormResult& result, bool& done) {
             const size_t at = static_cast<size_t>(col - f.col);
             if (IsSlot(f.picture[at])) f.cursor = at;
         } else {
+            // A click puts the cursor in the value: it is kept, to be edited there.
+            f.selected = false;
             f.cursor = f.scroll;
             for (size_t cells = 0; f.cursor < f.text.size(); ++f.cursor) {
                 cells += f.Cols(f.cursor);

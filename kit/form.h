@@ -36,6 +36,9 @@ enum class ButtonRole : uint8_t {
 struct FormColours {
     uint8_t field = 0x1F;        // an input field without the focus
     uint8_t fieldFocus = 0x70;   // the field being edited
+    // An offered value, selected until the first key decides its fate; 0: the
+    // focus colour with foreground and background swapped.
+    uint8_t fieldSelected = 0;
     uint8_t button = 0x70;       // button face
     uint8_t buttonHot = 0x74;    // its hot letter
     uint8_t buttonFocus = 0x1F;  // the highlighted button
@@ -128,6 +131,11 @@ public:
     int AddRadio(std::vector<std::pair<int, int>> marks, int choice, int* bound = nullptr);
     int AddButton(int col, int row, std::string_view label, const ButtonOptions& opt = {});
 
+    // A text, password or number field that receives the focus holding a value shows
+    // it selected: a typed character replaces it, Backspace, Del and Ctrl-Y clear it,
+    // and the cursor keys keep it, moving the cursor from its end.
+    bool Selected(int field) const;
+
     // Runs the form from the given field (or where the focus was left) until it ends.
     FormResult Run(int startField = -1);
 
@@ -167,6 +175,7 @@ private:
     bool FieldKey(uint8_t key);
     bool TextKey(Field& f, uint8_t key);
     bool PutChar(Field& f, uint8_t ch, char32_t uc);
+    void ReplaceOffered(Field& f);  // a selected value gives way to what is typed
     bool PictureKey(Field& f, uint8_t key);
     bool HandleClick(int col, int row, FormResult& result, bool& done);
     bool Press(int button, uint8_t key, FormResult& result, bool& done);

@@ -164,6 +164,14 @@ void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& ce
     }
 }
 
+void WriteCellsFitted(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t width,
+                      uint8_t attr) {
+    if (width == 0) return;
+    if (cells.size() <= width) return WriteCells(v, col, row, cells, 0, width, attr);
+    WriteCells(v, col, row, cells, 0, width - 1, attr);
+    v.Put(col + static_cast<int>(width) - 1, row, Cell{0xAF, attr});  // »
+}
+
 std::string_view WithoutCutSequence(std::string_view line) {
     for (size_t k = 1; k <= 3 && k <= line.size(); ++k) {
         const auto b = static_cast<uint8_t>(line[line.size() - k]);

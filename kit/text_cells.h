@@ -58,6 +58,11 @@ std::string ExpandTabsIn(std::string_view line, unsigned tabSize, TextEncoding e
 void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t from, size_t width,
                 uint8_t attr);
 
+// The cells in width cells at (col,row): padded with blanks, or, when there are
+// more, as many as fit before a "»" in the last cell (as long descriptions are cut).
+void WriteCellsFitted(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t width,
+                      uint8_t attr);
+
 // One character of a text being edited, at a byte offset: how it shows (its
 // CP437 byte, its override, 1 or 2 cells) and how many bytes it takes. In UTF-8
 // a byte that starts no valid sequence is a character of its own, and one the

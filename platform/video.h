@@ -27,7 +27,8 @@ struct Cell {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;
     // A Unicode character shown instead of ch (0: ch is shown as CP437). Only file
-    // contents use it; ch then holds the nearest CP437 byte for whoever reads bytes.
+    // contents and the real names shown beside aliases use it; ch then holds the
+    // nearest CP437 byte for whoever reads bytes.
     // A wide character fills its cell and the next one, which holds kWideTail.
     char32_t uc = 0;
     // Combining marks (accents and the like) drawn over the cell's character, in

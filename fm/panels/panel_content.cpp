@@ -9,6 +9,7 @@
 #include "fm/archive/zip_directory.h"
 #include "kit/text_cells.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_host_name.h"
 
 namespace wyn {
 
@@ -108,6 +109,8 @@ std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::str
     zipsSeen_.push_back(ZipSeen{*host, *version, maxLines, lines});
     return lines;
 }
+
+std::string DosPanelContent::HostName(const std::string& path) { return DifferingHostName(dos_, path); }
 
 std::vector<std::string> DosPanelContent::TextLines(const std::string& file, int maxLines,
                                                     const std::function<bool()>& stop) {

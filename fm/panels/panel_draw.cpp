@@ -77,6 +77,29 @@ std::string Count(int64_t n) {
     return s.substr(s.find_first_not_of(' ') == std::string::npos ? 0 : s.find_first_not_of(' '));
 }
 
+// The real name of a list panel's current entry when its DOS name is an alias;
+// "" for every other entry (archive members and ".." have none of their own).
+std::string CurrentHostName(PanelScreen& s, const Panel& p) {
+    const FileEntry* e = p.Current();
+    if (!e || p.mode == kPanelArchive || e->name == "..") return {};
+    return s.content.HostName(p.path + e->name);
+}
+
+// A host name in its own characters (the cells carry them beside their CP437
+// look), cut with "»" as a description is.
+void WriteHostName(PanelScreen& s, int col, int row, const std::string& host, uint8_t attr) {
+    WriteCellsFitted(s.video, col, row, DecodeCells(host, TextEncoding::Utf8), 28, attr);
+}
+
+// Row 2 of the Info panel, empty in its layout, names the other panel's current
+// entry when the list shows it under an alias.
+void DrawInfoHostName(PanelScreen& s, const Panel& p, const Panel& other) {
+    const uint8_t text = s.colours.Attr(Colour::DirectoryText);
+    const std::string host = other.IsListMode() ? CurrentHostName(s, other) : std::string();
+    if (host.empty()) s.video.WriteText(p.left + 2, 2, std::string(28, ' '), text);
+    else WriteHostName(s, p.left + 2, 2, host, text);
+}
+
 void ClearInner(PanelScreen& s, const Panel& p) {
     s.video.Fill(p.left + 1, 2, p.left + p.width - 2, p.height - 1, ' ', s.colours.Attr(Colour::DirectoryText));
 }
@@ -157,6 +180,7 @@ void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
     auto put = [&](int row, const std::string& label, const std::string& value) {
         s.video.WriteText(p.left + 2, row, label + RightIn(value, 15), text);
     };
+    DrawInfoHostName(s, p, other);
     put(3, " Drive Size: ", FormatK(total));
     put(4, " Free Space: ", FormatK(free));
     if (other.IsListMode()) {
@@ -235,10 +259,7 @@ std::string QuickViewLine(const std::string& raw) {
 void WriteQuickViewLine(VideoModel& v, int col, int row, const std::string& raw, TextEncoding enc, uint8_t attr) {
     if (enc == TextEncoding::Cp437) return v.WriteText(col, row, QuickViewLine(raw), attr);
     constexpr size_t kWidth = 29;
-    const std::vector<TextCell> cells = DecodeCells(ExpandTabsIn(raw, 8, enc, SIZE_MAX), enc);
-    if (cells.size() <= kWidth) return WriteCells(v, col, row, cells, 0, kWidth, attr);
-    WriteCells(v, col, row, cells, 0, kWidth - 1, attr);
-    v.Put(col + static_cast<int>(kWidth) - 1, row, 0xAF, attr);  // » as FitWithMark puts it
+    WriteCellsFitted(v, col, row, DecodeCells(ExpandTabsIn(raw, 8, enc, SIZE_MAX), enc), kWidth, attr);
 }
 
 void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int bottom) {
@@ -297,7 +318,11 @@ void DrawInfoLines(PanelScreen& s, const Panel& p) {
                                        : FormatEntryDate(date) + FormatEntryTime(static_cast<uint16_t>(e->time & 0xFFFF));
     const std::string line = when + " " + FormatAttributes(e->attr);
     s.video.WriteText(p.left + 2, b - 2, Pad(line, 28), text);
-    s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(e->description.value_or(""), 28), 28), text);
+    // Without a description of its own, an entry listed under an alias shows its real name there.
+    const std::string description = e->description.value_or("");
+    const std::string host = description.empty() ? CurrentHostName(s, p) : std::string();
+    if (!host.empty()) WriteHostName(s, p.left + 2, b - 1, host, text);
+    else s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(description, 28), 28), text);
 }
 
 void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther) {
@@ -311,6 +336,8 @@ void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const
     if (p.active) DrawInfoLines(s, p);
     if (quickViewPanel && quickViewOther && quickViewPanel->mode == kPanelQuickView && !(s.keyWaiting && s.keyWaiting()))
         DrawPanel(s, *quickViewPanel, *quickViewOther);
+    if (quickViewPanel && quickViewOther && quickViewPanel->mode == kPanelInfo)
+        DrawInfoHostName(s, *quickViewPanel, *quickViewOther);
 }
 
 void EmphasiseCursorLine(PanelScreen& s, const Panel& p) {

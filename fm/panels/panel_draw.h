@@ -37,6 +37,12 @@ public:
     // Raw text lines of a file (at most maxLines), empty when unreadable.
     virtual std::vector<std::string> TextLines(const std::string& file, int maxLines,
                                                const std::function<bool()>& stop) = 0;
+    // The host name of the entry a DOS path names when it is not its DOS name
+    // (an alias), for showing the user which file it is; "" otherwise.
+    virtual std::string HostName(const std::string& path) {
+        (void)path;
+        return {};
+    }
 };
 
 struct PanelScreen {
@@ -62,6 +68,7 @@ void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int b
 // One panel in its mode; other is the panel on the other side (Info, QuickView).
 void DrawPanel(PanelScreen& s, const Panel& p, const Panel& other);
 // The cursor highlight (active panel) or emphasis (inactive panel), with the information lines.
+// A QuickView or Info panel (quickViewPanel, describing quickViewOther) follows the cursor.
 void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther);
 void HideCursorLine(PanelScreen& s, const Panel& p);
 // The cursor line of a panel that is being made inactive, in the emphasis colour.

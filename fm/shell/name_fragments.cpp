@@ -3,6 +3,7 @@
 #include "fm/shell/associations.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_host_name.h"
 #include "platform/dos/dos_names.h"
 
 namespace wyn {
@@ -21,8 +22,6 @@ std::string WithSlash(std::string_view directory) {
     if (d.empty() || d.back() != '\\') d += '\\';
     return d;
 }
-
-bool IsAlias(const DosDirEntry& e) { return !e.hostName.empty() && HostTextFromCp437(e.name) != e.hostName; }
 
 }  // namespace
 
@@ -55,7 +54,7 @@ TemplateParts PartsOfDosName(std::string_view directory, std::string_view name) 
 TemplateParts PartsOfEntry(const Dos& dos, std::string_view directory, std::string_view dosName) {
     TemplateParts parts = PartsOfDosName(directory, dosName);
     DosDirEntry e;
-    if (dos.GetEntry(WithSlash(directory) + std::string(dosName), e) != kDosOk || !IsAlias(e)) return parts;
+    if (dos.GetEntry(WithSlash(directory) + std::string(dosName), e) != kDosOk || !HostNameDiffers(e)) return parts;
     // A host name with no exact CP437 form keeps its alias parts; the word check of
     // ExpandTemplateForEntry keeps them from naming another file.
     const std::optional<std::string> host = Cp437FromUtf8(e.hostName);
@@ -104,7 +103,7 @@ std::optional<std::string> ExpandTemplateForEntry(const Dos& dos, std::string_vi
             // A plain word is taken for a file when it is that file's alias: a word made with a
             // part of this name may only ever be this file's.
             DosDirEntry e;
-            if (dos.GetEntry(dir + word, e) == kDosOk && DosNamesEqual(word, e.name) && IsAlias(e) &&
+            if (dos.GetEntry(dir + word, e) == kDosOk && DosNamesEqual(word, e.name) && HostNameDiffers(e) &&
                 !(haveSelf && e.hostName == self.hostName))
                 return std::nullopt;
         }

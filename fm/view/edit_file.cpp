@@ -5,7 +5,9 @@
 #include "kit/editor/editor.h"
 #include "kit/window.h"
 #include "platform/ascii_case.h"
+#include "fm/view/status_host_name.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_host_name.h"
 
 namespace wyn {
 
@@ -98,6 +100,7 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
     const std::string path = ctx.dos.ExpandPath(dosPath);
     const std::string name = AsciiUpper(path);
     CreateIfMissing(ctx, path);
+    const std::string hostName = DifferingHostName(ctx.dos, path);
     EditorSettings settings;
     settings.helpTopic = kEditHelpTopic;
     Editor editor(ctx.input, settings);
@@ -124,6 +127,7 @@ void EditFile(EditContext& ctx, std::string_view dosPath) {
         std::string bottom = editor.Modified() ? "*" : " ";
         bottom += name + "     (" + std::to_string(editor.Text().FileLines()) + " lines)";
         video.WriteText(1, rows, Padded(bottom, 80), kEditStatusAttr);
+        ShowHostNameAfter(video, rows, bottom.size(), hostName, 80, kEditStatusAttr);
     };
     editor.Start(1, 2, 80, rows - 1);
     RunSession(ctx, editor, path, false, rows);

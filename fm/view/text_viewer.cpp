@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/line_search.h"
+#include "fm/view/status_host_name.h"
 
 namespace wyn {
 
@@ -56,8 +57,10 @@ void TextViewer::DrawStatus() {
     const int rows = v.Rows();
     lastShown_ = std::min(Top() + (rows - 3), TotalLines());
     std::string bottom = " " + file_->Name() + "   (" + std::to_string(TotalLines()) + " Lines)";
+    const size_t named = bottom.size();
     if (AutoScrolling()) bottom = Padded(bottom, 60) + "AUTO (" + std::to_string(AutoDelay()) + ")";
     v.WriteText(1, rows, Padded(bottom, 80), ctx_.statusColour);
+    ShowHostNameAfter(v, rows, named, hostName_, AutoScrolling() ? 59 : 80, ctx_.statusColour);
     const std::string lines = "Lines " + std::to_string(Top()) + "-" + std::to_string(lastShown_) + "   Column " +
                               std::to_string(FirstColumn());
     v.WriteText(30, 1, Padded(lines, 39), ctx_.statusColour);
@@ -101,7 +104,7 @@ int64_t TextViewer::FindLine(int64_t first, int64_t last, bool forward) {
     return (forward ? found <= last : found >= last) ? found : 0;
 }
 
-void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open) {
+void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open, std::string_view hostName) {
     Input& in = ctx.input;
     Console& console = in.host().console;
     VideoModel& v = console.Video();
@@ -125,6 +128,7 @@ void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& o
         ctx.dialogs.ShowMessage(LineFileErrorText(file->Error()) + "||Exiting viewer.");
     } else {
         TextViewer viewer(ctx, std::move(file));
+        viewer.SetHostName(std::string(hostName));
         viewer.GoHome();
         while (viewer.HandleKey() != key::kEsc) {
         }

@@ -17,6 +17,8 @@ public:
 
     // The window is columns 1..80, rows 2..(screen rows - 1).
     TextViewer(ViewerContext& ctx, std::unique_ptr<LineFile> file);
+    // The file's real name when it is shown under an alias: the status row shows it too.
+    void SetHostName(std::string host) { hostName_ = std::move(host); }
 
     std::string GetLine(int64_t n) override;
     void DrawStatus() override;
@@ -36,6 +38,7 @@ protected:
 private:
     std::unique_ptr<LineFile> file_;
     TextEncoding detected_;
+    std::string hostName_;
 };
 
 // TABs become spaces up to the next tab stop; the result keeps at most 255 characters (CP437).
@@ -44,8 +47,9 @@ std::string ExpandTabs(std::string_view line, unsigned tabSize);
 // Opens a file for the viewer with the given options (the abort poll among them).
 using LineFileOpener = std::function<std::unique_ptr<LineFile>(const LineFileOptions&)>;
 
-// Runs the text viewer over the file that open() gives, named name, until the user
-// leaves it; the screen is cleared afterwards and the caller draws its own again.
-void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open);
+// Runs the text viewer over the file that open() gives, named name (and, when it is
+// an alias, hostName), until the user leaves it; the screen is cleared afterwards and
+// the caller draws its own again.
+void ViewText(ViewerContext& ctx, std::string_view name, const LineFileOpener& open, std::string_view hostName = {});
 
 }  // namespace wyn

@@ -290,7 +290,10 @@ std::optional<std::string> Dos::DosPathOf(std::string_view hostPath) const {
     const auto at = impl_->map.Locate(hostPath);
     if (!at) return std::nullopt;
     const DriveMap::Drive* d = impl_->map.Find(at->first);
-    return JoinDosPath(d->letter, impl_->DosNamesBelow(d->root, at->second));
+    // Its directories in capitals, as ExpandPath gives them; the name keeps its case.
+    std::vector<std::string> names = impl_->DosNamesBelow(d->root, at->second);
+    for (size_t i = 0; i + 1 < names.size(); ++i) names[i] = DosUpper(names[i]);
+    return JoinDosPath(d->letter, names);
 }
 
 std::optional<std::string> Dos::ReachHostDir(std::string_view hostDir) {

@@ -13,7 +13,9 @@ char32_t UnicodeFromCp437(uint8_t b) { return b < 0x80 ? b : Cp437ToUnicode(b); 
 std::optional<uint8_t> Cp437FromUnicode(char32_t c) {
     if (c < 0x80) return static_cast<uint8_t>(c);
     const uint8_t b = UnicodeToCp437(c);
-    if (b < 0x80) return std::nullopt;  // '?' for "none", or the glyph of a control code
+    // '?' for "none", the glyph of a control code, or a look-alike: a name shown under a
+    // letter it does not have would name another file when typed back.
+    if (b < 0x80 || UnicodeFromCp437(b) != c) return std::nullopt;
     return b;
 }
 

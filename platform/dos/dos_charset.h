@@ -10,7 +10,8 @@ namespace wyn {
 
 // The Unicode code point of a CP437 byte (00h-7Fh as ASCII, the classic glyphs above).
 char32_t UnicodeFromCp437(uint8_t b);
-// The CP437 byte of a code point, when the code page has one (ASCII maps to itself).
+// The CP437 byte of a code point, when the code page has exactly that character (ASCII maps
+// to itself; look-alikes such as Greek beta for sharp s have none).
 std::optional<uint8_t> Cp437FromUnicode(char32_t c);
 
 // CP437 bytes -> UTF-8 for host names and text (ASCII, control characters included, as it is).

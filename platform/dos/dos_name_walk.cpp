@@ -113,7 +113,8 @@ struct Walker {
                 if (!sub.Valid()) continue;  // unreadable: passed over
             }
             if (!subStat) subStat = fstat(sub.Get(), &st) == 0;
-            if (subStat && st.st_dev == dev) Walk(sub.Get(), dev, dosDir + names[i].dos + "\\", depth + 1);
+            // DOS paths are shown in capitals, whatever the host's letter case.
+            if (subStat && st.st_dev == dev) Walk(sub.Get(), dev, dosDir + DosUpper(names[i].dos) + "\\", depth + 1);
         }
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_walk.h"
 
+#include "platform/dos/dos_names.h"
+
 namespace wyn {
 namespace {
 
@@ -32,7 +34,8 @@ struct Walker {
             const bool descend = (e.attr & kAttrDirectory) && !e.symlink && !e.mountPoint &&
                                  step == WalkStep::Continue && depth < kMaxDepth;
             if (!descend) continue;
-            Walk(we.path, depth + 1);
+            // DOS paths are in capitals, whatever the host's letter case.
+            Walk(prefix + DosUpper(e.name), depth + 1);
             if (stopped) return;
             we.afterContents = true;
             if (visit(we) == WalkStep::Stop) {

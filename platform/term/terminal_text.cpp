@@ -1,5 +1,6 @@
 #include "platform/term/terminal_text.h"
 
+#include "platform/cp437.h"
 #include "platform/dos/dos_charset.h"
 
 namespace wyn {
@@ -65,8 +66,9 @@ std::string TerminalTextFilter::Feed(std::string_view bytes) {
             ++i;
             continue;
         }
-        const auto cp = Cp437FromUnicode(c);
-        out += cp ? static_cast<char>(*cp) : '?';
+        // Text to read, not a name: a look-alike (Greek beta as sharp s) beats a '?'.
+        const uint8_t cp = UnicodeToCp437(c);
+        out += cp >= 0x80 ? static_cast<char>(cp) : '?';
         i += n;
     }
     return out;

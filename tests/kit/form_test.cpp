@@ -46,13 +46,13 @@ TEST_F(FormTest, TextFieldEditingKeys) {
         std::string expect;
         size_t beeps;
     } cases[] = {
-        {"append", "abc", {}, "de", "abcde", 0},
+        {"append after End", "abc", {k::kEnd}, "de", "abcde", 0},
         {"insert at home", "abc", {k::kHome}, "X", "Xabc", 0},
         {"overwrite after Ins", "abc", {k::kHome, k::kIns}, "XY", "XYc", 0},
-        {"backspace and del", "abcdef", {k::kBackspace, k::kHome, k::kDel}, "", "bcde", 0},
+        {"backspace and del", "abcdef", {k::kEnd, k::kBackspace, k::kHome, k::kDel}, "", "bcde", 0},
         {"ctrl-y empties", "abcdef", {kCtrlY}, "z", "z", 0},
         {"word left", "one two", {k::kCtrlLeft}, "X", "one Xtwo", 0},
-        {"refused past max", "12345678", {}, "9ab", "123456789", 2},
+        {"refused past max", "12345678", {k::kEnd}, "9ab", "123456789", 2},
         {"left at start stays", "ab", {k::kHome, k::kLeft, k::kLeft}, "X", "Xab", 0},
     };
     for (const Case& c : cases) {
@@ -69,6 +69,102 @@ TEST_F(FormTest, TextFieldEditingKeys) {
         EXPECT_EQ(value, c.expect) << c.name;
         EXPECT_EQ(host.console.Beeps().size(), c.beeps) << c.name;
     }
+}
+
+// A field that opens with a value offers it selected: the first typed character
+// replaces it, Backspace and Del clear it, a cursor key keeps it for editing.
+// A field that opens empty types as always.
+TEST_F(FormTest, AnOfferedValueIsSelectedUntilTheFirstKey) {
+    enum class Kind { Text, Upper, Number, Password, AnyCharacter };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string start;
+        std::vector<uint8_t> keys;
+        std::string typed;  // UTF-8 for the any-character field
+        std::string expect;
+    } cases[] = {
+        {"a typed character replaces", Kind::Text, "C:\\OUT\\NEW.ZIP", {}, "new2.zip", "new2.zip"},
+        {"a wildcard replaces", Kind::Text, "*.*", {}, "*.dat", "*.dat"},
+        {"backspace clears", Kind::Text, "*.*", {k::kBackspace}, "", ""},
+        {"del clears", Kind::Text, "*.*", {k::kDel}, "", ""},
+        {"backspace clears, then typing", Kind::Text, "abc", {k::kBackspace}, "x", "x"},
+        {"ctrl-y clears", Kind::Text, "abc", {kCtrlY}, "x", "x"},
+        {"end keeps it and appends", Kind::Text, "foo", {k::kEnd}, "beta", "foobeta"},
+        {"home keeps it and inserts", Kind::Text, "abc", {k::kHome}, "X", "Xabc"},
+        {"left keeps it", Kind::Text, "abc", {k::kLeft}, "X", "abXc"},
+        {"right keeps it", Kind::Text, "abc", {k::kRight}, "X", "abcX"},
+        {"left then backspace deletes one", Kind::Text, "abc", {k::kLeft, k::kBackspace}, "", "ac"},
+        {"home then del deletes one", Kind::Text, "abc", {k::kHome, k::kDel}, "", "bc"},
+        {"insert toggle keeps it", Kind::Text, "abc", {k::kIns}, "x", "x"},
+        {"only the first key replaces", Kind::Text, "abc", {}, "xy", "xy"},
+        {"an empty field types as before", Kind::Text, "", {}, "ab", "ab"},
+        {"capitals", Kind::Upper, "C:\\OUT", {}, "d:\\in", "D:\\IN"},
+        {"a digit replaces a number", Kind::Number, "150", {}, "7", "7"},
+        {"a letter leaves a number as it is", Kind::Number, "150", {}, "x", "150"},
+        {"a minus replaces a number", Kind::Number, "150", {}, "-3", "-3"},
+        {"end keeps a number", Kind::Number, "15", {k::kEnd}, "0", "150"},
+        {"a password is replaced", Kind::Password, "old", {}, "new", "new"},
+        {"a wide character replaces", Kind::AnyCharacter, "foo", {}, "\u6f22", "\u6f22"},
+        {"end keeps a UTF-8 value", Kind::AnyCharacter, "\u00e9", {k::kEnd}, "\u20ac", "\u00e9\u20ac"},
+    };
+    for (const Case& c : cases) {
+        KitHost host;
+        Form f(host.input);
+        TextFieldOptions opt{20, 30};
+        opt.upper = c.kind == Kind::Upper;
+        opt.anyCharacter = c.kind == Kind::AnyCharacter;
+        if (c.kind == Kind::Number) f.AddNumber(1, 1, 4, std::stol(c.start), -99, 9999);
+        else if (c.kind == Kind::Password) f.AddPassword(1, 1, c.start, opt);
+        else f.AddText(1, 1, c.start, opt);
+        EXPECT_FALSE(f.Selected(0)) << c.name << ": nothing is selected before the field has the focus";
+        for (uint8_t key : c.keys) host.Key(key);
+        test::PushTyped(host.console, c.typed);
+        host.Key(k::kEnter);
+        EXPECT_TRUE(f.Run().accepted) << c.name;
+        EXPECT_EQ(f.Text(0), c.expect) << c.name;
+    }
+}
+
+TEST_F(FormTest, ASelectedValueShowsInTheSwappedFocusColour) {
+    Form f(h.input);
+    f.SetColours(FormColours{0x30, 0x0E});
+    f.AddText(10, 5, "*.*", TextFieldOptions{6, 12});
+    f.AddText(10, 6, "", TextFieldOptions{6, 12});
+    f.AddText(10, 7, "abc", TextFieldOptions{6, 12});
+    h.CaptureWhenIdle();
+    f.Run();
+    EXPECT_TRUE(f.Selected(0));
+    EXPECT_EQ(h.SeenAt(10, 5), (Cell{'*', 0x60}));
+    EXPECT_EQ(h.SeenAt(12, 5), (Cell{'*', 0x60}));
+    EXPECT_EQ(h.SeenAt(13, 5), (Cell{' ', 0x0E})) << "the rest of the field in the focus colour";
+    EXPECT_EQ(h.SeenAt(10, 7), (Cell{'a', 0x30})) << "a field without the focus shows no selection";
+
+    // Leaving the field ends its selection; coming back offers the value again.
+    KitHost host;
+    Form g(host.input);
+    FormColours colours{0x30, 0x0E};
+    colours.fieldSelected = 0x2F;
+    g.SetColours(colours);
+    g.AddText(10, 5, "*.*", TextFieldOptions{6, 12});
+    g.AddText(10, 7, "abc", TextFieldOptions{6, 12});
+    host.Keys({k::kEnd, k::kTab});
+    host.CaptureWhenIdle();
+    g.Run();
+    EXPECT_FALSE(g.Selected(0));
+    EXPECT_TRUE(g.Selected(1));
+    EXPECT_EQ(host.SeenAt(10, 5), (Cell{'*', 0x30}));
+    EXPECT_EQ(host.SeenAt(10, 7), (Cell{'a', 0x2F})) << "the caller's selection colour";
+
+    KitHost again;
+    Form r(again.input);
+    r.AddText(10, 5, "*.*", TextFieldOptions{6, 12});
+    r.AddText(10, 7, "abc", TextFieldOptions{6, 12});
+    again.Keys({k::kTab, k::kShiftTab});
+    again.Type("x");
+    again.Key(k::kEnter);
+    EXPECT_TRUE(r.Run().accepted);
+    EXPECT_EQ(r.Text(0), "x");
 }
 
 TEST_F(FormTest, AFullFieldShowsAllItHolds) {
@@ -124,7 +220,7 @@ TEST_F(FormTest, ALongValueIsNeverCutShort) {
         std::string value = longValue;
         Form f(host.input);
         f.AddText(1, 3, value, TextFieldOptions{40, 40}, &value);
-        host.Keys({k::kBackspace});
+        host.Keys({k::kEnd, k::kBackspace});
         host.Type("c");
         host.Key(k::kEnter);
         EXPECT_TRUE(f.Run().accepted);
@@ -165,12 +261,12 @@ TEST_F(FormTest, AnyCharacterFieldTakesWhatCp437Lacks) {
         std::string expect;
     } cases[] = {
         {"a UTF-8 value comes back as it went in", "caf\u00e9 \u201cq\u201d\t", {}, "", "caf\u00e9 \u201cq\u201d\t"},
-        {"typed at the end", "\u20ac", {}, "\U0001f600!", "\u20ac\U0001f600!"},
-        {"backspace takes a whole character", "a\u6f22", {k::kBackspace}, "", "a"},
+        {"typed at the end", "\u20ac", {k::kEnd}, "\U0001f600!", "\u20ac\U0001f600!"},
+        {"backspace takes a whole character", "a\u6f22", {k::kEnd, k::kBackspace}, "", "a"},
         {"del and overwrite, one character each", "\u6f22\u5b57x", {k::kHome, k::kDel, k::kIns}, "\u20acy",
          "\u20acy"},
         {"ctrl-y empties", "\u6f22", {kCtrlY}, "\u00e9", "\u00e9"},
-        {"length counts characters", "\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22", {}, "\u6f22\u6f22\u6f22",
+        {"length counts characters", "\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22", {k::kEnd}, "\u6f22\u6f22\u6f22",
          "\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22\u6f22"},
     };
     for (const Case& c : cases) {
@@ -234,6 +330,7 @@ TEST_F(FormTest, PlainFieldsRefuseCharactersBeyondAscii) {
     b.action = [&](Form&) { pressed = true; };
     f.AddButton(1, 3, "Test", b);
     // The euro sign comes as '?'; "ö" as 94h, Alt-T's code; "à" as 85h, the left button's.
+    h.Key(k::kEnd);
     test::PushTyped(h.console, "\u20ac\u00f6\u00e0c");
     h.Key(k::kEnter);
     EXPECT_TRUE(f.Run().accepted);

@@ -55,7 +55,7 @@ std::vector<DialogCase> Cases() {
          {{7, {0}}, {8, Str("C:\\OUT\\FILES")}}},
         {"UnzipEscDiscards", 106, Seq({"<Tab>", "x", "<Esc>"}), {}},
         // Archivers.
-        {"ArjAddAndRam", 202, Seq({" -y", "<Tab>*11", "<CtrlY>", "640", "<AltO>"}),
+        {"ArjAddAndRam", 202, Seq({"<End>", " -y", "<Tab>*11", "<CtrlY>", "640", "<AltO>"}),
          {{kArj, Str("arj a -y")}, {kArj + 940, {0x80, 0x02}}}},
         {"LzhBestModifier", 203, Seq({"<Tab>*7", "-m5", "<AltO>"}), {{kLzh + 896, Str("-m5")}}},
         {"ZipRam641Refused", 204, Seq({"<Tab>*11", "<CtrlY>", "641", "<AltO>", "<Esc>"}), {}, true},
@@ -128,9 +128,9 @@ TEST(SetupWynDialogs, LongStoredValuesSurviveUntouched) {
     const std::string longCommand(100, 'x');
     f.app->Working().Archivers[kArchiverArc].commands[ArchiverEntry::kDelete] = longCommand;
     f.app->Working().FunctionKey(6, kKeyWithShift)->externalCommand = std::string(127, 'e');
-    f.Keys(Seq({"<Tab>", "q", "<AltO>"}));
+    f.Keys(Seq({"<Tab>", "<End>", "q", "<AltO>"}));
     f.app->HandleCommand(201);
-    f.Keys(Seq({"<ShiftF2>", "Z", "<AltO>", "<Enter>"}));
+    f.Keys(Seq({"<ShiftF2>", "<End>", "Z", "<AltO>", "<Enter>"}));
     f.app->HandleCommand(105);
     const ConfigRecord& w = f.app->Working();
     EXPECT_EQ(w.Archivers[kArchiverArc].commands[ArchiverEntry::kAddDirs], "pkpak -rq");

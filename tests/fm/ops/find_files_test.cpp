@@ -195,6 +195,15 @@ TEST_F(FindTest, TheChosenLinePutsThePanelOnTheFile) {
     EXPECT_EQ(result.locate, "");
 }
 
+TEST_F(FindTest, DirectoriesInSmallLettersAreListedAndEnteredInCapitals) {
+    tmp.MakeDir("proj/src");
+    tmp.WriteFile("proj/src/lib.rs", "");
+    const Lines all = Find(Request("lib.rs"), 0);
+    EXPECT_EQ(all, Lines{"lib.rs       in C:\\PROJ\\SRC\\"});
+    EXPECT_EQ(left.path, "C:\\PROJ\\SRC\\");
+    EXPECT_EQ(result.locate, "lib.rs");
+}
+
 TEST_F(FindTest, AHostDirectoryWithInInItsNameIsReachedByItsDosName) {
     tmp.MakeDir("notes in here");
     tmp.WriteFile("notes in here/x.txt", "");

@@ -78,7 +78,8 @@ TEST_F(DosFs, DrivesCurrentDirectoriesAndStartUpMapping) {
     EXPECT_EQ(static_cast<uint64_t>(ds.bytesPerSector) * ds.sectorsPerCluster * ds.freeClusters, ds.freeBytes);
 
     EXPECT_EQ(dos->HostPath("C:\\PROJECTS\\LONGDI~1\\DEEP"), tmp / "c/Projects/long directory name/deep");
-    EXPECT_EQ(dos->DosPathOf(tmp / "c/Projects/long directory name"), "C:\\Projects\\LONGDI~1");
+    EXPECT_EQ(dos->DosPathOf(tmp / "c/Projects/long directory name"), "C:\\PROJECTS\\LONGDI~1") << "in capitals";
+    EXPECT_EQ(dos->DosPathOf(tmp / "c/Projects/x.txt"), "C:\\PROJECTS\\x.txt") << "a name keeps its case";
 }
 
 TEST(DosDrives, EnvironmentMapAndHomeWithoutHomeVariable) {
@@ -434,8 +435,9 @@ TEST_F(DosFs, WalkerNeverFollowsLinksIntoDirectories) {
     });
     EXPECT_EQ(rc, kDosOk);
     const std::vector<std::string> want = {
-        "C:\\TREE\\a",         "C:\\TREE\\a\\b",      "C:\\TREE\\a\\b\\leaf.txt", "after C:\\TREE\\a\\b",
-        "C:\\TREE\\a\\link (link)", "after C:\\TREE\\a", "C:\\TREE\\top.txt"};
+        // Each directory the walk goes into is in capitals in the paths below it.
+        "C:\\TREE\\a",         "C:\\TREE\\A\\b",      "C:\\TREE\\A\\B\\leaf.txt", "after C:\\TREE\\A\\b",
+        "C:\\TREE\\A\\link (link)", "after C:\\TREE\\a", "C:\\TREE\\top.txt"};
     EXPECT_EQ(visits, want);
     // Deleting the link removes the link only.
     EXPECT_EQ(dos->Delete("C:\\TREE\\A\\LINK"), kDosOk);
@@ -461,7 +463,7 @@ TEST(DosWalk, DoesNotCrossIntoAnotherFileSystem) {
             sawProc = true;
             EXPECT_TRUE(w.entry.mountPoint);
         }
-        if (w.path.rfind("Z:\\proc\\", 0) == 0) enteredProc = true;
+        if (w.path.rfind("Z:\\PROC\\", 0) == 0) enteredProc = true;
         // Only the top level is needed here.
         return w.depth == 0 && w.entry.hostName == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
     });

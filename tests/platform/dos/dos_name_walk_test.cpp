@@ -47,7 +47,7 @@ TEST(DosNameWalk, GivesTheNamesTheFullWalkGives) {
     });
     Names names = NameWalk(dos, "C:\\TREE");
     EXPECT_EQ(names, full);
-    EXPECT_NE(std::find(names.begin(), names.end(), "C:\\TREE\\a\\link <dir>"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "C:\\TREE\\A\\link <dir>"), names.end());
     for (const std::string& n : names) EXPECT_EQ(n.find("secret"), std::string::npos) << n;
 
     EXPECT_EQ(NameWalk(dos, "C:\\TREE", WalkStep::SkipDir),
@@ -119,7 +119,7 @@ TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
     bool sawProc = false, enteredProc = false;
     WalkDosNames(dos, "Z:\\", [&](const DosNameEntry& e) {
         if (e.dir == "Z:\\" && e.name == "proc") sawProc = true;
-        if (e.dir.rfind("Z:\\proc\\", 0) == 0) enteredProc = true;
+        if (e.dir.rfind("Z:\\PROC\\", 0) == 0) enteredProc = true;
         return e.dir == "Z:\\" && e.name == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
     });
     EXPECT_TRUE(sawProc);

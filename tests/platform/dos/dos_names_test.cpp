@@ -47,6 +47,52 @@ TEST(DosNameTable, GivesEachHostNameItsNameOrAStableAlias) {
     }
 }
 
+// A name stands for itself only when every character is exactly in the code page; a
+// look-alike (o with stroke shown as phi, beta as sharp s) would show a name the file does
+// not have, so such names get aliases, and the names that were valid keep theirs.
+TEST(DosNameTable, OnlyExactCodePageNamesStandForThemselves) {
+    const DosNameTable t({
+        "\xC3\xB8.txt",                         // o with stroke
+        "\xCE\xB2.txt",                         // Greek beta
+        "\xCE\xBC.txt",                         // Greek mu
+        "\xE2\x88\x85.txt",                     // empty set
+        "\xC3\x86r\xC3\xB8.txt",                 // AE, r, o with stroke
+        "\xE6\x97\xA5\xE6\x9C\xAC.txt",         // CJK
+        "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt",  // Cyrillic
+        "a very long file name.text",
+        "a b.txt",
+        "\xC3\x9F.txt",                         // sharp s: in the code page
+        "\xC3\x86r.txt",                         // AE: in the code page
+        "caf\xC3\xA9.txt",
+        "readme.txt",
+        "longfilename.txt",
+    });
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"\xC3\xB8.txt", "_~1.TXT"},
+        {"\xCE\xB2.txt", "_~2.TXT"},
+        {"\xCE\xBC.txt", "_~3.TXT"},
+        {"\xE2\x88\x85.txt", "_~4.TXT"},
+        {"\xC3\x86r\xC3\xB8.txt", "\x92R_~1.TXT"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "__~1.TXT"},
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt", "______~1.TXT"},
+        {"a very long file name.text", "AVERYL~1.TEX"},
+        {"a b.txt", "AB~1.TXT"},
+        {"\xC3\x9F.txt", "\xE1.txt"},
+        {"\xC3\x86r.txt", "\x92r.txt"},
+        {"caf\xC3\xA9.txt", "caf\x82.txt"},
+        {"readme.txt", "readme.txt"},
+        {"longfilename.txt", "LONGFI~1.TXT"},
+    };
+    for (const auto& [host, dos] : expected) {
+        const DosNameTable::Entry* e = t.FindHost(host);
+        ASSERT_NE(e, nullptr) << host;
+        EXPECT_EQ(e->dos, dos) << "host name " << host;
+    }
+    // The alias resolves back; the look-alike spelling names nothing.
+    EXPECT_EQ(t.Lookup("_~1.TXT")->host, "\xC3\xB8.txt");
+    EXPECT_EQ(t.Lookup("\xED.txt"), nullptr);
+}
+
 TEST(DosNameTable, WidensTheNumberWhenTheTailGrows) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("longname" + std::string(1, static_cast<char>('a' + i)) + ".doc");
