@@ -83,6 +83,8 @@ ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limi
         m.compressedSize = plain ? m.size : static_cast<int64_t>(static_cast<long double>(m.size) * share + 0.5L);
     }
     AliasMemberPaths(listing.members);
+    // The archive's own root ("./" in a tar, "." on a disc image) is no member to list.
+    std::erase_if(listing.members, [](const ArchiveMember& m) { return m.aliasedPath->empty(); });
     return listing;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <unordered_map>
 
@@ -76,27 +77,21 @@ private:
 };
 
 // A private name beside the target, made new; -1 with errno set when none could be made.
-int CreateTemp(int dir, std::string& name, std::mt19937_64& random) {
+int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode) {
     for (int tries = 0; tries < 100; ++tries) {
         char buf[32];
         std::snprintf(buf, sizeof buf, ".wyn-%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
         name = buf;
-        const int fd = openat(dir, buf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = openat(dir, buf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-mode_t CurrentUmask() {
-    const mode_t m = umask(022);
-    umask(m);
-    return m;
-}
-
 class Extraction {
 public:
     Extraction(HostArchiveReader& reader, int root, ExtractHooks& hooks)
-        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()), umask_(CurrentUmask()) {}
+        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()) {}
 
     // kDosOk, kSkipped, a DOS code or a refusal; stopped_ when the hooks said so.
     int Member(const HostArchiveEntry& e, const std::vector<std::string>& levels, const std::string& shown) {
@@ -106,6 +101,7 @@ public:
         const int dir = tree_.Open(levels, levels.size() - 1, err);
         if (dir < 0) return err;
         const std::string& name = levels.back();
+        if (e.type == HostArchiveEntry::Type::File) return File(dir, name, e, levels, shown);
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return kDosAccessDenied;
@@ -122,8 +118,6 @@ public:
             const int toDir = tree_.Open(*to, to->size() - 1, err);
             if (toDir < 0) return err;
             rc = MakeName(temp, [&](const char* t) { return linkat(toDir, to->back().c_str(), dir, t, 0); });
-        } else {
-            rc = WriteData(dir, temp, e, exists, shown);
         }
         if (rc != kDosOk) return rc;
         if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
@@ -155,12 +149,19 @@ private:
         return kDosAccessDenied;
     }
 
-    int WriteData(int dir, std::string& temp, const HostArchiveEntry& e, bool replacing, const std::string& shown) {
+    // A file: its data goes to a private name first, which then takes the member's name
+    // when nothing has it; what is there is replaced only when the user says so, and
+    // only by data that reached the disk.
+    int File(int dir, const std::string& name, const HostArchiveEntry& e, const std::vector<std::string>& levels,
+             const std::string& shown) {
         if (hooks_.begin && !hooks_.begin(shown, e.size)) {
             stopped_ = true;
             return kSkipped;
         }
-        UniqueFd fd(CreateTemp(dir, temp, random_));
+        std::string temp;
+        // The member's permission bits (less the umask), never a set-user or set-group bit.
+        const mode_t mode = (e.mode & 0777) != 0 ? static_cast<mode_t>(e.mode & 0777) : 0666;
+        UniqueFd fd(CreateTemp(dir, temp, random_, mode));
         if (!fd.Valid()) return DosCodeFromErrno(errno);
         auto fail = [&](int code) {
             fd.Reset();
@@ -182,15 +183,35 @@ private:
                 return fail(kSkipped);
             }
         }
-        // Only the permission bits: no set-user or set-group bits come from an archive.
-        if (fchmod(fd.Get(), static_cast<mode_t>(e.mode & 0777) & ~umask_) != 0) return fail(DosCodeFromErrno(errno));
         const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
         if (futimens(fd.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
-        if (replacing && fsync(fd.Get()) != 0) return fail(DosCodeFromErrno(errno));
+        // The usual case, a new name, in one step that never replaces anything.
+        if (renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
+            if (const int err = fd.Reset(); err != 0) {
+                unlinkat(dir, name.c_str(), 0);
+                return DosCodeFromErrno(err);
+            }
+            extracted_.insert(Joined(levels, levels.size()));
+            return kDosOk;
+        }
+        // Something has the name (or the file system cannot say so in one step).
+        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return fail(DosCodeFromErrno(errno));
+        struct stat st;
+        const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists && S_ISDIR(st.st_mode)) return fail(kDosAccessDenied);
+        if (exists && !(hooks_.replace && hooks_.replace(shown))) return fail(kSkipped);
+        if (exists && fsync(fd.Get()) != 0) return fail(DosCodeFromErrno(errno));
         if (const int err = fd.Reset(); err != 0) {
             unlinkat(dir, temp.c_str(), 0);
             return DosCodeFromErrno(err);
         }
+        if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+            const int rc = DosCodeFromErrno(errno);
+            unlinkat(dir, temp.c_str(), 0);
+            return rc;
+        }
+        if (exists && fsync(dir) != 0) return DosCodeFromErrno(errno);
+        extracted_.insert(Joined(levels, levels.size()));
         return kDosOk;
     }
 
@@ -198,7 +219,6 @@ private:
     DirTree tree_;
     ExtractHooks& hooks_;
     std::mt19937_64 random_;
-    mode_t umask_;
     std::vector<char> block_;
     std::unordered_set<std::string> extracted_;  // member paths made by this extraction
     bool stopped_ = false;

@@ -114,7 +114,7 @@ OpResult ViewArchiveMember(OpContext& ctx, OpScreen& screen, const FileEntry& e)
     } else {
         ViewText(viewer, member.shownName, [&](const LineFileOptions& options) {
             return LineFile::Open(std::make_unique<UnpackedLineSource>(member), member.shownName, options);
-        });
+        }, e.hostName.value_or(""));
     }
     black.Close();
     return Refresh(kRefreshPrompt);

@@ -77,11 +77,12 @@ std::string Count(int64_t n) {
     return s.substr(s.find_first_not_of(' ') == std::string::npos ? 0 : s.find_first_not_of(' '));
 }
 
-// The real name of a list panel's current entry when its DOS name is an alias;
-// "" for every other entry (archive members and ".." have none of their own).
+// The real name of a list panel's current entry when its DOS name is an alias
+// (an archive member's stored name); "" for every other entry and "..".
 std::string CurrentHostName(PanelScreen& s, const Panel& p) {
     const FileEntry* e = p.Current();
-    if (!e || p.mode == kPanelArchive || e->name == "..") return {};
+    if (e && p.mode == kPanelArchive) return e->hostName.value_or("");
+    if (!e || e->name == "..") return {};
     return s.content.HostName(p.path + e->name);
 }
 

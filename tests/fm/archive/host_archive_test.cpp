@@ -130,8 +130,9 @@ TEST(HostArchive, ListsWhatTheToolListsAndNamesTheArchiver) {
         for (const std::string& n : RunLines("cd '" + t.dir.path() + "' && " + list))
             if (!Plain(n).empty()) expected.insert(Plain(n));
         EXPECT_EQ(StoredNames(l), expected);
-        // Sizes as the files have them; a directory is one.
+        // Sizes as the files have them; a directory is one; the root is no member.
         for (const ArchiveMember& m : l.members) {
+            EXPECT_NE(m.DosPath(), "") << m.storedName;
             const std::string name = Plain(m.storedName);
             if (name == "docs/deeper/data.bin") { EXPECT_EQ(m.size, 70000); }
             if (name == "readme.txt") { EXPECT_EQ(m.size, 8); }
