@@ -1,23 +1,44 @@
-// Reading and drawing a full panel: a directory of 1500 files (with a
+// Reading and drawing a full panel. A directory of 1500 files (with a
 // DESCRIPT.ION naming a fifth of them) read through the DOS layer, sorted by
-// name, and both panels drawn on a headless 25-row screen. The directory is
-// written once into the temporary directory.
+// name, and both panels drawn on a headless 25-row screen; and the same work in
+// a directory of 100,000 files, where the panel holds every entry:
+//   ReadPanel/N      the directory read and sorted by name into a panel (a fresh
+//                    DOS layer each time: nothing known about the directory);
+//   Resort/N/key     the re-read a sort change makes, by each key (1 name,
+//                    2 extension, 3 date & time, 4 size), with the DOS layer's
+//                    names known as they are after the first read;
+//   SortOnly/N/key   the sort engine alone over the N entries already read;
+//   Key/N/k          one key as the main loop handles it, the Info panel on
+//                    the other side: k 0 Down (the list scrolls a line at the
+//                    bottom), 1 PgDn, 2 End/Home in turn, 3 Ins (selects,
+//                    moves down and redraws both panels, totals included).
+// The goal for Key is a cost independent of N (100,000 within 1.2x of 1,500).
+// The directories are written once into the temporary directory.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
+#include "fm/panels/panel_ops.h"
 #include "fm/panels/panel_reader.h"
+#include "fm/panels/sort_engine.h"
+#include "fm/panels/sort_keys.h"
 #include "kit/input.h"
 #include "platform/dos/dos.h"
 #include "platform/headless_console.h"
@@ -25,6 +46,7 @@
 namespace {
 
 constexpr int kFiles = 1500;
+constexpr int kSmall = 1500, kHuge = 100000;
 
 class Fixture {
 public:
@@ -41,6 +63,25 @@ public:
             if (i % 5 == 0) descriptions += std::string(name) + " Description of file " + std::to_string(i) + "\r\n";
         }
         std::ofstream(root_ + "/BIG/descript.ion") << descriptions;
+        // Sizes and times differ from the name order, so every key has work to do.
+        for (int n : {kSmall, kHuge}) {
+            const std::string dir = root_ + "/N" + std::to_string(n);
+            std::filesystem::create_directories(dir);
+            for (int i = 0; i < n; ++i) {
+                char name[32];
+                const int k = static_cast<int>((int64_t{i} * 7919) % n);
+                std::snprintf(name, sizeof name, "f%06d.%s", k, k % 3 ? "txt" : "dat");
+                const int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const std::string body(static_cast<size_t>(i % 97), 'x');
+                if (fd < 0 || write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size())) std::abort();
+                const struct timespec times[2] = {{1600000000 + (k * 37) % 100000, 0}, {1600000000 + (k * 37) % 100000, 0}};
+                futimens(fd, times);
+                close(fd);
+            }
+        }
+        // A user's directory has usually not changed in the last moments: let the clock
+        // move on so the directories count as settled and their names are kept.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         dos = std::make_unique<wyn::Dos>(std::vector<wyn::Dos::Drive>{{'C', root_}}, root_);
         wyn::SetDefaultConfig(config);
         wyn::ApplyColours(config, colours);
@@ -60,6 +101,8 @@ public:
     wyn::Input input{host};
     wyn::Dialogs dialogs{input, colours};
 
+    const std::string& Root() const { return root_; }
+
 private:
     std::string root_;
 };
@@ -76,7 +119,9 @@ public:
         return true;
     }
     int64_t FreeMemory() override { return 0; }
-    std::optional<std::vector<std::string>> DirInfoLines(const std::string&, int) override { return std::nullopt; }
+    std::optional<std::vector<std::string>> DirInfoLines(const std::string&, int, const std::function<bool()>&) override {
+        return std::nullopt;
+    }
     std::optional<std::vector<std::string>> ZipLines(const std::string&, int, const std::function<bool()>&) override {
         return std::nullopt;
     }
@@ -134,5 +179,108 @@ void BM_ReadAndDrawBoth1500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndDrawBoth1500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+std::string SizedDir(int n) { return "C:\\N" + std::to_string(n) + "\\"; }
+
+void ReadSized(const wyn::Dos& dos, wyn::Panel& p, int n, uint8_t key) {
+    p.path = SizedDir(n);
+    wyn::ReadOptions o;
+    o.sortKey = key;
+    wyn::ReadDirectoryPanel(dos, p, o);
+}
+
+void BM_ReadPanel(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        wyn::Dos dos(std::vector<wyn::Dos::Drive>{{'C', f.Root()}}, f.Root());
+        wyn::Panel p;
+        ReadSized(dos, p, n, wyn::kSortName);
+        if (p.Count() != n + 1) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(p.entries.data());
+    }
+}
+BENCHMARK(BM_ReadPanel)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Resort(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int n = static_cast<int>(state.range(0));
+    const auto key = static_cast<uint8_t>(state.range(1));
+    wyn::Panel p;
+    ReadSized(*f.dos, p, n, wyn::kSortName);  // the names are known, as after the first screen
+    for (auto _ : state) {
+        ReadSized(*f.dos, p, n, key);
+        if (p.Count() != n + 1) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_Resort)->ArgsProduct({{kHuge}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SortOnly(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int n = static_cast<int>(state.range(0));
+    const auto key = static_cast<uint8_t>(state.range(1));
+    wyn::Panel p;
+    ReadSized(*f.dos, p, n, wyn::kSortUnsorted);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<wyn::FileEntry> copy = p.entries;
+        state.ResumeTiming();
+        wyn::SortEngine<wyn::FileEntry> sorter(wyn::kMaxPanelEntries, 27, [key](const wyn::FileEntry& a, const wyn::FileEntry& b) {
+            return wyn::EntryLess(key, a, b);
+        });
+        for (wyn::FileEntry& e : copy) sorter.Release(std::move(e));
+        std::vector<wyn::FileEntry> out;
+        sorter.Finish(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_SortOnly)->ArgsProduct({{kHuge}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One key as the main loop runs it, with an Info panel showing the list's totals.
+void BM_Key(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int n = static_cast<int>(state.range(0));
+    const int which = static_cast<int>(state.range(1));
+    wyn::Panel a, info;
+    a.isLeft = a.active = true;
+    info.isLeft = false;
+    info.mode = wyn::kPanelInfo;
+    ReadSized(*f.dos, a, n, wyn::kSortName);
+    info.path = a.path;
+    NoContent content;
+    wyn::PanelScreen s{f.console.Video(), f.colours, f.config, f.dialogs, content, [] { return false; }};
+    const int bottom = wyn::PanelWindowBottom(2, 25);
+    wyn::SetPanelGeometry(a, info, bottom);
+    wyn::DrawPanelWindow(s, a, info, bottom, wyn::kBarPlain);
+    wyn::ConfigRecord config = f.config;
+    config.AllowFileToggling = config.ToggleMovesDown = 1;
+    // The cursor starts on the last line of the first screen, so Down scrolls each time.
+    a.cursor = a.VisibleLines();
+    bool atEnd = false;
+    for (auto _ : state) {
+        if (which == 3) {
+            if (wyn::ToggleSelection(a, config).redraw != wyn::kRedrawNothing)
+                wyn::DrawPanelWindow(s, a, info, bottom, wyn::kBarPlain);
+        } else {
+            wyn::HideCursorLine(s, a);
+            const int top = a.topIndex;
+            wyn::CursorMove move = which == 0 ? wyn::CursorMove::Down : which == 1 ? wyn::CursorMove::PageDown
+                                   : atEnd    ? wyn::CursorMove::Home
+                                              : wyn::CursorMove::End;
+            atEnd = !atEnd;
+            wyn::MoveCursor(a, move);
+            if (a.topIndex != top) wyn::DrawPanel(s, a, info);
+            wyn::ShowCursorLine(s, a, &info, &a);
+        }
+        // At the end of the list start again from the top, outside the timing.
+        if (a.cursor >= a.Count()) {
+            state.PauseTiming();
+            a.topIndex = 1;
+            a.cursor = a.VisibleLines();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Key)->ArgsProduct({{kSmall, kHuge}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "fm/wynfm.h"
 
+#include <algorithm>
+
 #include "common/config/config_file.h"
 #include "common/config/config_path.h"
 #include "common/config/program_places.h"
@@ -54,13 +56,16 @@ void WynFm::StoreSession() {
         r.active = p.active ? 1 : 0;
         r.isLeft = p.isLeft ? 1 : 0;
         r.mode = p.mode;
-        r.count = static_cast<uint16_t>(p.Count());
         r.rememberedName = p.rememberedName;
         r.path = p.path;
         r.archivePath = p.archivePath;
-        r.topIndex = static_cast<uint16_t>(p.topIndex);
-        r.cursor = static_cast<uint16_t>(p.cursor);
-        r.selectedCount = static_cast<uint16_t>(p.selectedCount);
+        // The record's fields stop at 1500 entries; a longer list is stored as a full one
+        // of that size, its invariants kept (lists are read again after a restart).
+        const int count = std::min(p.Count(), static_cast<int>(PanelRecord::kMaxEntries));
+        r.count = static_cast<uint16_t>(count);
+        r.cursor = static_cast<uint16_t>(std::clamp(p.cursor, 0, count));
+        r.topIndex = static_cast<uint16_t>(std::clamp(p.topIndex, 0, static_cast<int>(r.cursor)));
+        r.selectedCount = static_cast<uint16_t>(std::clamp(p.selectedCount, 0, count));
         EncodePanelRecord(r, i == 0 ? std::span<uint8_t, PanelRecord::kSize>(session_.activePanel)
                                     : std::span<uint8_t, PanelRecord::kSize>(session_.otherPanel));
     }

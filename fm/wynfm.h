@@ -264,6 +264,7 @@ private:
     SessionFile sessionFile_;
     bool launcherMode_ = false;
     std::array<Panel, 2> panels_{};  // [0] the active record, [1] the other
+    SavedStateMemo savedState_;      // the selections a re-read of this run gives back in full
     std::optional<Menu> menu_;
     std::unique_ptr<class PanelContent> content_;
     std::unique_ptr<Window> panelWindow_;

@@ -21,7 +21,7 @@ PanelScreen WynFm::Screen() {
                        [this] { return input_.KeyOrMouseWaiting(); }};
 }
 
-PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_, EscPoll()}; }
+PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_, EscPoll(), &savedState_}; }
 
 std::function<bool()> WynFm::EscPoll() {
     // A read that ends in the usual fraction of a second never looks at the keyboard,

@@ -50,8 +50,7 @@ int FindSpeedSearchMatch(const std::vector<FileEntry>& entries, std::string_view
 
 int SpeedSearchTop(int top, int index, int visible) {
     if (index < top || top < 1) return index;
-    while (index > top + visible - 1) ++top;
-    return top;
+    return index > top + visible - 1 ? index - visible + 1 : top;
 }
 
 void WynFm::SpeedSearchKey(uint8_t key, char32_t typed) {

@@ -208,12 +208,7 @@ std::string ArchiverCommandLine(std::string_view command, std::string_view archi
 
 std::vector<FileEntry*> TakeEntries(Panel& p) {
     const std::vector<FileEntry*> entries = EntriesToList(p);
-    for (FileEntry* e : entries)
-        if (e->selected) {
-            e->selected = false;
-            --p.selectedCount;
-        }
-    p.selectedCount = std::max(0, p.selectedCount);
+    for (FileEntry* e : entries) p.Select(*e, false);
     return entries;
 }
 

@@ -167,10 +167,7 @@ void ProcessFiles(OpContext& ctx, OpScreen& screen, bool encrypt, int files, int
             job.EncryptFile(password, path);
         else
             job.DecryptFile(password, path);
-        if (e.selected) {
-            e.selected = false;
-            --ctx.active.selectedCount;
-        }
+        ctx.active.Select(e, false);
         ctx.ui.Idle();
         if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
     }

@@ -16,11 +16,6 @@ namespace {
 
 bool ShowsFiles(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
-void ClearSelection(Panel& p) {
-    for (FileEntry& e : p.entries) e.selected = false;
-    p.selectedCount = 0;
-}
-
 }  // namespace
 
 void MarkNewerOrMissing(Panel& panel, const Panel& against) {
@@ -32,10 +27,7 @@ void MarkNewerOrMissing(Panel& panel, const Panel& against) {
         if (e.IsDirectory()) continue;
         const auto other = stamps.find(e.name);
         // Stamps compare unsigned: the date word's top bit is a year after 2043, not a sign.
-        if (other == stamps.end() || e.time > other->second) {
-            e.selected = true;
-            ++panel.selectedCount;
-        }
+        if (other == stamps.end() || e.time > other->second) panel.Select(e, true);
     }
 }
 
@@ -53,8 +45,8 @@ OpResult CompareFilePanels(OpContext& ctx) {
             notice.emplace(s->video, 15, top, 65, top + 6, style);
             notice->WriteCentred(3, "Comparing panels...Please wait...", style.textAttr);
         }
-        ClearSelection(ctx.active);
-        ClearSelection(ctx.other);
+        ctx.active.ClearSelection();
+        ctx.other.ClearSelection();
         MarkNewerOrMissing(ctx.active, ctx.other);
         MarkNewerOrMissing(ctx.other, ctx.active);
     }

@@ -44,11 +44,7 @@ std::vector<FileEntry*> Selected(Panel& p) {
     return out;
 }
 
-void Unselect(Panel& p, FileEntry& e) {
-    if (!e.selected) return;
-    e.selected = false;
-    --p.selectedCount;
-}
+void Unselect(Panel& p, FileEntry& e) { p.Select(e, false); }
 
 // The estimate before several files are copied: each size rounded up to whole sectors.
 bool SpaceLooksShort(OpContext& ctx, const std::string& dest, const std::vector<FileEntry*>& files) {

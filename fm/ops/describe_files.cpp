@@ -81,10 +81,7 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
         }
         if (text.empty()) e->description.reset();
         else e->description = DescriptionText("x " + text);
-        if (several && e->selected) {
-            e->selected = false;
-            --panel.selectedCount;
-        }
+        if (several) panel.Select(*e, false);
     }
     return Refresh(kRefreshEverything);
 }

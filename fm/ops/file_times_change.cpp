@@ -151,10 +151,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
         DosStamp readBack = stamp;
         IgnoreError(ctx.dos.GetStamp(path, readBack));  // unread, the entry shows the stamp asked for
         e->time = Packed(readBack);
-        if (several && e->selected) {
-            e->selected = false;
-            --panel.selectedCount;
-        }
+        if (several) panel.Select(*e, false);
         if (several) {
             ctx.ui.Idle();
             if (EscWaiting(ctx.ui)) ctx.abortRequested = true;

@@ -175,8 +175,7 @@ OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
     }
     if (pick.dir != panel.path) {
         // The selection belonged to the directory being left.
-        for (FileEntry& e : panel.entries) e.selected = false;
-        panel.selectedCount = 0;
+        panel.ClearSelection();
         panel.path = pick.dir;
         panel.topIndex = panel.cursor = 1;
     }

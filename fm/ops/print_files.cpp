@@ -237,10 +237,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
             if (f.stop) break;
             continue;
         }
-        if (several && e->selected && !ctx.abortRequested) {
-            e->selected = false;
-            --panel.selectedCount;
-        }
+        if (several && !ctx.abortRequested) panel.Select(*e, false);
     }
     ctx.abortRequested = false;
     return Refresh(kRefreshPanels);

@@ -5,6 +5,7 @@
 #include "fm/ops/tree_picker.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
+#include "fm/panels/panel_reader.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
 
@@ -35,8 +36,7 @@ OpResult TreeChangeDirectoryCommand(OpContext& ctx, bool rescan) {
     }
     panel.path = chosen.size() == 3 ? chosen : chosen + "\\";
     // The old list says nothing about the new place: no selection or position is carried over.
-    panel.entries.clear();
-    panel.selectedCount = 0;
+    FreePanelList(panel);
     panel.cursor = panel.topIndex = 1;
     return Refresh(kRefreshEverything);
 }

@@ -56,8 +56,7 @@ int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
         std::string name = e.name;
         if (anyExtension && name.find('.') == std::string::npos) name += ".*";
         if (e.selected == select || !WildcardMatch(name, pattern)) continue;
-        e.selected = select;
-        panel.selectedCount += select ? 1 : -1;
+        panel.Select(e, select);
         ++changed;
     }
     return changed;

@@ -11,6 +11,7 @@
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/archive_members.h"
 #include "fm/archive/member_aliases.h"
+#include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_read_file.h"
@@ -127,10 +128,7 @@ ArchiveKind ClassifyPanelFile(const Dos& dos, const std::string& dosPath) {
 }
 
 int ReadArchivePanel(const Dos& dos, Panel& panel) {
-    panel.entries.clear();
-    panel.truncated = false;
-    panel.selectedCount = 0;
-    panel.topIndex = panel.cursor = 0;
+    FreePanelList(panel);
 
     const ArchiveRead* read = ReadPanelArchive(dos, panel.path + panel.rememberedName);
     if (!read) return kSortOk;
@@ -213,6 +211,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         add(std::move(e));
     }
 
+    panel.Recount();
     if (!panel.entries.empty()) panel.topIndex = panel.cursor = 1;
     return panel.truncated ? kSortTooMany : kSortOk;
 }

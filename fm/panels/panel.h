@@ -12,7 +12,9 @@
 
 namespace wyn {
 
-constexpr int kMaxPanelEntries = 1500;
+// A panel lists every entry of its directory up to this many; only a directory
+// larger still (or a list the memory cannot hold) is shown in part.
+constexpr int kMaxPanelEntries = 1'000'000;
 
 struct Panel {
     int left = 1;
@@ -28,9 +30,14 @@ struct Panel {
     int topIndex = 0;
     int cursor = 0;
     int selectedCount = 0;
+    // Sizes of the selected entries and of all of them, kept as the selection
+    // changes so that a key in a large directory never adds them up again.
+    int64_t selectedBytes = 0;
+    int64_t totalBytes = 0;
     std::vector<FileEntry> entries;
-    // The directory held more than 1500 entries: the rest is not listed, and the
-    // path line ends in " +" so the user is not misled into thinking it is all.
+    // The directory held more entries than a panel lists or memory could hold: the
+    // rest is not listed, and the path line ends in " +" so the user is not misled
+    // into thinking it is all.
     bool truncated = false;
     // Why the last read found nothing: 0, or the DOS code of a directory that could not
     // be read (5 access denied, 3 gone), which the panel shows instead of its list.
@@ -48,6 +55,30 @@ struct Panel {
     void SetPosition(const PanelPosition& p) {
         topIndex = p.top;
         cursor = p.cursor;
+    }
+    // Selects or deselects one entry of the list, keeping the count and total.
+    void Select(FileEntry& e, bool on) {
+        if (e.selected == on) return;
+        e.selected = on;
+        selectedCount += on ? 1 : -1;
+        selectedBytes += on ? e.size : -e.size;
+    }
+    void ClearSelection() {
+        for (FileEntry& e : entries) e.selected = false;
+        selectedCount = 0;
+        selectedBytes = 0;
+    }
+    // Counts and totals again from the entries, after the list was built or changed as a whole.
+    void Recount() {
+        selectedCount = 0;
+        selectedBytes = totalBytes = 0;
+        for (const FileEntry& e : entries) {
+            totalBytes += e.size;
+            if (e.selected) {
+                ++selectedCount;
+                selectedBytes += e.size;
+            }
+        }
     }
     // Lines of the list area (V) for a panel window whose bottom row is height.
     int VisibleLines() const { return height - 7; }

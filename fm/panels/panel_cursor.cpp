@@ -5,12 +5,18 @@
 namespace wyn {
 
 namespace {
-int LastVisible(const PanelPosition& p, int visible, bool brief) { return p.top + (brief ? 2 * visible : visible) - 1; }
+int Shown(int visible, bool brief) { return brief ? 2 * visible : visible; }
+// Moves the top line down just far enough for the cursor to be on the last shown line
+// (in one step: the cursor may have jumped a long way in a large list).
+void ScrollDownTo(PanelPosition& p, int visible, bool brief) {
+    const int last = p.top + Shown(visible, brief) - 1;
+    if (p.cursor > last) p.top = p.cursor - Shown(visible, brief) + 1;
+}
 }  // namespace
 
 void CursorDown(PanelPosition& p, int visible, bool brief) {
     if (p.cursor < p.count) ++p.cursor;
-    while (p.cursor > LastVisible(p, visible, brief)) ++p.top;
+    ScrollDownTo(p, visible, brief);
 }
 
 void CursorUp(PanelPosition& p) {
@@ -46,7 +52,7 @@ void PlaceCursor(PanelPosition& p, int index, int visible, bool brief) {
     if (index < 1 || index > p.count) return;
     p.cursor = index;
     if (p.cursor < p.top) p.top = p.cursor;
-    while (p.cursor > LastVisible(p, visible, brief)) ++p.top;
+    ScrollDownTo(p, visible, brief);
 }
 
 void ClampPosition(PanelPosition& p, int visible, bool brief) {
@@ -57,7 +63,7 @@ void ClampPosition(PanelPosition& p, int visible, bool brief) {
     }
     p.cursor = std::clamp(p.cursor, 1, p.count);
     p.top = std::clamp(p.top, 1, p.cursor);
-    while (p.cursor > LastVisible(p, std::max(visible, 1), brief)) ++p.top;
+    ScrollDownTo(p, std::max(visible, 1), brief);
 }
 
 }  // namespace wyn

@@ -64,10 +64,11 @@ void DrawTitleText(PanelScreen& s, const Panel& p, const std::string& title) {
     s.video.WriteText(p.left + 2, 1, title, a);
 }
 
-void DrawTitle(PanelScreen& s, const Panel& p) {
+void DrawTitle(PanelScreen& s, const Panel& p, bool active) {
     const int pad = p.IsListMode() ? p.width - 3 : 20;
-    DrawTitleText(s, p, PanelTitle(p.mode, p.active, pad));
+    DrawTitleText(s, p, PanelTitle(p.mode, active, pad));
 }
+void DrawTitle(PanelScreen& s, const Panel& p) { DrawTitle(s, p, p.active); }
 
 // Names longer than a DOS name (archive members) show their first 12 characters.
 std::string ShownName(const FileEntry& e) { return e.name.substr(0, 12); }
@@ -185,15 +186,12 @@ void DrawInfoPanel(PanelScreen& s, const Panel& p, const Panel& other) {
     put(3, " Drive Size: ", FormatK(total));
     put(4, " Free Space: ", FormatK(free));
     if (other.IsListMode()) {
-        int64_t all = 0, sel = 0;
-        for (const FileEntry& e : other.entries) {
-            all += e.size;
-            if (e.selected) sel += e.size;
-        }
+        // The panel keeps its totals as its list and selection change: a key in a
+        // large directory redraws this panel without adding them up again.
         put(5, "Total Files: ", Count(other.Count()));
-        put(6, "   Totaling: ", FormatK(all));
+        put(6, "   Totaling: ", FormatK(other.totalBytes));
         put(7, "   Selected: ", Count(other.selectedCount));
-        put(8, "   Totaling: ", FormatK(sel));
+        put(8, "   Totaling: ", FormatK(other.selectedBytes));
         put(9, "   Free RAM: ", FormatK(s.content.FreeMemory()));
     }
     const int b = p.height;
@@ -355,9 +353,7 @@ void HideCursorLine(PanelScreen& s, const Panel& p) {
         t.resize(static_cast<size_t>(p.width - 3), '\xCD');
         DrawTitleText(s, p, t);
     } else {
-        Panel inactive = p;
-        inactive.active = false;
-        DrawTitle(s, inactive);
+        DrawTitle(s, p, false);  // not a copy of the panel: that would copy its whole list at every key
     }
     if (!p.IsListMode() || !p.Current()) return;
     if (const auto place = PlaceOf(p, p.cursor))

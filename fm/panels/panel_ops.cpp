@@ -19,7 +19,12 @@ namespace {
 constexpr uint32_t kStateBlockKb = 33;
 constexpr size_t kMaxPathLength = 80;  // a panel path lives in a String[80]
 
-bool SameName(std::string_view a, std::string_view b) { return AsciiUpper(a) == AsciiUpper(b); }
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
 
 int FindEntry(const Panel& p, std::string_view name) {
     if (name.empty()) return 0;
@@ -55,20 +60,19 @@ SavedPanelState CaptureState(const Panel& p) {
     s.path = PanelStateKey(p);
     if (p.topIndex >= 1 && p.topIndex <= p.Count()) s.topName = p.entries[static_cast<size_t>(p.topIndex - 1)].name;
     if (const FileEntry* e = p.Current()) s.cursorName = e->name;
-    for (const FileEntry& e : p.entries)
-        if (e.selected && s.selected.size() < SavedPanelState::kMaxSelected) s.selected.push_back(e.name);
+    if (p.selectedCount > 0)
+        for (const FileEntry& e : p.entries)
+            if (e.selected) s.selected.push_back(e.name);
     return s;
 }
 
 bool ApplyState(Panel& p, const SavedPanelState& s) {
     if (!s.present || !p.IsListMode() || PanelStateKey(p).substr(0, 79) != s.path) return false;
-    const std::unordered_set<std::string> names(s.selected.begin(), s.selected.end());
-    int count = 0;
-    for (FileEntry& e : p.entries) {
-        if (!e.IsDirectory() && names.count(e.name)) e.selected = true;
-        count += e.selected ? 1 : 0;
+    if (!s.selected.empty()) {
+        const std::unordered_set<std::string> names(s.selected.begin(), s.selected.end());
+        for (FileEntry& e : p.entries)
+            if (!e.IsDirectory() && names.count(e.name)) p.Select(e, true);
     }
-    p.selectedCount = count;
     if (const int top = FindSavedName(p, s.topName)) p.topIndex = p.cursor = top;
     if (const int cur = FindSavedName(p, s.cursorName)) PlaceOn(p, cur);
     PanelPosition pos = p.Position();
@@ -144,8 +148,9 @@ void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b) {
     if (!xms || !xms->Present()) return;
     const Panel& left = b.isLeft && !a.isLeft ? b : a;
     const Panel& right = &left == &a ? b : a;
-    const std::vector<uint8_t> lb = CaptureState(left).Encode();
-    const std::vector<uint8_t> rb = CaptureState(right).Encode();
+    SavedPanelState leftState = CaptureState(left), rightState = CaptureState(right);
+    const std::vector<uint8_t> lb = leftState.Encode();
+    const std::vector<uint8_t> rb = rightState.Encode();
     uint16_t handle = 0;
     if (xms->Allocate(kStateBlockKb, handle) != kXmsOk) return;
     if (xms->Write(handle, 0, lb.data(), static_cast<uint32_t>(lb.size())) != kXmsOk ||
@@ -155,11 +160,18 @@ void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b) {
     }
     s.savedStateHandle = handle;
     s.savedStateFlag = SessionRecord::kStateSaved;
+    if (ctx.memo) *ctx.memo = SavedStateMemo{true, handle, std::move(leftState), std::move(rightState)};
 }
 
 unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other) {
     if (!ctx.session || ctx.session->savedStateFlag != SessionRecord::kStateSaved) return kRedrawNothing;
     SessionRecord& s = *ctx.session;
+    // The whole state when this run saved it; else (after a restart) what the block holds.
+    SavedStateMemo memo;
+    if (ctx.memo) {
+        if (ctx.memo->held && ctx.memo->handle == s.savedStateHandle) memo = std::move(*ctx.memo);
+        *ctx.memo = SavedStateMemo{};
+    }
     std::vector<uint8_t> blocks(2 * SavedPanelState::kBlockSize, 0);
     bool ok = false;
     if (ctx.xms && ctx.xms->ValidHandle(s.savedStateHandle)) {
@@ -169,9 +181,11 @@ unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other) {
     s.savedStateHandle = 0;
     s.savedStateFlag = SessionRecord::kNothingSaved;
     if (!ok) return kRedrawNothing;
-    const SavedPanelState leftState = SavedPanelState::Decode(blocks.data(), SavedPanelState::kBlockSize);
+    const SavedPanelState leftState =
+        memo.held ? std::move(memo.left) : SavedPanelState::Decode(blocks.data(), SavedPanelState::kBlockSize);
     const SavedPanelState rightState =
-        SavedPanelState::Decode(blocks.data() + SavedPanelState::kBlockSize, SavedPanelState::kBlockSize);
+        memo.held ? std::move(memo.right)
+                  : SavedPanelState::Decode(blocks.data() + SavedPanelState::kBlockSize, SavedPanelState::kBlockSize);
     unsigned redraw = kRedrawNothing;
     if (ApplyState(active, active.isLeft ? leftState : rightState)) redraw |= kRedrawActive;
     if (ApplyState(other, other.isLeft ? leftState : rightState)) redraw |= kRedrawOther;
@@ -207,8 +221,7 @@ PanelChange ToggleSelection(Panel& active, const ConfigRecord& config) {
     if (!config.AllowFileToggling || !active.IsListMode() || !active.Current()) return c;
     FileEntry& e = *active.Current();
     if (!e.IsDirectory()) {
-        e.selected = !e.selected;
-        active.selectedCount += e.selected ? 1 : -1;
+        active.Select(e, !e.selected);
         c.redraw |= kRedrawPanels;  // the other panel may show the totals
     }
     if (config.ToggleMovesDown && MoveCursor(active, CursorMove::Down)) c.redraw |= kRedrawActive | kRedrawInfoLine;

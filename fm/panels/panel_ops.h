@@ -12,6 +12,7 @@
 
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_reader.h"
+#include "fm/panels/saved_panel_state.h"
 
 namespace wyn {
 
@@ -45,6 +46,7 @@ struct PanelContext {
     SessionRecord* session = nullptr;  // holds the saved-state flag and handle
     // Asked while a directory's descriptions are read: true (Esc) leaves the rest out.
     std::function<bool()> stop = {};
+    SavedStateMemo* memo = nullptr;  // none: only what the block holds is restored
 };
 
 // Read options of a panel: the filter, hidden files and the sort key of its side.

@@ -16,22 +16,25 @@ void FreePanelList(Panel& panel) {
     panel.entries.clear();
     panel.entries.shrink_to_fit();
     panel.topIndex = panel.cursor = panel.selectedCount = 0;
+    panel.selectedBytes = panel.totalBytes = 0;
     panel.truncated = false;
 }
 
 int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options) {
     if (panel.path.empty() || panel.path.back() != '\\') panel.path += '\\';
-    panel.entries.clear();
-    panel.truncated = false;
+    FreePanelList(panel);
     panel.readError = 0;
     SortEngine<FileEntry> sorter(
-        kMaxPanelEntries, 27,
+        static_cast<size_t>(options.maxEntries), 27,
         [key = options.sortKey](const FileEntry& a, const FileEntry& b) { return EntryLess(key, a, b); },
         options.memoryBudget);
 
     DosFindState find;
     const int found = dos.FindFirst(panel.path + "*.*", 0x3F, find);
     bool more = found == kDosOk;
+    // One block of the directory's size: growing it step by step would need
+    // the old and the new block at once, half again the list's memory.
+    if (more) sorter.Reserve(find.Remaining());
     panel.readError = found == kDosOk || found == kDosNoMoreFiles || found == kDosFileNotFound ? 0 : found;
     DosDirEntry d;
     int released = 0;
@@ -55,29 +58,32 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
                 e.name = AsciiLower(d.name);
             }
         }
-        // Entries past the limit are dropped; the panel shows that it is not the whole directory.
-        if (released == kMaxPanelEntries) {
+        // Entries past the limit are dropped, and a list the memory cannot hold is
+        // not shown; either way the panel shows that it is not the whole directory.
+        if (released == options.maxEntries || !sorter.Release(std::move(e))) {
             panel.truncated = true;
             break;
         }
-        if (!sorter.Release(std::move(e))) break;
         ++released;
     }
-    std::vector<FileEntry> out;
-    const int status = sorter.Finish([&](FileEntry&& e) { out.push_back(std::move(e)); });
-    panel.entries = std::move(out);
-    panel.selectedCount = 0;
+    const int status = sorter.Finish(panel.entries);
+    panel.Recount();
     panel.topIndex = panel.cursor = panel.entries.empty() ? 0 : 1;
-    if (panel.entries.empty()) return status;
+    if (panel.entries.empty()) return status == kSortOk && panel.truncated ? kSortTooMany : status;
 
     // Descriptions: the first line naming an entry gives its text (the rest of the line).
     // The file is read once as a stream, only the entries' own texts are kept, and the
-    // reading ends when every entry has its text or the user stops it.
+    // reading ends when every entry has its text or the user stops it. The entries are
+    // looked up by name only once the file gives a line: most directories have none.
     std::unordered_map<std::string, FileEntry*> waiting;
-    waiting.reserve(panel.entries.size());
-    for (FileEntry& e : panel.entries)
-        if (e.name != "..") waiting.emplace(AsciiUpper(e.name), &e);
+    bool named = false;
     const LineSink take = [&](std::string_view line) {
+        if (!named) {
+            named = true;
+            waiting.reserve(panel.entries.size());
+            for (FileEntry& e : panel.entries)
+                if (e.name != "..") waiting.emplace(AsciiUpper(e.name), &e);
+        }
         const size_t blank = line.find(' ');
         if (blank == std::string_view::npos) return true;
         const auto it = waiting.find(AsciiUpper(line.substr(0, blank)));
@@ -88,7 +94,7 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
         return !waiting.empty();
     };
     // No file, a failed read or Esc: the entries simply have no (more) texts.
-    if (!waiting.empty()) IgnoreError(ReadDescriptionLines(dos, panel.path, take, options.stop));
+    IgnoreError(ReadDescriptionLines(dos, panel.path, take, options.stop));
     return status == kSortOk && panel.truncated ? kSortTooMany : status;
 }
 

@@ -25,6 +25,16 @@ struct SavedPanelState {
     static SavedPanelState Decode(const uint8_t* block, size_t size);
 };
 
+// The whole saved state of both panels, kept in the program beside the block in
+// extended memory. The block's fixed layout holds at most 1500 selected names a
+// panel, and that is what a restart by the launcher gets back; a re-read within
+// one run gets back every selected entry from here.
+struct SavedStateMemo {
+    bool held = false;
+    uint16_t handle = 0;  // the block it goes with
+    SavedPanelState left, right;
+};
+
 // "README.TXT" <-> "README  TXT" (8 + 3, blank padded, no point).
 std::string ToPadded83(const std::string& name);
 std::string FromPadded83(const uint8_t* slot);

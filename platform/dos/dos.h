@@ -90,6 +90,11 @@ struct DosDirNames;
 // reaches it (an entry gone by then is left out), so a walk that stops early never reads
 // the rest of a large directory.
 class DosFindState {
+public:
+    // How many entries the walk may still hand out: at most this many (some may not
+    // match), so that a reader can make room for a large directory at once.
+    size_t Remaining() const;
+
 private:
     friend class Dos;
     std::vector<DosDirEntry> ready_;  // made at find-first: ".", "..", the volume label, the first match

@@ -121,6 +121,10 @@ bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
     return false;
 }
 
+size_t DosFindState::Remaining() const {
+    return ready_.size() - nextReady_ + (names_ ? names_->table.Entries().size() - nextName_ : 0);
+}
+
 int Dos::FindNext(DosFindState& state, DosDirEntry& out) const {
     if (state.nextReady_ < state.ready_.size()) {
         out = std::move(state.ready_[state.nextReady_++]);

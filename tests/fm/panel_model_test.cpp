@@ -111,6 +111,28 @@ TEST(SortEngine, LargeInputSortsAndLimitsGiveTheirStatus) {
     EXPECT_EQ(emitted, 0);
 }
 
+TEST(SortEngine, EachItemMovesWholeToItsPlace) {
+    // Many equal keys and every field its own: a name keeps its description, size and time.
+    SortEngine<FileEntry> engine(100000, 27, [](const FileEntry& a, const FileEntry& b) { return EntryLess(kSortSize, a, b); });
+    for (int i = 0; i < 5000; ++i) {
+        const int n = (i * 7919) % 5000;
+        FileEntry e = File(("f" + std::to_string(n)).c_str(), static_cast<uint32_t>(i), n % 7);
+        e.description = "about " + e.name;
+        ASSERT_TRUE(engine.Release(std::move(e)));
+    }
+    std::vector<FileEntry> out;
+    ASSERT_EQ(engine.Finish(out), kSortOk);
+    ASSERT_EQ(out.size(), 5000u);
+    for (size_t k = 0; k < out.size(); ++k) {
+        const FileEntry& e = out[k];
+        EXPECT_EQ(e.description, "about " + e.name);
+        EXPECT_EQ(e.size, std::stoi(e.name.substr(1)) % 7);
+        if (k > 0) {
+            EXPECT_LE(out[k - 1].size, e.size);
+        }
+    }
+}
+
 TEST(PanelCursor, Moves) {
     PanelPosition p{50, 1, 1};
     CursorUp(p);

@@ -118,7 +118,7 @@ TEST_F(PanelScan, DescriptionsAreMatchedByNameAndKeptWhole) {
     EXPECT_EQ(NamesOf(p), (Names{"..", "SUB", "longfi~1.txt", "makefile", "notes.txt", "prog.c", "readme.txt"}));
     auto description = [&](const char* name) -> std::optional<std::string> {
         for (const FileEntry& e : p.entries)
-            if (e.name == name) return e.description;
+            if (e.name == name) return e.description ? std::optional<std::string>(*e.description) : std::nullopt;
         return std::nullopt;
     };
     EXPECT_EQ(description("readme.txt"), longText);
@@ -170,7 +170,14 @@ TEST_F(PanelScan, LimitAndMemoryStatus) {
     tmp.MakeDir("c/MANY");
     for (int i = 0; i < 1600; ++i) tmp.WriteFile("c/MANY/f" + std::to_string(i) + ".dat", "");
     int status = -1;
-    const Panel many = Read({}, "C:\\MANY\\", &status);
+    const Panel all = Read({}, "C:\\MANY\\", &status);
+    EXPECT_EQ(all.Count(), 1601) << "every file and \"..\"";
+    EXPECT_FALSE(all.truncated);
+    EXPECT_EQ(status, kSortOk);
+
+    ReadOptions limited;
+    limited.maxEntries = 1500;
+    const Panel many = Read(limited, "C:\\MANY\\", &status);
     EXPECT_EQ(many.Count(), 1500);
     EXPECT_TRUE(many.truncated);
     EXPECT_EQ(status, kSortTooMany);
@@ -180,6 +187,7 @@ TEST_F(PanelScan, LimitAndMemoryStatus) {
     const Panel empty = Read(starved, "C:\\WORK\\", &status);
     EXPECT_EQ(status, kSortNoMemory);
     EXPECT_TRUE(empty.entries.empty());
+    EXPECT_TRUE(empty.truncated) << "the path line tells that the list is not the directory";
     EXPECT_EQ(empty.cursor, 0);
 
     Panel p = Read({});

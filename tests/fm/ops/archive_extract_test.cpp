@@ -175,7 +175,7 @@ TEST(ArchiveExtract, AMemberIsUnpackedPrivatelyForTheViewerAndRemovedAfter) {
     ASSERT_EQ(f.left.Count(), 1);
     const FileEntry& e = f.left.entries[0];
     EXPECT_EQ(e.name, "\x82t\x82not~1.txt");
-    EXPECT_EQ(e.hostName, std::optional<std::string>("\xC3\xA9t\xC3\xA9 notes.txt"));
+    EXPECT_EQ(e.hostName, "\xC3\xA9t\xC3\xA9 notes.txt");
     std::string path;
     {
         UnpackedMember member;
