@@ -172,6 +172,36 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
     return {};
 }
 
+CryptFileResult CryptJob::FileToTreat(std::string& path, DosDirEntry& entry) {
+    if (dos_.GetEntry(path, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
+        return CryptFileResult::Skipped;
+    if (!entry.symlink) return CryptFileResult::Done;
+    // Replacing the link would leave the plain file where it was: the work is
+    // done on the file it names, beside it, and the link is left as it is.
+    std::string target;
+    if (const int rc = dos_.LinkTarget(path, target); rc != kDosOk) {
+        Report(rc == kDosPathNotFound ? "The link leads outside every drive:" : "The link leads to no file:", path,
+               kLeftUnchanged);
+        return CryptFileResult::LeftAlone;
+    }
+    path = target;
+    if (dos_.GetEntry(path, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
+        return CryptFileResult::Skipped;
+    return CryptFileResult::Done;
+}
+
+bool CryptJob::RefusedForOtherNames(const DosFile& file, const std::string& path, std::string_view kept) {
+    const int64_t others = file.LinkCount() - 1;
+    if (others < 1) return false;
+    // Only one name would get the new contents; the others would silently go on
+    // holding the old ones, which the user believes are gone.
+    std::string text = "\"" + ShortenPath(path, kMessagePathWidth - 2) + "\"|has " + std::to_string(others) +
+                       (others == 1 ? " other name" : " other names") + " that would keep|the " + std::string(kept) +
+                       " text.  " + std::string(kLeftUnchanged);
+    ui_.Message(text);
+    return true;
+}
+
 void CryptJob::Discard(const std::string& tempPath) {
     // Clean-up after a failure that is already being reported: nothing more to say if it fails too.
     (void)dos_.Delete(tempPath);
@@ -218,10 +248,9 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
 
 CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view path) {
     if (stopped_) return CryptFileResult::Skipped;
-    const std::string full = dos_.ExpandPath(path);
+    std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
-    if (dos_.GetEntry(full, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
-        return CryptFileResult::Skipped;
+    if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
     if (windowShown_) view_->ShowFile(full);
     if ((entry.attr & kAttrReadOnly) && !readOnlyAll_) {
         const std::string question = "\"" + full + "\"|is marked as read only.|Do you still wish to encrypt it?";
@@ -243,6 +272,7 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
         Report("Unable to read", full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
+    if (RefusedForOtherNames(source, full, "plain")) return CryptFileResult::LeftAlone;
     DosFile temp;
     const std::string tempPath = CreateTemp(full, temp);
     if (tempPath.empty()) return CryptFileResult::LeftAlone;
@@ -283,10 +313,9 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
 }
 
 CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view path) {
-    const std::string full = dos_.ExpandPath(path);
+    std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
-    if (dos_.GetEntry(full, entry) != kDosOk || (entry.attr & (kAttrDirectory | kAttrVolume)))
-        return CryptFileResult::Skipped;
+    if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
     if (windowShown_) view_->ShowFile(full);
     CryptHeader header;
     const int headerRc = ReadCryptHeader(dos_, full, header);
@@ -310,6 +339,7 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
         Report("Unable to read", full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
+    if (RefusedForOtherNames(source, full, "encrypted")) return CryptFileResult::LeftAlone;
     DosFile temp;
     const std::string tempPath = CreateTemp(full, temp);
     if (tempPath.empty()) return CryptFileResult::LeftAlone;

@@ -58,6 +58,14 @@ private:
     std::string CreateTemp(std::string_view path, class DosFile& out);
     void Discard(const std::string& tempPath);
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
+    // The file to work on: path's own entry, or for a symbolic link the file it
+    // names, in that file's own directory, so the link goes on naming it. Skipped
+    // for what is no file; LeftAlone (reported) for a link that leads nowhere.
+    CryptFileResult FileToTreat(std::string& path, struct DosDirEntry& entry);
+    // Whether the open file has other names, which would go on holding the
+    // contents it had; reported as the reason it is left alone. `kept` says
+    // what those names would keep.
+    bool RefusedForOtherNames(const class DosFile& file, const std::string& path, std::string_view kept);
     // Erases the source and gives the checked copy its name and permissions (and,
     // decrypting, its attributes).
     CryptFileResult Finish(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,

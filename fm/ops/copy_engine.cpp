@@ -156,13 +156,18 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
 
     // The source's line moves only once the target has it; an empty text
     // drops the line of a replaced target, which went with its file.
-    if (RenameOverDosTarget(ctx.dos, src, target) == kDosOk) {
+    const int renamed = RenameOverDosTarget(ctx.dos, src, target);
+    if (renamed == kDosOk) {
         if ((!description.empty() || target.exists) &&
             WriteDescription(run, TargetDosPath(ctx.dos, target), description) && !description.empty())
             IgnoreError(RemoveDescription(ctx.dos, src.path));  // the file is gone; its line names nothing
         p.bytesDone += static_cast<int64_t>(src.size);
         return kCopyDone;
     }
+    // Only another file system calls for a copy. Any other refusal (no right to
+    // the source's directory, a busy or read-only entry) would leave the file in
+    // both places or fail half-way: it is reported as it is, with nothing copied.
+    if (renamed != kDosNotSameDevice) return renamed;
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
     bool described = true;
     const int rc = src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);

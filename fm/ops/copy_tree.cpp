@@ -321,10 +321,30 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         return Finish(dialogs, ctx);
     }
 
+    // A link to a directory moves as the link, as mv moves it: one rename, or
+    // across file systems a new link; never the files it leads to.
+    if (move && dir.symlink) {
+        run.SetSource(std::move(dir));
+        run.progress.totalFiles = 1;
+        run.progress.currentFile = 1;
+        const int rc = MoveOneFile(run, target);
+        if (rc != kCopyDone && rc != kCopySkipped)
+            ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path);
+        return Finish(dialogs, ctx, rc == kCopyDone ? name : std::string());
+    }
     // On one file system a tree that is not there yet moves in one rename, as mv moves it.
-    if (move && !target.exists && !dir.symlink && RenameOverDosTarget(ctx.dos, dir, target) == kDosOk) {
-        if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
-        return Finish(dialogs, ctx, name);
+    if (move && !target.exists) {
+        const int rc = RenameOverDosTarget(ctx.dos, dir, target);
+        if (rc == kDosOk) {
+            if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
+            return Finish(dialogs, ctx, name);
+        }
+        // Only another file system calls for copying the tree and erasing it;
+        // any other refusal is the user's to know, with nothing copied.
+        if (rc != kDosNotSameDevice) {
+            ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path);
+            return Finish(dialogs, ctx);
+        }
     }
 
     ctx.abortRequested = false;

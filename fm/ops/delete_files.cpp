@@ -44,7 +44,8 @@ OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, Delete
             if (e.selected) names.push_back(e.name);
     } else {
         if (current->name == "..") return Refresh(kRefreshNothing);
-        if (current->IsDirectory()) return RemoveEmptyDirectory(ctx, current->name);
+        // A link to a directory goes as the link, never as the directory.
+        if (current->IsDirectory() && !current->link) return RemoveEmptyDirectory(ctx, current->name);
         names.push_back(current->name);
     }
     ctx.abortRequested = false;

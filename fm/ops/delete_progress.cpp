@@ -51,15 +51,16 @@ DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
     return Erase(full, entry, {});
 }
 
-DeleteOutcome DeleteProgress::DeleteFound(std::string_view dir, const DosDirEntry& entry) {
+DeleteOutcome DeleteProgress::DeleteFound(std::string_view dir, const DosDirEntry& entry, const DosFindState* search) {
     if (cancelled_) return DeleteOutcome::Kept;
     std::string full(dir);
     if (full.empty() || full.back() != '\\') full += '\\';
     full += entry.name;
-    return Erase(full, entry, dir);
+    return Erase(full, entry, dir, search);
 }
 
-DeleteOutcome DeleteProgress::Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn) {
+DeleteOutcome DeleteProgress::Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn,
+                                    const DosFindState* search) {
     if (windowShown_) {
         view_->ShowFile(full);
         UpdateProgress(filesDone_, count_, 0, kBarScale);
@@ -80,7 +81,7 @@ DeleteOutcome DeleteProgress::Erase(const std::string& full, const DosDirEntry& 
     if (readOnly && dos_.SetAttr(full, 0) != kDosOk) return fail();
     int rc = kDosOk;
     if (method_ == WipeMethod::None && !foundIn.empty()) {
-        rc = dos_.DeleteFound(foundIn, entry.hostName);
+        rc = search ? dos_.DeleteFound(*search, entry.hostName) : dos_.DeleteFound(foundIn, entry.hostName);
     } else {
         rc = WipeAndErase(dos_, full, method_, [this](uint64_t done, uint64_t total) {
             if (windowShown_ && (done == total || ui_.ProgressDue()))

@@ -15,6 +15,7 @@ namespace wyn {
 class Dos;
 class OpUi;
 struct DosDirEntry;
+class DosFindState;
 
 // The progress window, drawn by the program; tests and quiet callers pass none.
 class DeleteView {
@@ -48,7 +49,9 @@ public:
     virtual DeleteOutcome DeleteFile(std::string_view path);
     // The same for an entry a directory search of dir (a full DOS path) just
     // found: a walk that empties a directory does not look each name up again.
-    DeleteOutcome DeleteFound(std::string_view dir, const DosDirEntry& entry);
+    // search (when given) is the directory search of dir that found the entry: the
+    // erase acts on the entry's host name in the directory it read, with no look-up.
+    DeleteOutcome DeleteFound(std::string_view dir, const DosDirEntry& entry, const DosFindState* search = nullptr);
 
     // Cancel at the read-only question: every later file is left alone.
     bool Cancelled() const { return cancelled_; }
@@ -57,7 +60,8 @@ public:
 
 private:
     bool AskReadOnly(const std::string& fullPath);
-    DeleteOutcome Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn);
+    DeleteOutcome Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn,
+                        const DosFindState* search = nullptr);
 
     const Dos& dos_;
     OpUi& ui_;

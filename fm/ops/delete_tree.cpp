@@ -1,6 +1,7 @@
 #include "fm/ops/delete_tree.h"
 
 #include "common/config/config_record.h"
+#include "fm/ops/delete_files.h"
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/descriptions.h"
 #include "fm/ops/make_directory.h"
@@ -53,7 +54,7 @@ struct TreeDeleter {
                     if (!e.mountPoint && depth < kMaxDeleteDepth && !Level(path, depth + 1, gone)) return false;
                     somethingStays |= !gone;
                 } else if (!IsDescriptionFile(e.name)) {
-                    const DeleteOutcome done = progress.DeleteFound(dir, e);
+                    const DeleteOutcome done = progress.DeleteFound(dir, e, &state);
                     somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
                     // The description goes only with its file: a kept file keeps it.
                     if (done == DeleteOutcome::Erased && hasDescriptions)
@@ -73,6 +74,20 @@ struct TreeDeleter {
     }
 };
 
+// One question, as for a single file, and the link is unlinked; no wipe, as a
+// link holds no data of its own.
+OpResult DeleteLinkOnly(OpContext& ctx, const std::string& name, const std::string& path) {
+    const std::string question =
+        "About to delete \"" + name + "\" from path|" + PathForQuestion(ctx.active.path) + ".|Are you sure?";
+    const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
+    if (ctx.ui.AskYesNoCancel(question, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
+        return Refresh(kRefreshNothing);
+    DeleteProgress progress(ctx.dos, ctx.ui, 1, WipeMethod::None, defaultYes);
+    if (progress.DeleteFile(path) == DeleteOutcome::Erased)
+        IgnoreError(RemoveDescription(ctx.dos, path));  // a stale line names no file and harms nothing
+    return Refresh(kRefreshEverything);
+}
+
 }  // namespace
 
 bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string& path, TreeCacheEdit& edit) {
@@ -89,9 +104,10 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
     const std::string name = e->name;
     const std::string path = ctx.dos.ExpandPath(panel.path + name);
     DosDirEntry entry;
-    // A link to a directory is not a tree of ours: Delete removes the link itself.
-    if (ctx.dos.GetEntry(path, entry) != kDosOk || entry.symlink || !(entry.attr & kAttrDirectory))
-        return Refresh(kRefreshEverything);
+    if (ctx.dos.GetEntry(path, entry) != kDosOk || !(entry.attr & kAttrDirectory)) return Refresh(kRefreshEverything);
+    // A link to a directory is not a tree of ours: the link itself goes, and
+    // nothing it leads to is touched.
+    if (entry.symlink) return DeleteLinkOnly(ctx, name, path);
     ctx.abortRequested = false;
     const TreeSizeTotals totals = TreeSize(ctx, true, path);
     if (totals.Aborted()) return Refresh(kRefreshPanels);

@@ -52,7 +52,7 @@ int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
     const bool anyExtension = patternExt.empty() || patternExt == "*";
     int changed = 0;
     for (FileEntry& e : panel.entries) {
-        if (e.IsDirectory()) continue;
+        if (!e.Selectable()) continue;
         std::string name = e.name;
         if (anyExtension && name.find('.') == std::string::npos) name += ".*";
         if (e.selected == select || !WildcardMatch(name, pattern)) continue;

@@ -56,11 +56,16 @@ struct FileEntry {
     uint32_t time = 0;   // packed DOS date (high word) and time (low word)
     uint8_t attr = 0;
     bool selected = false;
+    // A symbolic link on the host. A link to a directory is shown and entered as
+    // one, but is picked, moved and deleted as the link it is.
+    bool link = false;
     // The real name (host text) when `name` is an alias of it: an archive member
     // whose stored name is no valid 8.3 name.
     OptionalText hostName;
 
     bool IsDirectory() const { return (attr & 0x10) != 0; }
+    // Files, and links of any kind, can be selected; real directories cannot.
+    bool Selectable() const { return !IsDirectory() || link; }
 };
 
 }  // namespace wyn

@@ -43,6 +43,7 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
         e.attr = d.attr;
         e.time = static_cast<uint32_t>(d.stamp.date) << 16 | d.stamp.time;
         e.size = static_cast<int64_t>(d.size);
+        e.link = d.symlink;
         if (d.name == "..") {
             e.attr = 0x10;
             e.name = "..";

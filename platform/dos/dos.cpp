@@ -132,6 +132,7 @@ Dos::Dos(const Environment& env) {
     impl_ = std::make_unique<Impl>(drives);
     if (impl_->map.Empty())
         impl_ = std::make_unique<Impl>(DriveMap::Defaults(DriveMap::HomeDirectory(env.Get("HOME"))));
+    impl_->dirs.CountListingsIn(&faults_);
     impl_->SetFromHostCwd(CurrentHostDir());
     const std::optional<std::string> cache = env.Get("XDG_CACHE_HOME");
     if (cache && !cache->empty() && (*cache)[0] == '/') {
@@ -146,10 +147,13 @@ Dos::Dos(std::vector<Drive> drives, std::string_view hostCwd) {
     impl_ = std::make_unique<Impl>(drives);
     if (impl_->map.Empty())
         impl_ = std::make_unique<Impl>(DriveMap::Defaults(DriveMap::HomeDirectory(std::nullopt)));
+    impl_->dirs.CountListingsIn(&faults_);
     impl_->SetFromHostCwd(hostCwd.empty() ? std::string_view(CurrentHostDir()) : hostCwd);
 }
 
 Dos::~Dos() = default;
+
+DosDirCache& Dos::NameCache() const { return impl_->dirs; }
 
 const std::string& Dos::CacheDir() const { return impl_->cacheDir; }
 void Dos::SetCacheDir(std::string hostDir) { impl_->cacheDir = std::move(hostDir); }
@@ -246,8 +250,9 @@ int Dos::MakeDir(std::string_view path) {
     if (int rc = impl_->Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (r.exists || r.root) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::MakeDir)) return DosCodeFromErrno(e);
+    const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     if (mkdir(r.host.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
-    impl_->dirs.Forget(r.parentHost);
+    impl_->dirs.Changed(mark, {}, r.hostName);
     return kDosOk;
 }
 
@@ -271,8 +276,9 @@ int Dos::RemoveDir(std::string_view path) {
             return kDosRemoveCurrentDir;
     }
     if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
+    const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     if (rmdir(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
-    impl_->dirs.Forget(r.parentHost);
+    impl_->dirs.Changed(mark, r.hostName, {});
     impl_->dirs.ForgetTree(r.host);
     return kDosOk;
 }

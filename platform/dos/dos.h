@@ -84,6 +84,7 @@ struct DosDirEntry {
 };
 
 struct DosDirNames;
+class DosDirCache;
 
 // The state of one find-first/find-next walk. The names are a snapshot of the directory
 // taken at find-first; each entry's attributes, stamp and size are read when find-next
@@ -237,6 +238,10 @@ public:
     [[nodiscard]] int FindNext(DosFindState& state, DosDirEntry& out) const;
     // The entry a path names (attributes, stamp, size, names) without a search.
     [[nodiscard]] int GetEntry(std::string_view path, DosDirEntry& out) const;
+    // The DOS path of the file a symbolic link at path finally names. kDosInvalidFunction
+    // when path is no link, kDosFileNotFound when the link leads nowhere (or in a loop),
+    // kDosPathNotFound when it leads outside every drive.
+    [[nodiscard]] int LinkTarget(std::string_view path, std::string& target) const;
 
     // Files.
     // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.
@@ -251,6 +256,9 @@ public:
     // that empties a directory does not look each name up again in a directory that
     // changes under it.
     [[nodiscard]] int DeleteFound(std::string_view dosDir, std::string_view hostName) const;
+    // The same in the directory a search read (its FindFirst succeeded), with no DOS
+    // path looked up at all: a walk's per-file cost stays that of the erase.
+    [[nodiscard]] int DeleteFound(const DosFindState& search, std::string_view hostName) const;
     // Never replaces an existing target; kDosNotSameDevice across file systems.
     [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
     // Moves a file into the directory dosDir under an exact host name (the real
@@ -272,11 +280,17 @@ public:
     static constexpr uint8_t kVersionMajor = 5, kVersionMinor = 0;
 
     struct Impl;  // defined in platform/dos/dos_impl.h, for platform/ only
+    // The cached name tables, for the layer's own helpers in platform/dos that change a
+    // directory through its host path (copies, replacements), so each change goes into
+    // the table in place. Not for use outside platform/.
+    DosDirCache& NameCache() const;
 
 private:
     [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
     // The next entry of a find whose names are still to be read; false at the end.
     bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
+    // Erases a file (or link) named hostName in the host directory dirHost.
+    [[nodiscard]] int DeleteInHostDir(const std::string& dirHost, std::string_view hostName) const;
     std::unique_ptr<Impl> impl_;
     mutable DosFaults faults_;
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/dos/dos_attr.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_dir_cache.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_map.h"
 
@@ -23,6 +26,14 @@ namespace {
 
 // The fallback when the kernel cannot copy between the two files itself.
 constexpr size_t kBufferSize = 1u << 20;
+// The most one kernel copy is asked for (it moves at most about 2 GiB a call anyway).
+constexpr uint64_t kMaxRangeStep = 1u << 30;
+
+int64_t MonotonicNs() {
+    struct timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
 
 int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
 
@@ -63,6 +74,18 @@ int CreateTemporary(const std::string& dir, mode_t mode, std::string& path) {
     errno = EEXIST;
     return -1;
 }
+
+// A change this file makes to a directory by its host path, put into the DOS layer's
+// name table of the directory in place (Mark before, Note after it succeeded).
+class DirChange {
+public:
+    DirChange(const Dos& dos, const std::string& hostPath) : dos_(dos), mark_(DosDirCache::Mark(ParentOf(hostPath))) {}
+    void Note(std::string_view removed, std::string_view added) { dos_.NameCache().Changed(mark_, removed, added); }
+
+private:
+    const Dos& dos_;
+    DosDirMark mark_;
+};
 
 void SyncDirectory(const std::string& dir) {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -202,7 +225,10 @@ DosFileCopy::~DosFileCopy() { Abandon(); }
 void DosFileCopy::Abandon() {
     src_.Reset();
     dst_.Reset();
-    if (!written_.empty()) unlink(written_.c_str());  // our own partial output
+    if (!written_.empty()) {
+        DirChange change(dos_, written_);
+        if (unlink(written_.c_str()) == 0) change.Note(BaseOf(written_), {});  // our own partial output
+    }
     written_.clear();
     finalPath_.clear();
 }
@@ -244,6 +270,7 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
         src_.Reset();
         return DosCodeFromErrno(e);
     }
+    DirChange change(dos_, target.hostPath);
     if (target.exists) {
         dst_ = UniqueFd(CreateTemporary(ParentOf(target.hostPath), mode, written_));
         finalPath_ = target.hostPath;
@@ -251,6 +278,7 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
         dst_ = UniqueFd(open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         written_ = target.hostPath;
     }
+    if (dst_.Valid()) change.Note({}, BaseOf(written_));
     if (!dst_.Valid()) {
         const int err = errno;
         written_.clear();
@@ -271,10 +299,17 @@ int DosFileCopy::Step(uint64_t& copied) {
     if (const int e = Fault(dos_, DosCall::Read)) return DosCodeFromErrno(e);
     if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
     while (useRange_) {
-        const ssize_t n = copy_file_range(src_.Get(), nullptr, dst_.Get(), nullptr, kDosCopyStep, 0);
+        // Up to the size the file had at the open, or a plain step past it (a growing file).
+        const uint64_t want = size_ > done_ ? std::min(rangeStep_, size_ - done_) : kDosCopyStep;
+        const int64_t start = MonotonicNs();
+        const ssize_t n = copy_file_range(src_.Get(), nullptr, dst_.Get(), nullptr, static_cast<size_t>(want), 0);
         if (n >= 0) {
             copied = static_cast<uint64_t>(n);
             done_ += copied;
+            // Quick calls ask for more next time, slow ones for less: few calls, Esc still seen in time.
+            const int64_t took = MonotonicNs() - start;
+            if (copied == want && took < kDosCopyStepNs / 2 && rangeStep_ < kMaxRangeStep) rangeStep_ *= 2;
+            else if (took > kDosCopyStepNs * 2 && rangeStep_ > kDosCopyStep) rangeStep_ /= 2;
             return kDosOk;
         }
         if (errno == EINTR) continue;
@@ -325,7 +360,9 @@ int DosFileCopy::Finish(bool durable) {
     if (closeErr != 0) return fail(DosCodeFromErrno(closeErr));
     if (!finalPath_.empty()) {
         if (const int e = Fault(dos_, DosCall::Rename)) return fail(DosCodeFromErrno(e));
+        DirChange change(dos_, finalPath_);
         if (rename(written_.c_str(), finalPath_.c_str()) != 0) return fail(DosCodeFromErrno(errno));
+        change.Note(BaseOf(written_), BaseOf(finalPath_));
     }
     if (durable) SyncDirectory(ParentOf(finalPath_.empty() ? written_ : finalPath_));
     written_.clear();
@@ -337,7 +374,9 @@ int DosFileCopy::Finish(bool durable) {
 int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target) {
     if (target.exists) return kDosAccessDenied;
     if (const int e = Fault(dos, DosCall::MakeDir)) return DosCodeFromErrno(e);
+    DirChange change(dos, target.hostPath);
     if (mkdir(target.hostPath.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
+    change.Note({}, BaseOf(target.hostPath));
     return kDosOk;
 }
 
@@ -351,8 +390,10 @@ int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget
     if (n < 0) return DosCodeFromErrno(errno);
     text[static_cast<size_t>(n)] = 0;
     if (const int e = Fault(dos, DosCall::Open)) return DosCodeFromErrno(e);
+    DirChange change(dos, target.hostPath);
     if (!target.exists) {
         if (symlink(text.data(), target.hostPath.c_str()) != 0) return DosCodeFromErrno(errno);
+        change.Note({}, BaseOf(target.hostPath));
         return kDosOk;
     }
     // Made beside the old entry under a fresh name, then put over it in one step.
@@ -371,14 +412,17 @@ int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget
     if (e != 0 || rename(temp.c_str(), target.hostPath.c_str()) != 0) {
         const int err = e != 0 ? e : errno;
         unlink(temp.c_str());
+        change.Note({}, {});  // the names are as they were
         return DosCodeFromErrno(err);
     }
+    change.Note({}, {});  // the link took the old entry's place under its name
     return kDosOk;
 }
 
-int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
+namespace {
+
+int RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
     const std::string* srcHost = &src.hostPath;
-    if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
     if (target.exists) {
         if (target.directory) return kDosAccessDenied;
         if (rename(srcHost->c_str(), target.hostPath.c_str()) != 0) return DosCodeFromErrno(errno);
@@ -394,6 +438,25 @@ int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyT
         err = errno;
     }
     return err == EEXIST ? kDosAccessDenied : DosCodeFromErrno(err);
+}
+
+}  // namespace
+
+int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
+    if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
+    const std::string from = ParentOf(src.hostPath), to = ParentOf(target.hostPath);
+    DirChange fromChange(dos, src.hostPath);
+    std::optional<DirChange> toChange;
+    if (to != from) toChange.emplace(dos, target.hostPath);
+    const int rc = RenameOver(src, target);
+    if (rc != kDosOk) return rc;
+    if (!toChange) {
+        fromChange.Note(BaseOf(src.hostPath), BaseOf(target.hostPath));
+    } else {
+        fromChange.Note(BaseOf(src.hostPath), {});
+        toChange->Note({}, BaseOf(target.hostPath));
+    }
+    return kDosOk;
 }
 
 }  // namespace wyn

@@ -81,9 +81,14 @@ bool SameDosDirectory(const Dos& dos, std::string_view a, std::string_view b);
 // Whether a DOS path is a directory (a bare drive is one).
 bool DosIsDirectory(const Dos& dos, std::string_view path);
 
-// Bytes moved by one step: large enough that the system calls cost nothing
-// next to the data, small enough that Esc is seen within a few milliseconds.
+// Bytes moved by one step of the plain read/write copy: large enough that the
+// system calls cost nothing next to the data, small enough that Esc is seen
+// within a few milliseconds.
 constexpr uint64_t kDosCopyStep = 8u << 20;
+// Where the kernel copies between the files itself, each step asks for as much
+// as it moved in about this long (from kDosCopyStep up to the whole file), so a
+// large file takes a handful of calls and Esc is still seen this often.
+constexpr int64_t kDosCopyStepNs = 150'000'000;
 
 // One file being copied. The destructor abandons a copy that did not finish:
 // everything it wrote is removed and an existing target is left untouched.
@@ -101,7 +106,8 @@ public:
     [[nodiscard]] int Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
     uint64_t SourceSize() const { return size_; }
     uint8_t SourceAttr() const { return attr_; }
-    // Copies the next piece (at most kDosCopyStep bytes); copied is 0 at the end. DOS code.
+    // Copies the next piece (what the kernel moves in about kDosCopyStepNs, else at
+    // most kDosCopyStep bytes); copied is 0 at the end. DOS code.
     [[nodiscard]] int Step(uint64_t& copied);
     // Gives the target the source's times, permissions and attributes, closes
     // it (after flushing it to the disk when durable) and puts it in place. DOS code;
@@ -122,6 +128,7 @@ private:
     std::string hostName_;
     bool attrToWrite_ = true;  // a new file already has the bits the source shows
     bool useRange_ = true;
+    uint64_t rangeStep_ = kDosCopyStep;  // what the next kernel copy asks for
     struct timespec atime_ {}, mtime_ {};
 };
 

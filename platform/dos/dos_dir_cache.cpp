@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/host_read_file.h"
 
@@ -18,9 +19,18 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool Unchanged(const DosDirNames& n, const struct stat& st) {
-    return n.settled && n.dev == st.st_dev && n.ino == st.st_ino && SameTime(n.mtime, st.st_mtim) &&
-           SameTime(n.ctime, st.st_ctim);
+bool SameState(const DosDirNames& n, const struct stat& st) {
+    return n.dev == st.st_dev && n.ino == st.st_ino && SameTime(n.mtime, st.st_mtim) &&
+           SameTime(n.ctime, st.st_ctim) && n.size == st.st_size && n.links == st.st_nlink;
+}
+
+void Record(DosDirNames& n, const struct stat& st) {
+    n.dev = st.st_dev;
+    n.ino = st.st_ino;
+    n.mtime = st.st_mtim;
+    n.ctime = st.st_ctim;
+    n.size = st.st_size;
+    n.links = st.st_nlink;
 }
 
 }  // namespace
@@ -30,42 +40,80 @@ int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNam
     struct stat st {};
     if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     if (stOut) *stOut = st;
+    // The directory is as the layer's own last change left it: a listing now sees
+    // everything up to that change, so it is trusted however recent the change is.
+    bool lastChangeOurs = false;
     {
         const std::lock_guard lock(mutex_);
         const auto it = slots_.find(hostDir);
-        if (it != slots_.end()) {
-            if (Unchanged(*it->second.names, st)) {
+        if (it != slots_.end() && SameState(*it->second.names, st)) {
+            if (it->second.names->settled) {
                 it->second.lastUse = ++uses_;
                 out = it->second.names;
                 return kDosOk;
             }
-            names_ -= it->second.names->table.Entries().size();
-            slots_.erase(it);
+            lastChangeOurs = it->second.ownChange;
         }
     }
     // Listed outside the lock: a slow directory does not hold up look-ups elsewhere.
     struct timespec listed {};
     clock_gettime(CLOCK_REALTIME, &listed);
     std::vector<std::string> hostNames;
+    if (faults_) faults_->CountListing();
     if (int rc = ListHostDir(hostDir, hostNames); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     auto names = std::make_shared<DosDirNames>();
     names->table = DosNameTable(std::move(hostNames));
-    names->dev = st.st_dev;
-    names->ino = st.st_ino;
-    names->mtime = st.st_mtim;
-    names->ctime = st.st_ctim;
-    names->settled = Nanoseconds(listed) - Nanoseconds(st.st_mtim) > StampSettleNs(hostDir);
+    Record(*names, st);
+    names->settled = lastChangeOurs || Nanoseconds(listed) - Nanoseconds(st.st_mtim) > StampSettleNs(hostDir);
     out = names;
-    if (!names->settled) return kDosOk;  // read again next time anyway: not worth a slot
 
+    // Kept even when not settled: the layer's own changes go into it, and the next
+    // look-up after one of them lists once more and trusts that listing.
     const std::lock_guard lock(mutex_);
     Slot& slot = slots_[hostDir];
-    if (slot.names) names_ -= slot.names->table.Entries().size();
+    if (slot.names) names_ -= slot.names->table.Size();
     slot.names = std::move(names);
     slot.lastUse = ++uses_;
-    names_ += slot.names->table.Entries().size();
+    slot.ownChange = false;
+    names_ += slot.names->table.Size();
     MakeRoom();
     return kDosOk;
+}
+
+DosDirMark DosDirCache::Mark(std::string hostDir) {
+    DosDirMark m;
+    m.valid = stat(hostDir.c_str(), &m.st) == 0;
+    m.hostDir = std::move(hostDir);
+    return m;
+}
+
+void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, std::string_view added) {
+    struct stat after {};
+    const bool known = before.valid && stat(before.hostDir.c_str(), &after) == 0 && S_ISDIR(after.st_mode);
+    const std::lock_guard lock(mutex_);
+    const auto it = slots_.find(before.hostDir);
+    if (it == slots_.end()) return;
+    if (!known || !SameState(*it->second.names, before.st)) {
+        Drop(it);  // it missed a change before this one: listed again at the next look-up
+        return;
+    }
+    Slot& slot = it->second;
+    // A find still reading the old table keeps it; the cache goes on with a copy.
+    if (slot.names.use_count() > 1) slot.names = std::make_shared<DosDirNames>(*slot.names);
+    DosNameTable& table = slot.names->table;
+    names_ -= table.Size();
+    if (!removed.empty()) table.Remove(removed);
+    if (!added.empty()) table.Add(std::string(added));
+    names_ += table.Size();
+    Record(*slot.names, after);
+    slot.ownChange = true;
+    slot.lastUse = ++uses_;
+    MakeRoom();
+}
+
+void DosDirCache::Drop(std::unordered_map<std::string, Slot>::iterator it) {
+    names_ -= it->second.names->table.Size();
+    slots_.erase(it);
 }
 
 void DosDirCache::MakeRoom() {
@@ -73,17 +121,14 @@ void DosDirCache::MakeRoom() {
         auto oldest = slots_.begin();
         for (auto it = slots_.begin(); it != slots_.end(); ++it)
             if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-        names_ -= oldest->second.names->table.Entries().size();
-        slots_.erase(oldest);
+        Drop(oldest);
     }
 }
 
 void DosDirCache::Forget(const std::string& hostDir) {
     const std::lock_guard lock(mutex_);
     const auto it = slots_.find(hostDir);
-    if (it == slots_.end()) return;
-    names_ -= it->second.names->table.Entries().size();
-    slots_.erase(it);
+    if (it != slots_.end()) Drop(it);
 }
 
 void DosDirCache::ForgetTree(const std::string& hostDir) {
@@ -93,7 +138,7 @@ void DosDirCache::ForgetTree(const std::string& hostDir) {
         const bool below = key.size() > hostDir.size() && key.compare(0, hostDir.size(), hostDir) == 0 &&
                            (key[hostDir.size()] == '/' || hostDir.ends_with('/'));
         if (key == hostDir || below) {
-            names_ -= it->second.names->table.Entries().size();
+            names_ -= it->second.names->table.Size();
             it = slots_.erase(it);
         } else {
             ++it;

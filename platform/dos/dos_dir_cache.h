@@ -2,9 +2,16 @@
 // walks the directories on the path; listing and naming each of them every time made
 // one file access cost a read of every directory above it. A directory's table is
 // reused while the directory is unchanged: same device and inode, same change and
-// modification times, and listed long enough after its last change that a later
-// change cannot carry the same time stamp (StampSettleNs; a directory changed within
-// that margin is listed again at each look-up). Changes the DOS layer makes itself drop the table.
+// modification times, size and link count, and listed long enough after its last change
+// that a later change cannot carry the same time stamp (StampSettleNs; a directory
+// changed within that margin by someone else is listed again at each look-up).
+//
+// Changes the DOS layer makes itself are put into the table in place (Mark before,
+// Changed after): the one entry is added, removed or renamed, every other keeps its DOS
+// name, and the directory's new times are recorded as known, so the next look-up trusts
+// the table without listing the directory again. A bulk operation on N entries of a
+// directory of M therefore costs N table updates, not N listings. Only a change the
+// layer did not make (times it did not record) makes it list the directory again.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,11 +21,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/dos/dos_names.h"
 
 namespace wyn {
+
+class DosFaults;
 
 // One listing of a host directory and what it was checked against.
 struct DosDirNames {
@@ -27,8 +37,17 @@ struct DosDirNames {
     ino_t ino = 0;
     struct timespec mtime {};
     struct timespec ctime {};
+    off_t size = 0;
+    nlink_t links = 0;
     // The listing started well after the last change: any later change moves the times.
     bool settled = false;
+};
+
+// A directory as it was just before the DOS layer changed one of its entries.
+struct DosDirMark {
+    std::string hostDir;
+    struct stat st {};
+    bool valid = false;
 };
 
 class DosDirCache {
@@ -37,26 +56,39 @@ public:
     static constexpr size_t kMaxDirs = 256;
     static constexpr size_t kMaxNames = 400'000;
 
+    // Where listings are counted (the DOS layer's fault seam); may stay unset.
+    void CountListingsIn(DosFaults* faults) { faults_ = faults; }
+
     // The names of a host directory, from the cache while it is unchanged. Returns kDosOk,
     // kDosPathNotFound when it is missing or not a directory, or the DOS code of a failed
     // listing. st (when given) receives the directory's stat.
     int Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr);
-    // The DOS layer changed the entries of a directory.
+    // Taken just before the layer changes an entry of hostDir.
+    static DosDirMark Mark(std::string hostDir);
+    // The layer changed the marked directory: removed names one entry (or nothing),
+    // added names one (or nothing); both for a rename within it. A table that was
+    // out of date before the change is dropped instead.
+    void Changed(const DosDirMark& before, std::string_view removed, std::string_view added);
+    // The DOS layer changed the entries of a directory in a way it does not describe.
     void Forget(const std::string& hostDir);
     // A directory was removed or renamed: it and every directory below it.
     void ForgetTree(const std::string& hostDir);
 
 private:
     struct Slot {
-        std::shared_ptr<const DosDirNames> names;
+        std::shared_ptr<DosDirNames> names;
         uint64_t lastUse = 0;
+        // The recorded times are those of the layer's own last change.
+        bool ownChange = false;
     };
     void MakeRoom();
+    void Drop(std::unordered_map<std::string, Slot>::iterator it);
 
     std::mutex mutex_;
     std::unordered_map<std::string, Slot> slots_;
     size_t names_ = 0;
     uint64_t uses_ = 0;
+    DosFaults* faults_ = nullptr;
 };
 
 }  // namespace wyn

@@ -14,6 +14,7 @@ void DosFaults::Reset() {
     failAt_ = 0;
     err_ = 0;
     fired_ = false;
+    listings_ = 0;
 }
 
 int DosFaults::Hit(DosCall call) {

@@ -35,6 +35,10 @@ public:
     int Calls(DosCall call) const { return counts_[Index(call)]; }
     // Whether the planned failure happened.
     bool Fired() const { return fired_; }
+    // Host directories read in full to name their entries since the last Reset
+    // (what a bulk operation must not repeat for every file).
+    int Listings() const { return listings_; }
+    void CountListing() { ++listings_; }
 
     // Counts one call; the errno to fail it with, or 0 to let it run.
     int Hit(DosCall call);
@@ -46,6 +50,7 @@ private:
     int failAt_ = 0;  // 0: nothing planned
     int err_ = 0;
     bool fired_ = false;
+    int listings_ = 0;
 };
 
 }  // namespace wyn

@@ -75,6 +75,21 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+int Dos::Impl::RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
+                           const std::string& toName) const {
+    const DosDirMark fromMark = DosDirCache::Mark(fromDir);
+    const DosDirMark toMark = toDir == fromDir ? DosDirMark{} : DosDirCache::Mark(toDir);
+    const int rc = RenameNoReplace(JoinHostPath(fromDir, fromName), JoinHostPath(toDir, toName));
+    if (rc != kDosOk) return rc;
+    if (toDir == fromDir) {
+        dirs.Changed(fromMark, fromName, toName);
+    } else {
+        dirs.Changed(fromMark, fromName, {});
+        dirs.Changed(toMark, {}, toName);
+    }
+    return kDosOk;
+}
+
 // ---- DosFile ----
 
 DosFile::DosFile(DosFile&& o) noexcept { *this = std::move(o); }
@@ -275,16 +290,20 @@ int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile
     if (r.exists && exclusive) return kDosFileExists;
     if (const int e = faults_.Hit(DosCall::Open)) return DosCodeFromErrno(e);
     int fd;
+    const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     // Truncation waits until the type and the attributes are settled, so a refused create
     // leaves an existing file as it was.
     if (int rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd, static_cast<mode_t>(mode));
         rc != kDosOk)
         return rc;
-    if (!r.exists) impl.dirs.Forget(r.parentHost);
+    if (!r.exists) impl.dirs.Changed(mark, {}, r.hostName);
     if (int rc = WriteDosAttrFd(fd, r.hostName, static_cast<uint8_t>(attr | kAttrArchive), impl.useXattr);
         rc != kDosOk) {
         close(fd);
-        if (!r.exists) unlink(r.host.c_str());
+        if (!r.exists) {
+            const DosDirMark made = DosDirCache::Mark(r.parentHost);
+            if (unlink(r.host.c_str()) == 0) impl.dirs.Changed(made, r.hostName, {});
+        }
         return rc;
     }
     if (ftruncate(fd, 0) != 0) {
@@ -305,8 +324,9 @@ int Dos::Delete(std::string_view path) const {
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
     if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
+    const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     if (unlink(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
-    impl_->dirs.Forget(r.parentHost);
+    impl_->dirs.Changed(mark, r.hostName, {});
     return kDosOk;
 }
 
@@ -315,14 +335,26 @@ int Dos::DeleteFound(std::string_view dosDir, std::string_view hostName) const {
         return kDosFileNotFound;
     Impl::Resolved d;
     if (int rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
-    const std::string host = JoinHostPath(d.host, hostName);
+    return DeleteInHostDir(d.host, hostName);
+}
+
+int Dos::DeleteFound(const DosFindState& search, std::string_view hostName) const {
+    if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos)
+        return kDosFileNotFound;
+    if (search.dirHost_.empty()) return kDosPathNotFound;
+    return DeleteInHostDir(search.dirHost_, hostName);
+}
+
+int Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName) const {
+    const std::string host = JoinHostPath(dirHost, hostName);
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
     if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
+    const DosDirMark mark = DosDirCache::Mark(dirHost);
     if (unlink(host.c_str()) != 0) return DosCodeFromErrno(errno);
-    impl_->dirs.Forget(d.host);
+    impl_->dirs.Changed(mark, hostName, {});
     return kDosOk;
 }
 
@@ -344,12 +376,9 @@ int Dos::Rename(std::string_view from, std::string_view to) const {
     }
     if (target.size() > a.host.size() && target.compare(0, a.host.size(), a.host) == 0 && target[a.host.size()] == '/')
         return kDosAccessDenied;  // a directory into itself
-    const int rc = RenameNoReplace(a.host, target);
-    if (rc == kDosOk) {
-        impl_->dirs.Forget(a.parentHost);
-        impl_->dirs.Forget(b.parentHost);
-        impl_->dirs.ForgetTree(a.host);
-    }
+    const std::string targetName = target.substr(target.find_last_of('/') + 1);
+    const int rc = impl_->RenameEntry(a.parentHost, a.hostName, b.parentHost, targetName);
+    if (rc == kDosOk) impl_->dirs.ForgetTree(a.host);
     return rc;
 }
 
@@ -363,11 +392,8 @@ int Dos::RenameToHostName(std::string_view from, std::string_view dosDir, std::s
     struct stat st {};
     if (stat(d.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     if (const int e = faults_.Hit(DosCall::Rename)) return DosCodeFromErrno(e);
-    const int rc = RenameNoReplace(a.host, JoinHostPath(d.host, hostName));
-    if (rc == kDosOk) {
-        impl_->dirs.Forget(a.parentHost);
-        impl_->dirs.Forget(d.host);
-    }
+    const int rc = impl_->RenameEntry(a.parentHost, a.hostName, d.host, std::string(hostName));
+    if (rc == kDosOk) impl_->dirs.ForgetTree(a.host);
     return rc;
 }
 

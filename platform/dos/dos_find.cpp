@@ -97,14 +97,14 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& sta
 bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
     if (!state.names_) return false;
     const DosNameTable& table = state.names_->table;
-    const std::vector<DosNameTable::Entry>& all = table.Entries();
-    while (state.nextName_ < all.size()) {
+    const size_t all = table.Entries().size();
+    while (state.nextName_ < all) {
         const DosNameTable::Entry* te = nullptr;
         if (state.wild_) {
-            te = &all[state.nextName_++];
-            if (!DosWildcardMatch(state.pattern_, te->dos)) continue;
+            te = &table.InOrder(state.nextName_++);
+            if (te->removed || !DosWildcardMatch(state.pattern_, te->dos)) continue;
         } else {
-            state.nextName_ = all.size();  // a plain name matches one entry at most
+            state.nextName_ = all;  // a plain name matches one entry at most
             te = table.Lookup(state.pattern_);
             if (!te) break;
         }

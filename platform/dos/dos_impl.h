@@ -37,6 +37,11 @@ struct Dos::Impl {
     // allowNew: a missing last component is the (DOS-truncated) name to create.
     int Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const;
 
+    // Renames an entry without replacing anything, keeping both directories' name
+    // tables current. DOS code.
+    int RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
+                    const std::string& toName) const;
+
     // Fills a find entry from the host; false when the entry vanished.
     bool StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
                    struct stat* stOut = nullptr) const;

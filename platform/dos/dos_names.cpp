@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/dos/dos_charset.h"
 
@@ -143,47 +145,141 @@ DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups)
             needAlias.push_back(i);
         }
     }
-    // Pass 2: aliases in host-name order, each the first stem~n.ext not in use. Numbering
-    // every alias from ~1 would cost k*k/2 tries for k names sharing a stem, so each stem
-    // keeps where its search stands: the names in use only ever grow, so every number below
-    // that point is still taken and the next free one is found where the last search stopped.
-    // The stem shortens as the number widens (~9 -> ~10), so two stems that differ only in
-    // their later characters share the wider numbers: the search keeps one cursor per
-    // (width, stem, extension) and so meets the same free numbers, in the same order, as
-    // counting up from ~1 would.
-    std::unordered_map<std::string, uint64_t> nextTry;
-    for (size_t i : needAlias) {
-        Entry& e = entries_[i];
-        std::string basis = Cp437Basis(e.host);
-        const size_t lead = basis.find_first_not_of('.');
-        basis.erase(0, lead == std::string::npos ? basis.size() : lead);
-        const size_t dot = basis.rfind('.');
-        std::string base = CleanAliasPart(std::string_view(basis).substr(0, dot), 8);
-        const std::string ext =
-            dot == std::string::npos ? "" : CleanAliasPart(std::string_view(basis).substr(dot + 1), 3);
-        if (base.empty()) base = "_";
-        uint64_t low = 1;
-        for (size_t width = 1; e.dos.empty(); ++width, low *= 10) {
-            // A tail wider than the name part leaves the whole base, as substr would.
-            const std::string stem = width < 8 ? base.substr(0, 7 - width) : base;
-            std::string key = std::to_string(width) + ':' + stem + '.' + ext;
-            uint64_t& n = nextTry.try_emplace(std::move(key), low).first->second;
-            for (; n < low * 10 && e.dos.empty(); ++n) {
-                std::string cand = stem + "~" + std::to_string(n);
-                if (!ext.empty()) cand += "." + ext;
-                if (byDos_.emplace(cand, i).second) {
-                    e.dos = std::move(cand);
-                    e.alias = true;
-                }
+    // Pass 2: aliases in host-name order, each the first stem~n.ext not in use.
+    for (size_t i : needAlias) GiveAlias(i);
+    if (!hostLookups) return;
+    byHost_.reserve(entries_.size());
+    byHostFolded_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) IndexHost(i);
+}
+
+namespace {
+
+// The number width, stem and extension an alias-shaped DOS name (STEM~N.EXT) was made
+// from, as the alias search keys them; nullopt for any other name.
+std::optional<std::pair<std::string, uint64_t>> AliasKey(std::string_view dos) {
+    const std::string upper = DosUpper(dos);
+    const size_t dot = upper.find('.');
+    const std::string_view base = std::string_view(upper).substr(0, dot);
+    const size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos || tilde + 1 >= base.size() || base[tilde + 1] == '0') return std::nullopt;
+    uint64_t n = 0;
+    for (size_t i = tilde + 1; i < base.size(); ++i) {
+        if (base[i] < '0' || base[i] > '9') return std::nullopt;
+        n = n * 10 + static_cast<uint64_t>(base[i] - '0');
+    }
+    const std::string ext = dot == std::string::npos ? "" : upper.substr(dot + 1);
+    return std::pair{std::to_string(base.size() - tilde - 1) + ':' + std::string(base.substr(0, tilde)) + '.' + ext, n};
+}
+
+}  // namespace
+
+void DosNameTable::GiveAlias(size_t i) {
+    // Numbering every alias from ~1 would cost k*k/2 tries for k names sharing a stem, so
+    // each stem keeps where its search stands: every number below that point is in use
+    // (Remove moves the point back when it frees one), so the next free one is found where
+    // the last search stopped. The stem shortens as the number widens (~9 -> ~10), so two
+    // stems that differ only in their later characters share the wider numbers: the search
+    // keeps one cursor per (width, stem, extension) and so meets the same free numbers, in
+    // the same order, as counting up from ~1 would.
+    Entry& e = entries_[i];
+    std::string basis = Cp437Basis(e.host);
+    const size_t lead = basis.find_first_not_of('.');
+    basis.erase(0, lead == std::string::npos ? basis.size() : lead);
+    const size_t dot = basis.rfind('.');
+    std::string base = CleanAliasPart(std::string_view(basis).substr(0, dot), 8);
+    const std::string ext = dot == std::string::npos ? "" : CleanAliasPart(std::string_view(basis).substr(dot + 1), 3);
+    if (base.empty()) base = "_";
+    uint64_t low = 1;
+    for (size_t width = 1; e.dos.empty(); ++width, low *= 10) {
+        // A tail wider than the name part leaves the whole base, as substr would.
+        const std::string stem = width < 8 ? base.substr(0, 7 - width) : base;
+        std::string key = std::to_string(width) + ':' + stem + '.' + ext;
+        uint64_t& n = nextTry_.try_emplace(std::move(key), low).first->second;
+        for (; n < low * 10 && e.dos.empty(); ++n) {
+            std::string cand = stem + "~" + std::to_string(n);
+            if (!ext.empty()) cand += "." + ext;
+            if (byDos_.emplace(cand, i).second) {
+                e.dos = std::move(cand);
+                e.alias = true;
             }
         }
     }
-    if (!hostLookups) return;
+}
+
+void DosNameTable::IndexHost(size_t i) {
+    byHost_.emplace(entries_[i].host, i);
+    // Host names that differ only in ASCII case share a key and make it ambiguous.
+    Folded& f = byHostFolded_[DosUpper(entries_[i].host)];
+    if (f.count++ == 0) f.index = i;
+}
+
+const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
+    if (const auto it = byHost_.find(hostName); it != byHost_.end()) return entries_[it->second];
+    const size_t i = entries_.size();
+    // Its place in host-name order: moving indexes up costs little next to the names' own upkeep.
+    if (order_.empty()) {
+        order_.resize(entries_.size());
+        for (size_t k = 0; k < order_.size(); ++k) order_[k] = k;
+    }
+    const auto at = std::lower_bound(order_.begin(), order_.end(), hostName,
+                                     [this](size_t k, const std::string& h) { return entries_[k].host < h; });
+    order_.insert(at, i);
+    entries_.push_back(Entry{hostName, "", false, false});
+    Entry& e = entries_.back();
+    const auto cp = Cp437FromUtf8(e.host);
+    if (cp && IsValidDosName(*cp) && byDos_.emplace(DosUpper(*cp), i).second) {
+        e.dos = *cp;
+    } else {
+        GiveAlias(i);
+    }
+    IndexHost(i);
+    return entries_[i];
+}
+
+bool DosNameTable::Remove(std::string_view hostName) {
+    const auto it = byHost_.find(std::string(hostName));
+    if (it == byHost_.end()) return false;
+    const size_t i = it->second;
+    Entry& e = entries_[i];
+    byHost_.erase(it);
+    byDos_.erase(DosUpper(e.dos));
+    // A freed alias number is the lowest free one of its family again.
+    if (const auto key = AliasKey(e.dos)) {
+        if (const auto c = nextTry_.find(key->first); c != nextTry_.end() && c->second > key->second)
+            c->second = key->second;
+    }
+    const std::string folded = DosUpper(e.host);
+    if (const auto f = byHostFolded_.find(folded); f != byHostFolded_.end()) {
+        if (--f->second.count == 0) {
+            byHostFolded_.erase(f);
+        } else if (f->second.count == 1) {
+            // The one left unambiguous: rare enough (names differing only in case) to look for.
+            for (size_t j = 0; j < entries_.size(); ++j)
+                if (j != i && !entries_[j].removed && DosUpper(entries_[j].host) == folded) f->second.index = j;
+        }
+    }
+    e.removed = true;
+    ++removed_;
+    Compact();
+    return true;
+}
+
+void DosNameTable::Compact() {
+    if (removed_ < 64 || removed_ * 2 < entries_.size()) return;
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size() - removed_);
+    for (size_t k = 0; k < entries_.size(); ++k)
+        if (Entry& e = entries_[order_.empty() ? k : order_[k]]; !e.removed) kept.push_back(std::move(e));
+    entries_ = std::move(kept);
+    order_.clear();
+    removed_ = 0;
+    byDos_.clear();
+    byHost_.clear();
+    byHostFolded_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        byHost_.emplace(entries_[i].host, i);
-        // Host names that differ only in ASCII case share a key and make it ambiguous.
-        const auto [it, fresh] = byHostFolded_.emplace(DosUpper(entries_[i].host), i);
-        if (!fresh) it->second = kAmbiguous;
+        byDos_.emplace(DosUpper(entries_[i].dos), i);
+        IndexHost(i);
     }
 }
 
@@ -203,7 +299,7 @@ const DosNameTable::Entry* DosNameTable::Lookup(std::string_view typed) const {
     if (const Entry* e = FindHost(host)) return e;
     // Two host names that differ only in case: ask for the exact one.
     const auto it = byHostFolded_.find(DosUpper(host));
-    return it == byHostFolded_.end() || it->second == kAmbiguous ? nullptr : &entries_[it->second];
+    return it == byHostFolded_.end() || it->second.count != 1 ? nullptr : &entries_[it->second.index];
 }
 
 }  // namespace wyn

@@ -37,19 +37,42 @@ bool HasWildcards(std::string_view s);
 // ignored); the same set of names always gives the same table. Aliases are numbered in
 // host-name byte order; a valid 8.3 name whose upper-case form is taken by an earlier
 // name gets an alias too, so no two host names share a DOS name.
+//
+// Add and Remove keep a table up to date with the program's own changes without reading
+// the directory again, and never change the DOS name of any other entry: a name the user
+// was shown (a selection, a name typed from the screen) keeps meaning the same file for
+// as long as the program itself is what changes the directory. An added name gets the
+// name a fresh listing would give it when that takes no number another entry holds: its
+// own 8.3 name when free, else the lowest free stem~n.ext. So the table equals a fresh
+// listing of the directory after any series of changes that adds 8.3 names, adds long
+// names that sort after the others of their alias family, or removes names no later one
+// of their family would move down into; after the others it keeps the numbers it had,
+// and the next listing (after a change made by another program) numbers them afresh.
 class DosNameTable {
 public:
     struct Entry {
         std::string host;  // as on the host (UTF-8 or any bytes)
         std::string dos;   // CP437
         bool alias = false;
+        bool removed = false;  // left in place by Remove so the others keep their places
     };
     DosNameTable() = default;
     // Without hostLookups, only the entries and FindDos are ready (FindHost and
     // Lookup find nothing): a walk that reads names once saves building them.
     explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true);
 
+    // In host-name order as built; those added since follow in the order they came, and
+    // entries marked removed are to be passed over. InOrder gives them all in host-name order.
     const std::vector<Entry>& Entries() const { return entries_; }
+    // The kth of Entries() in host-name order (k < Entries().size()), as a fresh listing has them.
+    const Entry& InOrder(size_t k) const { return order_.empty() ? entries_[k] : entries_[order_[k]]; }
+    // Entries not removed.
+    size_t Size() const { return entries_.size() - removed_; }
+    // A host name the directory gained: its entry (the one already there when it had the
+    // name). Needs a table built with host look-ups.
+    const Entry& Add(const std::string& hostName);
+    // A host name the directory lost; false when the table did not hold it.
+    bool Remove(std::string_view hostName);
     // By DOS name, case-insensitively.
     const Entry* FindDos(std::string_view dosName) const;
     const Entry* FindHost(std::string_view hostName) const;
@@ -58,11 +81,25 @@ public:
     const Entry* Lookup(std::string_view typed) const;
 
 private:
+    // Gives entries_[i] its alias: the lowest stem~n.ext not in use.
+    void GiveAlias(size_t i);
+    void IndexHost(size_t i);
+    // Drops the removed entries once they are half the table.
+    void Compact();
+
+    struct Folded {
+        size_t index = 0;
+        size_t count = 0;  // host names with this ASCII upper-case form; more than one: ambiguous
+    };
     std::vector<Entry> entries_;
+    // Indexes of entries_ in host-name order, once an entry was added (empty: entries_ is in order).
+    std::vector<size_t> order_;
+    size_t removed_ = 0;
     std::unordered_map<std::string, size_t> byDos_;   // upper-cased DOS name
     std::unordered_map<std::string, size_t> byHost_;
-    static constexpr size_t kAmbiguous = SIZE_MAX;
-    std::unordered_map<std::string, size_t> byHostFolded_;  // ASCII upper-cased host name
+    std::unordered_map<std::string, Folded> byHostFolded_;  // ASCII upper-cased host name
+    // Per (number width, stem, extension): every alias number below it is in use.
+    std::unordered_map<std::string, uint64_t> nextTry_;
 };
 
 }  // namespace wyn

@@ -1,9 +1,12 @@
 #include "platform/dos/dos_replace.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_cache.h"
 
 namespace wyn {
 
@@ -12,7 +15,18 @@ int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to) {
     const std::optional<std::string> dst = dos.HostPath(to);
     if (!src || !dst) return kDosPathNotFound;
     if (const int e = dos.Faults().Hit(DosCall::Rename)) return DosCodeFromErrno(e);
+    const auto parent = [](const std::string& p) { return p.substr(0, std::max<size_t>(p.find_last_of('/'), 1)); };
+    const auto base = [](const std::string& p) { return p.substr(p.find_last_of('/') + 1); };
+    const bool oneDir = parent(*src) == parent(*dst);
+    const DosDirMark fromDir = DosDirCache::Mark(parent(*src));
+    const DosDirMark toDir = oneDir ? DosDirMark{} : DosDirCache::Mark(parent(*dst));
     if (std::rename(src->c_str(), dst->c_str()) != 0) return DosCodeFromErrno(errno);
+    if (oneDir) {
+        dos.NameCache().Changed(fromDir, base(*src), base(*dst));
+    } else {
+        dos.NameCache().Changed(fromDir, base(*src), {});
+        dos.NameCache().Changed(toDir, {}, base(*dst));
+    }
     return kDosOk;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -395,6 +397,108 @@ TEST_F(CryptJobTest, MissingFilesAndDirectoriesArePassedOverSilently) {
     EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "SUB"), CryptFileResult::Skipped);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(eraser->calls.empty());
+}
+
+// What a link or a second name would keep decides what may be done: the file a
+// link names is encrypted where it lies and the link kept; a file with other
+// names, or a link to nothing, is left alone with the reason.
+TEST_F(CryptJobTest, LinksAndOtherNames) {
+    const std::string plain = "the plain words";
+    enum class Setup { LinkToFile, LinkToLink, DanglingLink, LinkOutsideTheDrives, TwoNames, ThreeNames };
+    struct Case {
+        const char* name;
+        Setup setup;
+        CryptFileResult result;
+        const char* message;  // part of the one message, or "" for none
+    };
+    const Case cases[] = {
+        {"link to a file", Setup::LinkToFile, CryptFileResult::Done, ""},
+        {"link to a link", Setup::LinkToLink, CryptFileResult::Done, ""},
+        {"dangling link", Setup::DanglingLink, CryptFileResult::LeftAlone, "The link leads to no file:"},
+        {"link outside the drives", Setup::LinkOutsideTheDrives, CryptFileResult::LeftAlone,
+         "The link leads outside every drive:"},
+        {"file with two names", Setup::TwoNames, CryptFileResult::LeftAlone,
+         "has 1 other name that would keep|the plain text."},
+        {"file with three names", Setup::ThreeNames, CryptFileResult::LeftAlone,
+         "has 2 other names that would keep|the plain text."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+        ui.messages.clear();
+        dir.MakeDir("data");
+        dir.WriteFile("data/file.txt", plain);
+        ASSERT_EQ(chmod((dir / "data/file.txt").c_str(), 0640), 0);
+        std::string linkText;
+        test::TempDir outside;
+        switch (c.setup) {
+            case Setup::LinkToFile: linkText = "data/file.txt"; break;
+            case Setup::LinkToLink:
+                ASSERT_EQ(symlink("file.txt", (dir / "data/hop.txt").c_str()), 0);
+                linkText = "data/hop.txt";
+                break;
+            case Setup::DanglingLink: linkText = "data/gone.txt"; break;
+            case Setup::LinkOutsideTheDrives:
+                outside.WriteFile("far.txt", plain);
+                linkText = outside / "far.txt";
+                break;
+            case Setup::TwoNames: ASSERT_EQ(link((dir / "data/file.txt").c_str(), (dir / "link.txt").c_str()), 0); break;
+            case Setup::ThreeNames:
+                ASSERT_EQ(link((dir / "data/file.txt").c_str(), (dir / "link.txt").c_str()), 0);
+                ASSERT_EQ(link((dir / "data/file.txt").c_str(), (dir / "data/more.txt").c_str()), 0);
+                break;
+        }
+        if (!linkText.empty()) {
+            ASSERT_EQ(symlink(linkText.c_str(), (dir / "link.txt").c_str()), 0);
+        }
+
+        EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "LINK.TXT"), c.result);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find(c.message), std::string::npos) << ui.messages[0];
+        }
+        // The link is still a link and says what it said.
+        if (!linkText.empty()) {
+            ASSERT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+            EXPECT_EQ(std::filesystem::read_symlink(dir / "link.txt").string(), linkText);
+        }
+        EXPECT_EQ(ModeOf(dir / "data/file.txt"), 0640u);
+        if (c.setup == Setup::LinkOutsideTheDrives) {
+            EXPECT_EQ(outside.ReadFile("far.txt"), plain);
+        }
+        if (c.result != CryptFileResult::Done) {
+            EXPECT_EQ(dir.ReadFile("data/file.txt"), plain);
+            EXPECT_TRUE(eraser->calls.empty());
+            continue;
+        }
+        // Encrypted in its own directory, and nothing left there but it and the hop.
+        EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\DATA\\FILE.TXT"));
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "data")) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            c.setup == Setup::LinkToLink ? std::vector<std::string>{"file.txt", "hop.txt"}
+                                         : std::vector<std::string>{"file.txt"};
+        EXPECT_EQ(names, expected);
+        ASSERT_EQ(Job()->DecryptFile(Password("Secret"), "LINK.TXT"), CryptFileResult::Done);
+        EXPECT_EQ(dir.ReadFile("data/file.txt"), plain);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+        EXPECT_EQ(ModeOf(dir / "data/file.txt"), 0640u);
+    }
+}
+
+TEST_F(CryptJobTest, DecryptingAFileWithOtherNamesLeavesItAlone) {
+    dir.WriteFile("file.txt", "plain");
+    ASSERT_EQ(Job()->EncryptFile(Password("Secret"), "FILE.TXT"), CryptFileResult::Done);
+    const std::string encrypted = dir.ReadFile("file.txt");
+    ASSERT_EQ(link((dir / "file.txt").c_str(), (dir / "copy.txt").c_str()), 0);
+    EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "FILE.TXT"), CryptFileResult::LeftAlone);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("has 1 other name that would keep|the encrypted text."), std::string::npos);
+    EXPECT_EQ(dir.ReadFile("file.txt"), encrypted);
+    EXPECT_EQ(dir.ReadFile("copy.txt"), encrypted);
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ struct Outcome {
 };
 
 // Runs one operation, with a planned failure when `call` is given.
-Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {}, int nth = 0, int* counts = nullptr) {
+Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {}, int nth = 0, int* counts = nullptr,
+              int err = 0) {
     CopyFixture f;
     std::string dstDir = "C:\\DST";
     std::string dstHost = f.tmp / "dst";
@@ -95,7 +96,7 @@ Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {
     f.Highlight("a.txt");
     f.dialogs.destination = dstDir;
     dos.Faults().Reset();
-    if (call) dos.Faults().FailNth(*call, nth, *call == DosCall::Write ? ENOSPC : EIO);
+    if (call) dos.Faults().FailNth(*call, nth, err != 0 ? err : *call == DosCall::Write ? ENOSPC : EIO);
     if (op == Op::Copy || op == Op::Overwrite)
         CopyFiles(ctx, f.dialogs);
     else
@@ -165,6 +166,42 @@ TEST(CopyFaults, NoFailureAnywhereLosesOrCutsAFile) {
                         << where;
                 }
             }
+        }
+    }
+}
+
+// A move copies only when the rename says the target is on another file system;
+// a rename refused for any other reason leaves both places as they were and
+// says why, where a copy would have left the file twice or failed half-way.
+TEST(CopyFaults, AMoveCopiesOnlyWhenTheRenameCrossesFileSystems) {
+    struct Case {
+        const char* name;
+        int err;
+        const char* message;  // "" when the move goes through as a copy
+    };
+    const Case cases[] = {
+        {"no right", EACCES, "Unable to copy file|C:\\SRC\\a.txt"},
+        {"not permitted", EPERM, "Unable to copy file|C:\\SRC\\a.txt"},
+        {"busy", EBUSY, "Unable to copy file|C:\\SRC\\a.txt"},
+        {"read-only file system", EROFS, "Unable to copy file|C:\\SRC\\a.txt"},
+        {"another file system", EXDEV, ""},
+    };
+    for (Op op : {Op::Move, Op::MoveOver}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(NameOf(op)) + ", " + c.name);
+            const Outcome o = RunOp(op, "", DosCall::Rename, 1, nullptr, c.err);
+            if (*c.message == '\0') {
+                EXPECT_TRUE(o.messages.empty());
+                EXPECT_EQ(o.source, "");
+                EXPECT_EQ(o.target, kNew);
+                EXPECT_EQ(o.targetDescription, "the file");
+                continue;
+            }
+            EXPECT_EQ(o.source, kNew);
+            EXPECT_EQ(o.target, op == Op::MoveOver ? kOld : "");
+            EXPECT_EQ(o.sourceDescription, "the file");
+            ASSERT_EQ(o.messages.size(), 1u);
+            EXPECT_EQ(o.messages[0].rfind(c.message, 0), 0u) << o.messages[0];
         }
     }
 }

@@ -172,7 +172,7 @@ TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmpti
     EXPECT_FALSE(tmp.Exists("src/TREE"));
     EXPECT_EQ(Stat("dst/TREE/A/DEEP/two.txt").st_ino, inode) << "renamed, never copied";
     EXPECT_EQ(GetDescription(dos, "C:\\DST\\TREE\\TOP.TXT"), "the top");
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
 TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {
@@ -280,6 +280,81 @@ TEST_F(CopyTreeTest, ADirectoryThatCannotBeMadeStopsTheWholeOperation) {
     EXPECT_TRUE(ui.messages[0].starts_with("Unable to create directory|\"C:\\DST\\TREE\\")) << ui.messages[0];
     EXPECT_TRUE(ui.messages[0].ends_with("\".|Operation aborted.")) << ui.messages[0];
     EXPECT_FALSE(abortRequested) << "cleared when the operation ends";
+}
+
+// A link to a directory moves as the link, as mv moves it, on one file system
+// and across two; the directory it leads to is never touched.
+TEST_F(CopyTreeTest, MoveTreeOnALinkToADirectoryMovesTheLink) {
+    char tmpl[] = "/dev/shm/wyntree.XXXXXX";
+    std::string other;
+    if (mkdtemp(tmpl)) {
+        other = tmpl;
+        struct stat a {}, b {};
+        if (stat(other.c_str(), &a) != 0 || stat(tmp.path().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+            std::filesystem::remove_all(other);
+            other.clear();
+        }
+    }
+    const auto linked = Snapshot(tmp / "src/TREE");
+    for (bool across : {false, true}) {
+        if (across && other.empty()) continue;  // no second file system here
+        SCOPED_TRACE(across ? "across file systems" : "one file system");
+        ASSERT_EQ(symlink("TREE", (tmp / "src/LINKDIR").c_str()), 0);
+        Dos two({{'C', tmp.path()}, {'D', across ? other : tmp / "dst"}}, tmp / "src");
+        OpContext c2{two, config, session, left, right, abortRequested, ui};
+        {
+            ReadOptions o;
+            ReadDirectoryPanel(two, left, o);
+        }
+        ASSERT_TRUE(Highlight("LINKDIR"));
+        dialogs.destination = "D:\\";
+        ui.messages.clear();
+        CopyTreeFiles(c2, dialogs, PlainTree(two), true);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        const std::string moved = (across ? other : tmp / "dst") + "/LINKDIR";
+        struct stat st {};
+        ASSERT_EQ(lstat(moved.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(std::filesystem::read_symlink(moved).string(), "TREE");
+        EXPECT_FALSE(std::filesystem::is_symlink(tmp / "src/LINKDIR"));
+        EXPECT_EQ(Snapshot(tmp / "src/TREE"), linked);
+        std::filesystem::remove(moved);
+    }
+    if (!other.empty()) std::filesystem::remove_all(other);
+}
+
+// The one rename of a tree that fails for any reason but another file system
+// is reported with nothing copied; another file system gets the copy and erase.
+TEST_F(CopyTreeTest, MoveTreeCopiesOnlyWhenTheRenameCrossesFileSystems) {
+    struct Case {
+        const char* name;
+        int err;
+        const char* message;  // "" when the tree goes over by copying
+    };
+    const Case cases[] = {
+        {"no right", EACCES, "Error 5 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE"},
+        {"busy", EBUSY, "Error 16 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE"},
+        {"another file system", EXDEV, ""},
+    };
+    const auto before = Snapshot(tmp / "src/TREE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        ui.answers = {OpAnswer::Yes};
+        dos.Faults().Reset();
+        dos.Faults().FailNth(DosCall::Rename, 1, c.err);
+        CopyTreeFiles(ctx, dialogs, tree, true);
+        dos.Faults().Reset();
+        if (*c.message != '\0') {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
+            EXPECT_FALSE(tmp.Exists("dst/TREE"));
+            continue;
+        }
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
+        EXPECT_FALSE(tmp.Exists("src/TREE"));
+    }
 }
 
 TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {

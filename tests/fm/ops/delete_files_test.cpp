@@ -1,6 +1,15 @@
 // The Delete command over a file panel: both questions, descriptions leaving
 // only with their files, Esc between files, and the empty-directory case.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 #include "fm/ops/delete_files.h"
 #include "fm/ops/descriptions.h"
@@ -75,6 +84,66 @@ TEST_F(DeleteFilesTest, TheHighlightedEmptyDirectoryIsAskedForTwice) {
     DeleteFilesCommand(ctx, Accept(), nullptr);
     EXPECT_TRUE(tmp.Exists("FULL/x"));
     EXPECT_EQ(ui.messages.back(), "Unable to remove directory:|C:\\FULL");
+}
+
+// Deleting many selected files of a large directory reads the directory once, not
+// once a file: each erase goes into the layer's name table of the directory. Long
+// names among them keep the aliases the panel shows until the last is gone.
+TEST(DeleteManyFiles, ListsTheDirectoryOnceForTheWholeSelection) {
+    OpFixture f;
+    f.tmp.MakeDir("big");
+    std::vector<std::string> selected, kept;
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i % 2 ? "f%04d.dat" : "long name %04d.dat", i);
+        f.tmp.WriteFile(std::string("big/") + name, "x");
+    }
+    const struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    // Both left alone for a while, as directories a user opens are: a directory
+    // changed a moment ago by someone else is read again at each look-up.
+    ASSERT_EQ(utimensat(AT_FDCWD, (f.tmp / "big").c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, f.tmp.path().c_str(), old, 0), 0);
+    f.left.path = "C:\\BIG\\";
+    f.left.entries.clear();
+    DosFindState st;
+    ASSERT_EQ(f.dos.FindFirst("C:\\BIG\\*.*", 0, st), kDosOk);
+    DosDirEntry e;
+    for (int i = 0; f.dos.FindNext(st, e) == kDosOk; ++i) {
+        FileEntry fe;
+        fe.name = e.name;
+        fe.attr = e.attr;
+        fe.selected = i % 3 != 2;  // two of every three, long names and short
+        (fe.selected ? selected : kept).push_back(e.hostName);
+        f.left.selectedCount += fe.selected;
+        f.left.entries.push_back(fe);
+    }
+    f.left.cursor = 1;
+    f.dos.Faults().Reset();
+    f.ui.answers = {OpAnswer::Yes};
+    DeleteFilesCommand(f.ctx, [](const DeleteVerification&) { return DeleteChoice{true, WipeMethod::None}; }, nullptr);
+    EXPECT_LE(f.dos.Faults().Listings(), 1);
+    EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), static_cast<int>(selected.size()));
+    for (const std::string& n : selected) EXPECT_FALSE(f.tmp.Exists("big/" + n)) << n;
+    for (const std::string& n : kept) EXPECT_TRUE(f.tmp.Exists("big/" + n)) << n;
+
+// A link to a directory goes as the link at F8, after the questions for one
+// file; the directory it leads to and everything in it stay.
+TEST_F(DeleteFilesTest, ALinkToADirectoryIsDeletedAsTheLink) {
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "highlighted");
+        tmp.MakeDir("REAL");
+        tmp.WriteFile("REAL/inside.txt", "inside");
+        ASSERT_EQ(symlink("REAL", (tmp / "LINKDIR").c_str()), 0);
+        test::FillPanel(left, {{"LINKDIR", 0, true, selected}, {"REAL", 0, true}});
+        left.entries[0].link = true;
+        ui.questions.clear();
+        ui.answers = {OpAnswer::Yes};
+        DeleteFilesCommand(ctx, Accept(), nullptr);
+        EXPECT_EQ(ui.questions, std::vector<std::string>{"About to delete \"LINKDIR\" from path|C:\\.|Are you sure?"});
+        EXPECT_FALSE(std::filesystem::is_symlink(tmp / "LINKDIR"));
+        EXPECT_EQ(tmp.ReadFile("REAL/inside.txt"), "inside");
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include "fm/ops/delete_progress.h"
@@ -110,6 +112,24 @@ TEST_F(DeleteTreeTest, FailuresAreReportedAndTheRestFollows) {
         EXPECT_EQ(files, 1);
         EXPECT_TRUE(f.tmp.Exists("top"));
     }
+}
+
+// Tree Deletion on a link to a directory removes the link after one question
+// and never enters it.
+TEST_F(DeleteTreeTest, ALinkToADirectoryIsDeletedAsTheLink) {
+    ASSERT_EQ(symlink("top", (tmp / "LINKDIR").c_str()), 0);
+    test::FillPanel(left, {{"LINKDIR", 0, true}});
+    left.entries[0].link = true;
+    ui.answers = {OpAnswer::No};
+    DeleteTreeFiles(ctx, Accept(WipeMethod::Quick), nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "LINKDIR")) << "declined";
+    ui.questions.clear();
+    ui.answers = {OpAnswer::Yes};
+    DeleteTreeFiles(ctx, Accept(WipeMethod::Quick), nullptr);
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"About to delete \"LINKDIR\" from path|C:\\.|Are you sure?"});
+    EXPECT_FALSE(std::filesystem::is_symlink(tmp / "LINKDIR"));
+    for (const char* f : {"top/one", "top/a/two", "top/a/deep/three", "top/b/four"}) EXPECT_EQ(tmp.ReadFile(f), f);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
 }  // namespace

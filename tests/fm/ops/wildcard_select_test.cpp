@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/config/config_record.h"
+#include "fm/panels/panel_ops.h"
+
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/op_fixture.h"
@@ -152,6 +155,28 @@ TEST(WildcardSelection, OnlyForPanelsWithEntries) {
     f.left.mode = kPanelArchive;
     SelectFilesByWildcard(f.ctx);  // the waiting Alt-S selects with the offered "*.*"
     EXPECT_EQ(f.left.selectedCount, 7);
+}
+
+// A link to a directory is picked like a file, by Ins and by wildcard; a real
+// directory never is.
+TEST(WildcardSelection, LinksToDirectoriesAreSelectableLikeFiles) {
+    Panel p;
+    test::FillPanel(p, {{"..", 0, true}, {"LINKDIR", 0, true}, {"REALDIR", 0, true}, {"file.txt"}});
+    p.entries[1].link = true;
+    SelectByWildcard(p, CompleteWildcardPattern("*"), true);
+    EXPECT_EQ(SelectedNames(p), (Names{"LINKDIR", "file.txt"}));
+    SelectByWildcard(p, CompleteWildcardPattern("*"), false);
+
+    ConfigRecord config;
+    config.AllowFileToggling = 1;
+    config.ToggleMovesDown = 0;
+    p.mode = kPanelFiles;
+    for (int cursor : {2, 3}) {
+        p.cursor = cursor;
+        ToggleSelection(p, config);
+    }
+    EXPECT_EQ(SelectedNames(p), Names{"LINKDIR"});
+    EXPECT_EQ(p.selectedCount, 1);
 }
 
 }  // namespace

@@ -213,6 +213,171 @@ TEST(DosNameTable, ThreeThousandNamesWithOnePrefix) {
     }
 }
 
+// A change the program makes itself, as the directory's table takes it: "+name" adds
+// a host name, "-name" removes one.
+void Apply(DosNameTable& table, const std::vector<std::string>& changes, std::set<std::string>& names) {
+    for (const std::string& c : changes) {
+        const std::string host = c.substr(1);
+        if (c[0] == '+') {
+            table.Add(host);
+            names.insert(host);
+        } else {
+            ASSERT_TRUE(table.Remove(host)) << host;
+            names.erase(host);
+        }
+    }
+}
+
+std::map<std::string, std::string> NamesOf(const DosNameTable& table) {
+    std::map<std::string, std::string> out;
+    for (const DosNameTable::Entry& e : table.Entries())
+        if (!e.removed) out[e.host] = e.dos;
+    return out;
+}
+
+struct ChangeCase {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> changes;
+};
+
+// The changes bulk operations make (new 8.3 names, long names that sort after the rest
+// of their alias family, removals nothing later moves down into) leave the table
+// exactly as a fresh listing of the directory would make it.
+TEST(DosNameTableChanges, CommonChangesGiveWhatAFreshListingGives) {
+    std::vector<std::string> prefixed;
+    std::vector<std::string> dropAndReturn;
+    for (int i = 0; i < 150; ++i) {
+        char n[32];
+        std::snprintf(n, sizeof n, "longfilename_%05d.txt", i);
+        prefixed.push_back(n);
+        if (i >= 90) dropAndReturn.push_back(std::string("-") + n);
+    }
+    for (int i = 90; i < 150; ++i) dropAndReturn.push_back("+" + prefixed[static_cast<size_t>(i)]);
+    const std::vector<ChangeCase> cases = {
+        {"an 8.3 name is made", {"readme.txt", "longfilename.txt"}, {"+NEW.TXT", "+lower.c"}},
+        {"a long name after its family", {"longfilename1.txt", "a.txt"}, {"+longfilename2.txt", "+longfilename3.txt"}},
+        {"the last of a family goes", {"a.txt", "longfilename1.txt", "longfilename2.txt"}, {"-longfilename2.txt"}},
+        {"an 8.3 name goes", {"a.txt", "b.txt", "longfilename1.txt"}, {"-a.txt", "-b.txt"}},
+        {"a rename that changes the case", {"a.txt", "b.txt"}, {"-a.txt", "+A.TXT"}},
+        {"a rename to a long name", {"a.txt", "zz long.txt"}, {"-a.txt", "+zz long3.txt"}},
+        {"a directory made and removed", {"docs", "Program Files"}, {"+NEWDIR", "-docs", "+Program Files (x86)"}},
+        {"numbers past ~9 and ~99", prefixed, {}},
+        {"the tail of a crowded family goes and comes back", prefixed, dropAndReturn},
+        {"an alias-shaped 8.3 name", {"longfilename.txt"}, {"+LONGFI~2.TXT", "+longfilename2.txt"}},
+        {"names differing only in case", {"Report.DOC", "report.doc"}, {"-report.doc", "+report.doc"}},
+        {"non-ASCII and odd names", {"caf\xC3\xA9.txt", "a;b"}, {"+\xE6\x97\xA5.txt", "+x$(y)", "-a;b"}},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DosNameTable table(c.before);
+        std::set<std::string> names(c.before.begin(), c.before.end());
+        Apply(table, c.changes, names);
+        const DosNameTable fresh(std::vector<std::string>(names.begin(), names.end()));
+        EXPECT_EQ(NamesOf(table), NamesOf(fresh));
+        EXPECT_EQ(table.Size(), names.size());
+        for (const auto& [host, dos] : NamesOf(fresh)) {
+            ASSERT_NE(table.Lookup(dos), nullptr) << dos;
+            EXPECT_EQ(table.Lookup(dos)->host, host);
+        }
+    }
+}
+
+struct StableCase {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> changes;
+    std::vector<std::pair<std::string, std::string>> expected;  // host -> DOS afterwards
+};
+
+// Where a fresh listing would number a family afresh, the program's own change keeps
+// every other entry's name: a selection or a typed alias still means the same file.
+// The new name takes its own 8.3 name when free, else the lowest free number.
+TEST(DosNameTableChanges, OtherEntriesKeepTheirNamesWhereAFreshListingWouldRenumber) {
+    const std::vector<StableCase> cases = {
+        {"a long name sorting first",
+         {"longfilename2.txt"},
+         {"+longfilename1.txt"},
+         {{"longfilename2.txt", "LONGFI~1.TXT"}, {"longfilename1.txt", "LONGFI~2.TXT"}}},
+        {"the first of a family goes; the next new one takes its number",
+         {"longfilename1.txt", "longfilename2.txt", "longfilename3.txt"},
+         {"-longfilename1.txt", "+longfilename9.txt"},
+         {{"longfilename2.txt", "LONGFI~2.TXT"}, {"longfilename3.txt", "LONGFI~3.TXT"}, {"longfilename9.txt", "LONGFI~1.TXT"}}},
+        {"a case twin of an 8.3 name",
+         {"readme.txt"},
+         {"+README.TXT"},
+         {{"readme.txt", "readme.txt"}, {"README.TXT", "README~1.TXT"}}},
+        {"a real name that looked like an alias goes",
+         {"LONGFI~1.TXT", "longfilename.txt"},
+         {"-LONGFI~1.TXT", "+longfilename0.txt"},
+         {{"longfilename.txt", "LONGFI~2.TXT"}, {"longfilename0.txt", "LONGFI~1.TXT"}}},
+        {"a number of the wider family freed",
+         {"longnamea.doc", "longnameb.doc", "longnamec.doc", "longnamed.doc", "longnamee.doc", "longnamef.doc",
+          "longnameg.doc", "longnameh.doc", "longnamei.doc", "longnamej.doc", "longnamek.doc"},
+         {"-longnamej.doc", "+longnamez.doc", "+longnamezz.doc"},
+         {{"longnamek.doc", "LONGN~11.DOC"}, {"longnamez.doc", "LONGN~10.DOC"}, {"longnamezz.doc", "LONGN~12.DOC"}}},
+    };
+    for (const StableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DosNameTable table(c.before);
+        const std::map<std::string, std::string> was = NamesOf(table);
+        std::set<std::string> names(c.before.begin(), c.before.end());
+        Apply(table, c.changes, names);
+        const std::map<std::string, std::string> now = NamesOf(table);
+        for (const auto& [host, dos] : was) {
+            if (names.count(host)) {
+                EXPECT_EQ(now.at(host), dos) << host;
+            }
+        }
+        for (const auto& [host, dos] : c.expected) {
+            ASSERT_TRUE(now.count(host)) << host;
+            EXPECT_EQ(now.at(host), dos) << host;
+            EXPECT_EQ(table.Lookup(dos)->host, host);
+        }
+    }
+}
+
+// Many changes in a row, with the removed entries dropped from time to time: no two
+// host names ever share a DOS name, every name leads back to its entry, and no entry
+// already there changes its name.
+TEST(DosNameTableChanges, LongSeriesOfChangesKeepsNamesUniqueAndStable) {
+    std::mt19937 rng(99);
+    const std::vector<std::string> stems = {"longfilename", "longf", "Read Me", "readme", "x"};
+    const std::vector<std::string> exts = {".txt", ".TXT", "", ".text"};
+    const auto randomName = [&] {
+        std::string n = stems[rng() % stems.size()];
+        for (unsigned k = rng() % 3; k > 0; --k) n += "ab1~_"[rng() % 5];
+        return n + exts[rng() % exts.size()];
+    };
+    std::vector<std::string> start;
+    for (int i = 0; i < 400; ++i) start.push_back(randomName());
+    DosNameTable table(start);
+    std::map<std::string, std::string> known = NamesOf(table);
+    for (int step = 0; step < 3000; ++step) {
+        if (rng() % 2 == 0 && !known.empty()) {
+            auto it = known.begin();
+            std::advance(it, static_cast<long>(rng() % known.size()));
+            ASSERT_TRUE(table.Remove(it->first));
+            known.erase(it);
+        } else {
+            const std::string host = randomName();
+            const DosNameTable::Entry& e = table.Add(host);
+            if (known.count(host)) {
+                ASSERT_EQ(e.dos, known[host]);
+            }
+            known[host] = e.dos;
+        }
+    }
+    EXPECT_EQ(NamesOf(table), known);
+    std::set<std::string> seen;
+    for (const auto& [host, dos] : known) {
+        EXPECT_TRUE(seen.insert(DosUpper(dos)).second) << "two host names share " << dos;
+        ASSERT_NE(table.FindDos(dos), nullptr) << dos;
+        EXPECT_EQ(table.FindDos(dos)->host, host);
+        EXPECT_EQ(table.FindHost(host)->dos, dos);
+    }
+}
+
 TEST(DosNames, ValidityTruncationAndWildcards) {
     struct V {
         const char* name;

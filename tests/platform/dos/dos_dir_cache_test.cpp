@@ -1,0 +1,128 @@
+// The DOS layer's directory name tables across its own changes and changes made
+// by other programs: its own are taken in place without listing the directory
+// again, anyone else's make it list the directory again.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "support/temp_dir.h"
+
+namespace wyn {
+namespace {
+
+using test::TempDir;
+
+// Sets a directory's times an hour back, as for a directory nobody has touched lately.
+void AgeDirectory(const std::string& dir) {
+    const struct timespec t[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), t, 0), 0);
+}
+
+// A change with a time stamp of its own, as another program's change some moments later.
+void StampLater(const std::string& dir, int seconds) {
+    const struct timespec t[2] = {{time(nullptr) + seconds, 0}, {time(nullptr) + seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), t, 0), 0);
+}
+
+struct DosDirCacheTest : ::testing::Test {
+    DosDirCacheTest() {
+        tmp.MakeDir("c");
+        for (const char* n : {"a.txt", "long file one.txt", "long file two.txt", "Program Files"})
+            tmp.WriteFile(std::string("c/") + n, "x");
+        AgeDirectory(tmp / "c");
+    }
+    static std::set<std::string> Names(const Dos& dos, std::string_view pattern = "C:\\*.*") {
+        DosFindState st;
+        std::set<std::string> names;
+        if (dos.FindFirst(pattern, kAttrDirectory | kAttrHidden | kAttrSystem, st) != kDosOk) return names;
+        DosDirEntry e;
+        while (dos.FindNext(st, e) == kDosOk) names.insert(e.name + "=" + e.hostName);
+        return names;
+    }
+    std::set<std::string> FreshNames() const {
+        const Dos fresh({{'C', tmp / "c"}}, tmp / "c");
+        return Names(fresh);
+    }
+    TempDir tmp;
+    Dos dos{{{'C', tmp / "c"}}, tmp / "c"};
+};
+
+TEST_F(DosDirCacheTest, OwnChangesAreTakenInPlaceAndMatchAFreshListing) {
+    dos.Faults().Reset();
+    EXPECT_EQ(Names(dos).size(), 4u);
+    ASSERT_EQ(dos.Faults().Listings(), 1);
+    struct Step {
+        const char* what;
+        std::function<int()> change;
+    };
+    DosFile f;
+    const std::vector<Step> steps = {
+        {"create", [&] { return dos.CreateNew("C:\\NEW.TXT", 0, f); }},
+        {"make a directory", [&] { return dos.MakeDir("C:\\SUB"); }},
+        {"rename", [&] { return dos.Rename("C:\\A.TXT", "C:\\B.TXT"); }},
+        {"rename that changes the case", [&] { return dos.Rename("C:\\B.TXT", "C:\\b.txt"); }},
+        {"move into a directory", [&] { return dos.Rename("C:\\NEW.TXT", "C:\\SUB\\NEW.TXT"); }},
+        {"delete the last of an alias family", [&] { return dos.Delete("C:\\LONGFI~2.TXT"); }},
+        {"delete a found entry", [&] { return dos.DeleteFound("C:\\SUB", "NEW.TXT"); }},
+        {"remove a directory", [&] { return dos.RemoveDir("C:\\SUB"); }},
+        {"move under a host name", [&] { return dos.RenameToHostName("C:\\b.txt", "C:\\", "long file two.txt"); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(s.change(), kDosOk);
+        IgnoreError(f.Close());  // nothing written
+        const int listed = dos.Faults().Listings();
+        EXPECT_EQ(Names(dos), FreshNames());
+        EXPECT_EQ(dos.Faults().Listings(), listed) << "listed again after its own change";
+    }
+}
+
+TEST_F(DosDirCacheTest, OtherEntriesKeepTheirAliasesWhenOneOfTheirFamilyGoes) {
+    ASSERT_EQ(dos.Delete("C:\\LONGFI~1.TXT"), kDosOk);
+    // A fresh listing would make the survivor ~1; the table the user saw keeps ~2 for it.
+    EXPECT_EQ(Names(dos), (std::set<std::string>{"a.txt=a.txt", "LONGFI~2.TXT=long file two.txt",
+                                                 "PROGRA~1=Program Files"}));
+    DosDirEntry e;
+    ASSERT_EQ(dos.GetEntry("C:\\LONGFI~2.TXT", e), kDosOk);
+    EXPECT_EQ(e.hostName, "long file two.txt");
+    EXPECT_EQ(dos.GetEntry("C:\\LONGFI~1.TXT", e), kDosFileNotFound);
+}
+
+TEST_F(DosDirCacheTest, AChangeByAnotherProgramIsListedAgain) {
+    EXPECT_EQ(Names(dos).size(), 4u);
+    DosFile f;
+    ASSERT_EQ(dos.CreateNew("C:\\MINE.TXT", 0, f), kDosOk);
+    // Made behind the layer's back, before and after one of its own changes.
+    for (const char* outside : {"theirs.txt", "THEIRS2.TXT"}) {
+        tmp.WriteFile(std::string("c/") + outside, "y");
+        StampLater(tmp / "c", outside[0] == 't' ? 5 : 10);
+        dos.Faults().Reset();
+        EXPECT_EQ(Names(dos), FreshNames());
+        EXPECT_GE(dos.Faults().Listings(), 1);
+        ASSERT_EQ(dos.MakeDir(std::string("C:\\DIR") + std::to_string(std::string(outside).size())), kDosOk);
+    }
+    EXPECT_EQ(Names(dos), FreshNames());
+}
+
+TEST_F(DosDirCacheTest, AFindUnderWayKeepsItsOwnSnapshot) {
+    DosFindState st;
+    ASSERT_EQ(dos.FindFirst("C:\\*.*", kAttrDirectory, st), kDosOk);
+    DosFile f;
+    ASSERT_EQ(dos.CreateNew("C:\\LATE.TXT", 0, f), kDosOk);
+    ASSERT_EQ(dos.Delete("C:\\LONGFI~2.TXT"), kDosOk);
+    std::set<std::string> seen;
+    DosDirEntry e;
+    while (dos.FindNext(st, e) == kDosOk) seen.insert(e.name);
+    // The snapshot never had the new file; the deleted one is left out as gone.
+    EXPECT_EQ(seen, (std::set<std::string>{"a.txt", "LONGFI~1.TXT", "PROGRA~1"}));
+    EXPECT_EQ(Names(dos).count("LATE.TXT=LATE.TXT"), 1u);
+}
+
+}  // namespace
+}  // namespace wyn
