@@ -7,11 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build tools and libraries, plus the real programs the tests compare against.
-PACKAGES=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev libarchive-dev tmux zip unzip)
-[ -f .ci/test-packages ] && mapfile -t -O "${#PACKAGES[@]}" PACKAGES < <(grep -v '^#' .ci/test-packages)
+# What building the programs needs.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libdeflate-dev libarchive-dev)
 # The archivers WynFM's default configuration runs.
 ARCHIVERS=(zip unzip arj arc)
+# What the tests need besides: their libraries, the terminal they drive, ccache for
+# their precompiled header, and the real programs they compare against.
+TEST_PACKAGES=(ccache libgtest-dev libgmock-dev libbenchmark-dev tmux "${ARCHIVERS[@]}")
+[ -f .ci/test-packages ] && mapfile -t -O "${#TEST_PACKAGES[@]}" TEST_PACKAGES < <(grep -v '^#' .ci/test-packages)
+PACKAGES=()
 
 install_missing() {
     local missing=()
@@ -40,12 +44,13 @@ build() {  # build DIR TYPE [extra cmake args]
 
 case "${1:-}" in
 run)
-    PACKAGES+=("${ARCHIVERS[@]}")
+    PACKAGES=("${BUILD_PACKAGES[@]}" "${ARCHIVERS[@]}")
     install_missing
     build build/release Release -DWYN_TESTS=OFF
     exec build/release/wynfm
     ;;
 test)
+    PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     install_missing
     build build/release Release -DWYN_WERROR=ON
     (cd build/release && ctest --output-on-failure -j2)

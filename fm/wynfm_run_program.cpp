@@ -286,6 +286,13 @@ bool WynFm::CurrentDirectoryUsable() {
 
 void WynFm::RunTypedCommand() {
     const std::string command = commandLine_;
+    // Blanks are no command: as under DOS nothing runs, and no shell waits for input.
+    if (command.find_first_not_of(' ') == std::string::npos) {
+        commandLine_.clear();
+        commandCursor_ = commandFirst_ = 1;
+        DrawPrompt();
+        return;
+    }
     // Served here, never by a shell: the built-in lister and the directory commands.
     const bool servedHere = (config_.UseBuiltinDir && IsBuiltinDirCommand(command)) || IsDirectoryCommand(command);
     // Kept on the command line; a directory command still takes the user out.

@@ -25,6 +25,7 @@ void WynFm::RunConfiguredSaver() {
         commandFirst_ = first;
         DrawPrompt();
     };
+    shell.showMessage = [this](const std::string& text) { ShowMessage(text); };
     RunScreenSaver(io, config_, shell);
 }
 

@@ -73,8 +73,10 @@ bool HostDirWritable(std::string_view dir) {
     return IsDir(d) && access(d.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string ConfigHostDir(const Environment& env, std::string_view programHostDir) {
-    if (HostDirWritable(programHostDir)) return std::string(programHostDir);
+std::string ConfigHostDir(const Environment& env, std::string_view programHostDir, std::string_view dataFile) {
+    // A build tree (its data files beside the programs) keeps its own configuration;
+    // an installed copy never writes beside its programs, not even when run as root.
+    if (IsFile(Join(programHostDir, dataFile)) && HostDirWritable(programHostDir)) return std::string(programHostDir);
     return UserConfigHostDir(env);
 }
 

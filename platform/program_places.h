@@ -1,9 +1,8 @@
 // Where the programs' own files live on the host. The files shipped with the
 // programs lie beside the executable in a build tree and in ../share/wyn once
 // installed; helper programs beside it or in ../libexec/wyn. The user's files
-// (configuration, extension file, saved session files) go beside the program
-// while its directory is writable, as a build tree keeps them, and otherwise to
-// the per-user configuration directory.
+// (configuration, extension file, saved session files) go beside the program in
+// a writable build tree, and otherwise to the per-user configuration directory.
 #pragma once
 
 #include <string>
@@ -31,9 +30,10 @@ std::string UserConfigHostDir(const Environment& env);
 // Whether the process may create files in the directory.
 bool HostDirWritable(std::string_view dir);
 
-// Where the user's files go when WYN does not say: the program directory when it
-// is writable, else the per-user configuration directory.
-std::string ConfigHostDir(const Environment& env, std::string_view programHostDir);
+// Where the user's files go when WYN does not say: the program directory of a
+// build tree (dataFile beside the program) when it is writable, else the
+// per-user configuration directory.
+std::string ConfigHostDir(const Environment& env, std::string_view programHostDir, std::string_view dataFile);
 
 // Creates the directory and any missing parents (new ones private to the user).
 // True when it exists afterwards.

@@ -22,11 +22,12 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n"
     "  WYNDRIVES   the drive map, e.g. C=/home/ann;D=/mnt/usb;Z=/\n"
-    "  WYN         the DOS directory of WYNFM.CFG, e.g. C:\\WYN\n"
+    "  WYN         the directory of WYNFM.CFG: a DOS path such as C:\\WYN, or a\n"
+    "              host path such as /home/ann/wyn\n"
     "\n"
     "Files:\n"
     "  WYNFM.CFG                  the directory WYN names; else beside the program\n"
-    "                             when its directory is writable; else\n"
+    "                             in a writable build tree; else\n"
     "                             $XDG_CONFIG_HOME/wyn (~/.config/wyn)\n"
     "  KESTRAL.LIB, SETUPWYN.HLP  beside the program, else in ../share/wyn\n";
 

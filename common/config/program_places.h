@@ -1,8 +1,8 @@
 // The DOS directories a program works with: where the files shipped with it
 // are, and its home, where the user's files (WYNFM.CFG, WYNFM.EXT, the saved
-// session files) live: WYN when set, else the program directory when it is
-// writable, else the per-user configuration directory, each as the drive map
-// shows it.
+// session files) live: WYN when set, else the program directory of a
+// writable build tree, else the per-user configuration directory, each as the
+// drive map shows it (a drive no list shows is added for one off the map).
 #pragma once
 
 #include <string>
@@ -20,10 +20,10 @@ struct ProgramPlaces {
     std::string homeDir;     // the home directory
 };
 
-// All three end in "\". A directory off the drive map falls back to the program
-// directory, and that one to the current directory. A per-user home is created
-// here, so that it has a DOS name before anything is saved in it.
-ProgramPlaces FindProgramPlaces(const Dos& dos, const Environment& env, std::string_view programHostDir,
+// All three end in "\". WYN is a DOS path, or a host path when it begins with "/".
+// A host home (WYN's or the per-user one) is created here, so that it has a DOS
+// name before anything is saved in it.
+ProgramPlaces FindProgramPlaces(Dos& dos, const Environment& env, std::string_view programHostDir,
                                 std::string_view dataFile);
 
 }  // namespace wyn

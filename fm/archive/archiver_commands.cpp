@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/proc/command_translate.h"
+#include "platform/proc/missing_tool.h"
 #include "platform/proc/private_list_file.h"
 
 namespace wyn {
@@ -144,11 +145,18 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         ArchiverCommandLine(command, archive, destination, modifier, list.HostPath().empty() ? "" : list.HostPath());
     if (!modifier.empty()) {
         if (console) console->Write("Command Line: " + line + "\r\n\r\n");
-        const int bottom = screen ? screen->video.Rows() - 1 : 24;
-        const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kConsoleAttr);
-        // A start that failed, or an archiver that says it failed: either way the work is not done.
-        const int code = result.code != 0 ? result.code : result.exitCode;
-        if (code != 0) ctx.ui.Message(std::string(run.errorText) + std::to_string(code));
+        // An archiver run by its own name, as arj is, and not installed: the package to
+        // install is named, as the adapter does for the tools it runs; nothing starts.
+        if (const std::optional<std::string> missing = ctx.env ? MissingArchiverText(*ctx.env, line) : std::nullopt) {
+            if (console) console->Write(*missing + "\r\n");
+            ctx.ui.Message(std::string(run.errorText) + "127");
+        } else {
+            const int bottom = screen ? screen->video.Rows() - 1 : 24;
+            const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kConsoleAttr);
+            // A start that failed, or an archiver that says it failed: either way the work is not done.
+            const int code = result.code != 0 ? result.code : result.exitCode;
+            if (code != 0) ctx.ui.Message(std::string(run.errorText) + std::to_string(code));
+        }
     }
     if (screen) {
         console->Write("Press any key to continue.");

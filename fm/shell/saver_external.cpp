@@ -1,6 +1,7 @@
 #include "fm/shell/saver_external.h"
 
 #include "fm/shell/saver_snake.h"
+#include "common/ui/dialogs.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -12,7 +13,14 @@ void RunExternalSaver(SaverIo& io, const std::string& command, int snakeLength, 
     Window original = KeepScreenWindow(v);
     Window blank = BlankScreenWindow(v, 0x07);
     const int rc = shell.runProgram ? shell.runProgram(command) : kDosFileNotFound;
-    if (rc < 0 || rc == kDosFileNotFound) {
+    const size_t start = command.find_first_not_of(' ');
+    const std::string program = start == std::string::npos ? "" : command.substr(start, command.find(' ', start) - start);
+    const bool hostPath = !program.empty() && program[0] == '/';
+    if (rc == kDosPathNotFound || (rc == kDosFileNotFound && hostPath)) {
+        // Nothing to search for: a saver that never starts is not replaced in silence.
+        blank.Close();
+        if (shell.showMessage) shell.showMessage("Screen saver program not found:|" + ShortenPath(program, 60));
+    } else if (rc < 0 || rc == kDosFileNotFound) {
         // The screen the command line belongs to comes back first.
         blank.Close();
         if (shell.runCommandLine) shell.runCommandLine(command);

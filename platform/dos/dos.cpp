@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_impl.h"
@@ -299,6 +300,17 @@ std::optional<std::string> Dos::DosPathOf(std::string_view hostPath) const {
     std::vector<std::string> names = impl_->DosNamesBelow(d->root, at->second);
     for (size_t i = 0; i + 1 < names.size(); ++i) names[i] = DosUpper(names[i]);
     return JoinDosPath(d->letter, names);
+}
+
+std::optional<std::string> Dos::ReachHostDir(std::string_view hostDir) {
+    if (std::optional<std::string> known = DosPathOf(hostDir)) return known;
+    if (hostDir.empty() || hostDir[0] != '/') return std::nullopt;
+    // Drive roots are kept canonical, so the directory is looked up in that form too.
+    char buf[PATH_MAX];
+    const std::string dir = realpath(std::string(hostDir).c_str(), buf) ? std::string(buf) : std::string(hostDir);
+    if (std::optional<std::string> known = DosPathOf(dir)) return known;
+    if (impl_->map.AddUnlisted(dir) == 0) return std::nullopt;
+    return DosPathOf(dir);
 }
 
 bool Dos::ValidDosName(std::string_view name) { return IsValidDosName(name); }

@@ -221,6 +221,10 @@ public:
     std::optional<std::string> HostPath(std::string_view dosPath) const;
     // The DOS path of a host path on a mapped drive.
     std::optional<std::string> DosPathOf(std::string_view hostPath) const;
+    // The DOS path of an absolute host directory; one that no drive holds gets a drive of
+    // its own that no list of drives shows, so the programs' own files are found whatever
+    // the drive map. nullopt for a relative path or when every letter is taken.
+    std::optional<std::string> ReachHostDir(std::string_view hostDir);
     // Whether a name is a valid new DOS file name (8.3, DOS character set).
     [[nodiscard]] static bool ValidDosName(std::string_view name);
 

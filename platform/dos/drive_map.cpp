@@ -97,9 +97,19 @@ DriveMap::Drive* DriveMap::Find(char letter) {
 
 std::vector<char> DriveMap::Letters() const {
     std::vector<char> out;
-    for (const Drive& d : drives_) out.push_back(d.letter);
+    for (const Drive& d : drives_)
+        if (d.listed) out.push_back(d.letter);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+char DriveMap::AddUnlisted(std::string_view hostRoot) {
+    for (char letter = 'Z'; letter >= 'A'; --letter) {
+        if (Find(letter)) continue;
+        drives_.push_back(Drive{letter, Canonical(NormalizeHostPath(hostRoot)), "", false});
+        return letter;
+    }
+    return 0;
 }
 
 std::optional<std::pair<char, std::string>> DriveMap::Locate(std::string_view hostPath) const {

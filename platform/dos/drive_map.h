@@ -17,6 +17,7 @@ public:
         char letter = 'C';
         std::string root;  // absolute host directory, no trailing slash except "/"
         std::string cwd;   // DOS directory below the root, "DIR\SUB" ("" at the root)
+        bool listed = true;  // false: reachable by its letter, yet in no list of drives
     };
 
     // Letters are upper-cased; relative roots and repeated letters are dropped (first wins).
@@ -31,7 +32,9 @@ public:
 
     const Drive* Find(char letter) const;
     Drive* Find(char letter);
-    std::vector<char> Letters() const;
+    std::vector<char> Letters() const;  // the listed drives
+    // Maps the highest free letter to a host directory without listing it; 0 when every letter is taken.
+    char AddUnlisted(std::string_view hostRoot);
     bool Empty() const { return drives_.empty(); }
 
     char current = 'C';

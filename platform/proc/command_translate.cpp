@@ -184,6 +184,13 @@ std::string GlobFromDosPattern(std::string_view pattern) {
 }
 
 std::optional<std::string> ProgramHostPath(const Dos& dos, std::string_view dosPath, std::string_view programHostDir) {
+    // A Linux path that names a file ("/home/ann/bin/saver.sh") is that very file; only
+    // otherwise is a leading "/" a DOS path from the drive's root.
+    if (!dosPath.empty() && dosPath[0] == '/') {
+        std::string host = HostTextFromCp437(dosPath);
+        struct stat st {};
+        if (stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return host;
+    }
     const auto host = dos.HostPath(dosPath);
     if (!host) return std::nullopt;
     if (auto tool = SiblingTool(*host, programHostDir)) return tool;

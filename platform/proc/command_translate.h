@@ -29,8 +29,8 @@ std::string GlobFromDosPattern(std::string_view pattern);
 // programHostDir: the folder of the running programs, for the sibling-tool rule.
 std::string TranslateCommand(const Dos& dos, std::string_view dosCommand, std::string_view programHostDir);
 
-// The host path of one program named by a DOS path (sibling rule included); nullopt when
-// the path cannot be on the host.
+// The host path of one program named by a DOS path (sibling rule included), or by a
+// host path of an existing file; nullopt when the path cannot be on the host.
 std::optional<std::string> ProgramHostPath(const Dos& dos, std::string_view dosPath, std::string_view programHostDir);
 
 }  // namespace wyn

@@ -103,7 +103,10 @@ TerminalConsole::TerminalConsole(UniqueFd fd, const termios& saved, int rows, Un
 }
 
 TerminalConsole::~TerminalConsole() {
+    // Nothing typed or clicked into this program may reach the shell that comes next.
+    if (active_ && !closed_) DropInputUntilQuiet();
     Leave();
+    tcflush(fd_.Get(), TCIFLUSH);
     UninstallTerminalSignals();  // before the wake pipe closes with the members
 }
 
@@ -111,27 +114,70 @@ namespace {
 // What a child may have changed and a full-screen program relies on: scroll region,
 // origin mode, insert mode, cursor-key and keypad modes, character sets and attributes.
 // A soft reset by its parts, since terminals differ in what their own one resets.
-constexpr std::string_view kSoftReset = "\x1b[r\x1b[?6l\x1b[4l\x1b[?1l\x1b>\x1b(B\x0f\x1b[0m";
+constexpr std::string_view kModesReset = "\x1b[4l\x1b[?1l\x1b>\x1b(B\x0f\x1b[0m";
+// On the alternate screen the cursor may go home with the scroll region and origin mode.
+constexpr std::string_view kRegionReset = "\x1b[r\x1b[?6l";
+// On the normal screen the cursor marks where the shell's next line goes: resetting the
+// scroll region homes it, so it is saved around that. Origin mode is left as it is there:
+// leaving it homes the cursor too, and over the whole screen it changes nothing.
+constexpr std::string_view kRegionResetKeepingCursor = "\x1b" "7" "\x1b[r" "\x1b" "8";
+// A status request; the terminal answers it after everything it sent before.
+constexpr std::string_view kStatusRequest = "\x1b[5n";
+constexpr int kStatusAnswerMs = 500;
 }  // namespace
 
 std::string TerminalConsole::EnterBytes() const {
     // Reset on both screens: some terminals keep the modes per screen.
-    std::string s(kSoftReset);
+    std::string s(kRegionResetKeepingCursor);
+    s += kModesReset;
     s += "\x1b[?1049h";
-    s += kSoftReset;
+    s += kRegionReset;
+    s += kModesReset;
     s += "\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?1004h";
     if (useKitty_) s += "\x1b[>15u\x1b[?u";  // kitty: disambiguate, event types, alternate keys, all keys
     return s;
 }
 
-std::string TerminalConsole::LeaveBytes() const {
+std::string TerminalConsole::ReportsOffBytes() const {
     // CAN first: a signal may strike in the middle of a sequence being written.
     std::string s = "\x18\x1b[?1004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
     if (useKitty_) s += "\x1b[<u";
-    s += kSoftReset;
-    s += "\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
-    s += kSoftReset;
     return s;
+}
+
+std::string TerminalConsole::LeaveBytes() const {
+    std::string s = ReportsOffBytes();
+    s += kRegionReset;
+    s += kModesReset;
+    s += "\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    s += kRegionResetKeepingCursor;
+    s += kModesReset;
+    return s;
+}
+
+void TerminalConsole::DropInputUntilQuiet() {
+    // A mouse release or key release the terminal sent before it saw reporting switched
+    // off is still on its way; all of it comes before the answer to a status request.
+    WriteAll(ReportsOffBytes() + std::string(kStatusRequest));
+    if (closed_) return;
+    const uint64_t start = NowMs();
+    std::string tail;
+    for (;;) {
+        char buf[256];
+        const ssize_t n = read(fd_.Get(), buf, sizeof buf);
+        if (n > 0) {
+            tail.append(buf, static_cast<size_t>(n));
+            // "ESC [ 0 n" (ready) or "ESC [ 3 n" (malfunction): either is the answer.
+            if (tail.find("\x1b[0n") != std::string::npos || tail.find("\x1b[3n") != std::string::npos) return;
+            if (tail.size() > 8) tail.erase(0, tail.size() - 8);
+            continue;
+        }
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+        const uint64_t elapsed = NowMs() - start;
+        if (elapsed >= static_cast<uint64_t>(kStatusAnswerMs)) return;
+        pollfd p{fd_.Get(), POLLIN, 0};
+        poll(&p, 1, kStatusAnswerMs - static_cast<int>(elapsed));
+    }
 }
 
 void TerminalConsole::Enter() {

@@ -55,6 +55,8 @@ private:
     void Leave(std::string_view thenShow = {});
     std::string EnterBytes() const;
     std::string LeaveBytes() const;
+    std::string ReportsOffBytes() const;
+    void DropInputUntilQuiet();
     // Reads what the terminal has sent without blocking and decodes it; true when
     // a resize or a continue was announced meanwhile (the size is measured again).
     bool Pump();

@@ -109,6 +109,18 @@ TEST_F(CommandLineE2e, TheUserScreenShowsThePromptAndTheCommandWhileItRuns) {
     EXPECT_TRUE(HasLine(screen_, "c:\\>" + command)) << screen_;
 }
 
+// As under DOS a line of blanks runs nothing: no shell is left waiting for input,
+// and the next command runs as usual.
+TEST_F(CommandLineE2e, ALineOfBlanksRunsNothing) {
+    Start();
+    tmux_.SendText("   ");
+    tmux_.SendKeys("Enter");
+    ASSERT_TRUE(tmux_.WaitUntil([](const std::string& s) { return PromptLine(s) == "c:\\>"; }, &screen_)) << screen_;
+    Run("echo after-blanks", "c:\\>");
+    EXPECT_TRUE(HasLine(screen_, "after-blanks")) << screen_;
+    EXPECT_FALSE(HasLine(screen_, "$")) << screen_;
+}
+
 TEST_F(CommandLineE2e, CdAndDriveChangesStick) {
     dir_.MakeDir("c/SUB/DEEP");
     dir_.WriteFile("c/SUB/insub.txt", "x");

@@ -159,5 +159,40 @@ TEST(WynFmSaver, AnExternalProgramNotFoundRunsThroughTheInterpreter) {
     EXPECT_GE(f.console.SuspendCount(), 2) << "the program, then the interpreter, had the terminal";
 }
 
+// A Linux path is the very file, whatever the drive map; one that is not there is
+// reported instead of running the Snake or the interpreter in its place.
+TEST(WynFmSaver, AHostPathRunsThatFileAndAMissingOneSaysSo) {
+    struct Case {
+        const char* name;
+        std::string hostPath;
+        int marks;
+        bool message;
+    };
+    test::TempDir elsewhere;
+    elsewhere.MakeDir("bin");
+    elsewhere.WriteFile("bin/saver.sh", "#!/bin/sh\necho ran >> \"$MARKS\"\n");
+    fs::permissions(elsewhere / "bin/saver.sh", fs::perms::owner_exec, fs::perm_options::add);
+    const Case cases[] = {
+        {"a program off every drive", elsewhere / "bin/saver.sh", 1, false},
+        {"a missing program", elsewhere / "bin/gone.sh", 0, true},
+        {"a missing directory", elsewhere / "nodir/saver.sh", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaverFixture f;
+        f.env.Set("MARKS", f.dir / "marks");
+        f.Start([&](ConfigRecord& r) {
+            r.SaverType = 3;
+            r.SaverCommand = c.hostPath;
+        });
+        f.AnswerBoxes(0x01, 27);
+        f.fm->ExecuteCommand(CommandCode::ScreenSaver);
+        f.StopAnswering();
+        EXPECT_EQ(f.Marks(), c.marks);
+        EXPECT_EQ(f.boxScreen.find("Screen saver program not found:") != std::string::npos, c.message) << f.boxScreen;
+        EXPECT_TRUE(f.fm->Session().history[0].empty()) << "nothing went through the command line";
+    }
+}
+
 }  // namespace
 }  // namespace wyn

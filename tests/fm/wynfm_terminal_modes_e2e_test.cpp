@@ -1,6 +1,8 @@
 // WynFM gives the terminal back whole: after a signal it does not catch for a
 // purpose of its own, after a write past the file-size limit, and with the modes
-// a child program changed reset when it takes the screen back and when it ends.
+// a child program changed reset when it takes the screen back and when it ends;
+// the shell goes on below what was on the screen before, and no input meant for
+// the program reaches it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
@@ -97,6 +100,87 @@ TEST(WynFmTerminalModes, ModesAChildChangedAreResetOnReturnAndAtTheEnd) {
     tmux.SendKeys("y");
     ASSERT_TRUE(tmux.WaitFor("ended 0", &screen)) << screen;
     EXPECT_EQ(Modes(tmux), "alt=0 mouse=0 keypad=0 cursorkeys=0 origin=0 region=0-24\n");
+}
+
+// A program started from a shell with output on the screen already, in a script that
+// reports how it ended and then reads whatever input is left (as the shell's command
+// line would).
+void StartAfterOutput(test::TmuxSession& tmux, const test::TempDir& dir, const std::string& program, int rows = 25) {
+    const std::string command = "cd " + test::ShellQuoteForTest(dir.path()) + " && printf 'earlier one\\nearlier two\\n' && " +
+                                "WYN='C:\\' WYNDRIVES=" + test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " " +
+                                wyn::TestBinaryDir() + "/" + program +
+                                "; echo \"ended $?\"; read -t 1 -r rest; echo \"left=[$rest]\"; sleep 60";
+    ASSERT_TRUE(tmux.Start(command, 80, rows));
+}
+
+// The shell's next line comes below the command that started the program, and what
+// was on the screen before is still there: the program's resets of the scroll region
+// on the normal screen keep the cursor where it was.
+TEST(WynFmTerminalModes, QuittingLeavesTheCursorBelowTheEarlierOutput) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    struct Step {
+        const char* keys;
+        const char* waitFor;  // "" for none
+    };
+    struct Case {
+        const char* program;
+        const char* shown;
+        std::vector<Step> quit;
+    };
+    const Case cases[] = {
+        {"wynfm", "alpha.txt", {{"C-q", "Exit the File Manager?"}, {"y", ""}}},
+        {"wynlaunch", "alpha.txt", {{"C-q", "Exit the File Manager?"}, {"y", ""}}},
+        {"setupwyn", "Kestral Shell Configuration Utility", {{"Escape", "Do you wish to exit setup?"}, {"y", ""}}},
+        {"wynkeys", "Esc twice quits", {{"Escape", ""}, {"Escape", ""}}},
+    };
+    for (const int rows : {25, 50}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.program) + " at " + std::to_string(rows) + " rows");
+            test::TempDir dir;
+            dir.WriteFile("alpha.txt", "x");
+            test::TmuxSession tmux;
+            StartAfterOutput(tmux, dir, c.program, rows);
+            std::string screen;
+            ASSERT_TRUE(tmux.WaitFor(c.shown, &screen)) << screen;
+            for (const Step& step : c.quit) {
+                tmux.SendKeys(step.keys);
+                if (*step.waitFor) {
+                    ASSERT_TRUE(tmux.WaitFor(step.waitFor, &screen)) << screen;
+                }
+            }
+            ASSERT_TRUE(tmux.WaitFor("left=[", &screen)) << screen;
+            const std::vector<std::string> lines = test::ScreenLines(screen);
+            ASSERT_GE(lines.size(), 4u) << screen;
+            EXPECT_EQ(lines[0], "earlier one") << screen;
+            EXPECT_EQ(lines[1], "earlier two") << screen;
+            // Right below: the program's one-line banner (where it writes one), then the shell.
+            const size_t ended = lines[2] == "ended 0" ? 2 : 3;
+            ASSERT_GT(lines.size(), ended + 1) << screen;
+            EXPECT_FALSE(lines[2].empty()) << screen;
+            EXPECT_EQ(lines[ended], "ended 0") << screen;
+            EXPECT_EQ(lines[ended + 1], "left=[]") << screen;
+        }
+    }
+}
+
+// The release of the button that quit (here sent with the key that does) is the
+// program's: it never reaches the shell's command line.
+TEST(WynFmTerminalModes, InputLeftAtTheEndNeverReachesTheShell) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    test::TempDir dir;
+    dir.WriteFile("alpha.txt", "x");
+    test::TmuxSession tmux;
+    StartAfterOutput(tmux, dir, "wynfm");
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor("alpha.txt", &screen)) << screen;
+    tmux.SendKeys("C-q");
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    // One tmux command: the key and the mouse reports reach the terminal together, as a
+    // release does that comes while the program is still quitting.
+    tmux.Tmux("send-keys y \\; send-keys -l " + test::ShellQuoteForTest("\x1b[<0;31;15m\x1b[<35;32;15M"));
+    ASSERT_TRUE(tmux.WaitFor("left=[", &screen)) << screen;
+    EXPECT_TRUE(test::HasLine(screen, "left=[]")) << screen;
+    EXPECT_EQ(screen.find("0;31;15"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -56,19 +56,30 @@ TEST(ProgramPlaces, PerUserConfigurationDirectory) {
     EXPECT_EQ(UserConfigHostDir(Environment()).substr(0, 1), "/");
 }
 
-TEST(ProgramPlaces, UserFilesBesideAWritableProgramElsePerUser) {
+TEST(ProgramPlaces, UserFilesBesideAWritableBuildTreeElsePerUser) {
     test::TempDir t;
-    t.MakeDir("bin");
+    // A build tree: the data file beside the program.
+    t.MakeDir("build");
+    t.WriteFile("build/KESTRAL.LIB", "x");
+    // An installation: the program in bin, its data in share/wyn.
+    t.MakeDir("usr");
+    t.MakeDir("usr/bin");
+    t.MakeDir("usr/share");
+    t.MakeDir("usr/share/wyn");
+    t.WriteFile("usr/share/wyn/KESTRAL.LIB", "x");
     const Environment env({"HOME=" + t.path(), "XDG_CONFIG_HOME=" + (t / "conf")});
-    EXPECT_TRUE(HostDirWritable(t / "bin"));
-    EXPECT_EQ(ConfigHostDir(env, t / "bin"), t / "bin");
+    EXPECT_TRUE(HostDirWritable(t / "build"));
+    EXPECT_EQ(ConfigHostDir(env, t / "build", "KESTRAL.LIB"), t / "build");
+    // Writable or not (root may write anywhere), an installed copy never keeps them beside its programs.
+    EXPECT_TRUE(HostDirWritable(t / "usr/bin"));
+    EXPECT_EQ(ConfigHostDir(env, t / "usr/bin", "KESTRAL.LIB"), t / "conf/wyn");
     EXPECT_FALSE(HostDirWritable(t / "missing"));
-    EXPECT_EQ(ConfigHostDir(env, t / "missing"), t / "conf/wyn");
+    EXPECT_EQ(ConfigHostDir(env, t / "missing", "KESTRAL.LIB"), t / "conf/wyn");
     if (test::RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
-    ASSERT_EQ(chmod((t / "bin").c_str(), 0555), 0);
-    EXPECT_FALSE(HostDirWritable(t / "bin"));
-    EXPECT_EQ(ConfigHostDir(env, t / "bin"), t / "conf/wyn");
-    chmod((t / "bin").c_str(), 0755);
+    ASSERT_EQ(chmod((t / "build").c_str(), 0555), 0);
+    EXPECT_FALSE(HostDirWritable(t / "build"));
+    EXPECT_EQ(ConfigHostDir(env, t / "build", "KESTRAL.LIB"), t / "conf/wyn");
+    chmod((t / "build").c_str(), 0755);
 }
 
 TEST(ProgramPlaces, MakesMissingDirectoriesPrivately) {

@@ -121,6 +121,58 @@ TEST(InstalledCopy, FindsItsDataAndKeepsSettingsPerUserWhenItsDirectoryIsReadOnl
     EXPECT_TRUE(again.WaitFor("wynfm-ended-0", &screen)) << screen;
 }
 
+// An installed copy keeps its settings in the per-user directory even where it could
+// write beside its programs (as root can), and finds its own files by their host paths
+// whatever the drive map: with only a stick as C: the menu and the help are there, and
+// nothing is written into the current directory. WYN may name a host directory.
+TEST(InstalledCopy, SettingsGoOnlyWhereTheyBelongWhateverTheDriveMap) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* name;
+        bool stickOnly;        // C: is the working folder, and no other drive
+        bool wynHostPath;      // WYN names a host folder
+        const char* prompt;    // the prompt under the panels
+        const char* settings;  // where WYNFM.CFG is expected, under the test's folder
+    };
+    const Case cases[] = {
+        {"usual drive map", false, false, "d:\\>", "xdg/wyn/WYNFM.CFG"},
+        {"a drive map without the program's folders", true, false, "c:\\>", "xdg/wyn/WYNFM.CFG"},
+        {"WYN a host path", true, true, "c:\\>", "mine/wyn/WYNFM.CFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalledCopy copy;
+        ASSERT_TRUE(copy.ok) << "no installation in " << TestBinaryDir() << "/test-prefix";
+        std::string env = copy.Env();
+        if (c.stickOnly) env += " WYNDRIVES=" + ShellQuoteForTest("C=" + (copy.t / "work"));
+        if (c.wynHostPath) env += " WYN=" + ShellQuoteForTest(copy.t / "mine/wyn");
+        const std::string start = "cd " + ShellQuoteForTest(copy.t / "work") + " && " + env + " " +
+                                  ShellQuoteForTest(copy.Bin("wynfm")) + "; echo wynfm-ended-$?; sleep 30";
+        test::TmuxSession tmux;
+        ASSERT_TRUE(tmux.Start(start));
+        std::string screen;
+        ASSERT_TRUE(tmux.WaitUntil(
+            [&](const std::string& s) { return s.find("alpha.txt") != std::string::npos && s.find(c.prompt) != std::string::npos; },
+            &screen))
+            << screen;
+        tmux.SendKeys("F1");
+        ASSERT_TRUE(tmux.WaitFor("General help", &screen)) << screen;
+        tmux.SendKeys("Escape");
+        ASSERT_TRUE(tmux.WaitGone("General help", &screen)) << screen;
+        tmux.SendKeys("F10");
+        ASSERT_TRUE(tmux.WaitFor("Left  Files  Directory", &screen)) << screen;
+        tmux.SendKeys("Escape");
+        ASSERT_TRUE(tmux.WaitGone("Left  Files  Directory", &screen)) << screen;
+        tmux.SendKeys("C-q");
+        ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+        tmux.SendKeys("y");
+        ASSERT_TRUE(tmux.WaitFor("wynfm-ended-0", &screen)) << screen;
+        EXPECT_EQ(copy.t.ReadFile(c.settings).size(), 11913u);
+        EXPECT_FALSE(fs::exists(copy.prefix + "/bin/WYNFM.CFG"));
+        EXPECT_FALSE(copy.t.Exists("work/WYNFM.CFG"));
+    }
+}
+
 // Sources share/wyn/wyn.sh in a real interactive shell, starts WynFM with "wyn",
 // moves it elsewhere through its command line, quits, and asks the shell where it is.
 void ShellFollowsWynFm(const std::string& shell, const std::string& interactive) {
@@ -157,6 +209,9 @@ void ShellFollowsWynFm(const std::string& shell, const std::string& interactive)
     tmux.SendText("pwd");
     tmux.SendKeys("Enter");
     EXPECT_TRUE(tmux.WaitFor("\n" + (copy.t / "work/deeper") + "\n", &screen)) << screen;
+    // The screen is the DOS one the command left, and the shell went on below its last line.
+    const size_t before = screen.find("c:\\>cd "), where = screen.find("wyn-test> pwd");
+    EXPECT_TRUE(before != std::string::npos && where != std::string::npos && before < where) << screen;
     // Nothing is left behind in the temporary folder.
     tmux.SendText("ls \"$TMPDIR\" | wc -l");
     tmux.SendKeys("Enter");

@@ -161,6 +161,33 @@ TEST(WynArcTools, ZipCreateExtractDeleteAndMove) {
     EXPECT_FALSE(a.t.Exists("PWNED"));
 }
 
+TEST(WynArc, OnlyUnzipsWarningsCountAsSuccess) {
+    struct Case {
+        const char* tool;
+        int toolCode, adapterCode;
+    };
+    const Case cases[] = {
+        {"unzip", 0, 0}, {"unzip", 1, 0}, {"unzip", 2, 2}, {"unzip", 11, 11},
+        {"zip", 1, 1},   {"zip", 12, 12}, {"arc", 1, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AdapterExitCode(c.tool, c.toolCode), c.adapterCode) << c.tool << " " << c.toolCode;
+}
+
+// A self-extracting archive is a program with a ZIP after it: unzip warns about the
+// bytes before the archive, extracts everything and ends with 1.
+TEST(WynArcTools, ASelfExtractingZipExtractsWithItsWarningShown) {
+    if (!HasTool("zip") || !HasTool("unzip")) GTEST_SKIP() << "zip/unzip not installed";
+    AdapterRun a;
+    a.t.WriteFile("inside.txt", "payload\n");
+    a.Shell("zip -q plain.zip inside.txt && (printf 'MZ stub of a program'; cat plain.zip) > sfx.exe && rm inside.txt");
+    a.t.MakeDir("out");
+    int rc = -1;
+    const std::string shown = a.Run("pkunzip sfx.exe out/", &rc);
+    EXPECT_EQ(rc, 0) << shown;
+    EXPECT_NE(shown.find("extra bytes"), std::string::npos) << shown;
+    EXPECT_EQ(a.t.ReadFile("out/inside.txt"), "payload\n");
+}
+
 TEST(WynArcTools, ArcCreateExtractDeleteAndMove) {
     if (!HasTool("arc")) GTEST_SKIP() << "arc not installed";
     AdapterRun a;

@@ -135,6 +135,11 @@ std::string ArcShortName(std::string_view name, int number) {
     return ext.empty() ? base : base + "." + ext;
 }
 
+int AdapterExitCode(std::string_view tool, int toolExitCode) {
+    if (tool == "unzip" && toolExitCode == 1) return 0;
+    return toolExitCode;
+}
+
 std::string UnzipLiteralPattern(std::string_view name) {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {

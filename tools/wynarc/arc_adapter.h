@@ -54,6 +54,11 @@ std::string ArcShortName(std::string_view name, int number);
 // Whether arc takes the name as it is.
 bool FitsArcName(std::string_view name);
 
+// The adapter's exit code for a tool's: unzip's 1 means warnings only (the extra bytes
+// of every self-extracting archive, say) with everything extracted, so it is success;
+// every other non-zero code, arc's 1 among them, stays a failure.
+int AdapterExitCode(std::string_view tool, int toolExitCode);
+
 // unzip takes names as wildcard patterns: every character that it would read as a
 // pattern (and a leading "-", which it would read as an option) is put in brackets.
 std::string UnzipLiteralPattern(std::string_view name);

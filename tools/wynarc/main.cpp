@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/proc/missing_tool.h"
 #include "platform/proc/process.h"
 #include "tools/wynarc/arc_adapter.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     HostCommand cmd;
     cmd.program = ResolveProgramPath(env, plan.run.tool);
     if (cmd.program.empty()) {
-        std::fprintf(stderr, "%s is not installed (Debian package %s)\n", plan.run.tool.c_str(), plan.run.package.c_str());
+        std::fprintf(stderr, "%s\n", NotInstalledText(plan.run.tool, plan.run.package).c_str());
         return 127;
     }
     cmd.args = plan.run.args;
@@ -87,8 +88,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s could not be started (error %d)\n", plan.run.tool.c_str(), r.code);
         return 126;
     }
-    if (r.exitCode == 0)
+    // The tool's warnings are on the screen already; only its verdict is translated.
+    const int code = AdapterExitCode(plan.run.tool, r.exitCode);
+    if (code == 0)
         for (const std::string& f : plan.run.removeAfter)
             if (unlink(f.c_str()) != 0) std::fprintf(stderr, "%s was archived but could not be removed\n", f.c_str());
-    return r.exitCode;
+    return code;
 }

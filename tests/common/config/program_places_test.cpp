@@ -53,35 +53,52 @@ TEST(ProgramDosPlaces, AWritableProgramDirectoryIsTheHome) {
     EXPECT_FALSE(tree.t.Exists("home/.config"));
 }
 
-TEST(ProgramDosPlaces, OtherwiseThePerUserDirectoryIsMadeAndNamedInDos) {
-    if (test::RunningAsRoot()) GTEST_SKIP() << "root may write anywhere";
+TEST(ProgramDosPlaces, AnInstalledCopyUsesThePerUserDirectoryEvenWhenItsDirectoryIsWritable) {
     PlacesTree tree;
-    ASSERT_EQ(chmod((tree.t / "usr/bin").c_str(), 0555), 0);
     const ProgramPlaces p = FindProgramPlaces(*tree.dos, tree.Env(), tree.t / "usr/bin", "KESTRAL.LIB");
-    chmod((tree.t / "usr/bin").c_str(), 0755);
     EXPECT_TRUE(tree.t.Exists("home/.config/wyn"));
     // ".config" is no DOS name: the drive map gives it an alias, and the path leads back.
     ASSERT_EQ(p.homeDir.substr(0, 3), "C:\\") << p.homeDir;
     EXPECT_EQ(tree.dos->HostPath(p.homeDir + "WYNFM.CFG"), tree.t / "home/.config/wyn/WYNFM.CFG");
 
     // With XDG_CONFIG_HOME the directory is made there.
-    ASSERT_EQ(chmod((tree.t / "usr/bin").c_str(), 0555), 0);
     const ProgramPlaces x = FindProgramPlaces(*tree.dos, tree.Env({"XDG_CONFIG_HOME=" + (tree.t / "home/conf")}),
                                               tree.t / "usr/bin", "KESTRAL.LIB");
-    chmod((tree.t / "usr/bin").c_str(), 0755);
     EXPECT_EQ(AsciiUpper(x.homeDir), "C:\\CONF\\WYN\\");
 }
 
-TEST(ProgramDosPlaces, DirectoriesOffTheDriveMapFallBack) {
-    test::TempDir t;
-    t.MakeDir("c");
-    t.MakeDir("prog");
-    Dos dos(std::vector<Dos::Drive>{{'C', t / "c"}}, t / "c");
-    // Neither the program directory nor the per-user one has a drive letter.
-    const ProgramPlaces p = FindProgramPlaces(dos, Environment({"HOME=" + (t / "prog")}), t / "prog", "KESTRAL.LIB");
-    EXPECT_EQ(p.programDir, "C:\\");
-    EXPECT_EQ(p.dataDir, "C:\\");
-    EXPECT_EQ(p.homeDir, "C:\\");
+TEST(ProgramDosPlaces, AHostPathInWynIsMadeAndNamedInDos) {
+    PlacesTree tree;
+    const ProgramPlaces p =
+        FindProgramPlaces(*tree.dos, tree.Env({"WYN=" + (tree.t / "home/settings/wyn")}), tree.t / "usr/bin", "KESTRAL.LIB");
+    EXPECT_EQ(AsciiUpper(p.homeDir), "C:\\SETTINGS\\WYN\\");
+    EXPECT_TRUE(tree.t.Exists("home/settings/wyn"));
+    EXPECT_FALSE(tree.t.Exists("home/.config"));
+}
+
+// A drive map that holds none of the program's directories (C: a stick, say): each is
+// still found by its host path, on a drive of its own that no list of drives shows.
+TEST(ProgramDosPlaces, DirectoriesOffTheDriveMapGetUnlistedDrives) {
+    PlacesTree tree;
+    tree.t.MakeDir("stick");
+    Dos dos(std::vector<Dos::Drive>{{'C', tree.t / "stick"}}, tree.t / "stick");
+    struct Case {
+        std::string name;
+        std::vector<std::string> env;
+        std::string configHost;
+    };
+    const std::vector<Case> cases = {
+        {"per-user directory", {"HOME=" + (tree.t / "home")}, tree.t / "home/.config/wyn"},
+        {"WYN as a host path", {"HOME=" + (tree.t / "home"), "WYN=" + (tree.t / "home/mine")}, tree.t / "home/mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramPlaces p = FindProgramPlaces(dos, Environment(c.env), tree.t / "usr/bin", "KESTRAL.LIB");
+        EXPECT_EQ(dos.HostPath(p.dataDir + "KESTRAL.LIB"), tree.t / "usr/share/wyn/KESTRAL.LIB");
+        EXPECT_EQ(dos.HostPath(p.homeDir + "WYNFM.CFG"), c.configHost + "/WYNFM.CFG");
+        EXPECT_NE(p.homeDir.substr(0, 1), "C");
+        EXPECT_EQ(dos.Drives(), std::vector<char>{'C'});
+    }
 }
 
 }  // namespace

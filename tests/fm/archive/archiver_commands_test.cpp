@@ -340,20 +340,36 @@ TEST(ArchiverEndToEnd, ExtractSelectedMembersAndDeleteOne) {
     }
 }
 
+// Whether the adapter runs the tool (ZIP) or the configuration names it itself (ARJ),
+// the window names the package to install.
 TEST(ArchiverEndToEnd, AMissingToolIsNamedAndNothingChanges) {
-    ArchiverFixture f;
-    // A PATH with the shell's tools but no archiver.
-    f.runDir.MakeDir("bin");
-    for (const char* tool : {"sh", "rm", "cat"}) f.Shell("ln -s \"$(command -v " + std::string(tool) + ")\" '" + f.runDir.path() + "/bin/" + tool + "'");
-    f.env.Set("PATH", f.runDir / "bin");
-    f.tmp.WriteFile("a.txt", "a");
-    f.FilePanel({"a.txt"}, {"a.txt"});
-    CompressToArchive(f.ctx, "C:\\NEW.ZIP");
-    ASSERT_EQ(f.ui.screens.size(), 1u);
-    EXPECT_NE(f.ui.screens[0].find("zip is not installed (Debian package zip)"), std::string::npos) << f.ui.screens[0];
-    EXPECT_EQ(f.ui.messages, Names{"An error occured|while executing compressor.|Return Code: 127"});
-    EXPECT_FALSE(f.tmp.Exists("NEW.ZIP"));
-    EXPECT_TRUE(f.tmp.Exists("a.txt"));
+    struct Case {
+        const char* archive;
+        const char* line;
+    };
+    const Case cases[] = {{"NEW.ZIP", "zip is not installed (Debian package zip)"},
+                          {"NEW.ARJ", "arj is not installed (Debian package arj)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ArchiverFixture f;
+        // A PATH with the shell's tools but no archiver.
+        f.runDir.MakeDir("bin");
+        for (const char* tool : {"sh", "rm", "cat"})
+            f.Shell("ln -s \"$(command -v " + std::string(tool) + ")\" '" + f.runDir.path() + "/bin/" + tool + "'");
+        f.env.Set("PATH", f.runDir / "bin");
+        f.tmp.WriteFile("a.txt", "a");
+        f.FilePanel({"a.txt"}, {"a.txt"});
+        f.kh.CaptureWhenIdle();
+        CompressToArchive(f.ctx, std::string("C:\\") + c.archive);
+        // The window when the adapter's run ended, or while "Press any key to continue."
+        // waits when nothing could be started.
+        std::string seen = f.ui.screens.empty() ? "" : f.ui.screens[0];
+        for (const std::string& row : f.kh.rowsSeen) seen += row + "\n";
+        EXPECT_NE(seen.find(c.line), std::string::npos) << seen;
+        EXPECT_EQ(f.ui.messages, Names{"An error occured|while executing compressor.|Return Code: 127"});
+        EXPECT_FALSE(f.tmp.Exists(c.archive));
+        EXPECT_TRUE(f.tmp.Exists("a.txt"));
+    }
 }
 
 }  // namespace

@@ -319,15 +319,18 @@ TEST(ScreenSaver, TypeChoosesTheSaver) {
 TEST(ExternalSaver, ResultsChooseWhatFollows) {
     struct Case {
         const char* name;
+        const char* command;
         int result;
-        bool commandLine, snake;
+        bool commandLine, snake, message;
     };
     const Case cases[] = {
-        {"ran", 0, false, false},
-        {"not found: through the interpreter", 2, true, false},
-        {"no memory: through the interpreter", -2, true, false},
-        {"resize refused: through the interpreter", -4, true, false},
-        {"another DOS error: the Snake", 5, false, true},
+        {"ran", "STARS /fast", 0, false, false, false},
+        {"not found: through the interpreter", "STARS /fast", 2, true, false, false},
+        {"no memory: through the interpreter", "STARS /fast", -2, true, false, false},
+        {"resize refused: through the interpreter", "STARS /fast", -4, true, false, false},
+        {"another DOS error: the Snake", "STARS /fast", 5, false, true, false},
+        {"no such directory: said", "C:\\NONE\\STARS /fast", 3, false, false, true},
+        {"a host path not found: said", "/home/ann/bin/stars /fast", 2, false, false, true},
     };
     for (const Case& c : cases) {
         ScriptedSaverIo io;
@@ -337,15 +340,27 @@ TEST(ExternalSaver, ResultsChooseWhatFollows) {
         io.onWait = [&](bool) { snake = snake || SnakeOnScreen(io.Video()); };
         io.KeyAt(500, 'x');
         ShellLog log;
-        RunExternalSaver(io, "STARS /fast", 60, LoggingShell(io, log, c.result));
-        ASSERT_EQ(log.programs, std::vector<std::string>{"STARS /fast"}) << c.name;
+        ExternalSaverShell shell = LoggingShell(io, log, c.result);
+        std::vector<std::string> messages;
+        std::vector<std::vector<Cell>> screensAtMessage;
+        shell.showMessage = [&](const std::string& text) {
+            messages.push_back(text);
+            screensAtMessage.push_back(Snapshot(io.Video()));
+        };
+        RunExternalSaver(io, c.command, 60, shell);
+        ASSERT_EQ(log.programs, std::vector<std::string>{c.command}) << c.name;
         for (const Cell& cell : log.screensAtProgram.at(0)) ASSERT_EQ(cell, (Cell{' ', 0x07})) << c.name;
         EXPECT_EQ(log.commandLines.size(), c.commandLine ? 1u : 0u) << c.name;
         if (c.commandLine) {
-            EXPECT_EQ(log.commandLines[0], "STARS /fast");
+            EXPECT_EQ(log.commandLines[0], c.command);
             EXPECT_EQ(log.screensAtCommandLine.at(0), before) << "the screen is back before the command line runs";
         }
         EXPECT_EQ(snake, c.snake) << c.name;
+        ASSERT_EQ(messages.size(), c.message ? 1u : 0u) << c.name;
+        if (c.message) {
+            EXPECT_EQ(messages[0], "Screen saver program not found:|" + std::string(c.command).substr(0, std::string(c.command).find(' ')));
+            EXPECT_EQ(screensAtMessage.at(0), before) << "the message comes over the screen the user had";
+        }
         EXPECT_EQ(Snapshot(io.Video()), before) << c.name;
     }
     ScriptedSaverIo io;
