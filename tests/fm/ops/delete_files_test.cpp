@@ -125,6 +125,7 @@ TEST(DeleteManyFiles, ListsTheDirectoryOnceForTheWholeSelection) {
     EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), static_cast<int>(selected.size()));
     for (const std::string& n : selected) EXPECT_FALSE(f.tmp.Exists("big/" + n)) << n;
     for (const std::string& n : kept) EXPECT_TRUE(f.tmp.Exists("big/" + n)) << n;
+}
 
 // A link to a directory goes as the link at F8, after the questions for one
 // file; the directory it leads to and everything in it stay.
