@@ -220,7 +220,11 @@ struct CodecStream::State {
             finder.Parse(tokens);
             for (const lzss::Token& t : tokens) {
                 coder.Code(t);
-                if (coder.Size() >= lzhuf::TokenEncoder::kCapacity) TakeCoded(false);
+                if (coder.Size() >= lzhuf::TokenEncoder::kCapacity) {
+                    TakeCoded(false);
+                    // A failed write takes nothing more: stop before the coder overflows.
+                    if (failed) return;
+                }
             }
             TakeCoded(false);
         }
