@@ -32,6 +32,7 @@
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
+#include "reference/lh1_member.h"
 #include "reference/published_lzss.h"
 #include "reference/sample_inputs.h"
 
@@ -338,45 +339,14 @@ void BM_LzhufDecompress(benchmark::State& state) {
 }
 BENCHMARK(BM_LzhufDecompress)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// CRC-16 of LHarc members: reflected polynomial A001h, start 0.
-uint16_t Crc16(const std::vector<uint8_t>& data) {
-    uint16_t crc = 0;
-    for (uint8_t b : data) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-    }
-    return crc;
-}
-
 // Our stream as a level-0 -lh1- member, printed by lhasa to /dev/null.
 void BM_LhasaDecode(benchmark::State& state) {
     const CorpusFile& f = Corpus(static_cast<int>(state.range(0)));
     state.SetLabel(kKinds[state.range(0)].name);
     const fs::path archive = Folder() / "member.lzh";
     {
-        std::vector<uint8_t> h;
-        for (char ch : std::string("-lh1-")) h.push_back(static_cast<uint8_t>(ch));
-        auto put32 = [&h](uint32_t v) {
-            for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        };
-        put32(static_cast<uint32_t>(f.coded.size() - 4));
-        put32(static_cast<uint32_t>(f.plain.size()));
-        put32(0x5A8C6000);
-        h.push_back(0x20);
-        h.push_back(0);
-        h.push_back(8);
-        for (char ch : std::string("FILE.DAT")) h.push_back(static_cast<uint8_t>(ch));
-        const uint16_t crc = Crc16(f.plain);
-        h.push_back(static_cast<uint8_t>(crc));
-        h.push_back(static_cast<uint8_t>(crc >> 8));
-        uint8_t sum = 0;
-        for (uint8_t b : h) sum = static_cast<uint8_t>(sum + b);
-        std::vector<uint8_t> file;
-        file.push_back(static_cast<uint8_t>(h.size()));
-        file.push_back(sum);
-        file.insert(file.end(), h.begin(), h.end());
-        file.insert(file.end(), f.coded.begin() + 4, f.coded.end());
-        file.push_back(0);
+        const std::vector<uint8_t> coded(f.coded.begin() + 4, f.coded.end());
+        const std::vector<uint8_t> file = wyn::test::Lh1Archive("FILE.DAT", coded, f.plain);
         WriteBytes(archive, file);
     }
     if (std::system("command -v lhasa >/dev/null 2>&1") != 0) {

@@ -12,6 +12,7 @@
 #include "fm/crypt/lzhuf_corpus.h"
 #include "fm/crypt/memory_codec.h"
 #include "fm/crypt/test_bytes.h"
+#include "reference/lh1_member.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -24,46 +25,8 @@ bool HaveCommand(const std::string& cmd) { return std::system((cmd + " >/dev/nul
 
 constexpr const char* kJlhaJar = "/usr/share/java/jlha.jar";
 
-// CRC-16 of LHarc members: reflected polynomial A001h, start 0.
-uint16_t Crc16(const std::vector<uint8_t>& data) {
-    uint16_t crc = 0;
-    for (uint8_t b : data) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-    }
-    return crc;
-}
-
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-
-// One level-0 member holding coded -lh1- data, then the end mark.
-std::vector<uint8_t> Lh1Archive(const std::string& name, const std::vector<uint8_t>& coded,
-                                const std::vector<uint8_t>& original) {
-    std::vector<uint8_t> h;
-    for (char c : std::string("-lh1-")) h.push_back(static_cast<uint8_t>(c));
-    Put32(h, static_cast<uint32_t>(coded.size()));
-    Put32(h, static_cast<uint32_t>(original.size()));
-    Put32(h, 0x5A8C6000);  // a DOS stamp
-    h.push_back(0x20);     // attribute
-    h.push_back(0);        // header level
-    h.push_back(static_cast<uint8_t>(name.size()));
-    h.insert(h.end(), name.begin(), name.end());
-    const uint16_t crc = Crc16(original);
-    h.push_back(static_cast<uint8_t>(crc));
-    h.push_back(static_cast<uint8_t>(crc >> 8));
-    uint8_t sum = 0;
-    for (uint8_t b : h) sum = static_cast<uint8_t>(sum + b);
-    std::vector<uint8_t> out;
-    out.reserve(2 + h.size() + coded.size() + 1);
-    out.push_back(static_cast<uint8_t>(h.size()));
-    out.push_back(sum);
-    out.insert(out.end(), h.begin(), h.end());
-    out.insert(out.end(), coded.begin(), coded.end());
-    out.push_back(0);
-    return out;
-}
+using test::Lh1Archive;
+using test::Put32;
 
 std::string AsText(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
 
