@@ -27,7 +27,8 @@ const std::string kPlain = [] {
 }();
 
 constexpr DosCall kCalls[] = {DosCall::Open,   DosCall::Read,   DosCall::Write,  DosCall::Close, DosCall::Flush,
-                              DosCall::Rename, DosCall::Delete, DosCall::SetAttr, DosCall::SetStamp};
+                              DosCall::Rename, DosCall::Delete, DosCall::SetAttr, DosCall::SetStamp,
+                              DosCall::OpenDir};
 
 const char* NameOf(DosCall c) {
     switch (c) {
@@ -42,6 +43,7 @@ const char* NameOf(DosCall c) {
         case DosCall::RemoveDir: return "rmdir";
         case DosCall::SetAttr: return "setattr";
         case DosCall::SetStamp: return "setstamp";
+        case DosCall::OpenDir: return "opendir";
     }
     return "";
 }
