@@ -1,6 +1,9 @@
 #include "fm/ops/descriptions.h"
 
+#include <sys/stat.h>
+
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -273,11 +276,49 @@ int WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d) {
     });
 }
 
+// A directory's description texts by name, read whole once while a batch is
+// open, and the file as it was then: trusted while it is unchanged, so that an
+// operation looking up N files' descriptions reads the file once, not N times.
+struct ReadTexts {
+    struct stat st {};
+    std::unordered_map<std::string, std::string> texts;  // the first line of a name counts
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 struct DescriptionBatch::Pending {
     const Dos* dos = nullptr;
     std::map<std::string, DirChanges> dirs;  // by DOS directory in capitals, with its "\\"
+    std::unordered_map<std::string, ReadTexts> read;  // by the same key
+
+    // The file's description from the texts read whole; nullopt when they cannot be had.
+    std::optional<std::string> Text(const std::string& dir, const std::string& key) {
+        const std::optional<std::string> host = dos->HostPath(dir + kFileName);
+        if (!host) return std::string();  // no description file: no description
+        struct stat st {};
+        if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        ReadTexts& r = read[AsciiUpper(dir)];
+        if (!SameFile(r.st, st) || r.st.st_ino == 0) {
+            r.texts.clear();
+            const int rc = ReadLinesNow(*dos, dir, [&r](std::string_view line) {
+                r.texts.emplace(DescribedName(line), DescriptionText(line));
+                return true;
+            });
+            if (rc != kDosOk) {
+                read.erase(AsciiUpper(dir));
+                return std::nullopt;
+            }
+            r.st = st;
+        }
+        const auto it = r.texts.find(key);
+        return it == r.texts.end() ? std::string() : it->second;
+    }
 };
 
 namespace {
@@ -418,10 +459,11 @@ std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view di
 std::string GetDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return {};
-    if (const DescriptionBatch::Pending* batch = OpenBatch(dos)) {
+    if (DescriptionBatch::Pending* batch = OpenBatch(dos)) {
         if (const auto it = batch->dirs.find(AsciiUpper(dir)); it != batch->dirs.end())
             if (const std::string* line = it->second.Line(key))
                 return line->empty() ? std::string() : DescriptionText(line->substr(0, line->size() - 2));
+        if (std::optional<std::string> text = batch->Text(dir, key)) return *text;
     }
     std::string found;
     // Up to the first line for the file; a failure on the way means no description.

@@ -111,6 +111,25 @@ TEST_F(DescriptionBatchTest, LinesReadWholeIncludeTheGatheredChanges) {
     EXPECT_EQ(tmp.ReadFile("descript.ion"), "b.txt B\r\n");
 }
 
+// Look-ups during an operation read the description file once while it stays
+// unchanged, and again once anything (another program) changed it.
+TEST_F(DescriptionBatchTest, LookUpsReadTheFileOnceWhileItIsUnchanged) {
+    std::string lines;
+    for (int i = 0; i < 50; ++i) lines += "f" + std::to_string(i) + ".txt text " + std::to_string(i) + "\r\n";
+    tmp.WriteFile("descript.ion", lines);
+    DescriptionBatch batch(dos);
+    dos.Faults().Reset();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(GetDescription(dos, "C:\\F" + std::to_string(i) + ".TXT"), "text " + std::to_string(i));
+    EXPECT_EQ(GetDescription(dos, "C:\\NONE.TXT"), "");
+    EXPECT_EQ(dos.Faults().Calls(DosCall::Open), 1);
+    tmp.WriteFile("descript.ion", "f1.txt changed\r\n");
+    EXPECT_EQ(GetDescription(dos, "C:\\F1.TXT"), "changed");
+    EXPECT_EQ(GetDescription(dos, "C:\\F2.TXT"), "");
+    std::filesystem::remove(tmp / "descript.ion");
+    EXPECT_EQ(GetDescription(dos, "C:\\F1.TXT"), "");
+}
+
 // The bulk delete of many described files rewrites the description file once,
 // at the end, and the kept files keep their lines.
 TEST_F(DescriptionBatchTest, ABulkDeleteRewritesTheDescriptionFileOnce) {
