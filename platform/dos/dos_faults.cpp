@@ -25,6 +25,7 @@ void DosFaults::Reset() {
     err_ = 0;
     fired_ = false;
     listings_ = 0;
+    watch_ = nullptr;
 }
 
 int DosFaults::Hit(DosCall call) {
@@ -35,6 +36,7 @@ int DosFaults::Hit(DosCall call) {
         action_ = nullptr;
         if (action) action();
     }
+    if (watch_) watch_(call);
     if (failAt_ == 0 || call != call_ || n != failAt_) return 0;
     fired_ = true;
     return err_;

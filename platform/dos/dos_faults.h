@@ -37,7 +37,10 @@ public:
     // reaches the host, after the layer's own checks: what it changes is what
     // the call then meets. One action at a time; it runs once.
     void BeforeNth(DosCall call, int nth, std::function<void()> action);
-    // Forgets the plan, the action and the counts.
+    // From now on, watch runs just before every call takes effect: what a test
+    // sees there is what a kill at that moment would leave behind.
+    void Watch(std::function<void(DosCall)> watch) { watch_ = std::move(watch); }
+    // Forgets the plan, the action, the watch and the counts.
     void Reset();
     // Calls of that kind since the last Reset.
     int Calls(DosCall call) const { return counts_[Index(call)]; }
@@ -55,6 +58,7 @@ private:
     static size_t Index(DosCall c) { return static_cast<size_t>(c); }
     std::array<int, kDosCallKinds> counts_{};
     DosCall call_ = DosCall::Open;
+    std::function<void(DosCall)> watch_;
     int failAt_ = 0;  // 0: nothing planned
     int err_ = 0;
     bool fired_ = false;
