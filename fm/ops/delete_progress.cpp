@@ -1,5 +1,6 @@
 #include "fm/ops/delete_progress.h"
 
+#include "common/ui/dialogs.h"
 #include "fm/ops/entry_reason.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
@@ -9,6 +10,8 @@ namespace wyn {
 namespace {
 
 constexpr int64_t kBarScale = 1000;
+// A path in a message box, quotes included, fills one of its 48-character lines.
+constexpr int kQuestionPath = 46;
 
 }  // namespace
 
@@ -49,7 +52,8 @@ bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
 bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
     const std::string others = otherNames == 1 ? "1 other name that keeps"
                                                : std::to_string(otherNames) + " other names that keep";
-    return AskAboutFile("\"" + fullPath + "\"|has " + others + " its data,|so it cannot be wiped.|Erase this name only?",
+    return AskAboutFile("\"" + ShortenPath(fullPath, kQuestionPath) + "\"|has " + others +
+                            " its data:|erase this name only, without a wipe?",
                         allOtherNames_);
 }
 
@@ -84,7 +88,8 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
 
     const auto fail = [&](int rc) {
         if (rc == kDosEntryChanged)
-            ui_.Message("Unable to erase file|\"" + full + "\"|(" + EntryReasonText(rc) + ").");
+            ui_.Message("Unable to erase file|\"" + ShortenPath(full, kQuestionPath) + "\"|(" + EntryReasonText(rc) +
+                        ", left alone).");
         else
             ui_.Message("Unable to erase file|\"" + full + "\".");
         return DeleteOutcome::Failed;

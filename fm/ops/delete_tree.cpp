@@ -1,6 +1,7 @@
 #include "fm/ops/delete_tree.h"
 
 #include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "fm/ops/delete_files.h"
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/descriptions.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Deeper trees are left standing below this level rather than risk the stack.
 constexpr int kMaxDeleteDepth = 256;
+// A path in a question box, quotes included, fills one of its 48-character lines.
+constexpr int kQuestionPath = 46;
 
 bool IsDescriptionFile(std::string_view name) { return AsciiUpper(name) == kDescriptionFileName; }
 
@@ -39,8 +42,9 @@ struct TreeDeleter {
 
     // A directory of the tree that stays, said once (never again for the
     // directories above it, which stay because of it); whether to go on.
-    bool GoOnWithout(const std::string& what, const std::string& path, const std::string& why) {
-        return ctx.ui.AskYesNo(what + "|\"" + path + "\"|(" + why + ").|Go on with the rest of the tree?",
+    bool GoOnWithout(const std::string& path, const std::string& what, const std::string& why) {
+        return ctx.ui.AskYesNo("\"" + ShortenPath(path, kQuestionPath) + "\"|" + what + " (" + why +
+                                   ").|Go on with the rest of the tree?",
                                OpAnswer::Yes) == OpAnswer::Yes;
     }
 
@@ -50,15 +54,15 @@ struct TreeDeleter {
     bool Tree(const DosDirHandle& parent, const DosDirEntry& entry, int depth, bool& removed) {
         removed = false;
         const std::string path = parent.Child(DosUpper(entry.name));
-        if (entry.mountPoint) return GoOnWithout("Directory left in place:", path, "another file system is mounted there");
-        if (depth > kMaxDeleteDepth) return GoOnWithout("Directory left in place:", path, "the tree is too deep");
+        if (entry.mountPoint) return GoOnWithout(path, "was left in place", "another file system");
+        if (depth > kMaxDeleteDepth) return GoOnWithout(path, "was left in place", "tree too deep");
         DosDirHandle dir;
         if (const int rc = ctx.dos.OpenSubdirectory(parent, entry, dir); rc != kDosOk) {
             if (rc == kDosFileNotFound) {
                 removed = true;  // someone else removed it meanwhile: nothing of it stays
                 return true;
             }
-            return GoOnWithout("Unable to enter directory", path, EntryReasonText(rc));
+            return GoOnWithout(path, "could not be entered", EntryReasonText(rc));
         }
         bool empty = false;
         if (!Level(dir, depth, empty)) return false;
@@ -67,7 +71,7 @@ struct TreeDeleter {
         // was reported) simply stays: its reason was given where it arose.
         if (!empty) return true;
         if (const int rc = ctx.dos.RemoveDirIn(parent, entry); rc != kDosOk)
-            return GoOnWithout("Unable to remove directory", path, EntryReasonText(rc));
+            return GoOnWithout(path, "could not be removed", EntryReasonText(rc));
         edit.Removed(path);
         removed = true;
         return true;
@@ -82,7 +86,7 @@ struct TreeDeleter {
         DosFindState state;
         const int found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
         if (found != kDosOk && found != kDosNoMoreFiles)
-            return GoOnWithout("Unable to read directory", dir.DosPath(), EntryReasonText(found));
+            return GoOnWithout(dir.DosPath(), "could not be read", EntryReasonText(found));
         DosDirEntry e;
         while (found == kDosOk && ctx.dos.FindNext(state, e) == kDosOk) {
             if (e.attr & kAttrVolume) continue;

@@ -7,13 +7,13 @@ namespace wyn {
 std::string EntryReasonText(int dosCode) {
     switch (dosCode) {
         case kDosAccessDenied: return "access denied";
-        case kDosEntryChanged: return "it was replaced by a link or by another entry meanwhile";
+        case kDosEntryChanged: return "replaced meanwhile";
         case kDosFileNotFound:
-        case kDosPathNotFound: return "it is no longer there";
-        case kDosWriteProtected: return "the disk is write protected";
-        case kDosNotReady: return "the disk could not be read";
-        case kDosRemoveCurrentDir: return "it is a current directory";
-        case kDosTooManyOpenFiles: return "too many files are open";
+        case kDosPathNotFound: return "no longer there";
+        case kDosWriteProtected: return "disk write protected";
+        case kDosNotReady: return "disk not ready";
+        case kDosRemoveCurrentDir: return "in use";
+        case kDosTooManyOpenFiles: return "too many open files";
         default: break;
     }
     return "error " + std::to_string(dosCode);

@@ -193,9 +193,9 @@ TEST(DeleteProgressLinks, LinksOtherNamesAndSwapsTouchNothingOutside) {
         };
     };
     const std::string otherName =
-        "\"C:\\VICTIM\"|has 1 other name that keeps its data,|so it cannot be wiped.|Erase this name only?";
+        "\"C:\\VICTIM\"|has 1 other name that keeps its data:|erase this name only, without a wipe?";
     const std::string replaced =
-        "Unable to erase file|\"C:\\VICTIM\"|(it was replaced by a link or by another entry meanwhile).";
+        "Unable to erase file|\"C:\\VICTIM\"|(replaced meanwhile, left alone).";
     const IdentityCase cases[] = {
         {"link to a file", linkTo("/outside/target"), WipeMethod::Dod, {}, DeleteOutcome::Erased, {}, {}, false},
         {"link to a directory", linkTo("/outside"), WipeMethod::Dod, {}, DeleteOutcome::Erased, {}, {}, false},

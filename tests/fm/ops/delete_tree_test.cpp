@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -155,7 +157,7 @@ TEST(DeleteTreeLinks, WhatLiesOutsideTheTreeKeepsEveryByte) {
         {"file with another name outside",
          [](auto& t, auto& o) { ASSERT_EQ(::link((o / "precious").c_str(), (t / "top/a/shared").c_str()), 0); },
          {OpAnswer::Yes},
-         {"\"C:\\TOP\\A\\shared\"|has 1 other name that keeps its data,|so it cannot be wiped.|Erase this name only?"}},
+         {"\"C:\\TOP\\A\\shared\"|has 1 other name that keeps its data:|erase this name only, without a wipe?"}},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,8 +235,7 @@ TEST(DeleteTreeSwaps, ADirectorySwappedBeforeItIsEnteredIsNeverEntered) {
             EXPECT_EQ(inner.empty() ? f.tmp.ReadFile("top/a/inner") : outside.ReadFile(inner), "outside");
             ASSERT_EQ(f.ui.questions.size(), 2u);
             EXPECT_EQ(f.ui.questions[1],
-                      "Unable to enter directory|\"C:\\TOP\\A\"|(it was replaced by a link or by another entry "
-                      "meanwhile).|Go on with the rest of the tree?");
+                      "\"C:\\TOP\\A\"|could not be entered (replaced meanwhile).|Go on with the rest of the tree?");
             EXPECT_TRUE(f.tmp.Exists("top/a")) << "what stands there now stays";
             EXPECT_EQ(f.tmp.ReadFile("aside/two"), "top/a/two") << "the directory swapped out was never reached";
             EXPECT_EQ(f.tmp.Exists("top/b"), aFirst && goOn == OpAnswer::No) << "the rest goes when the user says so";
@@ -254,14 +255,14 @@ struct StuckCase {
 
 TEST(DeleteTreeStuck, AnUnreadableOrLockedDirectoryIsReportedOnce) {
     const std::string deepDenied =
-        "Unable to enter directory|\"C:\\TOP\\A\\DEEP\"|(access denied).|Go on with the rest of the tree?";
+        "\"C:\\TOP\\A\\DEEP\"|could not be entered (access denied).|Go on with the rest of the tree?";
     const StuckCase cases[] = {
         {"unreadable", [](TreeToDelete& f) { ASSERT_EQ(chmod((f.tmp / "top/a/deep").c_str(), 0), 0); }, deepDenied, true},
         {"listed but not searchable",
          [](TreeToDelete& f) { ASSERT_EQ(chmod((f.tmp / "top/a/deep").c_str(), 0600), 0); }, deepDenied, true},
         {"refused at the open", [](TreeToDelete& f) { f.dos.Faults().FailNth(DosCall::OpenDir, OpenOfDeep(f.dos), EACCES); },
          deepDenied},
-        {"not removable", [](TreeToDelete& f) { f.dos.Faults().FailNth(DosCall::RemoveDir, 1, EBUSY); }, ""},
+        {"not removable", [](TreeToDelete& f) { f.dos.Faults().FailNth(DosCall::RemoveDir, 1, EACCES); }, ""},
     };
     for (const StuckCase& c : cases) {
         if (c.needsOrdinaryUser && geteuid() == 0) continue;  // root reads every directory
@@ -273,18 +274,46 @@ TEST(DeleteTreeStuck, AnUnreadableOrLockedDirectoryIsReportedOnce) {
         chmod((f.tmp / "top/a/deep").c_str(), 0700);
         std::vector<std::string> reports;
         for (const std::string& q : f.ui.questions)
-            if (q.rfind("Unable to ", 0) == 0) reports.push_back(q);
+            if (q.find("|Go on with the rest of the tree?") != std::string::npos) reports.push_back(q);
         ASSERT_EQ(reports.size(), 1u) << "said once, not again for each parent";
         if (!c.question.empty()) {
             EXPECT_EQ(reports[0], c.question);
         }
-        EXPECT_NE(reports[0].find("|Go on with the rest of the tree?"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(" (access denied).|"), std::string::npos) << reports[0];
         // One directory stays, and the directories above it; everything else went.
         EXPECT_TRUE(f.tmp.Exists("top"));
         EXPECT_FALSE(f.tmp.Exists("top/one"));
         EXPECT_FALSE(f.tmp.Exists("top/b/four")) << "the rest of the tree went on";
         EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
     }
+}
+
+// A large tree costs one listing of each directory, however many files it
+// holds: every erase goes into the name table of the directory in place.
+TEST(DeleteTreeBulk, ListsEachDirectoryOnce) {
+    test::OpFixture f;
+    const char* dirs[] = {"big", "big/one", "big/two", "big/one/three"};
+    for (const char* d : dirs) {
+        f.tmp.MakeDir(d);
+        for (int i = 0; i < 150; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 2 ? "/f%04d.dat" : "/long name %04d.dat", i);
+            f.tmp.WriteFile(std::string(d) + name, "x");
+        }
+    }
+    // Left alone for a while, as trees a user deletes are: a directory changed a
+    // moment ago by someone else is read again at each look-up.
+    const struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const char* d : dirs) ASSERT_EQ(utimensat(AT_FDCWD, (f.tmp / d).c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, f.tmp.path().c_str(), old, 0), 0);
+    test::FillPanel(f.left, {{"BIG", 0, true}});
+    f.dos.Faults().Reset();
+    f.ui.answers = {OpAnswer::Yes};
+    DeleteTreeFiles(f.ctx, [](const TreeDeleteVerification&) { return DeleteChoice{true, WipeMethod::None}; }, nullptr);
+    EXPECT_FALSE(f.tmp.Exists("big"));
+    EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), 600);
+    // The drive root and each directory once, whether counted or deleted first.
+    EXPECT_LE(f.dos.Faults().Listings(), 5);
 }
 
 }  // namespace
