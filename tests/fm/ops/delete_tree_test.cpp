@@ -85,6 +85,17 @@ TEST_F(DeleteTreeTest, AKeptReadOnlyFileKeepsItsDirectoryAndDescription) {
     EXPECT_EQ(FindTreePath(t, {"TOP", "A"}).depth, 1u);
 }
 
+// With a wipe the description file goes last like any file, although taking
+// the lines of erased files out of it made it a new file under its old name.
+TEST_F(DeleteTreeTest, DescriptionsGoWithTheTreeUnderAWipe) {
+    ASSERT_EQ(SetDescription(dos, "C:\\TOP\\A\\TWO", "two's words"), kDosOk);
+    ASSERT_EQ(SetDescription(dos, "C:\\TOP\\ONE", "one's words"), kDosOk);
+    ui.answers = {OpAnswer::Yes, OpAnswer::All};
+    DeleteTreeFiles(ctx, Accept(WipeMethod::Quick), nullptr);
+    EXPECT_FALSE(tmp.Exists("top"));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
 TEST_F(DeleteTreeTest, EscStopsTheWalkAtOnce) {
     ui.answers = {OpAnswer::Yes};
     ui.keys.assign(8, 0);  // Tree Size looks once after each of the eight entries
