@@ -60,14 +60,15 @@ bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNam
 DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
     if (cancelled_) return DeleteOutcome::Kept;
     const std::string full = dos_.ExpandPath(path);
-    const size_t cut = full.find_last_of('\\');
-    if (cut == std::string::npos || cut + 1 == full.size()) return DeleteOutcome::Missing;
-    const std::string dirPath = full.substr(0, cut == 2 ? 3 : cut);
-    if (!dir_.IsOpen() || dir_.DosPath() != dirPath) {
-        if (dos_.OpenDirectory(dirPath, dir_) != kDosOk) return DeleteOutcome::Missing;
-    }
+    // A run of files in one directory opens it once.
+    const std::string in = dir_.IsOpen() ? dir_.Child("") : std::string();
+    std::string name;
+    if (!in.empty() && full.starts_with(in) && full.find('\\', in.size()) == std::string::npos)
+        name = full.substr(in.size());
+    else if (dos_.OpenParent(full, dir_, name) != kDosOk)
+        return DeleteOutcome::Missing;
     DosDirEntry entry;
-    if (dos_.GetEntryIn(dir_, full.substr(cut + 1), entry) != kDosOk) return DeleteOutcome::Missing;
+    if (dos_.GetEntryIn(dir_, name, entry) != kDosOk) return DeleteOutcome::Missing;
     return Erase(dir_, entry, full);
 }
 

@@ -134,21 +134,19 @@ OpResult DeleteLinkOnly(OpContext& ctx, const std::string& name, const std::stri
 
 bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string& path, TreeCacheEdit& edit) {
     TreeDeleter d{ctx, progress, edit};
-    const std::string full = ctx.dos.ExpandPath(path);
-    const size_t cut = full.find_last_of('\\');
     DosDirHandle parent;
     DosDirEntry entry;
+    std::string name;
+    const int rc = ctx.dos.OpenParent(path, parent, name);
     // A drive root has no parent to be removed from: only what it holds goes.
-    if (cut == std::string::npos || cut + 1 == full.size()) {
-        if (ctx.dos.OpenDirectory(full, parent) != kDosOk) return true;
+    if (rc == kDosFileNotFound) {
+        if (ctx.dos.OpenDirectory(path, parent) != kDosOk) return true;
         bool empty = false;
         return d.Level(parent, 0, empty);
     }
     // The tree's own directory is checked like every one below it: opened from
     // its parent, never through a link.
-    if (ctx.dos.OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), parent) != kDosOk ||
-        ctx.dos.GetEntryIn(parent, full.substr(cut + 1), entry) != kDosOk)
-        return true;  // gone already: nothing to delete
+    if (rc != kDosOk || ctx.dos.GetEntryIn(parent, name, entry) != kDosOk) return true;  // gone already
     bool removed = false;
     return d.Tree(parent, entry, 0, removed);
 }

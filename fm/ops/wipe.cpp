@@ -15,12 +15,11 @@ constexpr uint8_t kDodPasses[] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xF6};
 constexpr size_t kWipeBlock = 256 * 1024;
 
 int Overwrite(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, std::span<const uint8_t> passes,
-              const WipeProgress& progress, const WipeOtherNames& otherNames, bool& nameOnly, bool& kept) {
+              const WipeProgress& progress, const WipeOtherNames& otherNames, bool& kept) {
     DosFile f;
     if (const int rc = dos.OpenIn(dir, entry, DosOpenMode::Write, f); rc != kDosOk) return rc;
     // The data of a file with several names belongs to all of them: at most this name goes.
     if (const int64_t links = f.LinkCount(); links > 1) {
-        nameOnly = true;
         kept = otherNames && !otherNames(links - 1);
         return f.Close();
     }
@@ -81,8 +80,8 @@ int WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& e
     // A link is erased as a link: the file it points to is someone else's.
     if (!passes.empty() && !entry.symlink) {
         if (entry.attr & kAttrDirectory) return kDosAccessDenied;
-        bool nameOnly = false, keep = false;
-        if (const int rc = Overwrite(dos, dir, entry, passes, progress, otherNames, nameOnly, keep); rc != kDosOk)
+        bool keep = false;
+        if (const int rc = Overwrite(dos, dir, entry, passes, progress, otherNames, keep); rc != kDosOk)
             return rc;
         if (keep) {
             if (kept) *kept = true;
@@ -95,13 +94,11 @@ int WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& e
 int WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress) {
     // Nothing is written without passes: the erase by path is the whole job.
     if (WipePasses(method).empty()) return dos.Delete(fullPath);
-    const std::string full = dos.ExpandPath(fullPath);
-    const size_t cut = full.find_last_of('\\');
-    if (cut == std::string::npos || cut + 1 == full.size()) return kDosFileNotFound;
     DosDirHandle dir;
-    if (const int rc = dos.OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), dir); rc != kDosOk) return rc;
+    std::string name;
+    if (const int rc = dos.OpenParent(fullPath, dir, name); rc != kDosOk) return rc;
     DosDirEntry entry;
-    if (const int rc = dos.GetEntryIn(dir, full.substr(cut + 1), entry); rc != kDosOk) return rc;
+    if (const int rc = dos.GetEntryIn(dir, name, entry); rc != kDosOk) return rc;
     return WipeAndEraseIn(dos, dir, entry, method, progress);
 }
 

@@ -295,6 +295,9 @@ public:
     //
     // The directory a path names, as the user reached it (links on the way followed).
     [[nodiscard]] int OpenDirectory(std::string_view path, DosDirHandle& out) const;
+    // The directory that holds what path names (opened as OpenDirectory does), and
+    // the DOS name path gives it there; kDosFileNotFound for a drive root.
+    [[nodiscard]] int OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const;
     // A directory entry of parent, opened without following a link and checked to be
     // the directory the entry was: kDosEntryChanged when a link, a file or another
     // directory now stands in its place; kDosAccessDenied when it cannot be read or

@@ -107,6 +107,18 @@ int Dos::OpenDirectory(std::string_view path, DosDirHandle& out) const {
     return kDosOk;
 }
 
+int Dos::OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const {
+    out.Close();
+    name.clear();
+    const std::string full = ExpandPath(path);
+    const size_t cut = full.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 == full.size()) return kDosFileNotFound;
+    // "C:\NAME" lies in the root, "C:\"; deeper, the parent loses its backslash.
+    if (const int rc = OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), out); rc != kDosOk) return rc;
+    name = full.substr(cut + 1);
+    return kDosOk;
+}
+
 int Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const {
     out.Close();
     if (!parent.IsOpen()) return kDosInvalidHandle;
