@@ -15,6 +15,7 @@
 #include "platform/proc/child_exec.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/stop_request.h"
 
 namespace wyn {
 
@@ -94,6 +95,11 @@ void PtyChild::Resize(int cols, int rows) {
     ioctl(master_, TIOCSWINSZ, &ws);
 }
 
+bool PtyChild::Signal(int sig) {
+    // The child leads a session of its own: the signal reaches everything it started.
+    return pid_ > 0 && kill(-pid_, sig) == 0;
+}
+
 int PtyChild::Wait() {
     if (pid_ <= 0) return -1;
     int status = 0;
@@ -115,7 +121,11 @@ ProgramResult RunInPty(const HostCommand& cmd, int cols, int rows,
     PtyChild child;
     result.code = child.Start(cmd, cols, rows);
     if (result.code != kDosOk) return result;
+    bool passedOn = false;
     while (child.Pump(50, onOutput)) {
+        // A stop asked of us goes on to the program (and what it started), and
+        // the wind-up waits for its end: it may have files of its own to tidy.
+        if (!passedOn && StopSignal() != 0) passedOn = child.Signal(StopSignal());
         if (pollInput) {
             const std::string keys = pollInput();
             if (!keys.empty()) child.SendInput(keys);
