@@ -10,7 +10,29 @@ namespace {
 
 volatile sig_atomic_t g_stopSignal = 0;  // set from signal handlers
 
+void OnStopSignal(int sig) {
+    if (g_stopSignal != 0) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+    alarm(kStopGraceSeconds);
+}
+
 }  // namespace
+
+void DeferStopSignals() {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction sa {}, previous {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = OnStopSignal;
+        sa.sa_flags = SA_NODEFER;  // no SA_RESTART: a wait for the child comes back to look
+        sigaction(sig, &sa, &previous);
+        // A signal the parent told us to ignore stays ignored.
+        if (previous.sa_handler == SIG_IGN) sigaction(sig, &previous, nullptr);
+    }
+}
 
 int StopSignal() { return g_stopSignal; }
 

@@ -141,7 +141,7 @@ public:
     void PassOnStop(bool group) {
         if (pid_ <= 0 || passedOn_ || StopSignal() == 0) return;
         passedOn_ = true;
-        kill(group ? -pid_ : pid_, StopSignal());
+        kill(group ? -pid_ : pid_, kStopSignalForChildren);
     }
 
 private:

@@ -94,7 +94,7 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
     for (;;) {
         // A stop asked of us goes on to the program, and the wind-up waits for its end.
         if (!passedOn && StopSignal() != 0) {
-            (void)kill(pid, StopSignal());
+            (void)kill(pid, kStopSignalForChildren);
             passedOn = true;
         }
         r = waitpid(pid, &status, 0);
