@@ -2,6 +2,7 @@
 #include "platform/dos/dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,9 +20,9 @@
 
 namespace wyn {
 
-int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
-    names.clear();
-    DIR* d = opendir(dir.c_str());
+namespace {
+
+int ReadNames(DIR* d, std::vector<std::string>& names) {
     if (!d) {
         const int err = errno;
         return err == ENOENT ? kDosPathNotFound : DosCodeFromErrno(err);
@@ -33,6 +34,29 @@ int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
     }
     closedir(d);
     return kDosOk;
+}
+
+}  // namespace
+
+int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
+    names.clear();
+    return ReadNames(opendir(dir.c_str()), names);
+}
+
+int ListHostDirAt(int dirFd, std::vector<std::string>& names) {
+    names.clear();
+    // A descriptor of its own, since the listing closes what it reads through;
+    // the read position is shared, so it starts from the top.
+    const int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return DosCodeFromErrno(errno);
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        const int err = errno;
+        close(fd);
+        return DosCodeFromErrno(err);
+    }
+    rewinddir(d);
+    return ReadNames(d, names);
 }
 
 std::string Dos::Impl::Expand(std::string_view path) const {
@@ -284,25 +308,26 @@ int Dos::RemoveDir(std::string_view path) {
     if (r.root) return kDosAccessDenied;
     struct stat st {};
     if (lstat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
-    // The current directory of a drive (or a directory above it) cannot go.
-    for (char letter : impl_->map.Letters()) {
-        const DriveMap::Drive* d = impl_->map.Find(letter);
-        if (d->letter != r.drive || d->cwd.empty()) continue;
-        std::string mine;
-        for (const std::string& n : r.dos) {
-            if (!mine.empty()) mine += '\\';
-            mine += DosUpper(n);
-        }
-        if (d->cwd == mine || (d->cwd.size() > mine.size() && d->cwd.compare(0, mine.size(), mine) == 0 &&
-                               d->cwd[mine.size()] == '\\'))
-            return kDosRemoveCurrentDir;
+    std::string mine;
+    for (const std::string& n : r.dos) {
+        if (!mine.empty()) mine += '\\';
+        mine += DosUpper(n);
     }
+    if (HoldsCurrentDir(r.drive, mine)) return kDosRemoveCurrentDir;
     if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
     const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     if (rmdir(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, r.hostName, {});
     impl_->dirs.ForgetTree(r.host);
     return kDosOk;
+}
+
+bool Dos::HoldsCurrentDir(char drive, const std::string& mine) const {
+    // The current directory of a drive (or a directory above it) cannot go.
+    const DriveMap::Drive* d = impl_->map.Find(drive);
+    if (!d || d->cwd.empty()) return false;
+    return d->cwd == mine ||
+           (d->cwd.size() > mine.size() && d->cwd.compare(0, mine.size(), mine) == 0 && d->cwd[mine.size()] == '\\');
 }
 
 std::string Dos::ExpandPath(std::string_view path) const { return impl_->Expand(path); }
