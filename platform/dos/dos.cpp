@@ -211,12 +211,11 @@ std::string Dos::DriveRoot(char letter) const {
     return d ? d->root : std::string();
 }
 
-int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
-    out = DosDiskSpace{};
-    const DriveMap::Drive* d = impl_->map.Find(letter);
-    if (!d) return kDosInvalidDrive;
+namespace {
+
+int HostDiskSpace(const std::string& hostDir, DosDiskSpace& out) {
     struct statvfs vfs {};
-    if (statvfs(d->root.c_str(), &vfs) != 0) return kDosNotReady;
+    if (statvfs(hostDir.c_str(), &vfs) != 0) return kDosNotReady;
     const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     out.bytesPerSector = unit >= 512 ? 512 : static_cast<uint32_t>(unit);
     out.sectorsPerCluster = unit >= 512 ? static_cast<uint32_t>(unit / 512) : 1;
@@ -226,6 +225,29 @@ int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
     out.freeBytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
     out.totalBytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
     return kDosOk;
+}
+
+}  // namespace
+
+int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
+    out = DosDiskSpace{};
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    if (!d) return kDosInvalidDrive;
+    return HostDiskSpace(d->root, out);
+}
+
+int Dos::DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const {
+    out = DosDiskSpace{};
+    const std::string path = ExpandPath(dosPath);
+    const DriveMap::Drive* d = path.empty() ? nullptr : impl_->map.Find(path[0]);
+    if (!d) return kDosInvalidDrive;
+    // Up to the first directory that is there; the drive's root at the latest.
+    for (std::string p = path; p.size() > 3; p = p.substr(0, std::max<size_t>(p.find_last_of('\\'), 3))) {
+        struct stat st {};
+        const std::optional<std::string> host = HostPath(p);
+        if (host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return HostDiskSpace(*host, out);
+    }
+    return HostDiskSpace(d->root, out);
 }
 
 int Dos::VolumeLabel(char letter, std::string& out) const {

@@ -241,6 +241,10 @@ public:
     char CurrentDrive() const;
     [[nodiscard]] int SelectDrive(char letter);
     [[nodiscard]] int DiskSpace(char letter, DosDiskSpace& out) const;
+    // The same for the file system that holds a DOS directory (a file system
+    // mounted inside a drive has its own room); a path that does not exist yet
+    // is judged by the nearest directory above it that does.
+    [[nodiscard]] int DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const;
     // Host directory of a drive ("" when the letter is not mapped).
     std::string DriveRoot(char letter) const;
     // The per-user host directory for caches of drives whose roots take no new

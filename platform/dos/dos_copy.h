@@ -28,6 +28,8 @@ struct DosCopySource {
     std::string name;      // its DOS name in its directory
     std::string hostPath;  // platform only
     bool symlink = false;
+    // A directory's identity as its listing saw it (0: not known).
+    uint64_t device = 0, inode = 0;
     uint64_t size = 0;
     uint8_t attr = 0;  // as the directory entry showed it (a link: what it points to)
     // False when the walk that found it did not read its attributes: the copy
@@ -39,6 +41,8 @@ struct DosCopySource {
 struct DosHostDir {
     std::string path;      // expanded DOS path
     std::string hostPath;  // platform only
+    // As the listing that found it saw it: a walk lists only that directory (0: any).
+    uint64_t device = 0, inode = 0;
 };
 
 // Where a copy or a move of one file goes.
@@ -74,8 +78,12 @@ DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src);
 // Whether the source and an existing target are one file (device and inode,
 // links followed): hard links, aliases and drive mappings of one file are one.
 bool SameFile(const DosCopySource& src, const DosCopyTarget& target);
-// Whether they are the very same directory entry (a rename that changes only the case).
+// Whether they are the very same directory entry, however the target was
+// spelled (its 8.3 alias, other letters, another drive for the directory).
 bool SameEntry(const DosCopySource& src, const DosCopyTarget& target);
+// Whether the name the target was given is the source's host name in other
+// letters (a rename that changes only the case); an alias is not.
+bool RenamesOnlyTheCase(const DosCopySource& src, const DosCopyTarget& target);
 // Whether the DOS directory inner is outer or lies anywhere below it, judged
 // on the real host directories (device and inode).
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer);
