@@ -84,6 +84,18 @@ int LinkUnnamed(int fd, int dir, const char* name) {
     return linkat(AT_FDCWD, path, dir, name, AT_SYMLINK_FOLLOW);
 }
 
+// Whether files made unnamed in dir can be given a name there: tried once with a
+// private name that is removed again.
+bool UnnamedFilesWork(int dir) {
+    UniqueFd fd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.Valid()) return false;
+    char name[40];
+    std::snprintf(name, sizeof name, ".wyn-probe-%d", static_cast<int>(getpid()));
+    if (LinkUnnamed(fd.Get(), dir, name) != 0) return false;
+    unlinkat(dir, name, 0);
+    return true;
+}
+
 // A private name beside the target, made new; -1 with errno set when none could be made.
 int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode) {
     for (int tries = 0; tries < 100; ++tries) {
@@ -99,7 +111,8 @@ int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode)
 class Extraction {
 public:
     Extraction(HostArchiveReader& reader, int root, ExtractHooks& hooks)
-        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()) {}
+        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
+          unnamedFiles_(UnnamedFilesWork(root)) {}
 
     // kDosOk, kSkipped, a DOS code or a refusal; stopped_ when the hooks said so.
     int Member(const HostArchiveEntry& e, const std::vector<std::string>& levels, const std::string& shown) {
@@ -252,8 +265,9 @@ private:
     std::mt19937_64 random_;
     std::vector<char> block_;
     std::unordered_set<std::string> extracted_;  // member paths made by this extraction
-    // Unnamed files (O_TMPFILE) until the file system or the kernel turns out not to have them.
-    bool unnamedFiles_ = access("/proc/self/fd", X_OK) == 0;
+    // Unnamed files (O_TMPFILE) when the destination takes them and they can be named
+    // (tried once), until a folder turns out not to have them.
+    bool unnamedFiles_;
     bool stopped_ = false;
     bool damaged_ = false;
 };
