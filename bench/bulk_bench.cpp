@@ -25,6 +25,7 @@
 #include "fm/ops/op_context.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "bench_op_ui.h"
 
 namespace {

@@ -44,8 +44,14 @@ PY
 # Every (N/K)-th host name of DIR into LIST.
 pick() { ls -f "$1" | grep -v '^\.\.\?$' | sort | awk -v step="$(( $2 / $3 ))" -v k="$3" 'NR % step == 0 && c < k { print; c++ }' > "$4"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Wall seconds of a whole command.
-wall() { { /usr/bin/time -f "%e" "$@" > /dev/null 2> /dev/null; } 2>&1 | tail -1; }
+# Wall seconds of a whole command, to the tenth of a millisecond (its output and errors thrown away).
+wall() {
+  local s e
+  s=$(date +%s%N)
+  "$@" > /dev/null 2>&1 || true
+  e=$(date +%s%N)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", (e - s) / 1e9 }'
+}
 # The program's own figure.
 ours() { "$bin" "$@" | awk '{ print $2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }

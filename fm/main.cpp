@@ -11,6 +11,7 @@
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/program_info.h"
+#include "platform/stop_request.h"
 #include "platform/term/program_console.h"
 #include "platform/mem/xms.h"
 
@@ -78,5 +79,7 @@ int main(int argc, char** argv) {
         if (started && code != 0) ShowFatalProgramError(host, fm.Colours(), code);
     }
     console.Close();
+    // Stopped by a signal: wound up as at Esc, and now ended by that signal.
+    EndIfStopRequested();
     return code;
 }

@@ -206,6 +206,9 @@ private:
     void ApplyOpResult(const OpResult& result);
     // The same for a command on the active panel's entries: an open speed search ends first.
     OpResult RunPanelOperation(const std::function<OpResult(OpContext&)>& op);
+    // A panel step that may read an archive whole (entering one): the reading
+    // notice appears when it takes a while, and Esc stops it.
+    struct PanelChange WithArchiveReadingWindow(const std::function<struct PanelChange(struct PanelContext&)>& step);
 
     // Screen rows (wynfm_screen_size.cpp).
     void SetScreenRows(int rows);

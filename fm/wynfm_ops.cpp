@@ -2,6 +2,9 @@
 // program's state, the screen side of OpUi over its dialogs, and the one
 // place where an operation's result becomes re-reads and redraws.
 #include "common/ui/dialogs.h"
+#include "fm/ops/archive_reading_window.h"
+#include "fm/ops/delete_files.h"
+#include "fm/ops/descriptions.h"
 #include "fm/ops/op_context.h"
 #include "fm/panels/panel_cursor.h"
 #include "fm/panels/panel_ops.h"
@@ -68,10 +71,25 @@ private:
 OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
     ScreenOpUi ui(*this);
     OpContext ctx{dos_, config_, session_, panels_[0], panels_[1], abortRequested_, ui,
-                  host_.xms, host_.heap, programDosDir_, &host_.env};
+                  host_.xms, host_.heap, programDosDir_, &host_.env, s_.programHostDir};
+    // Each directory's description file is rewritten once, after the whole operation.
+    DescriptionBatch descriptions(dos_);
     const OpResult result = op(ctx);
+    for (const std::string& dir : descriptions.Finish())
+        ui.Message("Unable to write the descriptions in|" + PathForQuestion(dir));
     ApplyOpResult(result);
     return result;
+}
+
+PanelChange WynFm::WithArchiveReadingWindow(const std::function<PanelChange(PanelContext&)>& step) {
+    ScreenOpUi ui(*this);
+    const FileEntry* current = panels_[0].Current();
+    ArchiveReadingWindow reading(ui, current ? current->name : std::string());
+    PanelContext ctx = PanelCtx();
+    ctx.listingWatch = reading.Watch();
+    PanelChange change = step(ctx);
+    reading.Close();  // before the panels are drawn again
+    return change;
 }
 
 OpResult WynFm::RunPanelOperation(const std::function<OpResult(OpContext&)>& op) {

@@ -174,9 +174,9 @@ void WynFm::SwapPanels() {
 void WynFm::LocateEntry(std::string_view name) { ::wyn::LocateEntry(panels_[0], name); }
 
 void WynFm::EnterDirectory() {
-    PanelContext ctx = PanelCtx();
-    const PanelChange change = ::wyn::EnterDirectory(ctx, panels_[0], panels_[1]);
-    ApplyPanelChange(change);
+    ApplyPanelChange(WithArchiveReadingWindow([this](PanelContext& ctx) {
+        return ::wyn::EnterDirectory(ctx, panels_[0], panels_[1]);
+    }));
 }
 
 void WynFm::ParentDirectory() {

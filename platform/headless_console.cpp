@@ -53,7 +53,7 @@ std::optional<KeyEvent> HeadlessConsole::ReadKey() {
 }
 
 bool HeadlessConsole::MouseWaiting() {
-    return !input_.empty() && std::holds_alternative<MouseEvent>(input_.front());
+    return !InputClosed() && !input_.empty() && std::holds_alternative<MouseEvent>(input_.front());
 }
 
 std::optional<MouseEvent> HeadlessConsole::ReadMouse() {

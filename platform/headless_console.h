@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/stop_request.h"
 
 namespace wyn {
 
@@ -54,7 +55,8 @@ public:
     std::optional<KeyEvent> ReadKey() override;
     bool MouseWaiting() override;
     std::optional<MouseEvent> ReadMouse() override;
-    bool InputClosed() const override { return closeWhenEmpty_ && input_.empty(); }
+    // A stop asked for by a signal closes it as it closes the terminal's.
+    bool InputClosed() const override { return StopSignal() != 0 || (closeWhenEmpty_ && input_.empty()); }
     int DeviceCols() const override { return deviceCols_; }
     int DeviceRows() const override { return deviceRows_; }
     uint64_t SizeGeneration() const override { return sizeGeneration_; }

@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/program_info.h"
+#include "platform/stop_request.h"
 #include "platform/term/program_console.h"
 #include "setup/setup_app.h"
 
@@ -48,5 +49,7 @@ int main(int argc, char** argv) {
     const int code = RunSetupWyn(host, dos, ProgramHostDir(), std::vector<std::string>(argv + 1, argv + argc),
                                  [&](std::string_view t) { console.Write(t); });
     console.Close();
+    // Stopped by a signal: wound up as at Esc, and now ended by that signal.
+    EndIfStopRequested();
     return code;
 }

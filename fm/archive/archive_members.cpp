@@ -106,9 +106,9 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
     return out;
 }
 
-ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src) {
+ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src, const ArchiveReadWatch& watch) {
     const ArchiveFormat format = FormatOfKind(kind);
-    if (format == ArchiveFormat::Host) return ListHostArchive(src);
+    if (format == ArchiveFormat::Host) return ListHostArchive(src, {}, watch);
     ArchiveListing listing;
     ArchiveReadStatus ended = ArchiveReadStatus::Ok;
     listing.members = ReadArchiveMembers(format, src, &ended);

@@ -12,6 +12,7 @@
 #include "fm/archive/archive_common.h"
 #include "fm/archive/archive_kind.h"
 #include "fm/archive/archive_source.h"
+#include "fm/archive/host_archive_reader.h"
 
 namespace wyn {
 
@@ -40,6 +41,7 @@ enum class ArchiveListStatus : uint8_t {
     Ok,
     Damaged,   // the members before the damage are listed
     TooLarge,  // refused: more members, longer names or deeper paths than a list may hold
+    Stopped,   // the user stopped the reading: nothing is listed
 };
 
 // What the viewer and the panels say of a damaged archive and of one too large to list.
@@ -56,7 +58,9 @@ struct ArchiveListing {
 // *status (when given) tells how the walk over the headers ended.
 std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSource& src,
                                               ArchiveReadStatus* status = nullptr);
-// The same with the archiver's name and how the reading ended, for a kind.
-ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src);
+// The same with the archiver's name and how the reading ended, for a kind. watch
+// (when given) follows the reading of the archives that libarchive reads, the only
+// ones read whole (the DOS formats' headers are found by seeking) and may stop it.
+ArchiveListing ReadArchiveListing(ArchiveKind kind, ArchiveSource& src, const ArchiveReadWatch& watch = {});
 
 }  // namespace wyn

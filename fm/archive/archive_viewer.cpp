@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "fm/archive/archive_detect.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -11,6 +13,8 @@ namespace wyn {
 namespace {
 
 constexpr size_t kMaxStoredName = 127;
+// How long a listing reads before it shows its progress and looks for Esc.
+constexpr uint64_t kQuietReadMs = 250;
 
 std::string Padded(std::string s, size_t width) {
     s.resize(width, ' ');
@@ -102,7 +106,25 @@ void ArchiveViewer::BuildList(ArchiveKind kind) {
     archiverName_ = std::string(ArchiverDisplayName(kind));
     HostFileSource src;
     if (src.Open(hostPath_) != kDosOk) return;
-    ArchiveListing listing = ReadArchiveListing(kind, src);
+    // A large compressed archive is read whole: the status line shows how far, and
+    // Esc stops the reading (and the viewer).
+    // A quick listing never looks at the keyboard, so keys typed ahead stay for the viewer.
+    VideoModel& v = Video();
+    Clock& clock = ctx_.input.host().clock;
+    const uint64_t lookFrom = clock.MonotonicMs() + kQuietReadMs;
+    int shownPercent = -1;
+    const ArchiveReadWatch watch = [&](uint64_t done, uint64_t total) {
+        if (clock.MonotonicMs() < lookFrom) return false;
+        const int percent = total > 0 ? static_cast<int>(std::min(done, total) * 100 / total) : 0;
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            v.WriteText(1, v.Rows(), Padded("Scanning file: " + path_ + "  " + std::to_string(percent) + "%", 80),
+                        ctx_.statusColour);
+        }
+        if (!ctx_.input.KeyOrMouseWaiting()) return false;
+        return ctx_.input.InputClosed() || ctx_.input.ReadKeyOrMouse() == key::kEsc;
+    };
+    ArchiveListing listing = ReadArchiveListing(kind, src, watch);
     if (format == ArchiveFormat::Host) archiverName_ = listing.archiverName.substr(0, 20);
     status_ = listing.status;
     const std::vector<ArchiveMember>& members = listing.members;
@@ -184,7 +206,9 @@ bool ViewArchive(ViewerContext& ctx, const Dos& dos, std::string_view path) {
     bool aborted = false;
     {
         ArchiveViewer viewer(ctx, dos, expanded);
-        if (viewer.Kind() == kNotArchive || viewer.Status() == ArchiveListStatus::TooLarge) {
+        if (viewer.Status() == ArchiveListStatus::Stopped) {
+            aborted = true;  // Esc while it was read: the user has left already
+        } else if (viewer.Kind() == kNotArchive || viewer.Status() == ArchiveListStatus::TooLarge) {
             viewer.ShowStatusText(viewer.Kind() == kNotArchive ? "Not a known archive type.||Exiting viewer."
                                                                 : std::string(kArchiveTooLargeText));
             // Left on screen until a key, so the reason can be read.

@@ -41,11 +41,12 @@ ArchiveMember MemberOf(const HostArchiveEntry& e) {
 
 }  // namespace
 
-ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limits) {
+ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limits, const ArchiveReadWatch& watch) {
     ArchiveListing listing;
     HostArchiveReader reader;
+    if (watch) reader.Watch(watch);
     if (!reader.Open(src)) {
-        listing.status = ArchiveListStatus::Damaged;
+        listing.status = reader.Stopped() ? ArchiveListStatus::Stopped : ArchiveListStatus::Damaged;
         return listing;
     }
     HostArchiveEntry entry;
@@ -55,6 +56,12 @@ ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limi
         const HostArchiveStep step = reader.Next(entry);
         if (first) listing.archiverName = reader.ArchiverName();
         if (step == HostArchiveStep::End) break;
+        if (step == HostArchiveStep::Damaged && reader.Stopped()) {
+            listing.members.clear();
+            listing.members.shrink_to_fit();
+            listing.status = ArchiveListStatus::Stopped;
+            return listing;
+        }
         if (step == HostArchiveStep::Damaged) {
             listing.status = ArchiveListStatus::Damaged;
             break;

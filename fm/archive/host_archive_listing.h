@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fm/archive/archive_members.h"
+#include "fm/archive/host_archive_reader.h"
 
 namespace wyn {
 
@@ -23,7 +24,8 @@ struct HostArchiveLimits {
 // other (tar, cpio, ar, ISO 9660 without compression) show their size as packed
 // size; in a compressed or solid archive, whose members have no packed size of
 // their own, each gets its share of the archive file by size, so the totals
-// still give the real ratio.
-ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limits = {});
+// still give the real ratio. A watch that stops the reading leaves the listing
+// empty with the status Stopped.
+ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limits = {}, const ArchiveReadWatch& watch = {});
 
 }  // namespace wyn

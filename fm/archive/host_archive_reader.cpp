@@ -28,6 +28,11 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** buffer) {
         return ARCHIVE_FATAL;
     }
     f.pos += static_cast<uint64_t>(got);
+    if (f.stopped || (f.watch && f.watch(f.pos, f.src->Size()))) {
+        f.stopped = true;
+        archive_set_error(a, ECANCELED, "stopped");
+        return ARCHIVE_FATAL;
+    }
     *buffer = f.block.data();
     return static_cast<la_ssize_t>(got);
 }
@@ -114,6 +119,7 @@ bool HostArchiveReader::Open(ArchiveSource& src) {
     if (!a_) return false;
     feed_.src = &src;
     feed_.pos = 0;
+    feed_.stopped = false;
     retries_ = 0;
     // Only the decompressors built into the library: none that would start
     // another program. No format that takes any file (raw, empty) or text

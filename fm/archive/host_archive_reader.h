@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fm/archive/archive_source.h"
@@ -25,6 +26,10 @@ struct HostArchiveEntry {
     std::string linkTarget;  // a symbolic link's target, or the member a hard link names
 };
 
+// Asked after each block read from the archive with the bytes read so far and the
+// archive's size; true stops the reading.
+using ArchiveReadWatch = std::function<bool(uint64_t done, uint64_t total)>;
+
 enum class HostArchiveStep : uint8_t {
     Entry,    // the next member was read
     End,      // the archive ended as it should
@@ -41,6 +46,10 @@ public:
     // Starts reading; false when no format this reader knows takes the source.
     // The source must outlive the reader.
     bool Open(ArchiveSource& src);
+    // Has the watch asked after every block read from now on (the reader keeps a copy).
+    void Watch(ArchiveReadWatch watch) { feed_.watch = std::move(watch); }
+    // True once the watch stopped the reading (Next then says Damaged).
+    bool Stopped() const { return feed_.stopped; }
     HostArchiveStep Next(HostArchiveEntry& out);
     // Data of the member last returned by Next: bytes read, 0 at its end, -1 when
     // the archive is damaged there (or the member cannot be unpacked).
@@ -61,6 +70,8 @@ private:
         ArchiveSource* src = nullptr;
         uint64_t pos = 0;
         std::string block;
+        ArchiveReadWatch watch;
+        bool stopped = false;
     };
     int FilterCode() const;
 

@@ -24,6 +24,9 @@ constexpr int kMessagePathWidth = 48;
 // Attributes a file can be given back (never directory or volume label).
 constexpr uint16_t kFileAttrMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 constexpr int kTempNameTries = 64;
+// Private names beside the file: $WC?????.$_$ is a new copy being made, $WO?????.$_$
+// an original set aside to be wiped once its copy has its name.
+constexpr char kNewCopyMark = 'C', kOriginalMark = 'O';
 
 // Source and sink of one transfer over DOS files, with Esc and the progress bar.
 class FileIo final : public CryptTransfer::Io {
@@ -156,20 +159,36 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
     ui_.Message(text);
 }
 
+std::string CryptJob::PrivateName(std::string_view path, char kind) {
+    char name[16];
+    std::snprintf(name, sizeof name, "$W%c%05X.$_$", kind, static_cast<unsigned>(rng_() & 0xFFFFF));
+    return DirectoryOf(std::string(path)) + name;
+}
+
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
-    const std::string dir = DirectoryOf(std::string(path));
-    std::random_device seed;
-    std::mt19937 rng(seed());
     int rc = kDosFileExists;
     for (int i = 0; i < kTempNameTries && rc == kDosFileExists; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "$WC%05X.$_$", static_cast<unsigned>(rng() & 0xFFFFF));
-        const std::string temp = dir + name;
+        const std::string temp = PrivateName(path, kNewCopyMark);
         rc = dos_.CreatePrivate(temp, out);
         if (rc == kDosOk) return temp;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
     return {};
+}
+
+bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
+    for (int i = 0; i < kTempNameTries; ++i) {
+        const std::string name = PrivateName(from, kOriginalMark);
+        DosDirEntry taken;
+        if (dos_.GetEntry(name, taken) == kDosOk) continue;
+        if (dos_.Rename(from, name) == kDosOk) {
+            aside = name;
+            return true;
+        }
+        // Taken by someone else meanwhile: another name; any other failure is final.
+        if (dos_.GetEntry(name, taken) != kDosOk) return false;
+    }
+    return false;
 }
 
 CryptFileResult CryptJob::FileToTreat(std::string& path, DosDirEntry& entry) {
@@ -212,8 +231,33 @@ void CryptJob::FileDone() {
     eraser_.UpdateProgress(filesDone_, files_, 0, 1000);
 }
 
+CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::string& path,
+                                      const DosDirEntry& source, const DosFile& original, std::string& oldAt) {
+    // One swap: the name goes from the original straight to the checked copy.
+    const int rc = dos_.Exchange(tempPath, path, &original);
+    if (rc == kDosOk) {
+        oldAt = tempPath;
+        // Now under the copy's private name, the original gets one that says what
+        // it is, for anyone who finds it left there (the power went during the
+        // wipe). Failing that it is wiped where it is.
+        std::string aside;
+        if (RenameAside(tempPath, aside)) oldAt = aside;
+        return Placed::Yes;
+    }
+    if (rc != kDosInvalidFunction) return Placed::No;
+    // A file system that cannot swap: the original steps aside and the copy takes
+    // its name (the host name, not the DOS one: a long name shown as an alias
+    // keeps its real name). The name stands free for that moment only.
+    std::string aside;
+    if (!RenameAside(path, aside)) return Placed::No;
+    oldAt = aside;
+    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) return Placed::Yes;
+    if (dos_.RenameToHostName(aside, DirectoryOf(path), source.hostName) == kDosOk) return Placed::No;
+    return Placed::NameFree;
+}
+
 CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string& path, const DosDirEntry& source,
-                                 std::optional<uint16_t> newAttr) {
+                                 DosFile& original, std::optional<uint16_t> newAttr) {
     // Written and checked privately, the copy takes on who may read, write and run
     // the file only now. Read-only is not taken over: the encrypted file keeps it in
     // its header, and a decrypted one gets it back with the header's attributes.
@@ -222,25 +266,29 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         Report("Unable to give the new copy the permissions of", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    const std::string keptAs = "The new copy is kept as " + NameOf(tempPath);
-    // The wipe writes over the file, so read-only and the like must go first.
-    if (dos_.SetAttr(path, 0) != kDosOk) {
+    // Before the copy takes the name, so the name never holds it without them.
+    if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
+    std::string oldAt;
+    const Placed placed = PutInPlace(tempPath, path, source, original, oldAt);
+    IgnoreError(original.Close());  // opened for reading: nothing depends on the close
+    if (placed == Placed::No) {
+        if (newAttr) (void)dos_.SetAttr(tempPath, 0);  // a read-only copy could not be erased
         Discard(tempPath);
-        Report("Unable to clear the attributes of", path, kLeftUnchanged);
+        Report("Unable to give the new copy the name", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    if (eraser_.DeleteFile(path) != DeleteOutcome::Erased) {
-        // A wipe may have begun: the checked copy is now the one to keep.
-        DosDirEntry still;
-        if (dos_.GetEntry(path, still) == kDosOk) (void)dos_.SetAttr(path, source.attr);
-        Report("Unable to remove", path, keptAs);
+    if (placed == Placed::NameFree) {
+        Report("Unable to give the new copy the name", path,
+               "New copy: " + NameOf(tempPath) + "  original: " + NameOf(oldAt));
         return CryptFileResult::KeptAside;
     }
-    if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
-    // The host name, not the DOS one: a long name shown as an alias keeps its real name.
-    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) != kDosOk) {
-        Report("Unable to give the new copy the name", path, keptAs);
-        return CryptFileResult::KeptAside;
+    // The name holds the checked copy: only now is the original wiped and erased,
+    // under its private name, so a wipe cut short spoils no name the user knows.
+    // The wipe writes over it, so read-only and the like must go first; cleared
+    // only now, they are never taken off a file that is not the one read.
+    if (dos_.SetAttr(oldAt, 0) != kDosOk || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
+        Report("Unable to erase the original of", path, "It is kept as " + NameOf(oldAt));
+        return CryptFileResult::OriginalKept;
     }
     FileDone();
     return CryptFileResult::Done;
@@ -301,7 +349,6 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    IgnoreError(source.Close());  // opened for reading: nothing depends on the close
     if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_); checked != Outcome::Done) {
         Discard(tempPath);
         if (checked == Outcome::Stopped) stopped_ = true;
@@ -309,7 +356,7 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    return Finish(tempPath, full, entry, std::nullopt);
+    return Finish(tempPath, full, entry, source, std::nullopt);
 }
 
 CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view path) {
@@ -360,13 +407,12 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    IgnoreError(source.Close());  // opened for reading: nothing depends on the close
     if (!DecryptedCopyChecks(dos_, tempPath, header)) {
         Discard(tempPath);
         Report("The decrypted copy did not check out for", full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    return Finish(tempPath, full, entry, header.attr);
+    return Finish(tempPath, full, entry, source, header.attr);
 }
 
 }  // namespace wyn

@@ -3,13 +3,16 @@
 // A file is only ever replaced by a complete, checked copy: the new contents
 // go to a private temporary file beside the source, which is flushed to disk
 // and read back (the encrypted copy is deciphered and decoded again, the
-// decrypted copy checked against the header's size and CRC) before the source
-// is erased through the wipe engine and the copy takes its name. Any failure,
+// decrypted copy checked against the header's size and CRC). The copy then
+// takes the file's name in one swap, and only after that is the original wiped
+// and erased under a private name of its own: whenever the program stops, the
+// name holds one whole version, the old or the new. Any failure before the swap,
 // Esc included, removes the temporary file and leaves the source as it was.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -29,7 +32,8 @@ enum class CryptFileResult : uint8_t {
     Skipped,      // missing, a directory, or kept at the read-only question
     Refused,      // decrypting: not encrypted, or a wrong password
     LeftAlone,    // a failure or Esc: the source is unchanged and no temporary file is left
-    KeptAside,    // the source is gone or spoilt but the new contents are kept under another name
+    KeptAside,    // neither version has the name: both are kept under other names (told)
+    OriginalKept, // the new contents have the name; the original could not be erased and is kept aside (told)
 };
 
 class CryptJob {
@@ -54,8 +58,20 @@ public:
     uint8_t WindowLayout() const;
 
 private:
+    // A fresh private name beside path, of the kind mark tells.
+    std::string PrivateName(std::string_view path, char mark);
     // The new contents in a private file beside path; returns its DOS path ("" on failure, reported).
     std::string CreateTemp(std::string_view path, class DosFile& out);
+    // Renames from to a fresh private name for an original set aside (in aside).
+    bool RenameAside(const std::string& from, std::string& aside);
+    enum class Placed : uint8_t {
+        Yes,       // the copy has the name; the original is at oldAt
+        No,        // nothing changed
+        NameFree,  // the original is at oldAt and the copy could take neither its name nor give it back
+    };
+    // Gives the checked copy the name of the original it was made from (still open).
+    Placed PutInPlace(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
+                      const class DosFile& original, std::string& oldAt);
     void Discard(const std::string& tempPath);
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
     // The file to work on: path's own entry, or for a symbolic link the file it
@@ -66,10 +82,10 @@ private:
     // contents it had; reported as the reason it is left alone. `kept` says
     // what those names would keep.
     bool RefusedForOtherNames(const class DosFile& file, const std::string& path, std::string_view kept);
-    // Erases the source and gives the checked copy its name and permissions (and,
-    // decrypting, its attributes).
+    // Gives the checked copy the source's name and permissions (and, decrypting,
+    // its attributes), then wipes and erases the source.
     CryptFileResult Finish(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
-                           std::optional<uint16_t> newAttr);
+                           class DosFile& original, std::optional<uint16_t> newAttr);
     void FileDone();
 
     const Dos& dos_;
@@ -83,6 +99,7 @@ private:
     bool stopped_ = false;
     bool readOnlyAll_ = false;
     int filesDone_ = 0;
+    std::mt19937 rng_{std::random_device{}()};
 };
 
 }  // namespace wyn

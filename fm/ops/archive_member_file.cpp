@@ -1,7 +1,14 @@
 #include "fm/ops/archive_member_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/member_data.h"
+#include "fm/ops/archiver_member_unpack.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
@@ -14,10 +21,17 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
     const std::optional<std::string> host = ctx.dos.HostPath(archive);
     HostFileSource src;
     if (!host || src.Open(*host) != kDosOk) return "Archive file not found.||Name: " + archive;
-    if (!CanUnpackMembers(ClassifyArchive(*host, src)))
-        return "Members of this archive type|can be viewed once they|are extracted with Copy.";
+    const ArchiveKind kind = ClassifyArchive(*host, src);
     const std::vector<std::string> stored = ArchivePanelMembers(ctx.dos, p, {&entry});
     if (stored.empty()) return "\"" + entry.name + "\" is no longer|in the archive.";
+    const std::string shown = p.rememberedName + ":\\" + p.archivePath + entry.name;
+    if (!CanUnpackMembers(kind)) {
+        // ARJ and ARC: their archiver unpacks it.
+        std::string refusal = UnpackWithArchiver(ctx, kind, *host, stored.front(), entry.name,
+                                                 static_cast<uint64_t>(entry.size), out.unpacked);
+        if (refusal.empty()) out.shownName = shown;
+        return refusal;
+    }
     if (!ctx.env) return "No private folder for|temporary files.";
     if (const int rc = out.file.Create(*ctx.env); rc != kDosOk)
         return "Unable to create a temporary|file for viewing.|Error: " + std::to_string(rc);
@@ -26,25 +40,36 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
     const int rc = UnpackMember(src, stored.front(), out.file.Fd());
     if (rc == kDosBadFormat) return "The archive is damaged:|\"" + entry.name + "\"|cannot be unpacked.";
     if (rc != kDosOk) return "Unable to unpack|\"" + entry.name + "\"|Error: " + std::to_string(rc);
-    out.shownName = p.rememberedName + ":\\" + p.archivePath + entry.name;
+    out.shownName = shown;
     return {};
 }
 
-UnpackedLineSource::UnpackedLineSource(const UnpackedMember& member) : openError_(file_.Open(member.file.HostPath())) {}
+UnpackedLineSource::UnpackedLineSource(const UnpackedMember& member)
+    : fd_(member.DataFd() >= 0 ? fcntl(member.DataFd(), F_DUPFD_CLOEXEC, 0) : -1) {
+    struct stat st {};
+    if (!fd_.Valid()) openError_ = member.DataFd() >= 0 ? DosCodeFromErrno(errno) : kDosInvalidHandle;
+    else if (fstat(fd_.Get(), &st) != 0) openError_ = DosCodeFromErrno(errno);
+    else size_ = st.st_size;
+}
 
 int64_t UnpackedLineSource::Size(int* error) {
     if (openError_ != kDosOk) {
         if (error) *error = openError_;
         return -1;
     }
-    return static_cast<int64_t>(file_.Size());
+    return size_;
 }
 
 int UnpackedLineSource::ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) {
     got = 0;
-    const int64_t r = offset < 0 ? -1 : file_.ReadAt(static_cast<uint64_t>(offset), buf, n);
-    if (r < 0) return kDosReadPastEnd;
-    got = static_cast<size_t>(r);
+    if (offset < 0 || !fd_.Valid()) return kDosReadPastEnd;
+    while (got < n) {
+        const ssize_t r = pread(fd_.Get(), buf + got, n - got, offset + static_cast<int64_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return got ? kDosOk : kDosReadPastEnd;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
     return kDosOk;
 }
 

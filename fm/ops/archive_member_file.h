@@ -7,7 +7,7 @@
 
 #include "common/line_source.h"
 #include "fm/ops/op_context.h"
-#include "platform/dos/host_read_file.h"
+#include "platform/fd_io.h"
 #include "platform/proc/private_temp_file.h"
 
 namespace wyn {
@@ -15,8 +15,12 @@ namespace wyn {
 struct FileEntry;
 
 struct UnpackedMember {
+    // Members unpacked here go to a private file; those an archiver unpacked are held
+    // open only (their private folder is gone already).
     PrivateTempFile file;
+    UniqueFd unpacked;
     std::string shownName;  // ARCHIVE.TGZ:\DIR\NAME.TXT, as the viewer's status shows it
+    int DataFd() const { return unpacked.Valid() ? unpacked.Get() : file.Fd(); }
 };
 
 // Unpacks the panel entry's member. Returns "" on success, else the message to show
@@ -31,7 +35,8 @@ public:
     int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override;
 
 private:
-    HostReadFile file_;
+    UniqueFd fd_;  // its own descriptor: each viewer closes the source it was given
+    int64_t size_ = -1;
     int openError_ = 0;
 };
 

@@ -33,6 +33,7 @@ int CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
 
 void CopyRun::Start() {
     overwriteAll = false;
+    sweep.Restart();
     ctx.abortRequested = false;
 }
 
@@ -95,6 +96,7 @@ int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std:
              bool& described) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
+    run.sweep.Before(ctx.dos, target.hostPath);
     DosFileCopy copy(ctx.dos);
     if (copy.Open(run.source, target, false) != kDosOk) return kCopyCannotOpen;
     run.fileSize = static_cast<int64_t>(copy.SourceSize());

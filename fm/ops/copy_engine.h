@@ -57,6 +57,9 @@ struct CopyRun {
     // but by their host names, so the name check can skip them.
     bool freshTarget = false;
 
+    // Each directory written into is rid of the temporary files a killed run left there.
+    DosTemporarySweep sweep;
+
     // The file in hand: its size and the bytes of it written so far.
     int64_t fileSize = 0;
     int64_t fileWritten = 0;

@@ -4,6 +4,18 @@
 
 namespace wyn {
 
+DescriptionLineFilter::DescriptionLineFilter(std::string key, ByteSink out)
+    : DescriptionLineFilter(std::unordered_set<std::string>{std::move(key)}, std::move(out)) {}
+
+DescriptionLineFilter::DescriptionLineFilter(const std::unordered_set<std::string>& keys, ByteSink out)
+    : out_(std::move(out)) {
+    for (const std::string& k : keys) {
+        if (k.empty()) continue;
+        keys_.insert(k);
+        if (k.size() > longest_) longest_ = k.size();
+    }
+}
+
 void DescriptionLineFilter::Feed(std::string_view bytes) {
     for (const char c : bytes) Byte(c);
 }
@@ -24,7 +36,7 @@ void DescriptionLineFilter::Byte(char c) {
             head_ += c;
             if (c == ' ') {
                 head_.pop_back();
-                const bool named = !key_.empty() && head_.size() == key_.size() && AsciiUpper(head_) == key_;
+                const bool named = !head_.empty() && keys_.count(AsciiUpper(head_)) > 0;
                 head_ += ' ';
                 if (named) {
                     state_ = Line::Drop;
@@ -33,8 +45,8 @@ void DescriptionLineFilter::Byte(char c) {
                 } else {
                     KeepHead();
                 }
-            } else if (head_.size() > key_.size()) {
-                KeepHead();  // a name longer than the key is another file's
+            } else if (head_.size() > longest_) {
+                KeepHead();  // a name longer than every key is another file's
             }
             return;
         case Line::Keep: return KeepByte(c);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace wyn {
 
@@ -14,15 +15,16 @@ namespace wyn {
 using ByteSink = std::function<void(std::string_view bytes)>;
 
 // Drops every line whose name (the text before its first blank, in capitals) is
-// key; the other lines come out with blanks at both ends removed and CR LF
+// key (or one of keys); the other lines come out with blanks at both ends removed and CR LF
 // endings, empty ones left out. Line ends: CR LF, LF or CR (a pair split between
 // pieces is still one). A Ctrl-Z that ends the file must be taken off by the reader.
 class DescriptionLineFilter {
 public:
-    DescriptionLineFilter(std::string key, ByteSink out) : key_(std::move(key)), out_(std::move(out)) {}
+    DescriptionLineFilter(std::string key, ByteSink out);
+    DescriptionLineFilter(const std::unordered_set<std::string>& keys, ByteSink out);
     void Feed(std::string_view bytes);
     void Finish();  // the last line when it has no ending
-    // Whether a line for key went by.
+    // Whether a line for a key went by.
     bool Dropped() const { return dropped_; }
 
 private:
@@ -32,10 +34,11 @@ private:
     void KeepHead();
     void KeepByte(char c);
 
-    std::string key_;
+    std::unordered_set<std::string> keys_;  // never holds "": a line that starts with a blank names no file
+    size_t longest_ = 0;
     ByteSink out_;
     Line state_ = Line::Name;
-    std::string head_;       // the line's start while its name is not known yet (key size + 1 at most)
+    std::string head_;       // the line's start while its name is not known yet (longest key + 1 at most)
     size_t blanks_ = 0;      // blanks after kept text, written only when more text follows
     bool started_ = false;   // the line has written text
     bool lastCr_ = false;

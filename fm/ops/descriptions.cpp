@@ -1,5 +1,12 @@
 #include "fm/ops/descriptions.h"
 
+#include <sys/stat.h>
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "fm/ops/description_filter.h"
@@ -32,6 +39,12 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
     return !key.empty();
 }
 
+// The lines as they are in the file now, whatever a batch still holds for it.
+int ReadLinesNow(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                 const std::function<bool()>& stop = {}) {
+    return ReadTextLines(dos, std::string(dirWithSlash) + kFileName, CtrlZ::MarkAtEnd, sink, stop);
+}
+
 // Whether the description file has a line for key: kDosOk with found set, kDosFileNotFound
 // when the directory has none; any other failure means it exists but cannot be
 // read, and must not be replaced.
@@ -40,7 +53,7 @@ int FindEntry(const Dos& dos, const std::string& dir, const std::string& key, bo
     uint8_t attr = 0;
     const int exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
-    return ReadDescriptionLines(dos, dir, [&](std::string_view line) {
+    return ReadLinesNow(dos, dir, [&](std::string_view line) {
         found = DescribedName(line) == key;
         return !found;
     });
@@ -146,9 +159,9 @@ int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::fu
     return kDosOk;
 }
 
-// The other lines, trimmed, without any for key.
-int KeptLines(const Dos& dos, const std::string& dir, const std::string& key, TempWriter& out) {
-    DescriptionLineFilter filter(key, [&out](std::string_view b) { out.Put(b); });
+// The other lines, trimmed, without any for the keys.
+int KeptLines(const Dos& dos, const std::string& dir, const std::unordered_set<std::string>& keys, TempWriter& out) {
+    DescriptionLineFilter filter(keys, [&out](std::string_view b) { out.Put(b); });
     const int rc = StreamDescriptionFile(dos, dir + kFileName, [&filter](std::string_view b) { filter.Feed(b); });
     filter.Finish();
     return rc;
@@ -162,7 +175,234 @@ int AllLines(const Dos& dos, const std::string& dir, TempWriter& out) {
     return rc;
 }
 
+// The entry line for a file: its name in small letters, a blank, the text (line breaks
+// typed into it would split the entry in two), CR LF. "" for an empty text.
+std::string EntryLine(const std::string& key, std::string_view text) {
+    if (text.empty()) return {};
+    std::string t(text.substr(0, kDescriptionLength));
+    for (char& c : t)
+        if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
+    return AsciiLower(key) + " " + t + "\r\n";
+}
+
+int RemoveNow(const Dos& dos, const std::string& dir, const std::string& key) {
+    bool found = false;
+    const int rc = FindEntry(dos, dir, key, found);
+    if (rc == kDosFileNotFound) return kDosOk;
+    if (rc != kDosOk) return rc;
+    if (!found) return kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) { return KeptLines(dos, dir, {key}, out); });
+}
+
+int SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
+    bool found = false;
+    const int rc = FindEntry(dos, dir, key, found);
+    if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
+    if (text.empty() && !found) return kDosOk;
+    const std::string line = EntryLine(key, text);
+    const bool hasFile = rc == kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+        int read = kDosOk;
+        // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
+        if (hasFile) read = found ? KeptLines(dos, dir, {key}, out) : AllLines(dos, dir, out);
+        out.Put(line);
+        return read;
+    });
+}
+
+// A directory's gathered changes: each file's new line ("" drops it) in the order
+// made; a later change of the same file moves it to the end, where a rewrite at
+// that moment would have appended it.
+struct DirChanges {
+    std::vector<std::pair<std::string, std::string>> changes;  // key, line; a replaced change keeps key ""
+    std::unordered_map<std::string, size_t> at;                 // key -> its live change
+    int readable = -1;                                          // -1: not tried yet; else the DOS code of opening
+    // A change met a line an earlier change appended: one at a time, that change
+    // would have rewritten (and so trimmed) the other lines.
+    bool metOwnLine = false;
+
+    void Record(const std::string& key, std::string line) {
+        if (const auto it = at.find(key); it != at.end()) {
+            metOwnLine |= !changes[it->second].second.empty();
+            changes[it->second].first.clear();
+        }
+        at[key] = changes.size();
+        changes.emplace_back(key, std::move(line));
+    }
+    const std::string* Line(const std::string& key) const {
+        const auto it = at.find(key);
+        return it == at.end() ? nullptr : &changes[it->second].second;
+    }
+    bool AddsLines() const {
+        for (const auto& [key, line] : changes)
+            if (!key.empty() && !line.empty()) return true;
+        return false;
+    }
+};
+
+// Every gathered change of one directory in one rewrite, as the same calls one
+// after another would have left the file: the lines of the changed files dropped
+// (the others trimmed) and the new lines appended; without a dropped line the
+// file is kept byte for byte and only appended to; without any change, untouched.
+int WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d) {
+    std::unordered_set<std::string> keys;
+    std::string added;
+    for (const auto& [key, line] : d.changes) {
+        if (key.empty()) continue;
+        keys.insert(key);
+        added += line;
+    }
+    if (keys.empty()) return kDosOk;
+    uint8_t attr = 0;
+    const int exists = dos.GetAttr(dir + kFileName, attr);
+    if (exists == kDosPathNotFound && added.empty()) return kDosOk;  // the directory went with its files
+    const bool hasFile = exists == kDosOk;
+    if (!hasFile && exists != kDosFileNotFound && exists != kDosPathNotFound) return exists;
+    bool found = false;
+    if (hasFile) {
+        const int rc = ReadLinesNow(dos, dir, [&](std::string_view line) {
+            found = keys.count(DescribedName(line)) > 0;
+            return !found;
+        });
+        if (rc != kDosOk) return rc;  // there, but unreadable: never replaced
+        found |= d.metOwnLine;
+    }
+    if (!found && added.empty()) return kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+        int read = kDosOk;
+        if (hasFile) read = found ? KeptLines(dos, dir, keys, out) : AllLines(dos, dir, out);
+        out.Put(added);
+        return read;
+    });
+}
+
+// A directory's description texts by name, read whole once while a batch is
+// open, and the file as it was then: trusted while it is unchanged, so that an
+// operation looking up N files' descriptions reads the file once, not N times.
+struct ReadTexts {
+    struct stat st {};
+    std::unordered_map<std::string, std::string> texts;  // the first line of a name counts
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
+
+struct DescriptionBatch::Pending {
+    const Dos* dos = nullptr;
+    std::map<std::string, DirChanges> dirs;  // by DOS directory in capitals, with its "\\"
+    std::unordered_map<std::string, ReadTexts> read;  // by the same key
+
+    // The file's description from the texts read whole; nullopt when they cannot be had.
+    std::optional<std::string> Text(const std::string& dir, const std::string& key) {
+        const std::optional<std::string> host = dos->HostPath(dir + kFileName);
+        if (!host) return std::string();  // no description file: no description
+        struct stat st {};
+        if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        ReadTexts& r = read[AsciiUpper(dir)];
+        if (!SameFile(r.st, st) || r.st.st_ino == 0) {
+            r.texts.clear();
+            const int rc = ReadLinesNow(*dos, dir, [&r](std::string_view line) {
+                r.texts.emplace(DescribedName(line), DescriptionText(line));
+                return true;
+            });
+            if (rc != kDosOk) {
+                read.erase(AsciiUpper(dir));
+                return std::nullopt;
+            }
+            r.st = st;
+        }
+        const auto it = r.texts.find(key);
+        return it == r.texts.end() ? std::string() : it->second;
+    }
+};
+
+namespace {
+
+// The batch open on this thread. The description functions take only the DOS
+// layer, as their callers (the copy engine, the tree walks) do; the batch is
+// opened around a whole operation by whoever runs it.
+thread_local DescriptionBatch::Pending* tOpenBatch = nullptr;
+
+DescriptionBatch::Pending* OpenBatch(const Dos& dos) {
+    return tOpenBatch != nullptr && tOpenBatch->dos == &dos ? tOpenBatch : nullptr;
+}
+
+// What a rewrite would refuse at once, checked when a change is gathered:
+// kDosOk, kDosFileNotFound when the directory has no description file, or the
+// code of a read-only (kDosAccessDenied) or unreadable file.
+int CheckRewritable(const Dos& dos, const std::string& dir, DirChanges& d) {
+    uint8_t attr = 0;
+    const int exists = dos.GetAttr(dir + kFileName, attr);
+    if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
+    if (exists != kDosOk) return exists;
+    if (attr & kAttrReadOnly) return kDosAccessDenied;
+    if (d.readable < 0) {
+        DosFile f;
+        d.readable = dos.Open(dir + kFileName, DosOpenMode::Read, f);
+    }
+    return d.readable;
+}
+
+// Gathers a change (line "" drops the file's entry) when a batch is open and the
+// rewrite would not be refused; false when it must be made at once.
+bool Gather(const Dos& dos, const std::string& dir, const std::string& key, std::string line) {
+    DescriptionBatch::Pending* batch = OpenBatch(dos);
+    if (batch == nullptr) return false;
+    DirChanges& d = batch->dirs[AsciiUpper(dir)];
+    const int rc = CheckRewritable(dos, dir, d);
+    if (rc != kDosOk && rc != kDosFileNotFound) return false;  // made at once, it reports the refusal as before
+    if (line.empty() && rc == kDosFileNotFound && d.Line(key) == nullptr) return true;  // no line to drop
+    d.Record(key, std::move(line));
+    return true;
+}
+
+// The directory's gathered changes written before its lines are read whole.
+void WriteGathered(const Dos& dos, std::string_view dirWithSlash) {
+    DescriptionBatch::Pending* batch = OpenBatch(dos);
+    if (batch == nullptr || batch->dirs.empty()) return;
+    std::string dir, key;
+    if (!SplitPath(dos, std::string(dirWithSlash) + "X", dir, key)) return;
+    const auto it = batch->dirs.find(AsciiUpper(dir));
+    if (it == batch->dirs.end()) return;
+    IgnoreError(WriteChanges(dos, dir, it->second));  // a failure keeps the file as it was, as a rewrite at once would
+    batch->dirs.erase(it);
+}
+
+}  // namespace
+
+DescriptionBatch::DescriptionBatch(const Dos& dos) {
+    if (OpenBatch(dos) != nullptr) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->dos = &dos;
+    previous_ = tOpenBatch;
+    tOpenBatch = pending_.get();
+}
+
+DescriptionBatch::~DescriptionBatch() { IgnoreError(Finish()); }
+
+std::vector<std::string> DescriptionBatch::Finish() {
+    std::vector<std::string> failed;
+    if (!pending_ || tOpenBatch != pending_.get()) return failed;
+    tOpenBatch = previous_;  // what is written from here on is written at once
+    const Dos& dos = *pending_->dos;
+    bool linesKept = true;
+    for (const bool adding : {true, false}) {
+        for (const auto& [dir, changes] : pending_->dirs) {
+            if (changes.AddsLines() != adding) continue;
+            if (!adding && !linesKept) continue;  // stale lines stay on purpose
+            if (WriteChanges(dos, dir, changes) == kDosOk) continue;
+            failed.push_back(dir);
+            if (adding) linesKept = false;
+        }
+    }
+    pending_.reset();
+    return failed;
+}
 
 std::vector<std::string> SplitDescriptionLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -203,7 +443,8 @@ std::string DescriptionText(std::string_view line) {
 
 int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
                          const std::function<bool()>& stop) {
-    return ReadTextLines(dos, std::string(dirWithSlash) + kFileName, CtrlZ::MarkAtEnd, sink, stop);
+    WriteGathered(dos, dirWithSlash);
+    return ReadLinesNow(dos, dirWithSlash, sink, stop);
 }
 
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash) {
@@ -218,9 +459,15 @@ std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view di
 std::string GetDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return {};
+    if (DescriptionBatch::Pending* batch = OpenBatch(dos)) {
+        if (const auto it = batch->dirs.find(AsciiUpper(dir)); it != batch->dirs.end())
+            if (const std::string* line = it->second.Line(key))
+                return line->empty() ? std::string() : DescriptionText(line->substr(0, line->size() - 2));
+        if (std::optional<std::string> text = batch->Text(dir, key)) return *text;
+    }
     std::string found;
     // Up to the first line for the file; a failure on the way means no description.
-    IgnoreError(ReadDescriptionLines(dos, dir, [&](std::string_view line) {
+    IgnoreError(ReadLinesNow(dos, dir, [&](std::string_view line) {
         if (DescribedName(line) != key) return true;
         found = DescriptionText(line);
         return false;
@@ -231,37 +478,15 @@ std::string GetDescription(const Dos& dos, std::string_view path) {
 int RemoveDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosOk;
-    bool found = false;
-    const int rc = FindEntry(dos, dir, key, found);
-    if (rc == kDosFileNotFound) return kDosOk;
-    if (rc != kDosOk) return rc;
-    if (!found) return kDosOk;
-    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) { return KeptLines(dos, dir, key, out); });
+    if (Gather(dos, dir, key, {})) return kDosOk;
+    return RemoveNow(dos, dir, key);
 }
 
 int SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
-    bool found = false;
-    const int rc = FindEntry(dos, dir, key, found);
-    if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
-    if (text.empty() && !found) return kDosOk;
-    std::string line;
-    if (!text.empty()) {
-        // A line break typed into the text would split the entry in two.
-        std::string t(text.substr(0, kDescriptionLength));
-        for (char& c : t)
-            if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
-        line = AsciiLower(key) + " " + t + "\r\n";
-    }
-    const bool hasFile = rc == kDosOk;
-    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
-        int read = kDosOk;
-        // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
-        if (hasFile) read = found ? KeptLines(dos, dir, key, out) : AllLines(dos, dir, out);
-        out.Put(line);
-        return read;
-    });
+    if (Gather(dos, dir, key, EntryLine(key, text))) return kDosOk;
+    return SetNow(dos, dir, key, text);
 }
 
 }  // namespace wyn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,36 @@ int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const Li
 // All those lines in memory (empty when there is no file): for checks over small files;
 // the program itself reads them as a stream.
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash);
+
+// While one is open, the description changes made through SetDescription and
+// RemoveDescription on its DOS layer are gathered by directory, and each
+// directory's description file is rewritten once when the batch finishes: an
+// operation over N described files in a directory of D lines costs one rewrite
+// of D lines, not N. The functions above see the gathered changes (a directory's
+// lines are written out before they are read whole). What a rewrite checks first
+// (a read-only or unreadable description file) is still answered by the call
+// itself; a rewrite that fails later leaves that file as it was. Directories that
+// gain lines are written first; when one of them fails, lines only taken away
+// elsewhere stay (a stale line names nothing and harms nothing, while a moved
+// file's line must not be lost from both places). A batch opened while another is
+// open on the same layer gathers nothing itself: the outer one writes everything.
+// Only one thread changes descriptions through a layer at a time.
+class DescriptionBatch {
+public:
+    explicit DescriptionBatch(const Dos& dos);
+    ~DescriptionBatch();  // finishes what Finish has not written (failures unreported)
+    DescriptionBatch(const DescriptionBatch&) = delete;
+    DescriptionBatch& operator=(const DescriptionBatch&) = delete;
+
+    // Writes every gathered change; returns the DOS directories (with a trailing "\")
+    // whose description file could not be rewritten.
+    std::vector<std::string> Finish();
+
+    struct Pending;
+
+private:
+    std::unique_ptr<Pending> pending_;  // null for a batch inside another
+    Pending* previous_ = nullptr;       // a batch open on another layer meanwhile
+};
 
 }  // namespace wyn

@@ -38,6 +38,8 @@ struct OpContext {
     // The program's environment (the PATH the printer spooler is found on; the runtime
     // folder that private lists for other programs go to); null: none.
     const Environment* env = nullptr;
+    // The host folder of the running programs (where the archivers' adapter is found).
+    std::string programHostDir;
 };
 
 }  // namespace wyn

@@ -9,6 +9,7 @@
 #include "fm/panels/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/ops/archive_member_file.h"
+#include "fm/ops/archive_reading_window.h"
 #include "fm/view/dbf_viewer.h"
 #include "fm/view/text_viewer.h"
 #include "fm/view/view_text_file.h"
@@ -81,10 +82,18 @@ OpResult InfoToggleCommand(OpContext& ctx) {
 OpResult LeftArchiveCommand(OpContext& ctx) {
     Panel& left = ctx.active.isLeft ? ctx.active : ctx.other;
     if (left.mode == kPanelArchive) return MakeFilePanel(ctx, left) ? Refresh(kRefreshReread) : Refresh(kRefreshNothing);
-    if (const std::string refusal = ArchiveRefusal(ctx.dos, left); !refusal.empty()) {
+    bool stopped = false;
+    std::string refusal;
+    {
+        ArchiveReadingWindow reading(ctx.ui, left.Current() ? left.Current()->name : std::string());
+        refusal = ArchiveRefusal(ctx.dos, left, reading.Watch(), &stopped);
+    }
+    if (!refusal.empty()) {
         ctx.ui.Message(refusal);
         return {};
     }
+    // Stopped while the archive was read: the file panel stays.
+    if (stopped) return {};
     ShowAsArchive(left);
     return Refresh(kRefreshReread);
 }

@@ -85,7 +85,7 @@ ArchiveRead& LastArchiveRead() {
 
 // The archive at a host path, read or taken from the last read (an empty read when
 // it cannot be opened).
-const ArchiveRead& ReadArchive(const std::string& host) {
+const ArchiveRead& ReadArchive(const std::string& host, const ArchiveReadWatch& watch = {}) {
     const std::optional<HostFileVersion> version = HostFileVersionOf(host);
     ArchiveRead& last = LastArchiveRead();
     if (version && last.host == host && last.version == *version) return last;
@@ -95,27 +95,28 @@ const ArchiveRead& ReadArchive(const std::string& host) {
     if (src.Open(host) == kDosOk) {
         const ArchiveKind kind = ClassifyArchive(host, src);
         fresh.format = FormatOfKind(kind);
-        ArchiveListing listing = ReadArchiveListing(kind, src);
+        ArchiveListing listing = ReadArchiveListing(kind, src, watch);
         fresh.status = listing.status;
         TakeMembers(listing, fresh.format, fresh);
     }
-    if (!version || version->recent) return fresh;
+    // A reading the user stopped is no listing to keep.
+    if (!version || version->recent || fresh.status == ArchiveListStatus::Stopped) return fresh;
     fresh.host = host;
     fresh.version = *version;
     last = std::move(fresh);
     return last;
 }
 
-const ArchiveRead* ReadPanelArchive(const Dos& dos, const std::string& dosPath) {
+const ArchiveRead* ReadPanelArchive(const Dos& dos, const std::string& dosPath, const ArchiveReadWatch& watch = {}) {
     const std::optional<std::string> host = dos.HostPath(dosPath);
     if (!host) return nullptr;
-    return &ReadArchive(*host);
+    return &ReadArchive(*host, watch);
 }
 
 }  // namespace
 
-ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath) {
-    const ArchiveRead* read = ReadPanelArchive(dos, dosPath);
+ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath, const ArchiveReadWatch& watch) {
+    const ArchiveRead* read = ReadPanelArchive(dos, dosPath, watch);
     return read ? read->status : ArchiveListStatus::Ok;
 }
 

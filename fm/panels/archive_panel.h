@@ -25,8 +25,9 @@ ArchiveKind ClassifyPanelFile(const Dos& dos, const std::string& dosPath);
 int ReadArchivePanel(const Dos& dos, Panel& panel);
 
 // How the listing of the archive at a DOS path ended (read once and kept for the
-// panel that shows it next): damaged, or refused as too large.
-ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath);
+// panel that shows it next): damaged, or refused as too large. watch (when given)
+// follows a reading that has to be done now and may stop it (Stopped; nothing kept).
+ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath, const ArchiveReadWatch& watch = {});
 
 // The stored names of the members that entries of an archive panel stand for: a
 // file by its own, a directory by every member below it (and itself when stored),

@@ -240,7 +240,8 @@ std::string NotAnArchiveMessage(std::string_view name) {
     return "\"" + std::string(name) + "\" is not|a known archive type.";
 }
 
-std::string ArchiveRefusal(const Dos& dos, const Panel& panel) {
+std::string ArchiveRefusal(const Dos& dos, const Panel& panel, const ArchiveReadWatch& watch, bool* stopped) {
+    if (stopped) *stopped = false;
     const FileEntry* e = panel.Current();
     const bool fileList = panel.mode == kPanelFiles || panel.mode == kPanelBrief;
     if (!fileList || !e || e->IsDirectory())
@@ -248,8 +249,9 @@ std::string ArchiveRefusal(const Dos& dos, const Panel& panel) {
     const ArchiveKind kind = ClassifyPanelFile(dos, panel.path + e->name);
     if (kind == kNotArchive || kind == kExeWithAppendedData || !IsListableKind(kind)) return NotAnArchiveMessage(e->name);
     // A listing that would not fit in memory is refused before the panel changes.
-    if (ArchivePanelStatus(dos, panel.path + e->name) == ArchiveListStatus::TooLarge)
-        return "\"" + e->name + "\" holds too many|members to be listed.";
+    const ArchiveListStatus status = ArchivePanelStatus(dos, panel.path + e->name, watch);
+    if (status == ArchiveListStatus::TooLarge) return "\"" + e->name + "\" holds too many|members to be listed.";
+    if (status == ArchiveListStatus::Stopped && stopped) *stopped = true;
     return {};
 }
 
@@ -264,8 +266,10 @@ void ShowAsArchive(Panel& panel) {
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
     if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
-    c.message = ArchiveRefusal(ctx.dos, active);
-    if (!c.message.empty()) return c;
+    bool stopped = false;
+    c.message = ArchiveRefusal(ctx.dos, active, ctx.listingWatch, &stopped);
+    // Stopped by the user: the file panel stays as it was.
+    if (!c.message.empty() || stopped) return c;
     // The other panel keeps its place and selection across the re-read.
     const std::string name = active.Current()->name;
     Bracketed(ctx, active, other, [&] {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fm/archive/host_archive_reader.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/saved_panel_state.h"
@@ -47,6 +48,9 @@ struct PanelContext {
     // Asked while a directory's descriptions are read: true (Esc) leaves the rest out.
     std::function<bool()> stop = {};
     SavedStateMemo* memo = nullptr;  // none: only what the block holds is restored
+    // Follows the reading of an archive entered (a large compressed one takes a while):
+    // shows how far it got; true (Esc) stops it and the file panel stays.
+    ArchiveReadWatch listingWatch = {};
 };
 
 // Read options of a panel: the filter, hidden files and the sort key of its side.
@@ -92,7 +96,10 @@ std::string NotAnArchiveMessage(std::string_view name);
 // directory or a file that is not an archive).
 // Why the highlighted entry of a panel cannot be listed as an archive ("" when it
 // can): no file panel or no entry, a directory, or a file of no known archive kind.
-std::string ArchiveRefusal(const Dos& dos, const Panel& panel);
+// The archive is read here (and kept for the panel): watch follows a long reading,
+// and when it stops the reading the result is "" with *stopped set.
+std::string ArchiveRefusal(const Dos& dos, const Panel& panel, const ArchiveReadWatch& watch = {},
+                           bool* stopped = nullptr);
 // Makes a file panel the archive panel of its highlighted file, to be read next.
 void ShowAsArchive(Panel& panel);
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);

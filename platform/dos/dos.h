@@ -265,6 +265,11 @@ public:
     // name of a file that was there, which a DOS name may only stand for as an
     // alias). Never replaces an existing entry.
     [[nodiscard]] int RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const;
+    // Swaps the files two existing names stand for, in one step, so that neither name is
+    // ever free or names a partly made file. With bMustBe, b must still name that open
+    // file, else nothing changes (kDosAccessDenied). kDosInvalidFunction where the file
+    // system cannot swap. Counts as a Rename call for planned failures.
+    [[nodiscard]] int Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe = nullptr) const;
     [[nodiscard]] int GetAttr(std::string_view path, uint8_t& attr) const;
     [[nodiscard]] int SetAttr(std::string_view path, uint8_t attr) const;
     // Gives the file at path the host permission bits of the file at from, for a

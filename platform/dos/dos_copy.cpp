@@ -37,16 +37,8 @@ int64_t MonotonicNs() {
 
 int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
 
-std::string ParentOf(const std::string& host) {
-    const size_t slash = host.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : host.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& host) {
-    const size_t slash = host.find_last_of('/');
-    return slash == std::string::npos ? host : host.substr(slash + 1);
-}
+std::string ParentOf(const std::string& host) { return HostParent(host); }
+std::string BaseOf(const std::string& host) { return HostBaseName(host); }
 
 void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     struct stat lst {};
@@ -57,22 +49,6 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     if (S_ISLNK(lst.st_mode) && stat(host.c_str(), &st) != 0) st = lst;
     out.directory = S_ISDIR(st.st_mode);
     out.attr = ReadDosAttr(host, BaseOf(host), st, dos.UsesExtendedAttributes());
-}
-
-// A fresh name beside the file it will replace; the file is created with O_EXCL.
-int CreateTemporary(const std::string& dir, mode_t mode, std::string& path) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "~WC%05X.TMP",
-                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
-        path = JoinHostPath(dir, name);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // A change this file makes to a directory by its host path, put into the DOS layer's
@@ -86,13 +62,6 @@ private:
     const Dos& dos_;
     DosDirMark mark_;
 };
-
-void SyncDirectory(const std::string& dir) {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);  // best effort: the file itself is already on the disk
-    close(fd);
-}
 
 }  // namespace
 
@@ -220,17 +189,21 @@ bool DosIsDirectory(const Dos& dos, std::string_view path) {
 
 // ---- DosFileCopy ----
 
+void DosTemporarySweep::Restart() {
+    clock_gettime(CLOCK_REALTIME, &since_);
+    done_.clear();
+}
+
+void DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
+    std::string dir = ParentOf(hostPath);
+    if (done_.insert(dir).second) (void)SweepOwnTemporaries(dos, dir, since_);
+}
+
 DosFileCopy::~DosFileCopy() { Abandon(); }
 
 void DosFileCopy::Abandon() {
     src_.Reset();
-    dst_.Reset();
-    if (!written_.empty()) {
-        DirChange change(dos_, written_);
-        if (unlink(written_.c_str()) == 0) change.Note(BaseOf(written_), {});  // our own partial output
-    }
-    written_.clear();
-    finalPath_.clear();
+    content_.Discard();  // our own partial output; an old target stays as it was
 }
 
 int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly) {
@@ -262,29 +235,13 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
                                        : ReadDosAttrFd(src_.Get(), BaseOf(*srcHost), st, dos_.UsesExtendedAttributes());
     attr_ = static_cast<uint8_t>(attr & ~(kAttrDirectory | kAttrVolume));
     // A new file shows, with nothing stored, what its name and mode give it.
-    attrToWrite_ = target.exists || attr_ != FallbackDosAttr(hostName_, st);
+    attrToWrite_ = attr_ != FallbackDosAttr(hostName_, st);
     // As cp gives a new file: the source's permission bits less the umask.
-    const mode_t mode = st.st_mode & 0777;
+    mode_ = st.st_mode & 0777;
 
-    if (const int e = Fault(dos_, DosCall::Open)) {
+    if (const int rc = content_.Open(target.hostPath, {}, !target.exists); rc != kDosOk) {
         src_.Reset();
-        return DosCodeFromErrno(e);
-    }
-    DirChange change(dos_, target.hostPath);
-    if (target.exists) {
-        dst_ = UniqueFd(CreateTemporary(ParentOf(target.hostPath), mode, written_));
-        finalPath_ = target.hostPath;
-    } else {
-        dst_ = UniqueFd(open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-        written_ = target.hostPath;
-    }
-    if (dst_.Valid()) change.Note({}, BaseOf(written_));
-    if (!dst_.Valid()) {
-        const int err = errno;
-        written_.clear();
-        finalPath_.clear();
-        src_.Reset();
-        return DosCodeFromErrno(err);
+        return rc;
     }
     useRange_ = true;
     return kDosOk;
@@ -292,7 +249,8 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
 
 int DosFileCopy::Step(uint64_t& copied) {
     copied = 0;
-    if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
+    if (!src_.Valid() || !content_.IsOpen()) return kDosInvalidHandle;
+    const int dst = content_.Fd();
     // All the bytes the file had when it was opened are there: asking the
     // kernel once more only to hear "no more" costs a call per small file.
     if (size_ > 0 && done_ >= size_) return kDosOk;
@@ -302,7 +260,7 @@ int DosFileCopy::Step(uint64_t& copied) {
         // Up to the size the file had at the open, or a plain step past it (a growing file).
         const uint64_t want = size_ > done_ ? std::min(rangeStep_, size_ - done_) : kDosCopyStep;
         const int64_t start = MonotonicNs();
-        const ssize_t n = copy_file_range(src_.Get(), nullptr, dst_.Get(), nullptr, static_cast<size_t>(want), 0);
+        const ssize_t n = copy_file_range(src_.Get(), nullptr, dst, nullptr, static_cast<size_t>(want), 0);
         if (n >= 0) {
             copied = static_cast<uint64_t>(n);
             done_ += copied;
@@ -326,7 +284,7 @@ int DosFileCopy::Step(uint64_t& copied) {
         while (r < 0 && errno == EINTR);
         if (r < 0) return DosCodeFromErrno(errno);
         if (r == 0) break;
-        if (const int err = WriteAll(dst_.Get(), buf.data(), static_cast<size_t>(r)); err != 0)
+        if (const int err = WriteAll(dst, buf.data(), static_cast<size_t>(r)); err != 0)
             return DosCodeFromErrno(err);
         copied += static_cast<uint64_t>(r);
     }
@@ -335,40 +293,35 @@ int DosFileCopy::Step(uint64_t& copied) {
 }
 
 int DosFileCopy::Finish(bool durable) {
-    if (!src_.Valid() || !dst_.Valid()) return kDosInvalidHandle;
-    const auto fail = [this](int code) {
-        Abandon();
-        return code;
+    if (!src_.Valid() || !content_.IsOpen()) return kDosInvalidHandle;
+    ContentReplacement::Finishing how;
+    how.newMode = mode_;
+    how.durable = durable;
+    const bool replaces = content_.Replaces();
+    how.touch = [this, replaces](int fd) -> int {
+        if (const int e = Fault(dos_, DosCall::SetAttr)) return DosCodeFromErrno(e);
+        const bool xattr = dos_.UsesExtendedAttributes();
+        if (replaces) {
+            // The old file's attributes stay, as its permission bits do; its new content is due for backup.
+            struct stat st {};
+            if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
+            const uint8_t attr = ReadDosAttrFd(fd, hostName_, st, xattr);
+            if (!(attr & kAttrArchive))
+                IgnoreError(WriteDosAttrFd(fd, hostName_, static_cast<uint8_t>(attr | kAttrArchive), xattr));  // one bit
+        } else if (attrToWrite_) {
+            // Bits the target's file system cannot hold are dropped, as cp drops them;
+            // read-only is a permission bit and always holds.
+            if (const int rc = WriteDosAttrFd(fd, hostName_, attr_, xattr); rc != kDosOk && rc != kDosAccessDenied)
+                return rc;
+        }
+        if (const int e = Fault(dos_, DosCall::SetStamp)) return DosCodeFromErrno(e);
+        const struct timespec times[2] = {atime_, mtime_};
+        if (futimens(fd, times) != 0) return DosCodeFromErrno(errno);
+        return kDosOk;
     };
-    if (const int e = Fault(dos_, DosCall::SetAttr)) return fail(DosCodeFromErrno(e));
-    // Bits the target's file system cannot hold are dropped, as cp drops them;
-    // read-only is a permission bit and always holds.
-    if (attrToWrite_) {
-        if (const int rc = WriteDosAttrFd(dst_.Get(), hostName_, attr_, dos_.UsesExtendedAttributes());
-            rc != kDosOk && rc != kDosAccessDenied)
-            return fail(rc);
-    }
-    if (const int e = Fault(dos_, DosCall::SetStamp)) return fail(DosCodeFromErrno(e));
-    const struct timespec times[2] = {atime_, mtime_};
-    if (futimens(dst_.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
-    if (durable) {
-        if (const int e = Fault(dos_, DosCall::Flush)) return fail(DosCodeFromErrno(e));
-        if (fdatasync(dst_.Get()) != 0 && errno != EINVAL) return fail(DosCodeFromErrno(errno));
-    }
-    int closeErr = Fault(dos_, DosCall::Close);
-    if (const int err = dst_.Reset(); err != 0 && closeErr == 0) closeErr = err;
-    if (closeErr != 0) return fail(DosCodeFromErrno(closeErr));
-    if (!finalPath_.empty()) {
-        if (const int e = Fault(dos_, DosCall::Rename)) return fail(DosCodeFromErrno(e));
-        DirChange change(dos_, finalPath_);
-        if (rename(written_.c_str(), finalPath_.c_str()) != 0) return fail(DosCodeFromErrno(errno));
-        change.Note(BaseOf(written_), BaseOf(finalPath_));
-    }
-    if (durable) SyncDirectory(ParentOf(finalPath_.empty() ? written_ : finalPath_));
-    written_.clear();
-    finalPath_.clear();
+    const int rc = content_.Commit(how);
     src_.Reset();
-    return kDosOk;
+    return rc;
 }
 
 int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target) {

@@ -14,7 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include <unordered_set>
+
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_replace_content.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -90,8 +93,27 @@ constexpr uint64_t kDosCopyStep = 8u << 20;
 // large file takes a handful of calls and Esc is still seen this often.
 constexpr int64_t kDosCopyStepNs = 150'000'000;
 
-// One file being copied. The destructor abandons a copy that did not finish:
-// everything it wrote is removed and an existing target is left untouched.
+// What one operation does once in each directory it writes into: its own
+// temporary files that a killed run left there are removed (see
+// SweepOwnTemporaries; only those older than this operation).
+class DosTemporarySweep {
+public:
+    DosTemporarySweep() { Restart(); }
+    // A new operation: every directory is looked at again.
+    void Restart();
+    // Before the first file goes into the host directory of hostPath.
+    void Before(const Dos& dos, const std::string& hostPath);
+
+private:
+    struct timespec since_ {};
+    std::unordered_set<std::string> done_;
+};
+
+// One file being copied: its content goes through a ContentReplacement, so a
+// new target is written under a temporary name and an existing one keeps its
+// owner, permission bits, extended attributes and other names. The destructor
+// abandons a copy that did not finish: everything it wrote is removed and an
+// existing target is left untouched.
 class DosFileCopy {
 public:
     explicit DosFileCopy(const Dos& dos) : dos_(dos) {}
@@ -99,19 +121,20 @@ public:
     DosFileCopy(const DosFileCopy&) = delete;
     DosFileCopy& operator=(const DosFileCopy&) = delete;
 
-    // Opens the source (a link is followed), read-locks it, and creates the
-    // target or, for an existing one, its temporary stand-in. An existing
-    // read-only target is refused unless replaceReadOnly; an existing
-    // directory always is. DOS code.
+    // Opens the source (a link is followed), read-locks it, and prepares the
+    // target's new content. An existing read-only target is refused unless
+    // replaceReadOnly; an existing directory always is; a target that was not
+    // there (!target.exists) and is there now gives kDosFileExists. DOS code.
     [[nodiscard]] int Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
     uint64_t SourceSize() const { return size_; }
     uint8_t SourceAttr() const { return attr_; }
     // Copies the next piece (what the kernel moves in about kDosCopyStepNs, else at
     // most kDosCopyStep bytes); copied is 0 at the end. DOS code.
     [[nodiscard]] int Step(uint64_t& copied);
-    // Gives the target the source's times, permissions and attributes, closes
-    // it (after flushing it to the disk when durable) and puts it in place. DOS code;
-    // on failure the copy is abandoned.
+    // Gives the target the source's times (and a new one the source's
+    // permission bits and attributes; an old one keeps its own and is marked
+    // for backup), flushes it to the disk when durable and puts it in place.
+    // DOS code; on failure the copy is abandoned.
     [[nodiscard]] int Finish(bool durable);
     // Removes everything this copy wrote.
     void Abandon();
@@ -119,9 +142,8 @@ public:
 private:
     const Dos& dos_;
     UniqueFd src_;
-    UniqueFd dst_;
-    std::string written_;   // host path of what we created
-    std::string finalPath_; // host path it must end up at when it was a temporary stand-in
+    ContentReplacement content_{dos_};
+    mode_t mode_ = 0;       // the source's permission bits
     uint64_t size_ = 0;
     uint64_t done_ = 0;
     uint8_t attr_ = 0;

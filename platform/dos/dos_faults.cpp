@@ -15,10 +15,12 @@ void DosFaults::Reset() {
     err_ = 0;
     fired_ = false;
     listings_ = 0;
+    watch_ = nullptr;
 }
 
 int DosFaults::Hit(DosCall call) {
     const int n = ++counts_[Index(call)];
+    if (watch_) watch_(call);
     if (failAt_ == 0 || call != call_ || n != failAt_) return 0;
     fired_ = true;
     return err_;

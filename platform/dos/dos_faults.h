@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace wyn {
 
@@ -29,7 +30,10 @@ class DosFaults {
 public:
     // From now on, the nth call (1-based) of that kind fails with errno err.
     void FailNth(DosCall call, int nth, int err);
-    // Forgets the plan and the counts.
+    // From now on, watch runs just before every call takes effect: what a test
+    // sees there is what a kill at that moment would leave behind.
+    void Watch(std::function<void(DosCall)> watch) { watch_ = std::move(watch); }
+    // Forgets the plan, the watch and the counts.
     void Reset();
     // Calls of that kind since the last Reset.
     int Calls(DosCall call) const { return counts_[Index(call)]; }
@@ -47,6 +51,7 @@ private:
     static size_t Index(DosCall c) { return static_cast<size_t>(c); }
     std::array<int, kDosCallKinds> counts_{};
     DosCall call_ = DosCall::Open;
+    std::function<void(DosCall)> watch_;
     int failAt_ = 0;  // 0: nothing planned
     int err_ = 0;
     bool fired_ = false;

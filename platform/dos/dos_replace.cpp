@@ -1,5 +1,8 @@
 #include "platform/dos/dos_replace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +24,12 @@ int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to) {
     const DosDirMark fromDir = DosDirCache::Mark(parent(*src));
     const DosDirMark toDir = oneDir ? DosDirMark{} : DosDirCache::Mark(parent(*dst));
     if (std::rename(src->c_str(), dst->c_str()) != 0) return DosCodeFromErrno(errno);
+    // The rename itself reaches the disk too: after a power cut the name holds
+    // the new file, not the old one nor (on some file systems) nothing.
+    if (const int dir = open(parent(*dst).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)fsync(dir);  // best effort: the content itself is safe either way
+        close(dir);
+    }
     if (oneDir) {
         dos.NameCache().Changed(fromDir, base(*src), base(*dst));
     } else {

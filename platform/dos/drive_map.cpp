@@ -39,6 +39,17 @@ std::string JoinHostPath(std::string_view dir, std::string_view name) {
     return out;
 }
 
+std::string HostParent(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+std::string HostBaseName(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
 DriveMap::DriveMap(const std::vector<Dos::Drive>& drives) {
     for (const Dos::Drive& d : drives) {
         const char letter = UpperLetter(d.letter);

@@ -49,6 +49,9 @@ private:
 
 // Host path helpers.
 std::string JoinHostPath(std::string_view dir, std::string_view name);
+// The directory part of a host path ("." without one, "/" for the root's entries) and its last part.
+std::string HostParent(const std::string& host);
+std::string HostBaseName(const std::string& host);
 // Removes repeated and trailing slashes ("/" stays).
 std::string NormalizeHostPath(std::string_view p);
 

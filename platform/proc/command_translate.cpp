@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -66,8 +67,9 @@ std::optional<std::string> SiblingTool(const std::string& hostPath, std::string_
 
 // The DOS archivers of the default configuration ("pkzip", "PKUNZIP.EXE", ...) are run
 // by the adapter beside the programs (or in their private program folder when installed),
-// which hands the work to the Debian tools; nullopt for any other word.
-std::optional<std::string> ArchiverAdapterCall(std::string_view word, std::string_view programHostDir) {
+// which hands the work to the Debian tools: the adapter and the archiver's name for its
+// first argument; nullopt for any other word.
+std::optional<std::pair<std::string, std::string>> ArchiverAdapter(std::string_view word, std::string_view programHostDir) {
     if (programHostDir.empty()) return std::nullopt;
     std::string name = DosUpper(word);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".EXE") == 0) name.resize(name.size() - 4);
@@ -76,7 +78,13 @@ std::optional<std::string> ArchiverAdapterCall(std::string_view word, std::strin
     struct stat st {};
     if (stat(adapter.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(adapter.c_str(), X_OK) != 0) return std::nullopt;
     for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return ShellQuote(adapter) + " " + name;
+    return std::make_pair(adapter, name);
+}
+
+std::optional<std::string> ArchiverAdapterCall(std::string_view word, std::string_view programHostDir) {
+    const auto adapter = ArchiverAdapter(word, programHostDir);
+    if (!adapter) return std::nullopt;
+    return ShellQuote(adapter->first) + " " + adapter->second;
 }
 
 // A DOS path with a drive or a backslash; nullopt when it is not one we can place.
@@ -195,6 +203,46 @@ std::optional<std::string> ProgramHostPath(const Dos& dos, std::string_view dosP
     if (!host) return std::nullopt;
     if (auto tool = SiblingTool(*host, programHostDir)) return tool;
     return host;
+}
+
+std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string_view cmd, std::string_view programHostDir) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < cmd.size()) {
+        if (cmd[i] == ' ' || cmd[i] == '\t') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < cmd.size() && cmd[end] != ' ' && cmd[end] != '\t') ++end;
+        const std::string_view word = cmd.substr(i, end - i);
+        i = end;
+        const std::string asUtf8 = HostTextFromCp437(word);
+        // Without a shell its syntax would reach the program as text: such a command
+        // only runs as a command line.
+        if (HoldsShellSyntax(asUtf8)) return std::nullopt;
+        const bool dosPath = HasDrivePrefix(word) || word.find('\\') != std::string_view::npos;
+        if (words.empty()) {
+            if (const auto adapter = ArchiverAdapter(word, programHostDir)) {
+                words = {adapter->first, adapter->second};
+                continue;
+            }
+            if (dosPath) {
+                const auto program = ProgramHostPath(dos, word, programHostDir);
+                if (!program) return std::nullopt;
+                words.push_back(*program);
+                continue;
+            }
+        } else if (dosPath) {
+            if (const auto host = dos.HostPath(word)) {
+                words.push_back(*host);
+                continue;
+            }
+        }
+        words.push_back(asUtf8);
+    }
+    if (words.empty()) return std::nullopt;
+    return words;
 }
 
 std::string TranslateCommand(const Dos& dos, std::string_view cmd, std::string_view programHostDir) {

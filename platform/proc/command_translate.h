@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wyn {
 
@@ -28,6 +29,14 @@ std::string GlobFromDosPattern(std::string_view pattern);
 
 // programHostDir: the folder of the running programs, for the sibling-tool rule.
 std::string TranslateCommand(const Dos& dos, std::string_view dosCommand, std::string_view programHostDir);
+
+// A configured DOS command (a program and its switches, "arj e", "pkunpak") as the
+// words of a program run without a shell: the program as TranslateCommand finds it (the
+// archivers' adapter for the DOS archivers' names, a DOS path as its host file), other
+// DOS paths as host paths, other words as typed. nullopt when it is empty or holds shell
+// syntax, which only a shell could carry out.
+std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string_view dosCommand,
+                                                     std::string_view programHostDir);
 
 // The host path of one program named by a DOS path (sibling rule included), or by a
 // host path of an existing file; nullopt when the path cannot be on the host.

@@ -18,6 +18,7 @@
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/fd_io.h"
+#include "platform/stop_request.h"
 
 namespace wyn {
 namespace {
@@ -135,9 +136,17 @@ public:
         return true;
     }
     int ExitCode() const { return exitCode_; }
+    // A stop asked of us goes on, once, to the child (and, for one that leads a
+    // session of its own, to what it started); the wind-up waits for its end.
+    void PassOnStop(bool group) {
+        if (pid_ <= 0 || passedOn_ || StopSignal() == 0) return;
+        passedOn_ = true;
+        kill(group ? -pid_ : pid_, kStopSignalForChildren);
+    }
 
 private:
     pid_t pid_ = -1;
+    bool passedOn_ = false;
     int exitCode_ = 0;
 };
 
@@ -181,6 +190,7 @@ ProgramResult RunOnPty(Console* console, const HostCommand& cmd, const OutputSin
     bool keys = true, reaped = false;
     char buf[4096];
     for (;;) {
+        child.PassOnStop(true);
         struct pollfd p[2] = {{master.Get(), POLLIN, 0}, {keys ? STDIN_FILENO : -1, POLLIN, 0}};
         const struct timespec check {0, reaped ? 0 : kCheckMs * 1000000L};
         const int r = ppoll(p, 2, &check, resize.WaitMask());
@@ -242,6 +252,7 @@ ProgramResult RunOnPipes(Console* console, const HostCommand& cmd, const OutputS
     char buf[4096];
     bool reaped = false;
     while (outRead.Get() >= 0 || errRead.Get() >= 0) {
+        child.PassOnStop(false);
         struct pollfd p[2] = {{outRead.Get(), POLLIN, 0}, {errRead.Get(), POLLIN, 0}};
         const int r = poll(p, 2, reaped ? 0 : kCheckMs);
         if (r < 0 && errno != EINTR) break;

@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/dos/print_dest.h"
+#include "platform/stop_request.h"
 
 namespace wyn {
 namespace {
@@ -89,9 +90,16 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
     result.code = exec.ReadReport();
     int status = 0;
     pid_t r;
-    do {
+    bool passedOn = false;
+    for (;;) {
+        // A stop asked of us goes on to the program, and the wind-up waits for its end.
+        if (!passedOn && StopSignal() != 0) {
+            (void)kill(pid, kStopSignalForChildren);
+            passedOn = true;
+        }
         r = waitpid(pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
+        if (r >= 0 || errno != EINTR) break;
+    }
     if (result.code != kDosOk) return result;
     if (r == pid) {
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

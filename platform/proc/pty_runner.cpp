@@ -8,15 +8,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/fd_io.h"
 #include "platform/proc/child_exec.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "platform/stop_request.h"
 
 namespace wyn {
+namespace {
+
+// The session a process belongs to, from /proc; -1 when it cannot be read.
+pid_t SessionOf(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "re");
+    if (f == nullptr) return -1;
+    char buf[512];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    // "pid (name) state ppid pgrp session ...": the name may hold anything, so from its last ')'.
+    const char* close = std::strrchr(buf, ')');
+    char state = 0;
+    int ppid = 0, pgrp = 0, session = -1;
+    if (close == nullptr || std::sscanf(close + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) != 4) return -1;
+    return session;
+}
+
+}  // namespace
 
 PtyChild::~PtyChild() {
     if (master_ >= 0) close(master_);  // the child gets SIGHUP
@@ -94,6 +121,25 @@ void PtyChild::Resize(int cols, int rows) {
     ioctl(master_, TIOCSWINSZ, &ws);
 }
 
+bool PtyChild::Signal(int sig) {
+    if (pid_ <= 0) return false;
+    // The child leads a session of its own. What it started gets the signal, the
+    // child (a shell, as a rule) only if it runs nothing else: it ends when they
+    // do, and a session leader that ended first would hang the others up before
+    // they could tidy up (an archiver then leaves its half-made archive).
+    bool sent = false;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* e = readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(e->d_name, &end, 10);
+            if (pid <= 0 || *end != '\0' || pid == pid_) continue;
+            if (SessionOf(static_cast<pid_t>(pid)) == pid_ && kill(static_cast<pid_t>(pid), sig) == 0) sent = true;
+        }
+        closedir(proc);
+    }
+    return sent || kill(pid_, sig) == 0;
+}
+
 int PtyChild::Wait() {
     if (pid_ <= 0) return -1;
     int status = 0;
@@ -115,7 +161,11 @@ ProgramResult RunInPty(const HostCommand& cmd, int cols, int rows,
     PtyChild child;
     result.code = child.Start(cmd, cols, rows);
     if (result.code != kDosOk) return result;
+    bool passedOn = false;
     while (child.Pump(50, onOutput)) {
+        // A stop asked of us goes on to the program (and what it started), and
+        // the wind-up waits for its end: it may have files of its own to tidy.
+        if (!passedOn && StopSignal() != 0) passedOn = child.Signal(kStopSignalForChildren);
         if (pollInput) {
             const std::string keys = pollInput();
             if (!keys.empty()) child.SendInput(keys);

@@ -27,6 +27,8 @@ public:
     // Bytes typed for the child.
     int SendInput(std::string_view bytes);
     void Resize(int cols, int rows);
+    // Sends sig to the child and what it started; false when there is none to send it to.
+    bool Signal(int sig);
     // Reaps the child; its exit code (128 + signal when a signal ended it).
     int Wait();
     bool Running() const { return pid_ > 0; }

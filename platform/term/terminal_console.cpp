@@ -68,7 +68,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(int rows, std::string* er
     int pipeFds[2];
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
     UniqueFd wakeRead(pipeFds[0]), wakeWrite(pipeFds[1]);
-    if (!InstallTerminalSignals(wakeWrite.Get())) return fail("the terminal is already in use by this program");
+    if (!InstallTerminalSignals(wakeWrite.Get(), true)) return fail("the terminal is already in use by this program");
     std::unique_ptr<TerminalConsole> c(
         new TerminalConsole(std::move(fd), saved, rows, std::move(wakeRead), std::move(wakeWrite)));
     c->Enter();
@@ -385,6 +385,7 @@ bool TerminalConsole::TakeWake() {
 }
 
 bool TerminalConsole::WaitInput(int timeoutMs) {
+    if (StopSignal() != 0) return true;
     if (!active_) {
         // Handed to a child: nothing to read, so only let the time pass.
         poll(nullptr, 0, timeoutMs < 0 ? 100 : timeoutMs);
@@ -394,7 +395,7 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
     const uint64_t start = NowMs();
     for (;;) {
         const bool woke = Pump();
-        if (!keys_.empty() || !mice_.empty() || closed_) return true;
+        if (!keys_.empty() || !mice_.empty() || closed_ || StopSignal() != 0) return true;
         // Back to the caller at once: a new size may call for a new layout.
         if (woke) return false;
         if (pointerMoved_ && pointer_.Visible()) Flush();
@@ -420,11 +421,12 @@ bool TerminalConsole::WaitInput(int timeoutMs) {
 
 bool TerminalConsole::KeyWaiting() {
     Pump();
-    return !keys_.empty() || closed_;
+    return !keys_.empty() || closed_ || StopSignal() != 0;
 }
 
 std::optional<KeyEvent> TerminalConsole::ReadKey() {
     Pump();
+    if (StopSignal() != 0) return KeyEvent{0x01, 0x1B};
     if (!keys_.empty()) {
         KeyEvent k = keys_.front();
         keys_.pop_front();
@@ -436,7 +438,7 @@ std::optional<KeyEvent> TerminalConsole::ReadKey() {
 
 bool TerminalConsole::MouseWaiting() {
     Pump();
-    return !mice_.empty();
+    return !mice_.empty() && StopSignal() == 0;
 }
 
 std::optional<MouseEvent> TerminalConsole::ReadMouse() {

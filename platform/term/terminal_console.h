@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/fd_io.h"
+#include "platform/stop_request.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/terminal_renderer.h"
 
@@ -34,7 +35,8 @@ public:
     std::optional<KeyEvent> ReadKey() override;
     bool MouseWaiting() override;
     std::optional<MouseEvent> ReadMouse() override;
-    bool InputClosed() const override { return closed_ && keys_.empty() && mice_.empty(); }
+    // After a stop asked for by a signal, closed at once: typed-ahead keys are not for the program that winds up.
+    bool InputClosed() const override { return StopSignal() != 0 || (closed_ && keys_.empty() && mice_.empty()); }
     int DeviceCols() const override { return termCols_; }
     int DeviceRows() const override { return termRows_; }
     uint64_t SizeGeneration() const override { return sizeGeneration_; }

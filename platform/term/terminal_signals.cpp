@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/fd_io.h"
+#include "platform/stop_request.h"
 
 namespace wyn {
 
@@ -20,6 +21,7 @@ constexpr size_t kMaxBytes = 1024;
 struct RestoreState {
     volatile sig_atomic_t armed = 0;
     volatile sig_atomic_t installed = 0;
+    volatile sig_atomic_t deferStops = 0;
     int fd = -1;
     int wakeFd = -1;
     termios saved{};
@@ -61,12 +63,31 @@ void Wake() {
 void OnFatal(int sig) {
     const int saved = errno;
     RestoreTerminalNow();
+    // The grace after a stop ran out: the program ends by the stop's own signal.
+    if (sig == SIGALRM && StopSignal() != 0) sig = StopSignal();
     // SA_RESETHAND has put the default action back; raising again ends the
     // process the way the signal meant to (core dump for crashes).
     signal(sig, SIG_DFL);
     raise(sig);
     errno = saved;
 }
+
+// SIGTERM, SIGHUP and SIGINT while the console can wind the program up: the
+// first is recorded and the program ends as at Esc, cleaning up after the
+// operation under way; a second one, or the grace running out, ends it at once.
+void OnStopRequest(int sig) {
+    if (StopSignal() != 0) {
+        OnFatal(sig);
+        return;
+    }
+    const int saved = errno;
+    RequestStop(sig);
+    alarm(kStopGraceSeconds);
+    Wake();
+    errno = saved;
+}
+
+bool IsStopSignal(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGINT; }
 
 void OnStop(int) {
     const int saved = errno;
@@ -138,8 +159,9 @@ void RestoreTerminalNow() {
     tcsetattr(g_state.fd, TCSADRAIN, &g_state.saved);
 }
 
-bool InstallTerminalSignals(int wakeFd) {
+bool InstallTerminalSignals(int wakeFd, bool deferStops) {
     if (g_state.installed) return false;
+    g_state.deferStops = deferStops ? 1 : 0;
     static bool atexitDone = false;
     if (!atexitDone) {
         std::atexit(AtExit);
@@ -160,6 +182,10 @@ bool InstallTerminalSignals(int wakeFd) {
         } else if (sig == SIGCONT) {
             sa.sa_handler = OnContinue;
             sa.sa_flags = SA_RESTART;
+        } else if (deferStops && IsStopSignal(sig)) {
+            // No SA_RESTART: a wait for a child or for input comes back to look at the stop.
+            sa.sa_handler = OnStopRequest;
+            sa.sa_flags = SA_NODEFER;
         } else {
             sa.sa_handler = OnFatal;
             sa.sa_flags = SA_RESETHAND | SA_NODEFER;

@@ -26,8 +26,11 @@ void RestoreTerminalNow();
 // SIGTSTP/SIGCONT and SIGWINCH, ignores SIGXFSZ (writes past the file-size
 // limit fail with EFBIG instead), and adds an atexit hook. A byte
 // is written to wakeFd after a resize or a continue, so that a wait in poll()
-// wakes up. Returns false if another console already owns them.
-bool InstallTerminalSignals(int wakeFd);
+// wakes up. With deferStops (a console that reads as closed input after a
+// stop), SIGTERM, SIGHUP and SIGINT only record a stop (see stop_request.h) and
+// wake the wait; a second one, or the stop's grace running out, ends the
+// program at once as before. Returns false if another console already owns them.
+bool InstallTerminalSignals(int wakeFd, bool deferStops = false);
 // In a forked child before exec: SIGXFSZ back as the program found it (an
 // ignored signal would outlive the exec). Async-signal-safe.
 void ResetSignalsForChild();

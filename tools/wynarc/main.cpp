@@ -14,6 +14,7 @@
 #include "platform/environment.h"
 #include "platform/proc/missing_tool.h"
 #include "platform/proc/process.h"
+#include "platform/stop_request.h"
 #include "tools/wynarc/arc_adapter.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct StagingFolder {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     using namespace wyn;
     std::vector<std::string> args(argv + 1, argv + argc);
     DosArchiver archiver = DosArchiverNamed(argc > 0 ? argv[0] : "");
@@ -93,5 +94,14 @@ int main(int argc, char** argv) {
     if (code == 0)
         for (const std::string& f : plan.run.removeAfter)
             if (unlink(f.c_str()) != 0) std::fprintf(stderr, "%s was archived but could not be removed\n", f.c_str());
+    return code;
+}
+
+int main(int argc, char** argv) {
+    // Stopped while the tool runs: the tool is asked to end and waited for, the
+    // staging folder goes, and then the adapter ends by the signal.
+    wyn::DeferStopSignals();
+    const int code = Run(argc, argv);
+    wyn::EndIfStopRequested();
     return code;
 }

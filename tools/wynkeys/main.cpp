@@ -10,6 +10,7 @@
 
 #include "kit/input.h"
 #include "platform/program_info.h"
+#include "platform/stop_request.h"
 #include "platform/term/terminal_console.h"
 
 namespace wyn {
@@ -227,5 +228,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wynkeys: %s\n", error.c_str());
         return 1;
     }
-    return wyn::KeysScreen(*console).Run();
+    const int code = wyn::KeysScreen(*console).Run();
+    console.reset();
+    // Stopped by a signal: the screen is given back, and the end is the signal's.
+    wyn::EndIfStopRequested();
+    return code;
 }

@@ -236,6 +236,30 @@ TEST(HostArchive, BombsAreRefusedBeforeTheyAreListed) {
     EXPECT_EQ(ListHostArchive(src, {41, 1u << 20, 64}).status, ArchiveListStatus::Ok);
 }
 
+TEST(HostArchive, AWatchFollowsTheReadingAndCanStopIt) {
+    Tree t;
+    t.dir.WriteFile("src/noise.bin", Noise(3u << 20));  // a few of the reader's blocks
+    t.Shell("tar czf ../big.tgz readme.txt noise.bin docs");
+    HostFileSource src;
+    ASSERT_EQ(src.Open(t.dir / "big.tgz"), kDosOk);
+    std::vector<uint64_t> seen;
+    const ArchiveListing whole = ListHostArchive(src, {}, [&](uint64_t done, uint64_t total) {
+        EXPECT_EQ(total, src.Size());
+        seen.push_back(done);
+        return false;
+    });
+    EXPECT_EQ(whole.status, ArchiveListStatus::Ok);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), src.Size());
+    // Stopped after the first block: nothing is listed, and it does not pass for damage.
+    int calls = 0;
+    const ArchiveListing stopped = ListHostArchive(src, {}, [&](uint64_t, uint64_t) { return ++calls >= 2; });
+    EXPECT_EQ(stopped.status, ArchiveListStatus::Stopped);
+    EXPECT_TRUE(stopped.members.empty());
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(HostArchive, PackedSizesAddUpToTheArchive) {
     Tree t;
     t.Shell("tar cf ../p.tar . && xz -c ../p.tar > ../p.tar.xz");

@@ -1,13 +1,16 @@
-// Every DOS call of an encryption and a decryption failed in turn: the user is
-// told, no temporary file stays behind, and the data survives: either the source
-// is exactly as it was, or (when it was already erased or partly wiped) the
-// checked new copy is kept under the name the message gives.
+// Every DOS call of an encryption and a decryption failed in turn, or the program
+// stopped dead just before it: the user is told, no temporary file stays behind,
+// and the file's name holds one whole version at every moment, the source as it
+// was or the checked new copy; an original that could not be wiped stays under
+// the private name the message gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fm/crypt/crypt_job.h"
@@ -75,17 +78,27 @@ protected:
         return s.encrypt ? job->EncryptFile(pw_, "F.TXT") : job->DecryptFile(pw_, "F.TXT");
     }
     // Whether a file in the folder holds the data in its new form (checked with no faults planned).
-    bool HoldsNewForm(const std::string& name) {
-        const std::string bytes = dir.ReadFile(name);
+    bool HoldsNewForm(const std::string& name) { return IsNewForm(dir.ReadFile(name)); }
+    bool IsNewForm(const std::string& bytes) {
         if (!GetParam().encrypt) return bytes == kPlain;
-        if (!IsEncryptedFile(*dos, "C:\\" + name)) return false;
         test::TempDir other;
         other.WriteFile("x.enc", bytes);
         Dos otherDos({{'C', other.path()}}, other.path());
         test::ScriptedOpUi quiet;
         DeleteProgress otherEraser(otherDos, quiet, 1, WipeMethod::None, false);
         CryptJob job(otherDos, quiet, otherEraser, 1, false);
-        return job.DecryptFile(pw_, "X.ENC") == CryptFileResult::Done && other.ReadFile("x.enc") == kPlain;
+        return IsEncryptedFile(otherDos, "C:\\X.ENC") && job.DecryptFile(pw_, "X.ENC") == CryptFileResult::Done &&
+               other.ReadFile("x.enc") == kPlain;
+    }
+    // Whether a name is one of the job's own: $WC?????.$_$ (a new copy), $WO?????.$_$ (an original set aside).
+    static bool Private(const std::string& name) {
+        return name.size() == 12 && (name.starts_with("$WC") || name.starts_with("$WO")) && name.ends_with(".$_$");
+    }
+    std::vector<std::string> Others(const std::vector<std::string>& names) {
+        std::vector<std::string> others;
+        for (const std::string& n : names)
+            if (n != "f.txt") others.push_back(n);
+        return others;
     }
 
     const Password pw_{"Secret"};
@@ -121,20 +134,74 @@ TEST_P(CryptFaults, AFailureAtAnyCallLosesNothingAndLeavesNoTemporaryFile) {
                 EXPECT_TRUE(dir.ReadFile("f.txt") == source_) << "the source changed";
                 continue;
             }
-            ASSERT_EQ(r, CryptFileResult::KeptAside);
-            // The source is gone or partly wiped: the checked copy is what holds the data, under the told name.
-            std::vector<std::string> kept;
-            for (const std::string& n : names)
-                if (n != "f.txt") kept.push_back(n);
+            // The name holds the checked copy; the original, perhaps partly wiped,
+            // is kept under the private name the message gives.
+            ASSERT_EQ(r, CryptFileResult::OriginalKept);
+            EXPECT_TRUE(HoldsNewForm("f.txt"));
+            const std::vector<std::string> kept = Others(names);
             ASSERT_EQ(kept.size(), 1u);
-            EXPECT_TRUE(HoldsNewForm(kept[0]));
+            EXPECT_TRUE(Private(kept[0])) << kept[0];
             EXPECT_NE(ui.messages.back().find(kept[0]), std::string::npos) << ui.messages.back();
-            if (std::find(names.begin(), names.end(), "f.txt") != names.end() && GetParam().wipe == 1) {
-                EXPECT_TRUE(dir.ReadFile("f.txt") == source_) << "an unwiped source changed";
+            if (GetParam().wipe == 1) {
+                EXPECT_TRUE(dir.ReadFile(kept[0]) == source_) << "an unwiped original changed";
             }
         }
     }
     EXPECT_GT(fired, 10);
+}
+
+// What a kill just before each call would leave: the folder as it is then.
+struct Moment {
+    std::string call;
+    std::optional<std::string> named;  // f.txt's bytes, none while the name is free
+    std::vector<std::pair<std::string, std::string>> others;
+};
+
+TEST_P(CryptFaults, AStopAtAnyMomentLeavesTheNameHoldingOneWholeVersion) {
+    // With the swap of names, and on a file system that has none (the copy then
+    // renamed in after the original stepped aside).
+    for (const bool swaps : {true, false}) {
+        SCOPED_TRACE(swaps ? "swap" : "no swap");
+        Prepare();
+        if (!swaps) dos->Faults().FailNth(DosCall::Rename, 1, EINVAL);  // the swap, the first rename
+        std::vector<Moment> moments;
+        dos->Faults().Watch([&](DosCall c) {
+            Moment m{NameOf(c), std::nullopt, {}};
+            for (const std::string& n : Names()) {
+                if (n == "f.txt") m.named = dir.ReadFile(n);
+                else m.others.emplace_back(n, dir.ReadFile(n));
+            }
+            moments.push_back(std::move(m));
+        });
+        ASSERT_EQ(Run(), CryptFileResult::Done);
+        dos->Faults().Reset();
+        EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+        EXPECT_TRUE(HoldsNewForm("f.txt"));
+        ASSERT_GT(moments.size(), 10u);
+        bool sawNew = false;
+        for (size_t i = 0; i < moments.size(); ++i) {
+            const Moment& m = moments[i];
+            SCOPED_TRACE(testing::Message() << "before call " << i << " (" << m.call << ")");
+            for (const auto& [n, bytes] : m.others) EXPECT_TRUE(Private(n)) << n;
+            if (m.named) {
+                const bool old = *m.named == source_;
+                const bool now = !old && IsNewForm(*m.named);
+                EXPECT_TRUE(old || now) << "the name holds neither version whole";
+                EXPECT_FALSE(old && sawNew) << "the name went back to the old version";
+                sawNew = sawNew || now;
+                continue;
+            }
+            // Only without a swap is the name ever free, and then both versions are whole beside it.
+            EXPECT_FALSE(swaps) << "the name stood free";
+            bool original = false, copy = false;
+            for (const auto& [n, bytes] : m.others) {
+                original = original || (n.starts_with("$WO") && bytes == source_);
+                copy = copy || (n.starts_with("$WC") && IsNewForm(bytes));
+            }
+            EXPECT_TRUE(original && copy);
+        }
+        EXPECT_TRUE(sawNew);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Crypt, CryptFaults,

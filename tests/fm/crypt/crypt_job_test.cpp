@@ -105,9 +105,12 @@ TEST_F(CryptJobTest, TheWipeMethodIsPassedOn) {
     auto job = Job(1, 3, 1);
     ASSERT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
     EXPECT_EQ(eraser->Method(), WipeMethod::Dod);
-    EXPECT_EQ(eraser->calls, std::vector<std::string>{"C:\\F.TXT"});
+    // The original is wiped under the private name it was set aside to.
+    const auto setAside = [this] { return eraser->calls.size() == 1 && eraser->calls[0].starts_with("C:\\$WO"); };
+    EXPECT_TRUE(setAside()) << testing::PrintToString(eraser->calls);
     ASSERT_EQ(Job(1, 2, 1)->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
-    EXPECT_EQ(eraser->calls, std::vector<std::string>{"C:\\F.TXT"});
+    EXPECT_TRUE(setAside()) << testing::PrintToString(eraser->calls);
+    EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
 }
 
 mode_t ModeOf(const std::filesystem::path& p) {
@@ -346,39 +349,62 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
     }
 }
 
-TEST_F(CryptJobTest, AFailedEraseKeepsTheCheckedCopyAside) {
+TEST_F(CryptJobTest, AFailedEraseLeavesTheCopyNamedAndTheOriginalAsideUnderAToldName) {
     dir.WriteFile("f.txt", "plain words");
     auto job = Job();
     eraser->fail = true;
-    EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
+    EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::OriginalKept);
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1], "f.txt");
-    EXPECT_TRUE(names[0].starts_with("$WC") && names[0].ends_with(".$_$"));
-    EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\" + names[0]));
+    EXPECT_TRUE(names[0].starts_with("$WO") && names[0].ends_with(".$_$")) << names[0];
+    EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\F.TXT"));
+    EXPECT_EQ(dir.ReadFile(names[0]), "plain words");
+    ASSERT_EQ(eraser->calls.size(), 1u);
+    EXPECT_EQ(eraser->calls[0], "C:\\" + names[0]) << "the original is erased under its private name";
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Unable to remove|C:\\F.TXT|The new copy is kept as " + names[0]);
+    EXPECT_EQ(ui.messages[0], "Unable to erase the original of|C:\\F.TXT|It is kept as " + names[0]);
 }
 
-TEST_F(CryptJobTest, ANameThatReappearsKeepsTheNewCopyAside) {
+TEST_F(CryptJobTest, AFileReplacedWhileItWasReadIsNotTakenForTheSource) {
     dir.WriteFile("f.txt", "plain words");
-    struct Recreating : test::RecordingEraser {
-        using RecordingEraser::RecordingEraser;
-        test::TempDir* dir = nullptr;
-        DeleteOutcome DeleteFile(std::string_view p) override {
-            const DeleteOutcome o = RecordingEraser::DeleteFile(p);
-            dir->WriteFile("f.txt", "someone else's");
-            return o;
-        }
-    } recreating(*dos, ui);
-    recreating.dir = &dir;
-    CryptJob job(*dos, ui, recreating, 1, false);
-    EXPECT_EQ(job.EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
+    // Someone else's file under the name by the time the copy is to take it.
+    auto job = Job();
+    dos->Faults().Watch([this, done = false](DosCall c) mutable {
+        if (c != DosCall::SetAttr || done) return;
+        done = true;
+        std::filesystem::remove(dir.path() + "/f.txt");
+        dir.WriteFile("f.txt", "someone else's");
+    });
+    EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
+    dos->Faults().Reset();
+    EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
     EXPECT_EQ(dir.ReadFile("f.txt"), "someone else's");
-    ASSERT_EQ(Names().size(), 2u);
-    EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\" + Names()[0]));
+    EXPECT_TRUE(eraser->calls.empty());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].starts_with("Unable to give the new copy the name|C:\\F.TXT|"));
+    EXPECT_EQ(ui.messages[0], "Unable to give the new copy the name|C:\\F.TXT|File left unchanged.");
+}
+
+TEST_F(CryptJobTest, WithoutSwapsANameTakenMeanwhileKeepsBothVersionsUnderToldNames) {
+    dir.WriteFile("f.txt", "plain words");
+    auto job = Job();
+    // No swap on this file system; the name is taken between the original stepping aside and the copy coming in.
+    dos->Faults().FailNth(DosCall::Rename, 1, EINVAL);
+    dos->Faults().Watch([this, renames = 0](DosCall c) mutable {
+        if (c == DosCall::Rename && ++renames == 3) dir.WriteFile("f.txt", "someone else's");
+    });
+    EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
+    dos->Faults().Reset();
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(dir.ReadFile("f.txt"), "someone else's");
+    EXPECT_TRUE(names[0].starts_with("$WC"));
+    EXPECT_TRUE(IsEncryptedFile(*dos, "C:\\" + names[0]));
+    EXPECT_TRUE(names[1].starts_with("$WO"));
+    EXPECT_EQ(dir.ReadFile(names[1]), "plain words");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Unable to give the new copy the name|C:\\F.TXT|New copy: " + names[0] +
+                                  "  original: " + names[1]);
 }
 
 TEST_F(CryptJobTest, ALongHostNameShownAsAnAliasKeepsItsRealName) {

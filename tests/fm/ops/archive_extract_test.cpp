@@ -206,13 +206,6 @@ TEST(ArchiveExtract, AMemberIsUnpackedPrivatelyForTheViewerAndRemovedAfter) {
         UnpackedLineSource text(member);
         EXPECT_EQ(text.Size(nullptr), readme->size);
     }
-    // An ARJ member cannot be unpacked here: said so, nothing made.
-    std::filesystem::copy_file(TestDataDir() + "/archive/basic.arj", f.tmp / "src/basic.arj");
-    f.Show("BASIC.ARJ");
-    ASSERT_GT(f.left.Count(), 0);
-    UnpackedMember none;
-    EXPECT_EQ(UnpackPanelMember(f.ctx, f.left.entries[0], none),
-              "Members of this archive type|can be viewed once they|are extracted with Copy.");
     EXPECT_TRUE(f.Names("run/wyn").empty());
 }
 

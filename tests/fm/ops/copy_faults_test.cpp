@@ -3,6 +3,7 @@
 // one) or complete, no temporary file stays, and a failure is reported.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -46,12 +47,14 @@ private:
 const std::string kNew(300 * 1024, 'n');  // more than one buffer of the fallback loop
 const std::string kOld = "old contents";
 
-enum class Op { Copy, Overwrite, Move, MoveOver, MoveAcross };
+// OverwriteShared: the old target has a second name elsewhere, so it is written in place.
+enum class Op { Copy, Overwrite, OverwriteShared, Move, MoveOver, MoveAcross };
 
 const char* NameOf(Op op) {
     switch (op) {
         case Op::Copy: return "copy";
         case Op::Overwrite: return "overwrite";
+        case Op::OverwriteShared: return "overwrite a file with two names";
         case Op::Move: return "move";
         case Op::MoveOver: return "move over";
         case Op::MoveAcross: return "move across";
@@ -66,6 +69,7 @@ struct Outcome {
     std::vector<std::string> messages;
     std::string targetDescription;
     std::string sourceDescription;
+    std::string otherName;  // the old target's second name (OverwriteShared)
 };
 
 // Runs one operation, with a planned failure when `call` is given.
@@ -85,9 +89,13 @@ Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {
     OpContext ctx{dos, f.config, f.session, f.left, f.right, f.abortRequested, f.ui};
     f.tmp.WriteFile("src/a.txt", kNew);
     EXPECT_EQ(SetDescription(dos, "C:\\SRC\\A.TXT", "the file"), kDosOk);
-    if (op == Op::Overwrite || op == Op::MoveOver) {
+    if (op == Op::Overwrite || op == Op::OverwriteShared || op == Op::MoveOver) {
         f.tmp.WriteFile("dst/a.txt", kOld);
         f.ui.answers = {OpAnswer::Yes};
+    }
+    if (op == Op::OverwriteShared) {
+        f.tmp.MakeDir("other");
+        EXPECT_EQ(link((f.tmp / "dst/a.txt").c_str(), (f.tmp / "other/b.txt").c_str()), 0);
     }
     {
         ReadOptions o;
@@ -97,7 +105,7 @@ Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {
     f.dialogs.destination = dstDir;
     dos.Faults().Reset();
     if (call) dos.Faults().FailNth(*call, nth, err != 0 ? err : *call == DosCall::Write ? ENOSPC : EIO);
-    if (op == Op::Copy || op == Op::Overwrite)
+    if (op == Op::Copy || op == Op::Overwrite || op == Op::OverwriteShared)
         CopyFiles(ctx, f.dialogs);
     else
         RenameMoveFiles(ctx, f.dialogs);
@@ -117,6 +125,7 @@ Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {
     out.messages = f.ui.messages;
     out.targetDescription = GetDescription(dos, dstDir + (dstDir.back() == '\\' ? "" : "\\") + "A.TXT");
     out.sourceDescription = GetDescription(dos, "C:\\SRC\\A.TXT");
+    if (op == Op::OverwriteShared) out.otherName = f.tmp.ReadFile("other/b.txt");
     return out;
 }
 
@@ -124,11 +133,11 @@ TEST(CopyFaults, NoFailureAnywhereLosesOrCutsAFile) {
     OtherFileSystemDir shm;
     test::TempDir probe;
     const std::string otherFs = shm.PathIfOther(probe.path());
-    for (Op op : {Op::Copy, Op::Overwrite, Op::Move, Op::MoveOver, Op::MoveAcross}) {
+    for (Op op : {Op::Copy, Op::Overwrite, Op::OverwriteShared, Op::Move, Op::MoveOver, Op::MoveAcross}) {
         if (op == Op::MoveAcross && otherFs.empty()) continue;  // no second file system here
         int counts[kDosCallKinds] = {};
         const Outcome clean = RunOp(op, otherFs, {}, 0, counts);
-        const bool move = op != Op::Copy && op != Op::Overwrite;
+        const bool move = op != Op::Copy && op != Op::Overwrite && op != Op::OverwriteShared;
         ASSERT_TRUE(clean.messages.empty()) << NameOf(op);
         ASSERT_EQ(clean.target, kNew) << NameOf(op);
         EXPECT_EQ(clean.targetDescription, "the file") << NameOf(op);
@@ -152,8 +161,12 @@ TEST(CopyFaults, NoFailureAnywhereLosesOrCutsAFile) {
                     EXPECT_EQ(o.source, kNew) << where;
                 }
                 // A target is old, absent or whole: never cut.
-                const bool oldTarget = op == Op::Overwrite || op == Op::MoveOver;
+                const bool oldTarget = op == Op::Overwrite || op == Op::OverwriteShared || op == Op::MoveOver;
                 EXPECT_TRUE(o.target == kNew || o.target == (oldTarget ? kOld : "")) << where << ": " << o.target.size();
+                // Both names of a shared target show one whole version.
+                if (op == Op::OverwriteShared) {
+                    EXPECT_EQ(o.otherName, o.target) << where;
+                }
                 for (const std::string& name : o.targetFolder)
                     EXPECT_TRUE(name == "a.txt" || name == "DESCRIPT.ION" || name == "descript.ion") << where << ": " << name;
                 // A file that did not get there was reported.

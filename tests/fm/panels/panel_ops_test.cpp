@@ -182,6 +182,28 @@ TEST_F(PanelOps, ScrolledPositionsComeBack) {
     EXPECT_EQ(left.cursor, cursor);
 }
 
+TEST_F(PanelOps, EscWhileAnArchiveIsReadLeavesTheFilePanel) {
+    if (std::system("command -v tar >/dev/null 2>&1") != 0) GTEST_SKIP() << "tar is not installed";
+    ASSERT_EQ(std::system(("cd '" + tmp.path() + "/c/WORK' && tar czf big.tgz notes.txt").c_str()), 0);
+    ReadPanel(*dos, right, config);
+    std::swap(left, right);
+    ASSERT_TRUE(LocateEntry(left, "big.tgz"));
+    PanelContext ctx = Context();
+    int asked = 0;
+    ctx.listingWatch = [&](uint64_t, uint64_t) { return ++asked > 0; };
+    const PanelChange stopped = EnterDirectory(ctx, left, right);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(left.mode, kPanelFiles);
+    EXPECT_EQ(left.path, "C:\\WORK\\");
+    EXPECT_EQ(CursorName(left), "big.tgz");
+    EXPECT_TRUE(stopped.message.empty());
+    // The stopped reading was not kept: entering again lists the archive.
+    ctx.listingWatch = {};
+    EnterDirectory(ctx, left, right);
+    EXPECT_EQ(left.mode, kPanelArchive);
+    EXPECT_EQ(NamesOf(left), (Names{"notes.txt"}));
+}
+
 TEST_F(PanelOps, DirectoriesUpDownAndRoot) {
     PanelContext ctx = Context();
     ASSERT_TRUE(LocateEntry(left, "util"));

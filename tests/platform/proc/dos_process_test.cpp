@@ -197,6 +197,19 @@ TEST_F(Translate, DosArchiverNamesRunTheAdapter) {
     for (const Case& c : cases) EXPECT_EQ(TranslateCommand(*dos, c.dos, bin), c.host) << c.dos;
 }
 
+TEST_F(Translate, CommandWordsForARunWithoutAShell) {
+    const std::string bin = tmp / "bin";
+    tmp.WriteFile("bin/wynarc", "#!/bin/sh\n");
+    chmod((tmp / "bin/wynarc").c_str(), 0755);
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(CommandWords(*dos, "arj e", bin), (Words{"arj", "e"}));
+    EXPECT_EQ(CommandWords(*dos, " PKUNPAK  -o ", bin), (Words{bin + "/wynarc", "pkunpak", "-o"}));
+    EXPECT_EQ(CommandWords(*dos, "unzip -d C:\\DOC", bin), (Words{"unzip", "-d", tmp.path() + "/c/doc"}));
+    // What only a shell could carry out is not run without one.
+    for (const char* shellOnly : {"", "  ", "arj e; rm x", "arj e > log", "arj e $HOME", "a|b", "x `y`"})
+        EXPECT_FALSE(CommandWords(*dos, shellOnly, bin)) << shellOnly;
+}
+
 TEST_F(Translate, RunsDosProgramsInTheCurrentDirectory) {
     tmp.WriteFile("c/doc/note.txt", "hi");
     Environment env({"PATH=/usr/bin:/bin"});

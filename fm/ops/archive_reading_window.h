@@ -1,0 +1,40 @@
+// The notice shown while an archive is read whole to be listed (a large
+// compressed tar takes seconds): it appears only once the reading has taken more
+// than a moment, so quick listings never flash it, shows how much has been read,
+// and Esc stops the reading.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fm/archive/host_archive_reader.h"
+#include "fm/ops/op_ui.h"
+#include "kit/window.h"
+
+namespace wyn {
+
+class ArchiveReadingWindow {
+public:
+    // name: the archive as the panel shows it.
+    ArchiveReadingWindow(OpUi& ui, std::string name) : ui_(ui), name_(std::move(name)) {}
+    ArchiveReadingWindow(const ArchiveReadingWindow&) = delete;
+    ArchiveReadingWindow& operator=(const ArchiveReadingWindow&) = delete;
+
+    // The watch for the reader; it refers to this window, which must outlive the reading.
+    ArchiveReadWatch Watch();
+    // Takes the notice off the screen (before the panels are drawn again).
+    void Close() { window_.reset(); }
+    bool Stopped() const { return stopped_; }
+
+private:
+    bool Report(uint64_t done, uint64_t total);
+
+    OpUi& ui_;
+    std::string name_;
+    int dueTicks_ = 0;
+    int shownPercent_ = -1;
+    bool stopped_ = false;
+    std::optional<Window> window_;
+};
+
+}  // namespace wyn

@@ -1,0 +1,336 @@
+#include "platform/dos/dos_replace_content.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_cache.h"
+#include "platform/dos/drive_map.h"
+
+namespace wyn {
+
+namespace {
+
+int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
+
+std::string ParentOf(const std::string& host) { return HostParent(host); }
+std::string BaseOf(const std::string& host) { return HostBaseName(host); }
+
+// One change to a directory's entries, put into the DOS layer's name table in
+// place (marked before, noted after it happened), so a large directory is not
+// listed again for every file written into it.
+void NoteChange(const Dos& dos, const DosDirMark& mark, std::string_view removed, std::string_view added) {
+    dos.NameCache().Changed(mark, removed, added);
+}
+
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        // Read, not set and reset: another thread may be creating a file meanwhile.
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        return static_cast<mode_t>(022);
+    }();
+    return mask;
+}
+
+constexpr mode_t kTemporaryMode = 0600;
+
+// A fresh temporary name in dir, created exclusively, mode 0600, and locked for
+// as long as the descriptor is open: a sweep never takes a file being written.
+int CreateTemporary(const Dos& dos, const std::string& dir, char kind, std::string& path) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof name, "~W%c%05X.TMP", kind,
+                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
+        path = JoinHostPath(dir, name);
+        const DosDirMark mark = DosDirCache::Mark(dir);
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kTemporaryMode);
+        if (fd >= 0) {
+            NoteChange(dos, mark, {}, name);
+            (void)flock(fd, LOCK_EX | LOCK_NB);  // only a marker for sweeps; a file system without locks has none
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Content that waits unseen for an in-place write: an unnamed file in dir
+// (gone by itself if we are killed), else a named one unlinked at once.
+int CreateScratch(const std::string& dir) {
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kTemporaryMode);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string tmpl = JoinHostPath(dir, "wynXXXXXX");
+    fd = mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(tmpl.c_str());
+    return fd;
+}
+
+// Copies every extended attribute the old file has that the new one can take
+// (security and system names may be refused; they are not ours to force).
+void CopyExtendedAttributes(const std::string& fromHost, int toFd) {
+    const ssize_t listSize = llistxattr(fromHost.c_str(), nullptr, 0);
+    if (listSize <= 0) return;
+    std::vector<char> names(static_cast<size_t>(listSize));
+    const ssize_t got = llistxattr(fromHost.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        const ssize_t vs = lgetxattr(fromHost.c_str(), name.c_str(), nullptr, 0);
+        if (vs < 0) continue;
+        std::vector<char> value(static_cast<size_t>(vs));
+        const ssize_t vg = lgetxattr(fromHost.c_str(), name.c_str(), value.data(), value.size());
+        if (vg < 0) continue;
+        (void)fsetxattr(toFd, name.c_str(), value.data(), static_cast<size_t>(vg), 0);
+    }
+}
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);  // best effort: the file itself is already on the disk
+    close(fd);
+}
+
+// Gives `to` the name `from` has, never over something: kDosFileExists when
+// the name was taken meanwhile. Where the file system cannot say "only if
+// free", a hard link does; where it has no links, a look just before.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
+    if (errno == EEXIST) return kDosFileExists;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosCodeFromErrno(errno);
+    if (link(from.c_str(), to.c_str()) == 0) {
+        (void)unlink(from.c_str());  // the content already has its name; a leftover is ours and swept
+        return kDosOk;
+    }
+    if (errno == EEXIST) return kDosFileExists;
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) return kDosFileExists;
+    if (rename(from.c_str(), to.c_str()) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+// Copies the scratch file's n bytes to the start of fd.
+int CopyScratchTo(int scratch, int fd, uint64_t n) {
+    loff_t in = 0, out = 0;
+    while (static_cast<uint64_t>(in) < n) {
+        const ssize_t got = copy_file_range(scratch, &in, fd, &out, static_cast<size_t>(n - static_cast<uint64_t>(in)), 0);
+        if (got > 0) continue;
+        if (got == 0) return kDosReadPastEnd;  // the scratch file came up short
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return DosCodeFromErrno(errno);
+        std::vector<char> buf(1u << 20);
+        while (static_cast<uint64_t>(in) < n) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size(), n - static_cast<uint64_t>(in)));
+            const ssize_t r = pread(scratch, buf.data(), want, in);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return r < 0 ? DosCodeFromErrno(errno) : kDosReadPastEnd;
+            for (ssize_t done = 0; done < r;) {
+                const ssize_t w = pwrite(fd, buf.data() + done, static_cast<size_t>(r - done), out);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) return w < 0 ? DosCodeFromErrno(errno) : kDosDiskWriteError;
+                done += w;
+                out += w;
+            }
+            in += r;
+        }
+    }
+    return kDosOk;
+}
+
+}  // namespace
+
+bool IsOwnTemporaryName(std::string_view name) {
+    if (name.size() != 12 || name[0] != '~' || name[1] != 'W' || name[2] < 'A' || name[2] > 'Z') return false;
+    for (size_t i = 3; i < 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(static_cast<unsigned char>(name[i])))
+            return false;
+    return name.substr(8) == ".TMP";
+}
+
+int SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since) {
+    const int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return 0;
+    DIR* d = fdopendir(dfd);
+    if (!d) {
+        close(dfd);
+        return 0;
+    }
+    const uid_t me = geteuid();
+    const auto older = [&since](const struct timespec& t) {
+        return t.tv_sec < since.tv_sec || (t.tv_sec == since.tv_sec && t.tv_nsec < since.tv_nsec);
+    };
+    int removed = 0;
+    while (const dirent* e = readdir(d)) {
+        if (!IsOwnTemporaryName(e->d_name)) continue;
+        struct stat st {};
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != me || (st.st_mode & 07777) != kTemporaryMode ||
+            !older(st.st_ctim))
+            continue;
+        // A writer holds its lock till it closes: a file still being written is never taken.
+        UniqueFd f(openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat fst {};
+        if (!f.Valid() || fstat(f.Get(), &fst) != 0 || fst.st_dev != st.st_dev || fst.st_ino != st.st_ino) continue;
+        if (flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (unlinkat(dfd, e->d_name, 0) == 0) ++removed;
+    }
+    closedir(d);
+    if (removed > 0) dos.NameCache().Forget(hostDir);  // names the DOS layer did not remove itself
+    return removed;
+}
+
+int ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew) {
+    Discard();
+    host_ = hostPath;
+    inPlace_ = false;
+    const std::string dir = ParentOf(hostPath);
+    struct stat link {};
+    if (lstat(hostPath.c_str(), &link) == 0) {
+        if (onlyNew) return kDosFileExists;
+        struct stat st {};
+        if (stat(hostPath.c_str(), &st) != 0) return DosCodeFromErrno(errno);  // a dangling link is not written through
+        if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+        old_ = st;
+        inPlace_ = S_ISLNK(link.st_mode) || st.st_nlink > 1;
+    } else if (errno != ENOENT) {
+        return DosCodeFromErrno(errno);
+    }
+    if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
+    if (!inPlace_) {
+        fd_ = UniqueFd(CreateTemporary(dos_, dir, 'C', temp_));
+        if (!fd_.Valid()) {
+            const int err = errno;
+            temp_.clear();
+            // A directory that takes no new files can still have its file rewritten.
+            if (!old_ || (err != EACCES && err != EPERM && err != EROFS)) return DosCodeFromErrno(err);
+            inPlace_ = true;
+        } else if (old_) {
+            // Replacing the file must not hand it to another owner or group.
+            struct stat now {};
+            if ((fchown(fd_.Get(), old_->st_uid, old_->st_gid) != 0 &&
+                 (fstat(fd_.Get(), &now) != 0 || now.st_uid != old_->st_uid || now.st_gid != old_->st_gid))) {
+                RemoveTemporary();
+                inPlace_ = true;
+            } else {
+                CopyExtendedAttributes(hostPath, fd_.Get());
+            }
+        }
+    }
+    if (inPlace_) {
+        // Only the writer may open the file for writing: a read-only one is refused before anything.
+        if (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0) return DosCodeFromErrno(errno);
+        fd_ = UniqueFd(CreateScratch(dir));
+        if (!fd_.Valid()) fd_ = UniqueFd(CreateScratch(spoolDir.empty() ? "/tmp" : spoolDir));
+        if (!fd_.Valid()) return DosCodeFromErrno(errno);
+    }
+    return kDosOk;
+}
+
+int ContentReplacement::Write(const void* data, size_t n) {
+    if (!fd_.Valid()) return kDosInvalidHandle;
+    if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
+    if (const int err = WriteAll(fd_.Get(), data, n); err != 0) return DosCodeFromErrno(err);
+    return kDosOk;
+}
+
+int ContentReplacement::Commit(const Finishing& how) {
+    if (!fd_.Valid()) return kDosInvalidHandle;
+    const int rc = inPlace_ ? CommitInPlace(how) : CommitBeside(how);
+    Discard();  // whatever is left of ours
+    return rc;
+}
+
+int ContentReplacement::CommitBeside(const Finishing& how) {
+    if (const int e = Fault(dos_, DosCall::SetAttr)) return DosCodeFromErrno(e);
+    const mode_t mode = old_ ? old_->st_mode & 07777 : how.newMode & 0777 & ~ProcessUmask();
+    if (fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
+    if (how.touch)
+        if (const int rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
+    if (how.durable) {
+        if (const int e = Fault(dos_, DosCall::Flush)) return DosCodeFromErrno(e);
+        if (fdatasync(fd_.Get()) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
+    }
+    int closeErr = Fault(dos_, DosCall::Close);
+    if (const int err = fd_.Reset(); err != 0 && closeErr == 0) closeErr = err;
+    if (closeErr != 0) return DosCodeFromErrno(closeErr);
+    if (const int e = Fault(dos_, DosCall::Rename)) return DosCodeFromErrno(e);
+    const std::string dir = ParentOf(host_);
+    const DosDirMark mark = DosDirCache::Mark(dir);
+    int rc = kDosOk;
+    if (old_) rc = rename(temp_.c_str(), host_.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+    else rc = RenameNoReplace(temp_, host_);
+    if (rc != kDosOk) return rc;
+    NoteChange(dos_, mark, BaseOf(temp_), BaseOf(host_));
+    temp_.clear();
+    if (how.durable) SyncDirectory(dir);
+    return kDosOk;
+}
+
+int ContentReplacement::CommitInPlace(const Finishing& how) {
+    struct stat scratch {};
+    if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
+    const uint64_t size = static_cast<uint64_t>(scratch.st_size);
+    if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
+    UniqueFd f(open(host_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!f.Valid()) return DosCodeFromErrno(errno);
+    // Still the very file we looked at, not one put under its name meanwhile.
+    struct stat now {};
+    if (fstat(f.Get(), &now) != 0) return DosCodeFromErrno(errno);
+    if (now.st_dev != old_->st_dev || now.st_ino != old_->st_ino || !S_ISREG(now.st_mode)) return kDosAccessDenied;
+    // Claiming the room first means a full disk is found before the old content is touched.
+    const off_t oldSize = now.st_size;
+    if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
+    if (static_cast<off_t>(size) > oldSize) {
+        const int err = posix_fallocate(f.Get(), 0, static_cast<off_t>(size));
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+            // A claim that got part of the way only ever added bytes past the old end.
+            if (ftruncate(f.Get(), oldSize) != 0) return kDosDiskWriteError;
+            return DosCodeFromErrno(err);
+        }
+    }
+    int rc = CopyScratchTo(fd_.Get(), f.Get(), size);
+    if (rc == kDosOk && ftruncate(f.Get(), static_cast<off_t>(size)) != 0) rc = DosCodeFromErrno(errno);
+    if (rc == kDosOk && how.touch) rc = how.touch(f.Get());
+    if (rc == kDosOk) {
+        if (const int e = Fault(dos_, DosCall::Flush)) rc = DosCodeFromErrno(e);
+        else if (fdatasync(f.Get()) != 0 && errno != EINVAL) rc = DosCodeFromErrno(errno);
+    }
+    int closeErr = Fault(dos_, DosCall::Close);
+    if (const int err = f.Reset(); err != 0 && closeErr == 0) closeErr = err;
+    return rc != kDosOk ? rc : closeErr != 0 ? DosCodeFromErrno(closeErr) : kDosOk;
+}
+
+void ContentReplacement::RemoveTemporary() {
+    fd_.Reset();
+    if (temp_.empty()) return;
+    const std::string dir = ParentOf(temp_);
+    const DosDirMark mark = DosDirCache::Mark(dir);
+    if (unlink(temp_.c_str()) == 0) NoteChange(dos_, mark, BaseOf(temp_), {});
+    temp_.clear();
+}
+
+void ContentReplacement::Discard() {
+    RemoveTemporary();
+    old_.reset();
+    inPlace_ = false;
+}
+
+}  // namespace wyn

@@ -1,0 +1,97 @@
+// Giving a file its whole new content - a copy's target, an editor save, a
+// printout to a file, a configuration file - so that nothing but the content
+// changes and nothing is lost on the way:
+//
+// - A name that holds nothing yet gets a file written under a private
+//   temporary name beside it ("~W?xxxxx.TMP", 0600 while written, locked by
+//   the writer), which takes the real name only when complete and never over
+//   something that appeared meanwhile. A program killed half-way leaves at
+//   worst such a temporary file, never half a file under the real name.
+// - An existing file keeps its owner, group, permission bits and extended
+//   attributes (the DOS attributes and access lists among them): the new
+//   content is written beside it as above, given all of those, and renamed
+//   over it in one step, so a failure at any point leaves the old content.
+// - A file that other names share (a symbolic link to it, or hard links), or
+//   one whose owner a new file could not keep, or one in a directory that
+//   takes no new files, is written in place through its own name, so it keeps
+//   its inode and every name sees the new content. The content is complete in
+//   an unseen scratch file first and the room for it is claimed before the
+//   first byte of the old content is overwritten, so a full disk, a failed
+//   read or an abort leaves the old content.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/fd_io.h"
+
+namespace wyn {
+
+class Dos;
+
+// Whether a host name is one of the temporary names this service writes under.
+bool IsOwnTemporaryName(std::string_view hostName);
+
+// Removes this program's own temporary files that a killed run left in a
+// host directory: names of that pattern, regular files with one name, mode
+// 0600, owned by this user, no longer locked by a writer and last changed
+// before `since`. Anything else is left alone. Returns how many went.
+int SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since);
+
+class ContentReplacement {
+public:
+    explicit ContentReplacement(const Dos& dos) : dos_(dos) {}
+    ~ContentReplacement() { Discard(); }
+    ContentReplacement(const ContentReplacement&) = delete;
+    ContentReplacement& operator=(const ContentReplacement&) = delete;
+
+    // Prepares new content for the file at hostPath (it may not exist yet; a
+    // symbolic link is written through). spoolDir: where the content waits when
+    // it must be written in place and the file's own directory takes no
+    // scratch file ("" for the system's). Returns a DOS code: a directory or
+    // anything but a regular file is never replaced (access denied). onlyNew:
+    // the name must be free (kDosFileExists when it is not, now or at Commit).
+    [[nodiscard]] int Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false);
+    // Where the new content goes, from its start (a plain write descriptor).
+    int Fd() const { return fd_.Get(); }
+    [[nodiscard]] int Write(const void* data, size_t n);
+    // Whether there was a file to replace, and its status when there was.
+    bool Replaces() const { return old_.has_value(); }
+    const struct stat* Old() const { return old_ ? &*old_ : nullptr; }
+    // Whether the old file is written through its name (it keeps its inode).
+    bool InPlace() const { return inPlace_; }
+
+    struct Finishing {
+        // Permission bits for a file that did not exist (the umask is applied).
+        mode_t newMode = 0666;
+        // Last touches on the descriptor of the file that will hold the name
+        // (times, DOS attributes), after its permission bits are set. A DOS code.
+        std::function<int(int fd)> touch;
+        // On the disk, file and directory, before Commit returns.
+        bool durable = false;
+    };
+    // The content is complete: it takes the name. A DOS code; on failure the
+    // old file (or the empty name) is as it was and nothing of ours is left.
+    [[nodiscard]] int Commit(const Finishing& how);
+    // Gives up: what was written goes, the old file stays as it was.
+    void Discard();
+    bool IsOpen() const { return fd_.Valid(); }
+
+private:
+    int CommitBeside(const Finishing& how);
+    int CommitInPlace(const Finishing& how);
+    void RemoveTemporary();
+
+    const Dos& dos_;
+    std::string host_;             // the file's host path
+    std::optional<struct stat> old_;
+    bool inPlace_ = false;
+    UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
+    std::string temp_;             // host path of our temporary file while it exists
+};
+
+}  // namespace wyn

@@ -1,0 +1,120 @@
+#include "platform/proc/private_temp_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/proc/session_file.h"
+
+namespace wyn {
+namespace {
+
+// Deeper than any archiver writes: a folder nested further is left rather than
+// walked without end.
+constexpr int kMostLevels = 64;
+
+// Empties the folder open as dirFd: files and links are unlinked, folders emptied
+// through descriptors opened without following links, then removed.
+void EmptyFolder(int dirFd, int level) {
+    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* d = fdopendir(listFd);
+    if (!d) {
+        close(listFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    closedir(d);
+    for (const std::string& n : names) {
+        if (unlinkat(dirFd, n.c_str(), 0) == 0) continue;
+        if (errno != EISDIR && errno != EPERM) continue;
+        if (level < kMostLevels) {
+            const int sub = openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                EmptyFolder(sub, level + 1);
+                close(sub);
+            }
+        }
+        unlinkat(dirFd, n.c_str(), AT_REMOVEDIR);
+    }
+}
+
+}  // namespace
+
+PrivateTempDir::~PrivateTempDir() { Remove(); }
+
+int PrivateTempDir::Create(const Environment& env) {
+    Remove();
+    std::string dir;
+    {
+        UniqueFd parent;  // only its checks are wanted
+        if (const int rc = OpenSessionDirectory(env, parent, &dir); rc != kDosOk) return rc;
+    }
+    // mkdtemp makes the folder new and open to its owner only.
+    std::string name = dir + "/unpack-XXXXXX";
+    if (!mkdtemp(name.data())) return DosCodeFromErrno(errno);
+    UniqueFd fd(open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) {
+        const int err = errno;
+        rmdir(name.c_str());
+        return DosCodeFromErrno(err);
+    }
+    path_ = name;
+    dirFd_ = std::move(fd);
+    return kDosOk;
+}
+
+int PrivateTempDir::OpenRegularFile(std::string_view relativePath, UniqueFd& out) const {
+    out.Reset();
+    if (!dirFd_.Valid() || relativePath.empty() || relativePath.front() == '/') return kDosFileNotFound;
+    UniqueFd level;
+    int at = dirFd_.Get();
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relativePath.find('/', start);
+        const std::string part(relativePath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (part.empty() || part == "." || part == "..") return kDosAccessDenied;
+        if (slash == std::string_view::npos) {
+            // O_NONBLOCK: a FIFO put there must not hold the open.
+            UniqueFd fd(openat(at, part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!fd.Valid()) {
+                if (errno == ENOENT) return kDosFileNotFound;
+                return errno == ELOOP ? kDosAccessDenied : DosCodeFromErrno(errno);
+            }
+            struct stat st {};
+            if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosAccessDenied;
+            const int flags = fcntl(fd.Get(), F_GETFL);
+            if (flags >= 0) fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+            out = std::move(fd);
+            return kDosOk;
+        }
+        UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.Valid()) {
+            if (errno == ENOENT) return kDosFileNotFound;
+            return errno == ELOOP || errno == ENOTDIR ? kDosAccessDenied : DosCodeFromErrno(errno);
+        }
+        level = std::move(next);
+        at = level.Get();
+        start = slash + 1;
+    }
+}
+
+void PrivateTempDir::Remove() {
+    if (!dirFd_.Valid()) return;
+    EmptyFolder(dirFd_.Get(), 0);
+    dirFd_.Reset();
+    rmdir(path_.c_str());
+    path_.clear();
+}
+
+}  // namespace wyn
