@@ -1,6 +1,7 @@
 // Times the bulk commands on a selection in a large directory, with the
-// program's 50 ms progress rate and no screen (the panel is read before the
-// clock starts, as it is on the screen before the key is pressed):
+// program's 50 ms progress rate and no screen (both panels, the source and the
+// destination, are read before the clock starts, as they are on the screen
+// before the key is pressed):
 //   delete DIR LIST        Delete (method None) of the files of DIR named in LIST
 //   move DIR LIST INTO     Rename/Move of them into the directory INTO
 //   copy DIR LIST INTO     Copy of them into INTO
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     }
     const int selected = FillPanel(dos, left, panelDir, pick);
     if (selected == 0) return 2;
+    // The other panel shows the destination, as it does on the screen when F5 or F6 is pressed.
+    if (mode != "delete") FillPanel(dos, right, "D:\\", {});
     if (!listed) {
         // The directory or file itself, highlighted rather than selected.
         for (size_t i = 0; i < left.entries.size(); ++i)

@@ -16,6 +16,9 @@
 # Usage: bench/bulk_bench.sh [disk-work-dir [tmpfs-dir]]
 #   (about 3 GiB on the disk, 1 GiB on the tmpfs; /dev/shm by default)
 # WYN_BULK_BENCH_ROWS picks rows (default "delete tree move copy crosstree bigfile scaling").
+# WYN_BULK_BENCH_SIZES: the scaling table's directory sizes (default "2000 20000 100000");
+# WYN_BULK_BENCH_TREE_MAX: the largest of them that also gets a Tree Deletion (default all:
+# on a loaded machine copying 100,000 files for every run of it takes a long time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-${TMPDIR:-/tmp}/wyn-bulk-bench}
@@ -191,16 +194,17 @@ if has bigfile; then
   done
 fi
 if has scaling; then
-  runs=3
+  runs=${WYN_BULK_BENCH_SCALING_RUNS:-3}
   echo
   printf "%-10s %16s %16s %16s %16s\n" "entries" "delete us/file" "tree del us/file" "move us/file" "copy us/file"
-  for n in 2000 20000 100000; do
+  for n in ${WYN_BULK_BENCH_SIZES:-2000 20000 100000}; do
     k=$(( n < 15000 ? n / 10 : 1500 ))
     read -r od _ < <(delete_pair "$n" "$k")
     read -r om _ < <(move_pair "$n" 100)
     oc=$(copy_one "$n" 100 "$n")
-    read -r ot _ < <(tree_pair "$n")
+    tree="-"
+    if (( n <= ${WYN_BULK_BENCH_TREE_MAX:-$n} )); then read -r ot _ < <(tree_pair "$n"); tree=$(per "$ot" "$n"); fi
     rm -rf "$work/flat$n" "$work/into$n"
-    printf "%-10s %16s %16s %16s %16s\n" "$n" "$(per "$od" "$k")" "$(per "$ot" "$n")" "$(per "$om" 100)" "$(per "$oc" 100)"
+    printf "%-10s %16s %16s %16s %16s\n" "$n" "$(per "$od" "$k")" "$tree" "$(per "$om" 100)" "$(per "$oc" 100)"
   done
 fi

@@ -48,7 +48,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         return;
     }
     DosDiskSpace space;
-    if (ctx.dos.DiskSpace((*dest)[0], space) == kDosOk && static_cast<uint64_t>(total) > space.freeBytes &&
+    if (ctx.dos.DiskSpaceAt(*dest, space) == kDosOk && static_cast<uint64_t>(total) > space.freeBytes &&
         !AskInsufficientSpace(ctx))
         return;
 

@@ -48,7 +48,7 @@ void Unselect(Panel& p, FileEntry& e) { p.Select(e, false); }
 // The estimate before several files are copied: each size rounded up to whole sectors.
 bool SpaceLooksShort(OpContext& ctx, const std::string& dest, const std::vector<FileEntry*>& files) {
     DosDiskSpace space;
-    if (dest.empty() || ctx.dos.DiskSpace(dest[0], space) != kDosOk) return false;
+    if (dest.empty() || ctx.dos.DiskSpaceAt(dest, space) != kDosOk) return false;
     const uint64_t sector = space.bytesPerSector ? space.bytesPerSector : 512;
     uint64_t need = 0;
     for (const FileEntry* e : files) {

@@ -142,8 +142,10 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
     const DosCopySource& src = run.source;
     p.target = target.path;
     if (SameFile(src, target)) {
-        // The same entry under another spelling is a change of case, which is a rename.
-        if (!src.symlink && SameEntry(src, target)) {
+        // The same entry under its own name, its alias or another drive's path
+        // is nothing to do; only other letters of its name are a rename.
+        if (SameEntry(src, target)) {
+            if (!RenamesOnlyTheCase(src, target)) return kCopySkipped;
             const std::string description = run.Description();
             if (const int rc = ctx.dos.Rename(src.path, target.path); rc != kDosOk) return rc;
             if (!description.empty()) IgnoreError(SetDescription(ctx.dos, target.path, description));  // same line

@@ -204,7 +204,7 @@ bool CanRunOnDirectory(const OpContext& ctx) {
 
 bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count) {
     DosDiskSpace space;
-    if (dest.empty() || ctx.dos.DiskSpace(dest[0], space) != kDosOk) return false;
+    if (dest.empty() || ctx.dos.DiskSpaceAt(dest, space) != kDosOk) return false;
     return space.freeBytes < static_cast<uint64_t>(count.allocated > 0 ? count.allocated : 0);
 }
 

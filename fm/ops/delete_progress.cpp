@@ -1,5 +1,7 @@
 #include "fm/ops/delete_progress.h"
 
+#include "common/ui/dialogs.h"
+#include "fm/ops/entry_reason.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
 
@@ -8,6 +10,8 @@ namespace wyn {
 namespace {
 
 constexpr int64_t kBarScale = 1000;
+// A path in a message box, quotes included, fills one of its 48-character lines.
+constexpr int kQuestionPath = 46;
 
 }  // namespace
 
@@ -30,37 +34,49 @@ void DeleteProgress::UpdateProgress(int filesDone, int count, int64_t bytesDone,
     if (windowShown_) view_->Update(filesDone, count, bytesDone, bytesTotal);
 }
 
-bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
-    const OpAnswer a = ui_.AskYesNoCancelAll(
-        "\"" + fullPath + "\"|is marked as read only.|Do you still wish to delete it?",
-        deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No);
-    switch (a) {
+bool DeleteProgress::AskAboutFile(const std::string& question, bool& all) {
+    if (all) return true;
+    switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
         case OpAnswer::Yes: return true;
-        case OpAnswer::All: allReadOnly_ = true; return true;
+        case OpAnswer::All: all = true; return true;
         case OpAnswer::Cancel: cancelled_ = true; return false;
         case OpAnswer::No: break;
     }
     return false;
 }
 
+bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
+    return AskAboutFile("\"" + fullPath + "\"|is marked as read only.|Do you still wish to delete it?", allReadOnly_);
+}
+
+bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
+    const std::string others = otherNames == 1 ? "1 other name that keeps"
+                                               : std::to_string(otherNames) + " other names that keep";
+    return AskAboutFile("\"" + ShortenPath(fullPath, kQuestionPath) + "\"|has " + others +
+                            " its data:|erase this name only, without a wipe?",
+                        allOtherNames_);
+}
+
 DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
     if (cancelled_) return DeleteOutcome::Kept;
     const std::string full = dos_.ExpandPath(path);
+    const size_t cut = full.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 == full.size()) return DeleteOutcome::Missing;
+    const std::string dirPath = full.substr(0, cut == 2 ? 3 : cut);
+    if (!dir_.IsOpen() || dir_.DosPath() != dirPath) {
+        if (dos_.OpenDirectory(dirPath, dir_) != kDosOk) return DeleteOutcome::Missing;
+    }
     DosDirEntry entry;
-    if (dos_.GetEntry(full, entry) != kDosOk) return DeleteOutcome::Missing;
-    return Erase(full, entry, {});
+    if (dos_.GetEntryIn(dir_, full.substr(cut + 1), entry) != kDosOk) return DeleteOutcome::Missing;
+    return Erase(dir_, entry, full);
 }
 
-DeleteOutcome DeleteProgress::DeleteFound(std::string_view dir, const DosDirEntry& entry, const DosFindState* search) {
+DeleteOutcome DeleteProgress::DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry) {
     if (cancelled_) return DeleteOutcome::Kept;
-    std::string full(dir);
-    if (full.empty() || full.back() != '\\') full += '\\';
-    full += entry.name;
-    return Erase(full, entry, dir, search);
+    return Erase(dir, entry, dir.Child(entry.name));
 }
 
-DeleteOutcome DeleteProgress::Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn,
-                                    const DosFindState* search) {
+DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full) {
     if (windowShown_) {
         view_->ShowFile(full);
         UpdateProgress(filesDone_, count_, 0, kBarScale);
@@ -68,32 +84,40 @@ DeleteOutcome DeleteProgress::Erase(const std::string& full, const DosDirEntry& 
     // A symbolic link is erased as a link: what it shows (attributes, a
     // directory) belongs to the file it points to, which is never touched.
     const bool link = entry.symlink;
-    if (!link && (entry.attr & kAttrReadOnly) && !allReadOnly_ && !AskReadOnly(full)) return DeleteOutcome::Kept;
+    if (!link && (entry.attr & kAttrReadOnly) && !AskReadOnly(full)) return DeleteOutcome::Kept;
 
-    const auto fail = [&] {
-        ui_.Message("Unable to erase file|\"" + full + "\".");
+    const auto fail = [&](int rc) {
+        if (rc == kDosEntryChanged)
+            ui_.Message("Unable to erase file|\"" + ShortenPath(full, kQuestionPath) + "\"|(" + EntryReasonText(rc) +
+                        ", left alone).");
+        else
+            ui_.Message("Unable to erase file|\"" + full + "\".");
         return DeleteOutcome::Failed;
     };
     // Clearing the attributes of a directory would make it look like a file.
-    if (!link && (entry.attr & kAttrDirectory)) return fail();
+    if (!link && (entry.attr & kAttrDirectory)) return fail(kDosAccessDenied);
     // Only the read-only mark stands in the way of an erase; the others go with the file.
     const bool readOnly = !link && (entry.attr & kAttrReadOnly) != 0;
-    if (readOnly && dos_.SetAttr(full, 0) != kDosOk) return fail();
-    int rc = kDosOk;
-    if (method_ == WipeMethod::None && !foundIn.empty()) {
-        rc = search ? dos_.DeleteFound(*search, entry.hostName) : dos_.DeleteFound(foundIn, entry.hostName);
-    } else {
-        rc = WipeAndErase(dos_, full, method_, [this](uint64_t done, uint64_t total) {
-            if (windowShown_ && (done == total || ui_.ProgressDue()))
-                UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
-        });
+    if (readOnly) {
+        if (const int rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return fail(rc);
     }
-    if (rc != kDosOk) {
+    int rc = kDosOk;
+    bool kept = false;
+    if (method_ == WipeMethod::None) {
+        rc = dos_.DeleteIn(dir, entry);
+    } else {
+        rc = WipeAndEraseIn(
+            dos_, dir, entry, method_,
+            [this](uint64_t done, uint64_t total) {
+                if (windowShown_ && (done == total || ui_.ProgressDue()))
+                    UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
+            },
+            [this, &full](int64_t others) { return AskOtherNames(full, others); }, &kept);
+    }
+    if (rc != kDosOk || kept) {
         // A file that stays keeps its attributes (a wipe may have begun, but it is still the user's).
-        DosDirEntry still;
-        if (readOnly && dos_.GetEntry(full, still) == kDosOk)
-            IgnoreError(dos_.SetAttr(full, entry.attr & ~kAttrDirectory));  // the erase failure is reported
-        return fail();
+        if (readOnly) IgnoreError(dos_.SetAttrIn(dir, entry, entry.attr & ~kAttrDirectory));  // gone or not ours: nothing to restore
+        return kept ? DeleteOutcome::Kept : fail(rc);
     }
     ++filesDone_;
     UpdateProgress(filesDone_, count_, method_ == WipeMethod::None ? 0 : kBarScale, kBarScale);

@@ -9,13 +9,11 @@
 #include <string_view>
 
 #include "fm/ops/wipe.h"
+#include "platform/dos/dos.h"
 
 namespace wyn {
 
-class Dos;
 class OpUi;
-struct DosDirEntry;
-class DosFindState;
 
 // The progress window, drawn by the program; tests and quiet callers pass none.
 class DeleteView {
@@ -45,13 +43,13 @@ public:
 
     virtual void ShowWindow();
     virtual void UpdateProgress(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal);
-    // The only way the delete commands erase a file.
+    // The only way the delete commands erase a file. Its directory is opened once
+    // for a run of files in it, and each file is erased through that.
     virtual DeleteOutcome DeleteFile(std::string_view path);
-    // The same for an entry a directory search of dir (a full DOS path) just
-    // found: a walk that empties a directory does not look each name up again.
-    // search (when given) is the directory search of dir that found the entry: the
-    // erase acts on the entry's host name in the directory it read, with no look-up.
-    DeleteOutcome DeleteFound(std::string_view dir, const DosDirEntry& entry, const DosFindState* search = nullptr);
+    // The same for an entry a walk just found in the open directory dir: the erase
+    // (and the wipe) act on that entry through dir, with no look-up, and leave alone
+    // whatever took its name meanwhile.
+    DeleteOutcome DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry);
 
     // Cancel at the read-only question: every later file is left alone.
     bool Cancelled() const { return cancelled_; }
@@ -59,9 +57,13 @@ public:
     WipeMethod Method() const { return method_; }
 
 private:
+    // A Yes/No/All/Cancel question about one file: All answers every later one
+    // of its kind (all) with Yes, Cancel leaves every later file alone.
+    bool AskAboutFile(const std::string& question, bool& all);
     bool AskReadOnly(const std::string& fullPath);
-    DeleteOutcome Erase(const std::string& full, const DosDirEntry& entry, std::string_view foundIn,
-                        const DosFindState* search = nullptr);
+    bool AskOtherNames(const std::string& fullPath, int64_t otherNames);
+    // full: the path the window and the messages show.
+    DeleteOutcome Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full);
 
     const Dos& dos_;
     OpUi& ui_;
@@ -73,6 +75,8 @@ private:
     int filesDone_ = 0;
     bool cancelled_ = false;
     bool allReadOnly_ = false;
+    bool allOtherNames_ = false;
+    DosDirHandle dir_;  // the directory of the last DeleteFile
 };
 
 }  // namespace wyn

@@ -1,15 +1,18 @@
 #include "fm/ops/delete_tree.h"
 
 #include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "fm/ops/delete_files.h"
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/descriptions.h"
+#include "fm/ops/entry_reason.h"
 #include "fm/ops/make_directory.h"
 #include "fm/ops/tree_cache.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 
 namespace wyn {
 
@@ -17,6 +20,8 @@ namespace {
 
 // Deeper trees are left standing below this level rather than risk the stack.
 constexpr int kMaxDeleteDepth = 256;
+// A path in a question box, quotes included, fills one of its 48-character lines.
+constexpr int kQuestionPath = 46;
 
 bool IsDescriptionFile(std::string_view name) { return AsciiUpper(name) == kDescriptionFileName; }
 
@@ -35,41 +40,78 @@ struct TreeDeleter {
         return true;
     }
 
-    // Whether the walk may go on; `removed` tells the caller the directory is gone.
-    bool Level(const std::string& dir, int depth, bool& removed) {
+    // A directory of the tree that stays, said once (never again for the
+    // directories above it, which stay because of it); whether to go on.
+    bool GoOnWithout(const std::string& path, const std::string& what, const std::string& why) {
+        return ctx.ui.AskYesNo("\"" + ShortenPath(path, kQuestionPath) + "\"|" + what + " (" + why +
+                                   ").|Go on with the rest of the tree?",
+                               OpAnswer::Yes) == OpAnswer::Yes;
+    }
+
+    // Erases everything in dir, then (when nothing stays) dir itself, found as
+    // `entry` in `parent`. Whether the walk may go on; `removed` tells the
+    // caller the directory is gone.
+    bool Tree(const DosDirHandle& parent, const DosDirEntry& entry, int depth, bool& removed) {
         removed = false;
-        const std::string prefix = dir.size() == 3 ? dir : dir + "\\";
+        const std::string path = parent.Child(DosUpper(entry.name));
+        if (entry.mountPoint) return GoOnWithout(path, "was left in place", "another file system");
+        if (depth > kMaxDeleteDepth) return GoOnWithout(path, "was left in place", "tree too deep");
+        DosDirHandle dir;
+        if (const int rc = ctx.dos.OpenSubdirectory(parent, entry, dir); rc != kDosOk) {
+            if (rc == kDosFileNotFound) {
+                removed = true;  // someone else removed it meanwhile: nothing of it stays
+                return true;
+            }
+            return GoOnWithout(path, "could not be entered", EntryReasonText(rc));
+        }
+        bool empty = false;
+        if (!Level(dir, depth, empty)) return false;
+        dir.Close();
+        // A directory that still holds something (a kept file, a directory that
+        // was reported) simply stays: its reason was given where it arose.
+        if (!empty) return true;
+        if (const int rc = ctx.dos.RemoveDirIn(parent, entry); rc != kDosOk)
+            return GoOnWithout(path, "could not be removed", EntryReasonText(rc));
+        edit.Removed(path);
+        removed = true;
+        return true;
+    }
+
+    // Whether the walk may go on; `empty` tells the caller nothing stays in dir.
+    bool Level(const DosDirHandle& dir, int depth, bool& empty) {
+        empty = false;
         DosDirEntry description;
-        const bool hasDescriptions = ctx.dos.GetEntry(prefix + std::string(kDescriptionFileName), description) == kDosOk;
+        const bool hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
         bool somethingStays = false;
         DosFindState state;
-        if (ctx.dos.FindFirst(prefix + "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state) == kDosOk) {
-            DosDirEntry e;
-            while (ctx.dos.FindNext(state, e) == kDosOk) {
-                if (e.name == "." || e.name == ".." || (e.attr & kAttrVolume)) continue;
-                const std::string path = prefix + e.name;
-                if ((e.attr & kAttrDirectory) && !e.symlink) {
-                    // Another file system's directory stays, and so does its parent.
-                    bool gone = false;
-                    if (!e.mountPoint && depth < kMaxDeleteDepth && !Level(path, depth + 1, gone)) return false;
-                    somethingStays |= !gone;
-                } else if (!IsDescriptionFile(e.name)) {
-                    const DeleteOutcome done = progress.DeleteFound(dir, e, &state);
-                    somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
-                    // The description goes only with its file: a kept file keeps it.
-                    if (done == DeleteOutcome::Erased && hasDescriptions)
-                        IgnoreError(RemoveDescription(ctx.dos, path));  // a stale line names no file and harms nothing
-                }
-                if (StopRequested()) return false;
+        const int found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
+        if (found != kDosOk && found != kDosNoMoreFiles)
+            return GoOnWithout(dir.DosPath(), "could not be read", EntryReasonText(found));
+        DosDirEntry e;
+        while (found == kDosOk && ctx.dos.FindNext(state, e) == kDosOk) {
+            if (e.attr & kAttrVolume) continue;
+            if ((e.attr & kAttrDirectory) && !e.symlink) {
+                bool gone = false;
+                if (!Tree(dir, e, depth + 1, gone)) return false;
+                somethingStays |= !gone;
+            } else if (!IsDescriptionFile(e.name)) {
+                const DeleteOutcome done = progress.DeleteFound(dir, e);
+                somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
+                // The description goes only with its file: a kept file keeps it.
+                if (done == DeleteOutcome::Erased && hasDescriptions)
+                    IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name)));  // a stale line names no file and harms nothing
             }
-        }
-        // Last, and only when nothing it describes stays.
-        if (hasDescriptions && !somethingStays) {
-            IgnoreError(progress.DeleteFile(prefix + std::string(kDescriptionFileName)));  // reported inside
             if (StopRequested()) return false;
         }
-        // A directory that still holds something (a kept file) simply stays.
-        removed = RemoveDirectory(ctx, dir, &edit) == kDosOk;
+        // Last, and only when nothing it describes stays. Looked up again: taking
+        // lines out of it above made it a new file under the same name.
+        if (hasDescriptions && !somethingStays &&
+            ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk) {
+            const DeleteOutcome done = progress.DeleteFound(dir, description);  // reported inside
+            somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
+            if (StopRequested()) return false;
+        }
+        empty = !somethingStays;
         return true;
     }
 };
@@ -92,8 +134,23 @@ OpResult DeleteLinkOnly(OpContext& ctx, const std::string& name, const std::stri
 
 bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string& path, TreeCacheEdit& edit) {
     TreeDeleter d{ctx, progress, edit};
+    const std::string full = ctx.dos.ExpandPath(path);
+    const size_t cut = full.find_last_of('\\');
+    DosDirHandle parent;
+    DosDirEntry entry;
+    // A drive root has no parent to be removed from: only what it holds goes.
+    if (cut == std::string::npos || cut + 1 == full.size()) {
+        if (ctx.dos.OpenDirectory(full, parent) != kDosOk) return true;
+        bool empty = false;
+        return d.Level(parent, 0, empty);
+    }
+    // The tree's own directory is checked like every one below it: opened from
+    // its parent, never through a link.
+    if (ctx.dos.OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), parent) != kDosOk ||
+        ctx.dos.GetEntryIn(parent, full.substr(cut + 1), entry) != kDosOk)
+        return true;  // gone already: nothing to delete
     bool removed = false;
-    return d.Level(ctx.dos.ExpandPath(path), 0, removed);
+    return d.Tree(parent, entry, 0, removed);
 }
 
 OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, DeleteView* view) {

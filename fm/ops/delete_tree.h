@@ -26,10 +26,16 @@ struct TreeDeleteVerification {
 using TreeDeleteVerifier = std::function<DeleteChoice(const TreeDeleteVerification&)>;
 
 // Erases the files of one directory and its subdirectories, in directory
-// order, then removes the directory when it is empty. Symbolic links are
-// erased as links and never followed; a directory on another file system
-// is left in place, and so is any directory that still holds something.
-// Returns false when Esc (or Cancel at the read-only question) stopped the walk.
+// order, then removes the directory when it is empty. Each directory is opened
+// from its parent without following a link and checked to be the one listed,
+// and everything is erased through the directory that holds it, so a
+// directory swapped for a link (or another directory) meanwhile is never
+// entered. Symbolic links are erased as links and never followed. A
+// directory that cannot be entered or removed (unreadable, locked, replaced,
+// another file system mounted there) is reported once with its reason and
+// the user says whether the rest goes on; it stays, and so does any
+// directory that still holds something. Returns false when Esc, Cancel at
+// the read-only question or No at such a report stopped the walk.
 bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string& path, TreeCacheEdit& edit);
 
 // Runs the command on the active panel's highlighted directory; `verify`

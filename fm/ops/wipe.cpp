@@ -1,6 +1,7 @@
 #include "fm/ops/wipe.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -13,11 +14,16 @@ constexpr uint8_t kDodPasses[] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xF6};
 // Large enough that the system calls cost little next to the disk.
 constexpr size_t kWipeBlock = 256 * 1024;
 
-int Overwrite(const Dos& dos, std::string_view path, std::span<const uint8_t> passes, const WipeProgress& progress) {
+int Overwrite(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, std::span<const uint8_t> passes,
+              const WipeProgress& progress, const WipeOtherNames& otherNames, bool& nameOnly, bool& kept) {
     DosFile f;
-    if (const int rc = dos.Open(path, DosOpenMode::Write, f); rc != kDosOk) return rc;
-    // The data of a file with several names belongs to all of them: only this name goes.
-    if (f.LinkCount() > 1) return f.Close();
+    if (const int rc = dos.OpenIn(dir, entry, DosOpenMode::Write, f); rc != kDosOk) return rc;
+    // The data of a file with several names belongs to all of them: at most this name goes.
+    if (const int64_t links = f.LinkCount(); links > 1) {
+        nameOnly = true;
+        kept = otherNames && !otherNames(links - 1);
+        return f.Close();
+    }
     const int64_t size = f.Size();
     if (size < 0) {
         IgnoreError(f.Close());  // the size error is the one to report
@@ -68,18 +74,35 @@ std::span<const uint8_t> WipePasses(WipeMethod method) {
     return {};
 }
 
-int WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress) {
+int WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, WipeMethod method,
+                   const WipeProgress& progress, const WipeOtherNames& otherNames, bool* kept) {
+    if (kept) *kept = false;
     const auto passes = WipePasses(method);
-    if (!passes.empty()) {
-        DosDirEntry entry;
-        if (const int rc = dos.GetEntry(fullPath, entry); rc != kDosOk) return rc;
-        // A link is erased as a link: the file it points to is someone else's.
-        if (!entry.symlink && (entry.attr & kAttrDirectory)) return kDosAccessDenied;
-        if (!entry.symlink) {
-            if (const int rc = Overwrite(dos, fullPath, passes, progress); rc != kDosOk) return rc;
+    // A link is erased as a link: the file it points to is someone else's.
+    if (!passes.empty() && !entry.symlink) {
+        if (entry.attr & kAttrDirectory) return kDosAccessDenied;
+        bool nameOnly = false, keep = false;
+        if (const int rc = Overwrite(dos, dir, entry, passes, progress, otherNames, nameOnly, keep); rc != kDosOk)
+            return rc;
+        if (keep) {
+            if (kept) *kept = true;
+            return kDosOk;
         }
     }
-    return dos.Delete(fullPath);
+    return dos.DeleteIn(dir, entry);
+}
+
+int WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress) {
+    // Nothing is written without passes: the erase by path is the whole job.
+    if (WipePasses(method).empty()) return dos.Delete(fullPath);
+    const std::string full = dos.ExpandPath(fullPath);
+    const size_t cut = full.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 == full.size()) return kDosFileNotFound;
+    DosDirHandle dir;
+    if (const int rc = dos.OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), dir); rc != kDosOk) return rc;
+    DosDirEntry entry;
+    if (const int rc = dos.GetEntryIn(dir, full.substr(cut + 1), entry); rc != kDosOk) return rc;
+    return WipeAndEraseIn(dos, dir, entry, method, progress);
 }
 
 }  // namespace wyn

@@ -2,6 +2,7 @@
 #include "platform/dos/dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,9 +20,9 @@
 
 namespace wyn {
 
-int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
-    names.clear();
-    DIR* d = opendir(dir.c_str());
+namespace {
+
+int ReadNames(DIR* d, std::vector<std::string>& names) {
     if (!d) {
         const int err = errno;
         return err == ENOENT ? kDosPathNotFound : DosCodeFromErrno(err);
@@ -33,6 +34,29 @@ int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
     }
     closedir(d);
     return kDosOk;
+}
+
+}  // namespace
+
+int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
+    names.clear();
+    return ReadNames(opendir(dir.c_str()), names);
+}
+
+int ListHostDirAt(int dirFd, std::vector<std::string>& names) {
+    names.clear();
+    // A descriptor of its own, since the listing closes what it reads through;
+    // the read position is shared, so it starts from the top.
+    const int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return DosCodeFromErrno(errno);
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        const int err = errno;
+        close(fd);
+        return DosCodeFromErrno(err);
+    }
+    rewinddir(d);
+    return ReadNames(d, names);
 }
 
 std::string Dos::Impl::Expand(std::string_view path) const {
@@ -187,12 +211,11 @@ std::string Dos::DriveRoot(char letter) const {
     return d ? d->root : std::string();
 }
 
-int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
-    out = DosDiskSpace{};
-    const DriveMap::Drive* d = impl_->map.Find(letter);
-    if (!d) return kDosInvalidDrive;
+namespace {
+
+int HostDiskSpace(const std::string& hostDir, DosDiskSpace& out) {
     struct statvfs vfs {};
-    if (statvfs(d->root.c_str(), &vfs) != 0) return kDosNotReady;
+    if (statvfs(hostDir.c_str(), &vfs) != 0) return kDosNotReady;
     const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     out.bytesPerSector = unit >= 512 ? 512 : static_cast<uint32_t>(unit);
     out.sectorsPerCluster = unit >= 512 ? static_cast<uint32_t>(unit / 512) : 1;
@@ -202,6 +225,29 @@ int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
     out.freeBytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
     out.totalBytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
     return kDosOk;
+}
+
+}  // namespace
+
+int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
+    out = DosDiskSpace{};
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    if (!d) return kDosInvalidDrive;
+    return HostDiskSpace(d->root, out);
+}
+
+int Dos::DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const {
+    out = DosDiskSpace{};
+    const std::string path = ExpandPath(dosPath);
+    const DriveMap::Drive* d = path.empty() ? nullptr : impl_->map.Find(path[0]);
+    if (!d) return kDosInvalidDrive;
+    // Up to the first directory that is there; the drive's root at the latest.
+    for (std::string p = path; p.size() > 3; p = p.substr(0, std::max<size_t>(p.find_last_of('\\'), 3))) {
+        struct stat st {};
+        const std::optional<std::string> host = HostPath(p);
+        if (host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return HostDiskSpace(*host, out);
+    }
+    return HostDiskSpace(d->root, out);
 }
 
 int Dos::VolumeLabel(char letter, std::string& out) const {
@@ -262,25 +308,26 @@ int Dos::RemoveDir(std::string_view path) {
     if (r.root) return kDosAccessDenied;
     struct stat st {};
     if (lstat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
-    // The current directory of a drive (or a directory above it) cannot go.
-    for (char letter : impl_->map.Letters()) {
-        const DriveMap::Drive* d = impl_->map.Find(letter);
-        if (d->letter != r.drive || d->cwd.empty()) continue;
-        std::string mine;
-        for (const std::string& n : r.dos) {
-            if (!mine.empty()) mine += '\\';
-            mine += DosUpper(n);
-        }
-        if (d->cwd == mine || (d->cwd.size() > mine.size() && d->cwd.compare(0, mine.size(), mine) == 0 &&
-                               d->cwd[mine.size()] == '\\'))
-            return kDosRemoveCurrentDir;
+    std::string mine;
+    for (const std::string& n : r.dos) {
+        if (!mine.empty()) mine += '\\';
+        mine += DosUpper(n);
     }
+    if (HoldsCurrentDir(r.drive, mine)) return kDosRemoveCurrentDir;
     if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
     const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     if (rmdir(r.host.c_str()) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, r.hostName, {});
     impl_->dirs.ForgetTree(r.host);
     return kDosOk;
+}
+
+bool Dos::HoldsCurrentDir(char drive, const std::string& mine) const {
+    // The current directory of a drive (or a directory above it) cannot go.
+    const DriveMap::Drive* d = impl_->map.Find(drive);
+    if (!d || d->cwd.empty()) return false;
+    return d->cwd == mine ||
+           (d->cwd.size() > mine.size() && d->cwd.compare(0, mine.size(), mine) == 0 && d->cwd[mine.size()] == '\\');
 }
 
 std::string Dos::ExpandPath(std::string_view path) const { return impl_->Expand(path); }

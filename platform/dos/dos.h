@@ -39,6 +39,9 @@ enum DosCode : int {
     kDosGeneralFailure = 31,
     kDosSharingViolation = 32,
     kDosLockViolation = 33,
+    // DOS's "invalid disk change": here, the entry met is not the one listed
+    // (a directory or file replaced by a link or by another one meanwhile).
+    kDosEntryChanged = 34,
     kDosFileExists = 80,
     kDosReadPastEnd = 100,   // read past end of file
     kDosDiskWriteError = 101 // disk full or write failed
@@ -81,6 +84,10 @@ struct DosDirEntry {
     std::string hostName;     // the real name on the host
     bool symlink = false;     // the host entry is a symbolic link (never walked into)
     bool mountPoint = false;  // a directory on another file system than its parent (never walked into)
+    // The host entry's own identity (the link's for a link): what acting on it
+    // later checks, so a file or directory put in its place is never touched.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 struct DosDirNames;
@@ -107,6 +114,42 @@ private:
     bool wild_ = false;
     uint8_t mask_ = 0;
     uint64_t dirDevice_ = 0;
+    int dirFd_ = -1;  // a search of an open directory (FindFirstIn): its descriptor, not owned
+};
+
+// A host directory held open so that a walk or a run of erases acts inside it
+// through its descriptor: entries are named, opened, erased and removed
+// relative to it, never through a path that could meanwhile lead elsewhere.
+// Made by Dos::OpenDirectory and Dos::OpenSubdirectory; closes itself.
+class DosDirHandle {
+public:
+    DosDirHandle() = default;
+    DosDirHandle(DosDirHandle&& o) noexcept;
+    DosDirHandle& operator=(DosDirHandle&& o) noexcept;
+    DosDirHandle(const DosDirHandle&) = delete;
+    DosDirHandle& operator=(const DosDirHandle&) = delete;
+    ~DosDirHandle();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    void Close();
+    // Its full DOS path, directories in capitals ("C:\TOP\SUB", "C:\" at a root).
+    const std::string& DosPath() const { return dosPath_; }
+    // The full DOS path of an entry in it.
+    std::string Child(std::string_view dosName) const;
+    // Where it was when opened (for messages and the name tables; never acted through).
+    const std::string& HostPath() const { return hostPath_; }
+    uint64_t Device() const { return device_; }
+    uint64_t Inode() const { return inode_; }
+    int fd() const { return fd_; }
+
+private:
+    friend class Dos;
+    int fd_ = -1;
+    char drive_ = 0;
+    std::string dosPath_;
+    std::string hostPath_;
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
 };
 
 struct DosDiskSpace {
@@ -198,6 +241,10 @@ public:
     char CurrentDrive() const;
     [[nodiscard]] int SelectDrive(char letter);
     [[nodiscard]] int DiskSpace(char letter, DosDiskSpace& out) const;
+    // The same for the file system that holds a DOS directory (a file system
+    // mounted inside a drive has its own room); a path that does not exist yet
+    // is judged by the nearest directory above it that does.
+    [[nodiscard]] int DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const;
     // Host directory of a drive ("" when the letter is not mapped).
     std::string DriveRoot(char letter) const;
     // The per-user host directory for caches of drives whose roots take no new
@@ -243,6 +290,37 @@ public:
     // kDosPathNotFound when it leads outside every drive.
     [[nodiscard]] int LinkTarget(std::string_view path, std::string& target) const;
 
+    // Acting through open directories (see DosDirHandle). A tree walk opens its
+    // start with OpenDirectory and each directory below with OpenSubdirectory,
+    // lists with FindFirstIn/FindNext and acts on the entries found with the *In
+    // services; an entry that is no longer what the listing showed (by device and
+    // inode) is never acted on: kDosEntryChanged. Each keeps the name tables
+    // current in place, as the path services do.
+    //
+    // The directory a path names, as the user reached it (links on the way followed).
+    [[nodiscard]] int OpenDirectory(std::string_view path, DosDirHandle& out) const;
+    // A directory entry of parent, opened without following a link and checked to be
+    // the directory the entry was: kDosEntryChanged when a link, a file or another
+    // directory now stands in its place; kDosAccessDenied when it cannot be read or
+    // searched; kDosFileNotFound when it is gone.
+    [[nodiscard]] int OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const;
+    // FindFirst over an open directory (pattern is a name or wildcard, no path);
+    // the state reads through dir's descriptor, which must outlive it.
+    [[nodiscard]] int FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask,
+                                  DosFindState& state) const;
+    // The entry of dir that a DOS name (or alias) names.
+    [[nodiscard]] int GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
+    // Opens a regular file found in dir without following a link; kDosEntryChanged
+    // when another file or a link now has its name.
+    [[nodiscard]] int OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const;
+    // Delete of a file or link found in dir (never a directory; read-only refused).
+    [[nodiscard]] int DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
+    // Removes an empty directory found in parent (never a link; not a current directory).
+    [[nodiscard]] int RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const;
+    // SetAttr of an entry found in dir, checked to be that entry; a link is refused,
+    // so the file it leads to never has its mode changed.
+    [[nodiscard]] int SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const;
+
     // Files.
     // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.
     [[nodiscard]] int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
@@ -256,9 +334,6 @@ public:
     // that empties a directory does not look each name up again in a directory that
     // changes under it.
     [[nodiscard]] int DeleteFound(std::string_view dosDir, std::string_view hostName) const;
-    // The same in the directory a search read (its FindFirst succeeded), with no DOS
-    // path looked up at all: a walk's per-file cost stays that of the erase.
-    [[nodiscard]] int DeleteFound(const DosFindState& search, std::string_view hostName) const;
     // Never replaces an existing target; kDosNotSameDevice across file systems.
     [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
     // Moves a file into the directory dosDir under an exact host name (the real
@@ -294,8 +369,12 @@ private:
     [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
     // The next entry of a find whose names are still to be read; false at the end.
     bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
-    // Erases a file (or link) named hostName in the host directory dirHost.
-    [[nodiscard]] int DeleteInHostDir(const std::string& dirHost, std::string_view hostName) const;
+    // Erases a file (or link) named hostName in the host directory dirHost, or
+    // relative to dirFd when that is an open directory of it.
+    [[nodiscard]] int DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd = -1) const;
+    // Whether a directory (its DOS names from the drive root, in capitals) is a
+    // current directory of its drive or lies above one.
+    bool HoldsCurrentDir(char drive, const std::string& joinedUpper) const;
     std::unique_ptr<Impl> impl_;
     mutable DosFaults faults_;
 };

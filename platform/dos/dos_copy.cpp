@@ -156,7 +156,26 @@ bool SameFile(const DosCopySource& src, const DosCopyTarget& target) {
 }
 
 bool SameEntry(const DosCopySource& src, const DosCopyTarget& target) {
-    return target.exists && src.hostPath == target.hostPath;
+    if (!target.exists) return false;
+    if (src.hostPath == target.hostPath) return true;
+    // Another spelling of the path (another drive letter for the directory, a
+    // name the file system does not tell from the source's): one directory, and
+    // in it one entry - the file has no other name there, or it is this name.
+    struct stat a {}, b {}, da {}, db {};
+    if (lstat(src.hostPath.c_str(), &a) != 0 || lstat(target.hostPath.c_str(), &b) != 0 || a.st_dev != b.st_dev ||
+        a.st_ino != b.st_ino)
+        return false;
+    if (stat(ParentOf(src.hostPath).c_str(), &da) != 0 || stat(ParentOf(target.hostPath).c_str(), &db) != 0 ||
+        da.st_dev != db.st_dev || da.st_ino != db.st_ino)
+        return false;
+    return a.st_nlink == 1 || BaseOf(src.hostPath) == BaseOf(target.hostPath);
+}
+
+bool RenamesOnlyTheCase(const DosCopySource& src, const DosCopyTarget& target) {
+    const size_t cut = target.path.find_last_of('\\');
+    const std::string typed = cut == std::string::npos ? target.path : target.path.substr(cut + 1);
+    const std::string now = Cp437FromUtf8Lossy(BaseOf(src.hostPath), '_');
+    return typed != now && DosUpper(typed) == DosUpper(now);
 }
 
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer) {

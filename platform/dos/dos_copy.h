@@ -74,8 +74,12 @@ DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src);
 // Whether the source and an existing target are one file (device and inode,
 // links followed): hard links, aliases and drive mappings of one file are one.
 bool SameFile(const DosCopySource& src, const DosCopyTarget& target);
-// Whether they are the very same directory entry (a rename that changes only the case).
+// Whether they are the very same directory entry, however the target was
+// spelled (its 8.3 alias, other letters, another drive for the directory).
 bool SameEntry(const DosCopySource& src, const DosCopyTarget& target);
+// Whether the name the target was given is the source's host name in other
+// letters (a rename that changes only the case); an alias is not.
+bool RenamesOnlyTheCase(const DosCopySource& src, const DosCopyTarget& target);
 // Whether the DOS directory inner is outer or lies anywhere below it, judged
 // on the real host directories (device and inode).
 bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer);

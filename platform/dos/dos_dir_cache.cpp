@@ -35,10 +35,12 @@ void Record(DosDirNames& n, const struct stat& st) {
 
 }  // namespace
 
-int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* stOut) {
+int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* stOut,
+                     int dirFd) {
     out.reset();
     struct stat st {};
-    if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    const int statRc = dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st);
+    if (statRc != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     if (stOut) *stOut = st;
     // The directory is as the layer's own last change left it: a listing now sees
     // everything up to that change, so it is trusted however recent the change is.
@@ -60,7 +62,8 @@ int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNam
     clock_gettime(CLOCK_REALTIME, &listed);
     std::vector<std::string> hostNames;
     if (faults_) faults_->CountListing();
-    if (int rc = ListHostDir(hostDir, hostNames); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    const int listRc = dirFd >= 0 ? ListHostDirAt(dirFd, hostNames) : ListHostDir(hostDir, hostNames);
+    if (listRc != kDosOk) return listRc == kDosFileNotFound ? kDosPathNotFound : listRc;
     auto names = std::make_shared<DosDirNames>();
     names->table = DosNameTable(std::move(hostNames));
     Record(*names, st);
@@ -80,16 +83,18 @@ int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNam
     return kDosOk;
 }
 
-DosDirMark DosDirCache::Mark(std::string hostDir) {
+DosDirMark DosDirCache::Mark(std::string hostDir, int dirFd) {
     DosDirMark m;
-    m.valid = stat(hostDir.c_str(), &m.st) == 0;
+    m.fd = dirFd;
+    m.valid = (dirFd >= 0 ? fstat(dirFd, &m.st) : stat(hostDir.c_str(), &m.st)) == 0;
     m.hostDir = std::move(hostDir);
     return m;
 }
 
 void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, std::string_view added) {
     struct stat after {};
-    const bool known = before.valid && stat(before.hostDir.c_str(), &after) == 0 && S_ISDIR(after.st_mode);
+    const int statRc = before.fd >= 0 ? fstat(before.fd, &after) : stat(before.hostDir.c_str(), &after);
+    const bool known = before.valid && statRc == 0 && S_ISDIR(after.st_mode);
     const std::lock_guard lock(mutex_);
     const auto it = slots_.find(before.hostDir);
     if (it == slots_.end()) return;

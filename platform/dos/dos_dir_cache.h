@@ -48,6 +48,7 @@ struct DosDirMark {
     std::string hostDir;
     struct stat st {};
     bool valid = false;
+    int fd = -1;  // an open descriptor of it (not owned), looked at instead of the path
 };
 
 class DosDirCache {
@@ -62,9 +63,12 @@ public:
     // The names of a host directory, from the cache while it is unchanged. Returns kDosOk,
     // kDosPathNotFound when it is missing or not a directory, or the DOS code of a failed
     // listing. st (when given) receives the directory's stat.
-    int Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr);
-    // Taken just before the layer changes an entry of hostDir.
-    static DosDirMark Mark(std::string hostDir);
+    // With dirFd (an open descriptor of hostDir), the directory behind the
+    // descriptor is the one checked and listed, wherever the path leads now.
+    int Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
+            int dirFd = -1);
+    // Taken just before the layer changes an entry of hostDir (through dirFd when given).
+    static DosDirMark Mark(std::string hostDir, int dirFd = -1);
     // The layer changed the marked directory: removed names one entry (or nothing),
     // added names one (or nothing); both for a rename within it. A table that was
     // out of date before the change is dropped instead.

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_faults.h"
 
+#include <utility>
+
 namespace wyn {
 
 void DosFaults::FailNth(DosCall call, int nth, int err) {
@@ -9,7 +11,15 @@ void DosFaults::FailNth(DosCall call, int nth, int err) {
     fired_ = false;
 }
 
+void DosFaults::BeforeNth(DosCall call, int nth, std::function<void()> action) {
+    actionCall_ = call;
+    actionAt_ = counts_[Index(call)] + nth;
+    action_ = std::move(action);
+}
+
 void DosFaults::Reset() {
+    actionAt_ = 0;
+    action_ = nullptr;
     counts_ = {};
     failAt_ = 0;
     err_ = 0;
@@ -20,6 +30,12 @@ void DosFaults::Reset() {
 
 int DosFaults::Hit(DosCall call) {
     const int n = ++counts_[Index(call)];
+    if (actionAt_ != 0 && call == actionCall_ && n == actionAt_) {
+        actionAt_ = 0;
+        const std::function<void()> action = std::move(action_);
+        action_ = nullptr;
+        if (action) action();
+    }
     if (watch_) watch_(call);
     if (failAt_ == 0 || call != call_ || n != failAt_) return 0;
     fired_ = true;

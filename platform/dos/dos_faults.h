@@ -1,7 +1,9 @@
 // Failures on demand for the DOS file services, so tests can make any single
 // open, read, write, close, flush, rename, delete or directory call fail and
-// check that nothing a user owns is lost. A program that never arms it pays
-// one counter increment per call.
+// check that nothing a user owns is lost; and a hook that runs just before a
+// chosen call, so a test can change the tree under an operation at an exact
+// step (a directory swapped for a link between listing and entering it). A
+// program that never arms it pays one counter increment per call.
 #pragma once
 
 #include <array>
@@ -23,17 +25,22 @@ enum class DosCall : uint8_t {
     RemoveDir, // RemoveDir
     SetAttr,   // SetAttr and TakePermissions
     SetStamp,  // SetStamp on a path or an open file
+    OpenDir,   // OpenDirectory and OpenSubdirectory (a directory opened to act inside it)
 };
-constexpr size_t kDosCallKinds = 11;
+constexpr size_t kDosCallKinds = 12;
 
 class DosFaults {
 public:
     // From now on, the nth call (1-based) of that kind fails with errno err.
     void FailNth(DosCall call, int nth, int err);
+    // From now on, action runs just before the nth call (1-based) of that kind
+    // reaches the host, after the layer's own checks: what it changes is what
+    // the call then meets. One action at a time; it runs once.
+    void BeforeNth(DosCall call, int nth, std::function<void()> action);
     // From now on, watch runs just before every call takes effect: what a test
     // sees there is what a kill at that moment would leave behind.
     void Watch(std::function<void(DosCall)> watch) { watch_ = std::move(watch); }
-    // Forgets the plan, the watch and the counts.
+    // Forgets the plan, the action, the watch and the counts.
     void Reset();
     // Calls of that kind since the last Reset.
     int Calls(DosCall call) const { return counts_[Index(call)]; }
@@ -56,6 +63,9 @@ private:
     int err_ = 0;
     bool fired_ = false;
     int listings_ = 0;
+    DosCall actionCall_ = DosCall::Open;
+    int actionAt_ = 0;  // 0: no action
+    std::function<void()> action_;
 };
 
 }  // namespace wyn

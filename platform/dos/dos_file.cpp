@@ -338,22 +338,17 @@ int Dos::DeleteFound(std::string_view dosDir, std::string_view hostName) const {
     return DeleteInHostDir(d.host, hostName);
 }
 
-int Dos::DeleteFound(const DosFindState& search, std::string_view hostName) const {
-    if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos)
-        return kDosFileNotFound;
-    if (search.dirHost_.empty()) return kDosPathNotFound;
-    return DeleteInHostDir(search.dirHost_, hostName);
-}
-
-int Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName) const {
+int Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd) const {
     const std::string host = JoinHostPath(dirHost, hostName);
+    const std::string name(hostName);
     struct stat st {};
-    if (lstat(host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+    if ((dirFd >= 0 ? fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) : lstat(host.c_str(), &st)) != 0)
+        return DosCodeFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
     if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
-    const DosDirMark mark = DosDirCache::Mark(dirHost);
-    if (unlink(host.c_str()) != 0) return DosCodeFromErrno(errno);
+    const DosDirMark mark = DosDirCache::Mark(dirHost, dirFd);
+    if ((dirFd >= 0 ? unlinkat(dirFd, name.c_str(), 0) : unlink(host.c_str())) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, hostName, {});
     return kDosOk;
 }

@@ -1,4 +1,5 @@
 // Find first / find next over a snapshot of a directory, and single-entry lookups.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/dos/dos.h"
@@ -11,13 +12,17 @@
 namespace wyn {
 
 bool Dos::Impl::StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
-                          struct stat* stOut) const {
+                          struct stat* stOut, int dirFd) const {
     struct stat lst {};
-    if (lstat(hostPath.c_str(), &lst) != 0) return false;
+    const int lstatRc = dirFd >= 0 ? fstatat(dirFd, hostName.c_str(), &lst, AT_SYMLINK_NOFOLLOW)
+                                   : lstat(hostPath.c_str(), &lst);
+    if (lstatRc != 0) return false;
     struct stat st = lst;
     out.symlink = S_ISLNK(lst.st_mode);
+    out.device = static_cast<uint64_t>(lst.st_dev);
+    out.inode = static_cast<uint64_t>(lst.st_ino);
     bool broken = false;
-    if (out.symlink && stat(hostPath.c_str(), &st) != 0) {
+    if (out.symlink && (dirFd >= 0 ? fstatat(dirFd, hostName.c_str(), &st, 0) : stat(hostPath.c_str(), &st)) != 0) {
         st = lst;  // a dangling link shows as an empty file
         broken = true;
     }
@@ -110,7 +115,7 @@ bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
         }
         DosDirEntry e;
         struct stat st {};
-        if (!impl_->StatEntry(JoinHostPath(state.dirHost_, te->host), te->host, e, &st)) continue;
+        if (!impl_->StatEntry(JoinHostPath(state.dirHost_, te->host), te->host, e, &st, state.dirFd_)) continue;
         if (!MaskAdmits(e.attr, state.mask_)) continue;
         e.name = te->dos;
         e.mountPoint = S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) != state.dirDevice_;

@@ -42,9 +42,11 @@ struct Dos::Impl {
     int RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
                     const std::string& toName) const;
 
-    // Fills a find entry from the host; false when the entry vanished.
+    // Fills a find entry from the host; false when the entry vanished. With
+    // dirFd (an open directory holding it) the entry is looked at relative to
+    // that, by hostName; hostPath then only serves to read its attributes.
     bool StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
-                   struct stat* stOut = nullptr) const;
+                   struct stat* stOut = nullptr, int dirFd = -1) const;
     // The DOS names of a host path below a drive root ("a/b" -> {"a", "LONGDI~1"}).
     std::vector<std::string> DosNamesBelow(const std::string& root, const std::string& rest) const;
     // Moves the process's drives to where a host directory lies.
@@ -53,5 +55,7 @@ struct Dos::Impl {
 
 // Names of a host directory (without "." and ".."); returns 0 or a DOS code.
 int ListHostDir(const std::string& dir, std::vector<std::string>& names);
+// The same for an open directory, read through its descriptor.
+int ListHostDirAt(int dirFd, std::vector<std::string>& names);
 
 }  // namespace wyn

@@ -30,7 +30,8 @@ const std::string kPlain = [] {
 }();
 
 constexpr DosCall kCalls[] = {DosCall::Open,   DosCall::Read,   DosCall::Write,  DosCall::Close, DosCall::Flush,
-                              DosCall::Rename, DosCall::Delete, DosCall::SetAttr, DosCall::SetStamp};
+                              DosCall::Rename, DosCall::Delete, DosCall::SetAttr, DosCall::SetStamp,
+                              DosCall::OpenDir};
 
 const char* NameOf(DosCall c) {
     switch (c) {
@@ -45,6 +46,7 @@ const char* NameOf(DosCall c) {
         case DosCall::RemoveDir: return "rmdir";
         case DosCall::SetAttr: return "setattr";
         case DosCall::SetStamp: return "setstamp";
+        case DosCall::OpenDir: return "opendir";
     }
     return "";
 }

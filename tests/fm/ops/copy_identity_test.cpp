@@ -164,5 +164,38 @@ TEST_F(CopyIdentityTest, OnlyOwnStaleTemporaryFilesAreSwept) {
     EXPECT_EQ(Names("dst"), expected);
 }
 
+// F6 to a name that is the file's own entry - its 8.3 alias, its own
+// directory, the same directory reached through another drive letter - is
+// nothing to do: the file keeps its name, and nothing is said.
+TEST_F(CopyIdentityTest, RenamingAFileToItsOwnEntryDoesNothing) {
+    tmp.WriteFile("src/longfilename.txt", "mine");
+    tmp.WriteFile("src/a.txt", "a");
+    Dos twoLetters{{{'C', tmp.path()}, {'S', tmp / "src"}}, tmp.path()};
+    const struct {
+        const char* name;
+        const char* highlighted;
+        const char* destination;
+        bool otherLetter;
+    } cases[] = {
+        {"its alias", "longfi~1.txt", "C:\\SRC\\LONGFI~1.TXT", false},
+        {"its alias in other letters", "longfi~1.txt", "longfi~1.txt", false},
+        {"its own directory", "longfi~1.txt", "C:\\SRC", false},
+        {"another drive letter", "a.txt", "S:\\a.txt", true},
+        {"another drive letter's directory", "longfi~1.txt", "S:\\", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpContext other{twoLetters, config, session, left, right, abortRequested, ui};
+        OpContext& use = c.otherLetter ? other : ctx;
+        Reread();
+        ASSERT_TRUE(Highlight(c.highlighted));
+        dialogs.destination = c.destination;
+        RenameMoveFiles(use, dialogs);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+        EXPECT_EQ(Names("src"), (std::vector<std::string>{"a.txt", "longfilename.txt"}));
+        ui.messages.clear();
+    }
+}
+
 }  // namespace
 }  // namespace wyn

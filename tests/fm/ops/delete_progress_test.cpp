@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -22,9 +23,8 @@ namespace {
 using test::ScriptedOpUi;
 using test::TempDir;
 
-class DeleteProgressTest : public ::testing::Test {
-protected:
-    DeleteProgressTest() {
+struct ProgressFixture {
+    ProgressFixture() {
         tmp.MakeDir("c");
         tmp.MakeDir("outside");
         dos = std::make_unique<Dos>(std::vector<Dos::Drive>{{'C', tmp / "c"}}, tmp / "c");
@@ -36,6 +36,7 @@ protected:
     std::unique_ptr<Dos> dos;
     ScriptedOpUi ui;
 };
+struct DeleteProgressTest : ProgressFixture, ::testing::Test {};
 
 struct WipeCase {
     WipeMethod method;
@@ -157,20 +158,79 @@ TEST_F(DeleteProgressTest, ReadOnlyQuestionYesNoCancelAll) {
     }
 }
 
-// Wiping through a link would destroy data that other names own.
-TEST_F(DeleteProgressTest, LinksLoseOnlyTheirName) {
-    tmp.WriteFile("outside/target", "kept outside");
-    ASSERT_EQ(symlink((tmp / "outside/target").c_str(), (tmp / "c/link").c_str()), 0);
-    tmp.WriteFile("c/one", "shared data");
-    ASSERT_EQ(link((tmp / "c/one").c_str(), (tmp / "c/two").c_str()), 0);
-    DeleteProgress del(*dos, ui, 2, WipeMethod::Dod, false);
-    EXPECT_EQ(del.DeleteFile("LINK"), DeleteOutcome::Erased);
-    EXPECT_EQ(del.DeleteFile("ONE"), DeleteOutcome::Erased);
-    EXPECT_FALSE(Exists("link"));
-    EXPECT_FALSE(Exists("one"));
-    EXPECT_EQ(tmp.ReadFile("outside/target"), "kept outside");
-    EXPECT_EQ(tmp.ReadFile("c/two"), "shared data");
-    EXPECT_TRUE(ui.messages.empty());
+// Links, names and entries swapped meanwhile, each erased with a wipe: what
+// lies outside the drive (a link's target, the other name of a file) keeps its
+// bytes and its mode, and the user hears of whatever is not done as asked.
+struct IdentityCase {
+    const char* what;
+    std::function<void(ProgressFixture&)> make;  // makes c/victim (and whatever it needs)
+    WipeMethod method;
+    std::vector<OpAnswer> answers;
+    DeleteOutcome want;
+    std::vector<std::string> questions;
+    std::vector<std::string> messages;
+    bool victimStays;
+};
+
+TEST(DeleteProgressLinks, LinksOtherNamesAndSwapsTouchNothingOutside) {
+    const auto linkTo = [](const std::string& to) {
+        return [to](ProgressFixture& t) {
+            ASSERT_EQ(symlink((to.empty() || to[0] != '/' ? to : t.tmp / to.substr(1)).c_str(), (t.tmp / "c/victim").c_str()), 0);
+        };
+    };
+    const auto secondName = [](ProgressFixture& t) {
+        ASSERT_EQ(link((t.tmp / "outside/target").c_str(), (t.tmp / "c/victim").c_str()), 0);
+    };
+    // A plain file that something else replaces just before step `call`.
+    const auto swappedBefore = [](DosCall call, bool readOnly) {
+        return [call, readOnly](ProgressFixture& t) {
+            t.tmp.WriteFile("c/victim", "mine");
+            if (readOnly) t.ReadOnly("C:\\VICTIM");
+            t.dos->Faults().BeforeNth(call, 1, [&t] {
+                ASSERT_EQ(rename((t.tmp / "c/victim").c_str(), (t.tmp / "c/aside").c_str()), 0);
+                ASSERT_EQ(symlink((t.tmp / "outside/target").c_str(), (t.tmp / "c/victim").c_str()), 0);
+            });
+        };
+    };
+    const std::string otherName =
+        "\"C:\\VICTIM\"|has 1 other name that keeps its data:|erase this name only, without a wipe?";
+    const std::string replaced =
+        "Unable to erase file|\"C:\\VICTIM\"|(replaced meanwhile, left alone).";
+    const IdentityCase cases[] = {
+        {"link to a file", linkTo("/outside/target"), WipeMethod::Dod, {}, DeleteOutcome::Erased, {}, {}, false},
+        {"link to a directory", linkTo("/outside"), WipeMethod::Dod, {}, DeleteOutcome::Erased, {}, {}, false},
+        {"dangling link", linkTo("nowhere"), WipeMethod::Quick, {}, DeleteOutcome::Erased, {}, {}, false},
+        {"link loop", linkTo("victim"), WipeMethod::Quick, {}, DeleteOutcome::Erased, {}, {}, false},
+        {"two names, this one erased", secondName, WipeMethod::Quick, {OpAnswer::Yes}, DeleteOutcome::Erased,
+         {otherName}, {}, false},
+        {"two names, kept", secondName, WipeMethod::Dod, {OpAnswer::No}, DeleteOutcome::Kept, {otherName}, {}, true},
+        {"two names, nothing to wipe", secondName, WipeMethod::None, {}, DeleteOutcome::Erased, {}, {}, false},
+        {"swapped for a link before the wipe opens it", swappedBefore(DosCall::Open, false), WipeMethod::Dod, {},
+         DeleteOutcome::Failed, {}, {replaced}, true},
+        {"swapped for a link before read-only is cleared", swappedBefore(DosCall::SetAttr, true), WipeMethod::Quick,
+         {OpAnswer::Yes}, DeleteOutcome::Failed,
+         {"\"C:\\VICTIM\"|is marked as read only.|Do you still wish to delete it?"}, {replaced}, true},
+    };
+    for (const IdentityCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressFixture t;
+        t.tmp.WriteFile("outside/target", "kept outside");
+        ASSERT_EQ(chmod((t.tmp / "outside/target").c_str(), 0640), 0);
+        c.make(t);
+        t.ui.answers.assign(c.answers.begin(), c.answers.end());
+        DeleteProgress del(*t.dos, t.ui, 1, c.method, false);
+        EXPECT_EQ(del.DeleteFile("C:\\VICTIM"), c.want);
+        EXPECT_EQ(t.ui.questions, c.questions);
+        EXPECT_EQ(t.ui.messages, c.messages);
+        struct stat st {};
+        EXPECT_EQ(lstat((t.tmp / "c/victim").c_str(), &st) == 0, c.victimStays);
+        EXPECT_EQ(t.tmp.ReadFile("outside/target"), "kept outside");
+        ASSERT_EQ(stat((t.tmp / "outside/target").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (t.tmp.Exists("c/aside")) {
+            EXPECT_EQ(t.tmp.ReadFile("c/aside"), "mine") << "the file swapped out is never reached";
+        }
+    }
 }
 
 TEST_F(DeleteProgressTest, MissingFilesAreSkippedAndDirectoriesRefused) {

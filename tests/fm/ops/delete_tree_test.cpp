@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "fm/ops/delete_progress.h"
 #include "fm/ops/descriptions.h"
@@ -130,6 +135,185 @@ TEST_F(DeleteTreeTest, ALinkToADirectoryIsDeletedAsTheLink) {
     EXPECT_FALSE(std::filesystem::is_symlink(tmp / "LINKDIR"));
     for (const char* f : {"top/one", "top/a/two", "top/a/deep/three", "top/b/four"}) EXPECT_EQ(tmp.ReadFile(f), f);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
+// Links and names inside the tree, each with a wipe: what is outside the tree
+// (where the links lead, the other name of a file) keeps every byte.
+struct LinkCase {
+    const char* what;
+    std::function<void(const test::TempDir& tree, const test::TempDir& outside)> make;
+    std::vector<OpAnswer> answers;  // after the last of the two questions
+    std::vector<std::string> questions;  // asked after it
+};
+
+TEST(DeleteTreeLinks, WhatLiesOutsideTheTreeKeepsEveryByte) {
+    const auto link = [](const std::string& to, const std::string& at) { ASSERT_EQ(symlink(to.c_str(), at.c_str()), 0); };
+    const LinkCase cases[] = {
+        {"link to a file outside", [&](auto& t, auto& o) { link(o / "precious", t / "top/a/tofile"); }, {}, {}},
+        {"link to a directory outside", [&](auto& t, auto& o) { link(o.path(), t / "top/a/todir"); }, {}, {}},
+        {"dangling link", [&](auto& t, auto&) { link("nowhere", t / "top/a/dangling"); }, {}, {}},
+        {"link loop", [&](auto& t, auto&) { link("loop", t / "top/a/loop"); }, {}, {}},
+        {"link to the tree's own parent", [&](auto& t, auto&) { link("../..", t / "top/a/up"); }, {}, {}},
+        {"file with another name outside",
+         [](auto& t, auto& o) { ASSERT_EQ(::link((o / "precious").c_str(), (t / "top/a/shared").c_str()), 0); },
+         {OpAnswer::Yes},
+         {"\"C:\\TOP\\A\\shared\"|has 1 other name that keeps its data:|erase this name only, without a wipe?"}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeToDelete f;
+        test::TempDir outside;
+        outside.WriteFile("precious", "keep me");
+        c.make(f.tmp, outside);
+        ASSERT_EQ(f.dos.SetAttr("C:\\TOP\\B\\FOUR", 0), kDosOk);  // no read-only question in between
+        f.ui.answers = {OpAnswer::Yes};  // the last of the two questions
+        f.ui.answers.insert(f.ui.answers.end(), c.answers.begin(), c.answers.end());
+        DeleteTreeFiles(f.ctx, f.Accept(WipeMethod::Dod), nullptr);
+        EXPECT_FALSE(f.tmp.Exists("top"));
+        EXPECT_EQ(outside.ReadFile("precious"), "keep me");
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        const std::vector<std::string> asked(f.ui.questions.begin() + 1, f.ui.questions.end());
+        EXPECT_EQ(asked, c.questions);
+    }
+}
+
+// Whether the walk meets A before B: the order the directory hands them out.
+bool AComesFirst(const Dos& dos) {
+    DosFindState st;
+    EXPECT_EQ(dos.FindFirst("C:\\TOP\\*.*", kAttrDirectory | kAttrHidden, st), kDosOk);
+    DosDirEntry e;
+    while (dos.FindNext(st, e) == kDosOk) {
+        if (e.name == "a") return true;
+        if (e.name == "b") return false;
+    }
+    ADD_FAILURE() << "neither directory listed";
+    return true;
+}
+
+// Directory opens of a deletion of TOP: its parent, TOP, then its directories in
+// listing order (A's own DEEP right after A).
+int OpenOfA(const Dos& dos) { return AComesFirst(dos) ? 3 : 4; }
+int OpenOfDeep(const Dos& dos) { return OpenOfA(dos) + 1; }
+
+// A directory of the tree replaced while the deletion runs, at the step just
+// before it is entered: it is never entered, nothing it leads to is touched,
+// the user hears of it once and says whether the rest goes.
+struct SwapCase {
+    const char* what;
+    std::function<void(const test::TempDir& tree, const test::TempDir& outside)> swap;
+};
+
+TEST(DeleteTreeSwaps, ADirectorySwappedBeforeItIsEnteredIsNeverEntered) {
+    const SwapCase swaps[] = {
+        {"for a link to a directory outside",
+         [](auto& t, auto& o) {
+             ASSERT_EQ(rename((t / "top/a").c_str(), (t / "aside").c_str()), 0);
+             ASSERT_EQ(symlink(o.path().c_str(), (t / "top/a").c_str()), 0);
+         }},
+        {"for another directory",
+         [](auto& t, auto& o) {
+             ASSERT_EQ(rename((t / "top/a").c_str(), (t / "aside").c_str()), 0);
+             ASSERT_EQ(rename((o / "dir").c_str(), (t / "top/a").c_str()), 0);
+         }},
+    };
+    for (const SwapCase& c : swaps) {
+        for (const OpAnswer goOn : {OpAnswer::Yes, OpAnswer::No}) {
+            SCOPED_TRACE(std::string(c.what) + (goOn == OpAnswer::Yes ? ", go on" : ", stop"));
+            TreeToDelete f;
+            ASSERT_EQ(f.dos.SetAttr("C:\\TOP\\B\\FOUR", 0), kDosOk);  // no read-only question in between
+            test::TempDir outside;
+            outside.MakeDir("dir");
+            for (int i = 0; i < 11; ++i) outside.WriteFile("file" + std::to_string(i), "outside");
+            outside.WriteFile("dir/inner", "outside");
+            const bool aFirst = AComesFirst(f.dos);
+            f.dos.Faults().Reset();
+            f.dos.Faults().BeforeNth(DosCall::OpenDir, OpenOfA(f.dos), [&] { c.swap(f.tmp, outside); });
+            f.ui.answers = {OpAnswer::Yes, goOn};
+            DeleteTreeFiles(f.ctx, f.Accept(WipeMethod::Quick), nullptr);
+            for (int i = 0; i < 11; ++i) EXPECT_EQ(outside.ReadFile("file" + std::to_string(i)), "outside");
+            const std::string inner = outside.Exists("dir") ? "dir/inner" : "";
+            EXPECT_EQ(inner.empty() ? f.tmp.ReadFile("top/a/inner") : outside.ReadFile(inner), "outside");
+            ASSERT_EQ(f.ui.questions.size(), 2u);
+            EXPECT_EQ(f.ui.questions[1],
+                      "\"C:\\TOP\\A\"|could not be entered (replaced meanwhile).|Go on with the rest of the tree?");
+            EXPECT_TRUE(f.tmp.Exists("top/a")) << "what stands there now stays";
+            EXPECT_EQ(f.tmp.ReadFile("aside/two"), "top/a/two") << "the directory swapped out was never reached";
+            EXPECT_EQ(f.tmp.Exists("top/b"), aFirst && goOn == OpAnswer::No) << "the rest goes when the user says so";
+            EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        }
+    }
+}
+
+// A subdirectory that cannot be read or removed is named once, with its reason,
+// and the user decides whether the rest goes; its parents stay without a word.
+struct StuckCase {
+    const char* what;
+    std::function<void(TreeToDelete&)> make;
+    std::string question;
+    bool needsOrdinaryUser = false;
+};
+
+TEST(DeleteTreeStuck, AnUnreadableOrLockedDirectoryIsReportedOnce) {
+    const std::string deepDenied =
+        "\"C:\\TOP\\A\\DEEP\"|could not be entered (access denied).|Go on with the rest of the tree?";
+    const StuckCase cases[] = {
+        {"unreadable", [](TreeToDelete& f) { ASSERT_EQ(chmod((f.tmp / "top/a/deep").c_str(), 0), 0); }, deepDenied, true},
+        {"listed but not searchable",
+         [](TreeToDelete& f) { ASSERT_EQ(chmod((f.tmp / "top/a/deep").c_str(), 0600), 0); }, deepDenied, true},
+        {"refused at the open", [](TreeToDelete& f) { f.dos.Faults().FailNth(DosCall::OpenDir, OpenOfDeep(f.dos), EACCES); },
+         deepDenied},
+        {"not removable", [](TreeToDelete& f) { f.dos.Faults().FailNth(DosCall::RemoveDir, 1, EACCES); }, ""},
+    };
+    for (const StuckCase& c : cases) {
+        if (c.needsOrdinaryUser && geteuid() == 0) continue;  // root reads every directory
+        SCOPED_TRACE(c.what);
+        TreeToDelete f;
+        c.make(f);
+        f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes, OpAnswer::Yes};  // the tree, going on, the read-only file
+        DeleteTreeFiles(f.ctx, f.Accept(WipeMethod::None), nullptr);
+        chmod((f.tmp / "top/a/deep").c_str(), 0700);
+        std::vector<std::string> reports;
+        for (const std::string& q : f.ui.questions)
+            if (q.find("|Go on with the rest of the tree?") != std::string::npos) reports.push_back(q);
+        ASSERT_EQ(reports.size(), 1u) << "said once, not again for each parent";
+        if (!c.question.empty()) {
+            EXPECT_EQ(reports[0], c.question);
+        }
+        EXPECT_NE(reports[0].find(" (access denied).|"), std::string::npos) << reports[0];
+        // One directory stays, and the directories above it; everything else went.
+        EXPECT_TRUE(f.tmp.Exists("top"));
+        EXPECT_FALSE(f.tmp.Exists("top/one"));
+        EXPECT_FALSE(f.tmp.Exists("top/b/four")) << "the rest of the tree went on";
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+    }
+}
+
+// A large tree costs one listing of each directory, however many files it
+// holds: every erase goes into the name table of the directory in place.
+TEST(DeleteTreeBulk, ListsEachDirectoryOnce) {
+    test::OpFixture f;
+    const char* dirs[] = {"big", "big/one", "big/two", "big/one/three"};
+    for (const char* d : dirs) {
+        f.tmp.MakeDir(d);
+        for (int i = 0; i < 150; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 2 ? "/f%04d.dat" : "/long name %04d.dat", i);
+            f.tmp.WriteFile(std::string(d) + name, "x");
+        }
+    }
+    // Left alone for a while, as trees a user deletes are: a directory changed a
+    // moment ago by someone else is read again at each look-up.
+    const struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const char* d : dirs) ASSERT_EQ(utimensat(AT_FDCWD, (f.tmp / d).c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, f.tmp.path().c_str(), old, 0), 0);
+    test::FillPanel(f.left, {{"BIG", 0, true}});
+    f.dos.Faults().Reset();
+    f.ui.answers = {OpAnswer::Yes};
+    DeleteTreeFiles(f.ctx, [](const TreeDeleteVerification&) { return DeleteChoice{true, WipeMethod::None}; }, nullptr);
+    EXPECT_FALSE(f.tmp.Exists("big"));
+    EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), 600);
+    // The drive root and each directory once, whether counted or deleted first.
+    EXPECT_LE(f.dos.Faults().Listings(), 5);
 }
 
 }  // namespace

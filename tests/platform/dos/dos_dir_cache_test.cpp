@@ -62,6 +62,9 @@ TEST_F(DosDirCacheTest, OwnChangesAreTakenInPlaceAndMatchAFreshListing) {
         std::function<int()> change;
     };
     DosFile f;
+    DosDirHandle root;
+    ASSERT_EQ(dos.OpenDirectory("C:\\", root), kDosOk);
+    DosDirEntry found;
     const std::vector<Step> steps = {
         {"create", [&] { return dos.CreateNew("C:\\NEW.TXT", 0, f); }},
         {"make a directory", [&] { return dos.MakeDir("C:\\SUB"); }},
@@ -72,6 +75,18 @@ TEST_F(DosDirCacheTest, OwnChangesAreTakenInPlaceAndMatchAFreshListing) {
         {"delete a found entry", [&] { return dos.DeleteFound("C:\\SUB", "NEW.TXT"); }},
         {"remove a directory", [&] { return dos.RemoveDir("C:\\SUB"); }},
         {"move under a host name", [&] { return dos.RenameToHostName("C:\\b.txt", "C:\\", "long file two.txt"); }},
+        {"create a file to erase", [&] { return dos.CreateNew("C:\\ERASE.ME", 0, f); }},
+        {"erase through the open directory",
+         [&] {
+             const int rc = dos.GetEntryIn(root, "ERASE.ME", found);
+             return rc != kDosOk ? rc : dos.DeleteIn(root, found);
+         }},
+        {"make a directory to remove", [&] { return dos.MakeDir("C:\\GONE"); }},
+        {"remove a directory through its parent",
+         [&] {
+             const int rc = dos.GetEntryIn(root, "GONE", found);
+             return rc != kDosOk ? rc : dos.RemoveDirIn(root, found);
+         }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

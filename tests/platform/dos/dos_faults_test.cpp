@@ -75,6 +75,12 @@ TEST(DosFaults, EachKindOfCallFailsWithItsCodeAndChangesNothing) {
          [](Dos& dos) { return dos.RemoveDir("C:\\SUB"); }, [](const TempDir& t) { EXPECT_TRUE(t.Exists("c/sub")); }},
         {"set attributes", DosCall::SetAttr, EPERM, kDosAccessDenied,
          [](Dos& dos) { return dos.SetAttr("C:\\A.TXT", kAttrReadOnly); }, keepsA},
+        {"open a directory", DosCall::OpenDir, EMFILE, kDosTooManyOpenFiles,
+         [](Dos& dos) {
+             DosDirHandle dir;
+             return dos.OpenDirectory("C:\\SUB", dir);
+         },
+         [](const TempDir& t) { EXPECT_TRUE(t.Exists("c/sub")); }},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);

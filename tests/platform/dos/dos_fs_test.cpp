@@ -6,6 +6,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <sys/statvfs.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -80,6 +82,28 @@ TEST_F(DosFs, DrivesCurrentDirectoriesAndStartUpMapping) {
     EXPECT_EQ(dos->HostPath("C:\\PROJECTS\\LONGDI~1\\DEEP"), tmp / "c/Projects/long directory name/deep");
     EXPECT_EQ(dos->DosPathOf(tmp / "c/Projects/long directory name"), "C:\\PROJECTS\\LONGDI~1") << "in capitals";
     EXPECT_EQ(dos->DosPathOf(tmp / "c/Projects/x.txt"), "C:\\PROJECTS\\x.txt") << "a name keeps its case";
+}
+
+// The room a copy has is that of the file system its destination is on, which
+// may be another one mounted (here: reached) inside the drive.
+TEST_F(DosFs, DiskSpaceAtAsksTheDestinationsOwnFileSystem) {
+    char shm[] = "/dev/shm/wynspace.XXXXXX";
+    if (!mkdtemp(shm)) GTEST_SKIP() << "no /dev/shm here";
+    struct statvfs inside {}, root {};
+    const bool other = statvfs(shm, &inside) == 0 && statvfs((tmp / "c").c_str(), &root) == 0 &&
+                       inside.f_fsid != root.f_fsid;
+    ASSERT_EQ(symlink(shm, (tmp / "c/mnt").c_str()), 0);
+    DosDiskSpace at, drive, below;
+    ASSERT_EQ(dos->DiskSpace('C', drive), kDosOk);
+    ASSERT_EQ(dos->DiskSpaceAt("C:\\MNT", at), kDosOk);
+    ASSERT_EQ(dos->DiskSpaceAt("C:\\MNT\\NEW\\FILE.TXT", below), kDosOk) << "judged by the directory that is there";
+    rmdir(shm);
+    if (!other) GTEST_SKIP() << "/dev/shm is on the drive's own file system here";
+    const uint64_t unit = inside.f_frsize ? inside.f_frsize : inside.f_bsize;
+    EXPECT_EQ(at.totalBytes, static_cast<uint64_t>(inside.f_blocks) * unit);
+    EXPECT_EQ(below.totalBytes, at.totalBytes);
+    EXPECT_NE(at.totalBytes, drive.totalBytes);
+    EXPECT_EQ(dos->DiskSpaceAt("Q:\\", at), kDosInvalidDrive);
 }
 
 TEST(DosDrives, EnvironmentMapAndHomeWithoutHomeVariable) {
