@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
@@ -40,7 +41,9 @@ std::string Parent(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tree_bench scan|size|delete DIR | wipe FILE quick|dod | copy DIR INTO\n");
+        std::fprintf(stderr,
+                     "usage: tree_bench scan|size|delete DIR | wipe FILE quick|dod | copy DIR INTO\n"
+                     "       tree_bench copyfile|movefile FILE INTO   (INTO is drive D:, maybe another file system)\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -49,7 +52,10 @@ int main(int argc, char** argv) {
     // The tree (or file) lies directly below drive C:, so its DOS path is short.
     const bool whole = mode == "scan";
     const std::string root = whole ? target : Parent(target);
-    wyn::Dos dos({{'C', root}}, root);
+    const bool oneFile = (mode == "copyfile" || mode == "movefile") && argc > 3;
+    std::vector<wyn::Dos::Drive> drives{{'C', root}};
+    if (oneFile) drives.push_back({'D', argv[3]});
+    wyn::Dos dos(drives, root);
     dos.SetCacheDir("");
     wyn::ConfigRecord config;
     wyn::SetDefaultConfig(config);
@@ -95,6 +101,17 @@ int main(int argc, char** argv) {
         run.Start();
         wyn::CopyTreeLevel(run, tree, false, dosPath, *intoDos);
         counted = "files " + std::to_string(run.progress.currentFile);
+    } else if (oneFile) {
+        // One file copied, or moved (across file systems when D: is on another), as F5 and F6 do it.
+        wyn::CopyRun run(ctx);
+        run.Start();
+        wyn::DosCopyTarget t;
+        wyn::DosHostDir into;
+        if (run.SetSource(dosPath) != wyn::kDosOk || wyn::ResolveDosDir(dos, "D:\\", into) != wyn::kDosOk ||
+            wyn::LocateCopyTarget(dos, into, run.source, true, t) != wyn::kDosOk)
+            return 2;
+        const int rc = mode == "copyfile" ? wyn::CopyOneFile(run, t, false, true) : wyn::MoveOneFile(run, t);
+        counted = "result " + std::to_string(rc);
     } else if (mode == "wipe" && argc > 3) {
         const wyn::WipeMethod m = std::strcmp(argv[3], "dod") == 0 ? wyn::WipeMethod::Dod : wyn::WipeMethod::Quick;
         uint64_t shown = 0;

@@ -1,5 +1,7 @@
 #include "fm/ops/copy_tree.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -78,22 +80,45 @@ struct Walker {
         DosHostDir from;
         from.path = dirSrc.path;
         from.hostPath = dirSrc.hostPath;
+        from.device = dirSrc.device;
+        from.inode = dirSrc.inode;
         Level(from, TargetDir(target), fresh);
     }
 
     // The entries of a source directory. A copy lists names alone and reads
     // each file's attributes from the file it opens; a move keeps what the
     // directory search reads (a renamed file's size counts in the progress).
-    bool List(const DosHostDir& from, std::vector<DosDirEntry>& entries) {
+    // A DOS code.
+    int List(const DosHostDir& from, std::vector<DosDirEntry>& entries) {
         entries.clear();
-        if (!move) return ListDosNames(from.hostPath, entries) == kDosOk;
+        if (!move) return ListDosNames(from.hostPath, entries, from.device, from.inode);
+        // The search goes by path: the directory is checked to be the one listed just before.
+        if (from.inode != 0) {
+            struct stat st {};
+            if (lstat(from.hostPath.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+            if (!S_ISDIR(st.st_mode) || st.st_dev != from.device || st.st_ino != from.inode) return kDosEntryChanged;
+        }
         DosFindState state;
-        if (ctx().dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state) != kDosOk)
-            return false;
+        const int rc = ctx().dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state);
+        if (rc == kDosNoMoreFiles || rc == kDosFileNotFound) return kDosOk;  // an empty directory
+        if (rc != kDosOk) return rc;
         DosDirEntry e;
         while (ctx().dos.FindNext(state, e) == kDosOk)
             if (e.name != "." && e.name != ".." && !(e.attr & kAttrVolume)) entries.push_back(std::move(e));
-        return true;
+        return kDosOk;
+    }
+
+    // A directory whose entries cannot be read is never passed over in
+    // silence (its copy would be an empty directory): the user hears which and
+    // why, and goes on with the rest or stops.
+    void ReportUnreadable(const DosHostDir& from, int rc) {
+        const std::string why = rc == kDosAccessDenied   ? "Access denied."
+                                : rc == kDosPathNotFound ? "It is no longer there."
+                                : rc == kDosEntryChanged ? "It was replaced (by a link?) and is not entered."
+                                                         : "DOS error " + std::to_string(rc) + ".";
+        const std::string text = "Unable to read directory|" + ShortenPath(from.path, kTreeMessagePath) + "|" + why +
+                                 (move ? "  It stays where it is." : "") + "|Continue with the rest?";
+        if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
 
     static bool IsDescriptionFile(const DosDirEntry& e) { return DosUpper(e.name) == "DESCRIPT.ION"; }
@@ -102,7 +127,10 @@ struct Walker {
     void Level(const DosHostDir& from, const DosHostDir& to, bool fresh) {
         OpContext& c = ctx();
         std::vector<DosDirEntry> entries;
-        if (!List(from, entries)) return;
+        if (const int rc = List(from, entries); rc != kDosOk) {
+            ReportUnreadable(from, rc);
+            return;
+        }
         // Without a description file there are no lines to read.
         const bool described = std::any_of(entries.begin(), entries.end(), IsDescriptionFile);
         std::optional<std::unordered_map<std::string, std::string>> descriptions;

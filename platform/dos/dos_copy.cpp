@@ -103,6 +103,8 @@ DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry) {
     s.name = entry.name;
     s.hostPath = JoinHostPath(dir.hostPath, entry.hostName);
     s.symlink = entry.symlink;
+    s.device = entry.device;
+    s.inode = entry.inode;
     s.size = entry.size;
     s.attr = entry.attr;
     return s;

@@ -28,6 +28,8 @@ struct DosCopySource {
     std::string name;      // its DOS name in its directory
     std::string hostPath;  // platform only
     bool symlink = false;
+    // A directory's identity as its listing saw it (0: not known).
+    uint64_t device = 0, inode = 0;
     uint64_t size = 0;
     uint8_t attr = 0;  // as the directory entry showed it (a link: what it points to)
     // False when the walk that found it did not read its attributes: the copy
@@ -39,6 +41,8 @@ struct DosCopySource {
 struct DosHostDir {
     std::string path;      // expanded DOS path
     std::string hostPath;  // platform only
+    // As the listing that found it saw it: a walk lists only that directory (0: any).
+    uint64_t device = 0, inode = 0;
 };
 
 // Where a copy or a move of one file goes.

@@ -121,12 +121,15 @@ struct Walker {
 
 }  // namespace
 
-int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out) {
+int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device, uint64_t inode) {
     out.clear();
-    const UniqueFd fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int noFollow = inode != 0 ? O_NOFOLLOW : 0;
+    const UniqueFd fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
+    if (!fd.Valid() && noFollow && (errno == ELOOP || errno == ENOTDIR)) return kDosEntryChanged;
     if (!fd.Valid()) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosCodeFromErrno(errno);
     struct stat dirSt {};
     if (fstat(fd.Get(), &dirSt) != 0) return DosCodeFromErrno(errno);
+    if (inode != 0 && (dirSt.st_dev != device || dirSt.st_ino != inode)) return kDosEntryChanged;
     DosNameTable table;
     std::vector<unsigned char> types;
     const int listFd = dup(fd.Get());
@@ -145,6 +148,10 @@ int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out) {
             e.attr = kAttrDirectory;
             if (!haveStat) haveStat = fstatat(fd.Get(), e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             e.mountPoint = haveStat && st.st_dev != dirSt.st_dev;
+            if (haveStat) {
+                e.device = st.st_dev;
+                e.inode = st.st_ino;
+            }
         }
         out.push_back(std::move(e));
     }

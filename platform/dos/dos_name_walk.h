@@ -50,7 +50,12 @@ int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkS
 // stated only to tell a mount point, a symbolic link (which is never
 // followed) and an entry of unknown kind only for what it is. Attributes,
 // stamps and sizes are left empty (attr holds kAttrDirectory alone) for the
-// caller to read where it needs them. Returns kDosOk or a DOS code.
-[[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out);
+// caller to read where it needs them; a directory has its device and inode.
+// With an inode given, hostDir must be that very directory, never reached
+// through a link at its last step (kDosEntryChanged otherwise): a walk that
+// listed it as a directory never enters what was put in its place since.
+// Returns kDosOk or a DOS code.
+[[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device = 0,
+                               uint64_t inode = 0);
 
 }  // namespace wyn

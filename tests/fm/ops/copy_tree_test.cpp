@@ -412,3 +412,50 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
 
 }  // namespace
 }  // namespace wyn
+
+namespace wyn {
+namespace {
+
+// A subdirectory that cannot be read when the walk comes to it - gone, or
+// swapped for a link to somewhere else after the listing - is reported by name
+// and never entered; the user goes on or stops.
+TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceNeverEntered) {
+    for (const bool swapForLink : {false, true}) {
+        SCOPED_TRACE(swapForLink ? "swapped for a link" : "gone");
+        CopyFixture f;
+        f.tmp.MakeDir("src/TREE/A");
+        f.tmp.MakeDir("src/TREE/B");
+        f.tmp.WriteFile("src/TREE/A/one.txt", "one");
+        f.tmp.WriteFile("src/TREE/B/two.txt", "two");
+        f.tmp.MakeDir("elsewhere");
+        f.tmp.WriteFile("elsewhere/secret.txt", "not in the tree");
+        TreeServices tree = PlainTree(f.dos);
+        f.Reread();
+        ASSERT_TRUE(f.Highlight("TREE"));
+        f.dialogs.destination = "C:\\DST";
+        // The second directory made is the first subdirectory's copy: the tree was listed by then.
+        f.dos.Faults().BeforeNth(DosCall::MakeDir, 2, [&f, swapForLink] {
+            for (const char* d : {"A", "B"}) {
+                const std::string p = f.tmp / (std::string("src/TREE/") + d);
+                ASSERT_EQ(rename(p.c_str(), (p + ".old").c_str()), 0);
+                if (swapForLink) {
+                    ASSERT_EQ(symlink((f.tmp / "elsewhere").c_str(), p.c_str()), 0);
+                }
+            }
+        });
+        f.ui.answers = {OpAnswer::Yes, OpAnswer::No};
+        CopyTreeFiles(f.ctx, f.dialogs, tree, false);
+        ASSERT_EQ(f.ui.questions.size(), 2u);
+        for (const std::string& q : f.ui.questions) {
+            EXPECT_EQ(q.rfind("Unable to read directory|C:\\SRC\\TREE\\", 0), 0u) << q;
+            EXPECT_NE(q.find(swapForLink ? "replaced" : "no longer there"), std::string::npos) << q;
+            EXPECT_NE(q.find("|Continue with the rest?"), std::string::npos) << q;
+        }
+        for (const auto& [rel, content] : Snapshot(f.tmp / "dst")) {
+            EXPECT_NE(content, "not in the tree") << rel;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wyn
