@@ -5,6 +5,7 @@
 
 #include "fm/archive/archive_detect.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/host.h"
 #include "platform/dos/dos.h"
 
@@ -120,6 +121,7 @@ void ArchiveViewer::BuildList(ArchiveKind kind) {
             shownPercent = percent;
             v.WriteText(1, v.Rows(), Padded("Scanning file: " + path_ + "  " + std::to_string(percent) + "%", 80),
                         ctx_.statusColour);
+            ctx_.input.host().console.Flush();
         }
         if (!ctx_.input.KeyOrMouseWaiting()) return false;
         return ctx_.input.InputClosed() || ctx_.input.ReadKeyOrMouse() == key::kEsc;

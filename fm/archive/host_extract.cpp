@@ -76,6 +76,26 @@ private:
     std::unordered_map<std::string, UniqueFd> open_;
 };
 
+// Gives a file opened with O_TMPFILE a name in dir; fails with EEXIST when the name is
+// taken (nothing is replaced). Through /proc, which needs no privilege as AT_EMPTY_PATH does.
+int LinkUnnamed(int fd, int dir, const char* name) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, path, dir, name, AT_SYMLINK_FOLLOW);
+}
+
+// Whether files made unnamed in dir can be given a name there: tried once with a
+// private name that is removed again.
+bool UnnamedFilesWork(int dir) {
+    UniqueFd fd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.Valid()) return false;
+    char name[40];
+    std::snprintf(name, sizeof name, ".wyn-probe-%d", static_cast<int>(getpid()));
+    if (LinkUnnamed(fd.Get(), dir, name) != 0) return false;
+    unlinkat(dir, name, 0);
+    return true;
+}
+
 // A private name beside the target, made new; -1 with errno set when none could be made.
 int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode) {
     for (int tries = 0; tries < 100; ++tries) {
@@ -91,10 +111,16 @@ int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode)
 class Extraction {
 public:
     Extraction(HostArchiveReader& reader, int root, ExtractHooks& hooks)
-        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()) {}
+        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
+          unnamedFiles_(UnnamedFilesWork(root)) {}
 
     // kDosOk, kSkipped, a DOS code or a refusal; stopped_ when the hooks said so.
     int Member(const HostArchiveEntry& e, const std::vector<std::string>& levels, const std::string& shown) {
+        // Every member counts in the progress, folders and links as well as files.
+        if (hooks_.begin && !hooks_.begin(shown, e.type == HostArchiveEntry::Type::File ? e.size : 0)) {
+            stopped_ = true;
+            return kSkipped;
+        }
         int err = kDosOk;
         if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
         if (e.type == HostArchiveEntry::Type::Other) return kRefusedType;
@@ -154,18 +180,22 @@ private:
     // only by data that reached the disk.
     int File(int dir, const std::string& name, const HostArchiveEntry& e, const std::vector<std::string>& levels,
              const std::string& shown) {
-        if (hooks_.begin && !hooks_.begin(shown, e.size)) {
-            stopped_ = true;
-            return kSkipped;
-        }
         std::string temp;
         // The member's permission bits (less the umask), never a set-user or set-group bit.
         const mode_t mode = (e.mode & 0777) != 0 ? static_cast<mode_t>(e.mode & 0777) : 0666;
-        UniqueFd fd(CreateTemp(dir, temp, random_, mode));
+        // Best, a file without a name, which gets the member's name in one step when
+        // whole and is gone without a trace otherwise; else one under a private name.
+        UniqueFd fd;
+        if (unnamedFiles_) {
+            fd = UniqueFd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (!fd.Valid() && errno != ENOSPC && errno != EDQUOT && errno != EACCES) unnamedFiles_ = false;
+            if (!fd.Valid() && unnamedFiles_) return DosCodeFromErrno(errno);
+        }
+        if (!fd.Valid()) fd = UniqueFd(CreateTemp(dir, temp, random_, mode));
         if (!fd.Valid()) return DosCodeFromErrno(errno);
         auto fail = [&](int code) {
             fd.Reset();
-            unlinkat(dir, temp.c_str(), 0);
+            if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
             return code;
         };
         block_.resize(1 << 20);
@@ -186,16 +216,30 @@ private:
         const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
         if (futimens(fd.Get(), times) != 0) return fail(DosCodeFromErrno(errno));
         // The usual case, a new name, in one step that never replaces anything.
-        if (renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
+        if (temp.empty()) {
+            if (LinkUnnamed(fd.Get(), dir, name.c_str()) == 0) {
+                if (const int err = fd.Reset(); err != 0) {
+                    unlinkat(dir, name.c_str(), 0);
+                    return DosCodeFromErrno(err);
+                }
+                extracted_.insert(Joined(levels, levels.size()));
+                return kDosOk;
+            }
+            if (errno != EEXIST) return fail(DosCodeFromErrno(errno));
+            // Something has the name: a private one first, for the replacing rename below.
+            const int rc = MakeName(temp, [&](const char* t) { return LinkUnnamed(fd.Get(), dir, t); });
+            if (rc != kDosOk) return fail(rc);
+        } else if (renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
             if (const int err = fd.Reset(); err != 0) {
                 unlinkat(dir, name.c_str(), 0);
                 return DosCodeFromErrno(err);
             }
             extracted_.insert(Joined(levels, levels.size()));
             return kDosOk;
+        } else if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
+            // Anything but a name that is taken (or a file system that cannot say so in one step).
+            return fail(DosCodeFromErrno(errno));
         }
-        // Something has the name (or the file system cannot say so in one step).
-        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return fail(DosCodeFromErrno(errno));
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return fail(kDosAccessDenied);
@@ -221,6 +265,9 @@ private:
     std::mt19937_64 random_;
     std::vector<char> block_;
     std::unordered_set<std::string> extracted_;  // member paths made by this extraction
+    // Unnamed files (O_TMPFILE) when the destination takes them and they can be named
+    // (tried once), until a folder turns out not to have them.
+    bool unnamedFiles_;
     bool stopped_ = false;
     bool damaged_ = false;
 };

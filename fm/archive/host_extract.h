@@ -7,9 +7,10 @@
 // - a symbolic link is made only when its target is relative, climbs ("..")
 //   only before its first name and stays inside the destination; a hard link only to a member already extracted there;
 //   devices, FIFOs and sockets are never made;
-// - a file is written under a new private name beside its target and takes the
-//   target's name only when complete (a replaced file is flushed to disk first),
-//   so a failure never leaves part of a file nor harms the one it was to replace.
+// - a file is written without a name (O_TMPFILE; where the file system has none,
+//   under a new private name beside its target) and takes the target's name only
+//   when complete (a replaced file is flushed to disk first), so a failure never
+//   leaves part of a file nor harms the one it was to replace.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view ta
 struct ExtractHooks {
     // A file of that name is there: true to replace it.
     std::function<bool(const std::string& shown)> replace;
-    // A file begins (its size), and bytes of it were written; false stops the extraction.
+    // A member begins (a file's size, 0 for a folder or a link), and bytes of a file
+    // were written; false stops the extraction.
     std::function<bool(const std::string& shown, int64_t size)> begin;
     std::function<bool(int64_t bytes)> wrote;
     // A member could not be extracted: why (a DOS code, or kRefusedPath /

@@ -3,25 +3,21 @@
 #include <algorithm>
 
 #include "common/config/colour_table.h"
+#include "kit/input.h"
+#include "platform/console.h"
+#include "platform/host.h"
 #include "platform/video.h"
 
 namespace wyn {
-namespace {
-
-// Progress ticks come about every 50 ms: the notice waits about a quarter of a
-// second, and keys typed ahead during a quick listing stay for the main loop.
-constexpr int kQuietTicks = 5;
-
-}  // namespace
-
 ArchiveReadWatch ArchiveReadingWindow::Watch() {
     return [this](uint64_t done, uint64_t total) { return Report(done, total); };
 }
 
 bool ArchiveReadingWindow::Report(uint64_t done, uint64_t total) {
     if (stopped_) return true;
-    if (!ui_.ProgressDue()) return false;
-    if (++dueTicks_ <= kQuietTicks) return false;
+    // A quick listing never shows the notice nor looks at the keyboard, so keys
+    // typed ahead stay for the main loop.
+    if (std::chrono::steady_clock::now() < showFrom_ || !ui_.ProgressDue()) return false;
     if (OpScreen* s = ui_.Screen()) {
         const uint8_t attr = s->colours.Attr(Colour::MessageWindow);
         if (!window_) {
@@ -36,6 +32,7 @@ bool ArchiveReadingWindow::Report(uint64_t done, uint64_t total) {
         if (percent != shownPercent_) {
             shownPercent_ = percent;
             window_->WriteCentred(3, "   " + std::to_string(percent) + "% read   ", attr);
+            s->input.host().console.Flush();  // the main loop, which would send it, is waiting
         }
     }
     ui_.Idle();

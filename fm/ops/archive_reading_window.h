@@ -4,6 +4,7 @@
 // and Esc stops the reading.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,10 @@ namespace wyn {
 
 class ArchiveReadingWindow {
 public:
-    // name: the archive as the panel shows it.
-    ArchiveReadingWindow(OpUi& ui, std::string name) : ui_(ui), name_(std::move(name)) {}
+    // name: the archive as the panel shows it. quietMs: how long the reading goes on
+    // before the notice appears and the keyboard is looked at.
+    ArchiveReadingWindow(OpUi& ui, std::string name, int quietMs = 300)
+        : ui_(ui), name_(std::move(name)), showFrom_(std::chrono::steady_clock::now() + std::chrono::milliseconds(quietMs)) {}
     ArchiveReadingWindow(const ArchiveReadingWindow&) = delete;
     ArchiveReadingWindow& operator=(const ArchiveReadingWindow&) = delete;
 
@@ -31,7 +34,7 @@ private:
 
     OpUi& ui_;
     std::string name_;
-    int dueTicks_ = 0;
+    std::chrono::steady_clock::time_point showFrom_;
     int shownPercent_ = -1;
     bool stopped_ = false;
     std::optional<Window> window_;

@@ -34,6 +34,7 @@ int Dos::Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe
     if (ra.root || rb.root || ra.host == rb.host) return kDosAccessDenied;
     // Someone put another file under b since it was read: that one is not ours to move.
     if (bMustBe != nullptr && !Names(rb.host, bMustBe->fd())) return kDosAccessDenied;
+    if (faults_.NoExchange()) return kDosInvalidFunction;
     int err = faults_.Hit(DosCall::Rename);
     const DosDirMark markA = DosDirCache::Mark(ra.parentHost);
     const DosDirMark markB = rb.parentHost == ra.parentHost ? DosDirMark{} : DosDirCache::Mark(rb.parentHost);

@@ -26,6 +26,7 @@ void DosFaults::Reset() {
     fired_ = false;
     listings_ = 0;
     watch_ = nullptr;
+    noExchange_ = false;
 }
 
 int DosFaults::Hit(DosCall call) {

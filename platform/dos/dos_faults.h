@@ -40,7 +40,12 @@ public:
     // From now on, watch runs just before every call takes effect: what a test
     // sees there is what a kill at that moment would leave behind.
     void Watch(std::function<void(DosCall)> watch) { watch_ = std::move(watch); }
-    // Forgets the plan, the action, the watch and the counts.
+    // From now on, act as a file system that cannot swap two names (Exchange
+    // gives kDosInvalidFunction without counting a call), so that tests reach
+    // what is done on such file systems.
+    void PretendNoExchange() { noExchange_ = true; }
+    bool NoExchange() const { return noExchange_; }
+    // Forgets the plan, the action, the watch, the pretence and the counts.
     void Reset();
     // Calls of that kind since the last Reset.
     int Calls(DosCall call) const { return counts_[Index(call)]; }
@@ -62,6 +67,7 @@ private:
     int failAt_ = 0;  // 0: nothing planned
     int err_ = 0;
     bool fired_ = false;
+    bool noExchange_ = false;
     int listings_ = 0;
     DosCall actionCall_ = DosCall::Open;
     int actionAt_ = 0;  // 0: no action

@@ -59,6 +59,7 @@ struct Scenario {
     bool encrypt;
     int method;  // 1 Quick, 2 Quick w/Compress
     uint8_t wipe;
+    bool swaps = true;  // false: a file system that cannot swap two names
 };
 
 class CryptFaults : public ::testing::TestWithParam<Scenario>, public CryptJobFixture {
@@ -73,6 +74,7 @@ protected:
         source_ = dir.ReadFile("f.txt");
         ui = {};
         dos->Faults().Reset();
+        if (!GetParam().swaps) dos->Faults().PretendNoExchange();
     }
     CryptFileResult Run() {
         const Scenario& s = GetParam();
@@ -160,57 +162,56 @@ struct Moment {
 };
 
 TEST_P(CryptFaults, AStopAtAnyMomentLeavesTheNameHoldingOneWholeVersion) {
-    // With the swap of names, and on a file system that has none (the copy then
-    // renamed in after the original stepped aside).
-    for (const bool swaps : {true, false}) {
-        SCOPED_TRACE(swaps ? "swap" : "no swap");
-        Prepare();
-        if (!swaps) dos->Faults().FailNth(DosCall::Rename, 1, EINVAL);  // the swap, the first rename
-        std::vector<Moment> moments;
-        dos->Faults().Watch([&](DosCall c) {
-            Moment m{NameOf(c), std::nullopt, {}};
-            for (const std::string& n : Names()) {
-                if (n == "f.txt") m.named = dir.ReadFile(n);
-                else m.others.emplace_back(n, dir.ReadFile(n));
-            }
-            moments.push_back(std::move(m));
-        });
-        ASSERT_EQ(Run(), CryptFileResult::Done);
-        dos->Faults().Reset();
-        EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
-        EXPECT_TRUE(HoldsNewForm("f.txt"));
-        ASSERT_GT(moments.size(), 10u);
-        bool sawNew = false;
-        for (size_t i = 0; i < moments.size(); ++i) {
-            const Moment& m = moments[i];
-            SCOPED_TRACE(testing::Message() << "before call " << i << " (" << m.call << ")");
-            for (const auto& [n, bytes] : m.others) EXPECT_TRUE(Private(n)) << n;
-            if (m.named) {
-                const bool old = *m.named == source_;
-                const bool now = !old && IsNewForm(*m.named);
-                EXPECT_TRUE(old || now) << "the name holds neither version whole";
-                EXPECT_FALSE(old && sawNew) << "the name went back to the old version";
-                sawNew = sawNew || now;
-                continue;
-            }
-            // Only without a swap is the name ever free, and then both versions are whole beside it.
-            EXPECT_FALSE(swaps) << "the name stood free";
-            bool original = false, copy = false;
-            for (const auto& [n, bytes] : m.others) {
-                original = original || (n.starts_with("$WO") && bytes == source_);
-                copy = copy || (n.starts_with("$WC") && IsNewForm(bytes));
-            }
-            EXPECT_TRUE(original && copy);
+    // On a file system without the swap of names, the copy is renamed in after the original stepped aside.
+    const bool swaps = GetParam().swaps;
+    Prepare();
+    std::vector<Moment> moments;
+    dos->Faults().Watch([&](DosCall c) {
+        Moment m{NameOf(c), std::nullopt, {}};
+        for (const std::string& n : Names()) {
+            if (n == "f.txt") m.named = dir.ReadFile(n);
+            else m.others.emplace_back(n, dir.ReadFile(n));
         }
-        EXPECT_TRUE(sawNew);
+        moments.push_back(std::move(m));
+    });
+    ASSERT_EQ(Run(), CryptFileResult::Done);
+    dos->Faults().Reset();
+    EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+    EXPECT_TRUE(HoldsNewForm("f.txt"));
+    ASSERT_GT(moments.size(), 10u);
+    bool sawNew = false;
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const Moment& m = moments[i];
+        SCOPED_TRACE(testing::Message() << "before call " << i << " (" << m.call << ")");
+        for (const auto& [n, bytes] : m.others) EXPECT_TRUE(Private(n)) << n;
+        if (m.named) {
+            const bool old = *m.named == source_;
+            const bool now = !old && IsNewForm(*m.named);
+            EXPECT_TRUE(old || now) << "the name holds neither version whole";
+            EXPECT_FALSE(old && sawNew) << "the name went back to the old version";
+            sawNew = sawNew || now;
+            continue;
+        }
+        // Only without a swap is the name ever free, and then both versions are whole beside it.
+        EXPECT_FALSE(swaps) << "the name stood free";
+        bool original = false, copy = false;
+        for (const auto& [n, bytes] : m.others) {
+            original = original || (n.starts_with("$WO") && bytes == source_);
+            copy = copy || (n.starts_with("$WC") && IsNewForm(bytes));
+        }
+        EXPECT_TRUE(original && copy);
     }
+    EXPECT_TRUE(sawNew);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Crypt, CryptFaults,
                          ::testing::Values(Scenario{"EncryptQuick", true, 1, 1},
                                            Scenario{"EncryptCompressWiped", true, 2, 2},
                                            Scenario{"DecryptQuick", false, 1, 1},
-                                           Scenario{"DecryptCompressWiped", false, 2, 2}),
+                                           Scenario{"DecryptCompressWiped", false, 2, 2},
+                                           Scenario{"EncryptWithoutSwaps", true, 1, 2, false},
+                                           Scenario{"DecryptWithoutSwaps", false, 2, 1, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -389,9 +389,9 @@ TEST_F(CryptJobTest, WithoutSwapsANameTakenMeanwhileKeepsBothVersionsUnderToldNa
     dir.WriteFile("f.txt", "plain words");
     auto job = Job();
     // No swap on this file system; the name is taken between the original stepping aside and the copy coming in.
-    dos->Faults().FailNth(DosCall::Rename, 1, EINVAL);
+    dos->Faults().PretendNoExchange();
     dos->Faults().Watch([this, renames = 0](DosCall c) mutable {
-        if (c == DosCall::Rename && ++renames == 3) dir.WriteFile("f.txt", "someone else's");
+        if (c == DosCall::Rename && ++renames == 2) dir.WriteFile("f.txt", "someone else's");
     });
     EXPECT_EQ(job->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::KeptAside);
     dos->Faults().Reset();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -69,6 +70,29 @@ TEST(ArchiveExtract, MembersAndFoldersComeOutAsTarExtractsThem) {
     ASSERT_EQ(stat((f.tmp / "dst/docs/deeper/run.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u & ~0022u);
     EXPECT_FALSE(f.Leftovers("dst/docs"));
+}
+
+TEST(ArchiveExtract, EveryMemberCountsInTheProgressFoldersAndLinksToo) {
+    ArchiveCopy f;
+    f.tmp.MakeDir("src/t/docs/deeper");
+    f.tmp.WriteFile("src/t/docs/a.txt", "a");
+    f.tmp.WriteFile("src/t/docs/deeper/b.txt", "bb");
+    f.Shell("cd t && ln -s docs/a.txt link && tar cf ../t.tar docs link");
+    HostFileSource src;
+    ASSERT_EQ(src.Open(f.tmp / "src/t.tar"), kDosOk);
+    std::vector<std::pair<std::string, int64_t>> begun;
+    ExtractHooks hooks;
+    hooks.begin = [&](const std::string& shown, int64_t size) {
+        begun.emplace_back(shown, size);
+        return true;
+    };
+    const ExtractResult r = ExtractHostMembers(src, f.tmp / "dst", nullptr, hooks);
+    EXPECT_EQ(r.files, 5);
+    std::sort(begun.begin(), begun.end());
+    const std::vector<std::pair<std::string, int64_t>> expected = {
+        {"docs", 0}, {"docs/a.txt", 1}, {"docs/deeper", 0}, {"docs/deeper/b.txt", 2}, {"link", 0}};
+    EXPECT_EQ(begun, expected);
+    EXPECT_EQ(f.tmp.ReadFile("dst/docs/deeper/b.txt"), "bb");
 }
 
 TEST(ArchiveExtract, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

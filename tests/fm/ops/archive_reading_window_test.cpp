@@ -11,17 +11,19 @@ namespace {
 TEST(ArchiveReadingWindow, EscStopsTheReadingOnceTheNoticeIsUp) {
     ScriptedOpUi ui;
     ui.keys = {27};
-    ArchiveReadingWindow reading(ui, "BIG.TGZ");
-    const ArchiveReadWatch watch = reading.Watch();
-    int calls = 0;
-    while (!watch(static_cast<uint64_t>(calls), 100) && calls < 50) ++calls;
+    {
+        // Within the quiet time the key stays waiting.
+        ArchiveReadingWindow quick(ui, "BIG.TGZ", 60'000);
+        EXPECT_FALSE(quick.Watch()(1, 100));
+        EXPECT_EQ(ui.keys.size(), 1u);
+    }
+    ArchiveReadingWindow reading(ui, "BIG.TGZ", 0);
+    EXPECT_TRUE(reading.Watch()(1, 100));
     EXPECT_TRUE(reading.Stopped());
-    EXPECT_GT(calls, 0) << "a quick listing never looks at the keyboard";
-    EXPECT_LT(calls, 50);
     EXPECT_TRUE(ui.keys.empty());
     // Without Esc the reading goes on to its end.
     ScriptedOpUi quiet;
-    ArchiveReadingWindow other(quiet, "BIG.TGZ");
+    ArchiveReadingWindow other(quiet, "BIG.TGZ", 0);
     const ArchiveReadWatch keepOn = other.Watch();
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(keepOn(static_cast<uint64_t>(i), 50));
 }
