@@ -116,7 +116,7 @@ WynFm::CommandFn WynFm::CommandHandler(CommandCode code) {
         {C::RightSort,
          [](WynFm& f) {
              f.MakeSideActive(false);
-             if (f.panels_[0].mode == kPanelFiles || f.panels_[0].mode == kPanelBrief) f.SortKeyCommand();
+             if (f.panels_[0].ListsFiles()) f.SortKeyCommand();
          }},
         {C::RightInfo, [](WynFm& f) { f.RightInfoCommand(); }},
         {C::RightFilter,

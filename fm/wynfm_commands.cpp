@@ -20,7 +20,6 @@ namespace wyn {
 
 namespace {
 
-bool IsFileList(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 // Hundredths of a second since midnight, for the double-click test.
 uint32_t HundredthsOfDay(const DosDateTime& t) {
@@ -66,15 +65,15 @@ bool WynFm::ConvertToFilePanel(Panel& p) {
 
 void WynFm::SetPanelModeCommand(Panel& p, uint8_t mode) {
     if (!session_.panelsShown || p.mode == mode) return;
-    const bool toList = mode == kPanelFiles || mode == kPanelBrief;
-    if (toList && !IsFileList(p) && !HeapAllowsFilePanel(host_.heap)) {
+    const bool toList = PanelModeListsFiles(mode);
+    if (toList && !p.ListsFiles() && !HeapAllowsFilePanel(host_.heap)) {
         RunOperation([](OpContext& ctx) {
             ReportNoFilePanelMemory(ctx.ui);
             return OpResult{};
         });
         return;
     }
-    if (toList && IsFileList(p)) {
+    if (toList && p.ListsFiles()) {
         SetPanelMode(p, mode);  // only the mode changes
         return;
     }
@@ -215,7 +214,7 @@ void WynFm::QuickViewCommand() {
     Panel& a = panels_[0];
     Panel& o = panels_[1];
     if (a.mode != kPanelQuickView && o.mode != kPanelQuickView) {
-        if (IsFileList(a)) SetPanelMode(o, kPanelQuickView);
+        if (a.ListsFiles()) SetPanelMode(o, kPanelQuickView);
         else ShowMessage("QuickView panels may only be|active while a file panel is|the active panel.");
     } else if (a.mode == kPanelQuickView) {
         SetPanelMode(a, kPanelInfo);
@@ -245,7 +244,7 @@ void WynFm::RightInfoCommand() {
 void WynFm::RightFilesCommand() {
     const bool wasLeft = panels_[0].isLeft;
     MakeSideActive(false);
-    if (IsFileList(panels_[0])) return MakeSideActive(wasLeft);
+    if (panels_[0].ListsFiles()) return MakeSideActive(wasLeft);
     RunOperation([](OpContext& ctx) {
         return MakeFilePanel(ctx, ctx.active) ? Refresh(kRefreshReread | kRefreshPrompt) : Refresh(kRefreshNothing);
     });

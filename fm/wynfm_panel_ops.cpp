@@ -191,7 +191,7 @@ void WynFm::RootDirectory() {
 
 void WynFm::SetPanelMode(Panel& p, uint8_t mode) {
     if (!session_.panelsShown || p.mode == mode) return;
-    const bool listToList = (p.mode == kPanelFiles || p.mode == kPanelBrief) && (mode == kPanelFiles || mode == kPanelBrief);
+    const bool listToList = p.ListsFiles() && PanelModeListsFiles(mode);
     if (listToList) {
         HideCursor();
         p.mode = mode;
@@ -203,7 +203,7 @@ void WynFm::SetPanelMode(Panel& p, uint8_t mode) {
     }
     FreePanelList(p);
     p.mode = mode;
-    if (mode == kPanelFiles || mode == kPanelBrief) {
+    if (PanelModeListsFiles(mode)) {
         std::string cwd = dos_.CurrentDir();
         if (cwd.empty() || cwd.back() != '\\') cwd += '\\';
         p.path = cwd;

@@ -318,7 +318,7 @@ void WynFm::RunEntry(const FileEntry& entry) {
     Panel& a = panels_[0];
     if (entry.IsDirectory()) return EnterDirectory();
     // A member of an archive is no file on the disk: a name of the same kind there is never run.
-    if (a.mode != kPanelFiles && a.mode != kPanelBrief) return;
+    if (!a.ListsFiles()) return;
     std::string ext;
     if (const size_t dot = entry.name.rfind('.'); dot != std::string::npos) ext = entry.name.substr(dot + 1);
     for (char& c : ext)

@@ -88,7 +88,7 @@ void WynFm::SpeedSearchKey(uint8_t key, char32_t typed) {
 
 void WynFm::OpenSpeedSearch() {
     const Panel& a = panels_[0];
-    if (a.mode != kPanelFiles && a.mode != kPanelBrief) return;
+    if (!a.ListsFiles()) return;
     if (session_.inputMode != 0 || !session_.panelsShown) return;
     DrawFunctionBar(kBarPlain);
     VideoModel& video = host_.console.Video();

@@ -33,7 +33,7 @@ std::string PanelDirText(const Panel& p) {
 }
 
 bool Usable(const Panel& p) {
-    if (p.mode != kPanelFiles && p.mode != kPanelBrief) return false;
+    if (!p.ListsFiles()) return false;
     const FileEntry* cur = p.Current();
     if (cur == nullptr) return false;
     return p.selectedCount > 0 || !cur->IsDirectory();

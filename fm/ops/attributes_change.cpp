@@ -83,7 +83,7 @@ uint8_t ChangedAttributes(uint8_t current, const AttributeChoice& choice, bool s
 OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
     Panel& panel = ctx.active;
     const FileEntry* current = panel.Current();
-    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || !current) return {};
+    if (!panel.ListsFiles() || !current) return {};
     const std::string highlighted = current->name;
     std::vector<std::string> names;
     for (const FileEntry& e : panel.entries)

@@ -14,7 +14,6 @@ namespace wyn {
 
 namespace {
 
-bool ShowsFiles(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void MarkNewerOrMissing(Panel& panel, const Panel& against) {
 }
 
 OpResult CompareFilePanels(OpContext& ctx) {
-    if (!ShowsFiles(ctx.active) || !ShowsFiles(ctx.other)) {
+    if (!ctx.active.ListsFiles() || !ctx.other.ListsFiles()) {
         ctx.ui.Message("You must have two file panels|displayed to compare them.");
         return {};
     }

@@ -18,7 +18,6 @@ namespace {
 constexpr int kHelpCopy = 500;
 constexpr size_t kTargetLen = SessionRecord::kTargetLen;
 
-bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -146,7 +145,7 @@ bool AskDestination(OpContext& ctx, CopyDialogs& dialogs, const DestinationReque
 
 void PrefillTargetPath(OpContext& ctx, bool archiveToo) {
     const Panel& other = ctx.other;
-    if (IsFilePanel(other)) {
+    if (other.ListsFiles()) {
         std::string dir = other.path;
         // "C:" alone would be the drive's current directory, not its root.
         if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
@@ -165,7 +164,7 @@ bool AskInsufficientSpace(OpContext& ctx) {
 OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     Panel& panel = ctx.active;
     const bool archive = panel.mode == kPanelArchive;
-    if (!IsFilePanel(panel) && !archive) return Refresh(kRefreshNothing);
+    if (!panel.ListsFiles() && !archive) return Refresh(kRefreshNothing);
     const FileEntry* current = panel.Current();
     if (!current) return Refresh(kRefreshNothing);
     const bool several = panel.selectedCount > 0;
@@ -192,7 +191,7 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
 
 OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
     Panel& panel = ctx.active;
-    if (!IsFilePanel(panel)) return Refresh(kRefreshNothing);
+    if (!panel.ListsFiles()) return Refresh(kRefreshNothing);
     const FileEntry* current = panel.Current();
     if (!current) return Refresh(kRefreshNothing);
     const bool several = panel.selectedCount > 0;

@@ -32,7 +32,6 @@ constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of
 constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 constexpr int kTreeMessagePath = 40;
 
-bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 std::string Child(const std::string& dir, const std::string& name) {
     return dir.back() == '\\' ? dir + name : dir + "\\" + name;
@@ -227,7 +226,7 @@ struct Walker {
 bool CanRunOnDirectory(const OpContext& ctx) {
     const Panel& panel = ctx.active;
     const FileEntry* current = panel.Current();
-    return IsFilePanel(panel) && current && current->IsDirectory() && panel.selectedCount == 0 &&
+    return panel.ListsFiles() && current && current->IsDirectory() && panel.selectedCount == 0 &&
            ctx.session.inputMode != SessionRecord::kInputSpeedSearch;
 }
 

@@ -49,7 +49,6 @@ DeleteChoice RunVerification(OpScreen& s, const char* title, const std::vector<D
     return {true, WipeMethodFrom(static_cast<uint8_t>(method + 1))};
 }
 
-bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 }  // namespace
 
@@ -78,7 +77,7 @@ OpResult DeleteCommand(OpContext& ctx) {
     if (ctx.active.mode == kPanelArchive)
         return DeleteArchiveMembersCommand(
             ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); });
-    if (!IsFilePanel(ctx.active)) return Refresh(kRefreshNothing);
+    if (!ctx.active.ListsFiles()) return Refresh(kRefreshNothing);
     DeleteWindow window(*screen);
     return DeleteFilesCommand(
         ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); }, &window);
@@ -86,7 +85,7 @@ OpResult DeleteCommand(OpContext& ctx) {
 
 OpResult DeleteTreeCommand(OpContext& ctx) {
     OpScreen* screen = ctx.ui.Screen();
-    if (!screen || !IsFilePanel(ctx.active)) return Refresh(kRefreshNothing);
+    if (!screen || !ctx.active.ListsFiles()) return Refresh(kRefreshNothing);
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     DeleteWindow window(*screen);
     return DeleteTreeFiles(

@@ -154,7 +154,7 @@ bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string
 OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, DeleteView* view) {
     const Panel& panel = ctx.active;
     const FileEntry* e = panel.Current();
-    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || !e || !e->IsDirectory() || e->name == "..")
+    if (!panel.ListsFiles() || !e || !e->IsDirectory() || e->name == "..")
         return Refresh(kRefreshNothing);
     const std::string name = e->name;
     const std::string path = ctx.dos.ExpandPath(panel.path + name);

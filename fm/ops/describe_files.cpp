@@ -17,7 +17,6 @@ namespace wyn {
 
 namespace {
 
-bool ShowsFiles(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
 
@@ -43,7 +42,7 @@ std::optional<std::string> AskDescription(OpScreen& s, const DescribePrompt& pro
 OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     Panel& panel = ctx.active;
     FileEntry* current = panel.Current();
-    if (!ShowsFiles(panel) || !current) return {};
+    if (!panel.ListsFiles() || !current) return {};
     std::vector<FileEntry*> targets;
     DescribePrompt prompt;
     if (panel.selectedCount > 0) {

@@ -28,7 +28,6 @@ private:
     OpUi& ui_;
 };
 
-bool IsFileList(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 // The Info panel shows, and the editor edits, the other panel's directory's file.
 OpResult EditDirInfoOf(OpContext& ctx, OpScreen& screen, const Panel& info, const Panel& other) {
@@ -53,7 +52,7 @@ OpResult EditCommand(OpContext& ctx) {
     if (a.mode == kPanelInfo) return EditDirInfoOf(ctx, *screen, a, ctx.other);
     // A member of an archive cannot be changed in place: it is shown read-only.
     if (a.mode == kPanelArchive) return ViewCommand(ctx);
-    if (!IsFileList(a)) return {};
+    if (!a.ListsFiles()) return {};
     FileEntry* e = a.Current();
     if (!e || e->IsDirectory()) return {};
     const std::string path = a.path + e->name;

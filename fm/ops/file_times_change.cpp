@@ -99,7 +99,7 @@ std::optional<TimeFields> AskFileTime(OpScreen& s, const TimePrompt& prompt) {
 OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& now) {
     Panel& panel = ctx.active;
     FileEntry* current = panel.Current();
-    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || !current) return {};
+    if (!panel.ListsFiles() || !current) return {};
     std::vector<FileEntry*> targets;
     for (FileEntry& e : panel.entries)
         if (e.selected && !e.IsDirectory()) targets.push_back(&e);

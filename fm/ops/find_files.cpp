@@ -153,7 +153,7 @@ std::string FindListTitle(std::string_view pattern, size_t found) {
 
 OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
     Panel& panel = ctx.active;
-    if (panel.mode != kPanelFiles && panel.mode != kPanelBrief) return {};
+    if (!panel.ListsFiles()) return {};
     const std::optional<FindRequest> request = dialogs.Ask();
     if (!request || request->pattern.empty()) return Refresh(kRefreshPanels);
     FindRequest r = *request;

@@ -65,7 +65,7 @@ int RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) 
 OpResult MakeDirectoryCommand(OpContext& ctx) {
     OpScreen* screen = ctx.ui.Screen();
     Panel& panel = ctx.active;
-    if (!screen || (panel.mode != kPanelFiles && panel.mode != kPanelBrief)) return Refresh(kRefreshNothing);
+    if (!screen || !panel.ListsFiles()) return Refresh(kRefreshNothing);
     ctx.session.TargetPath.clear();
     const std::optional<std::string> name = AskDirectoryName(*screen, ctx.session.TargetPath);
     if (!name || name->empty()) return Refresh(kRefreshPanels);

@@ -27,7 +27,6 @@ namespace {
 // A panel that is turned into a file list needs this much heap in one block.
 constexpr uint32_t kFilePanelHeap = 102400;
 
-bool IsFileList(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 // The boxes the viewers open, over the operation's screen kit.
 class OpViewerDialogs final : public ViewerDialogs {
@@ -136,7 +135,7 @@ OpResult ViewCommand(OpContext& ctx) {
     const FileEntry* e = panel.Current();
     OpScreen* screen = ctx.ui.Screen();
     if (panel.mode == kPanelArchive && e && !e->IsDirectory() && screen) return ViewArchiveMember(ctx, *screen, *e);
-    if (!IsFileList(panel) || !e || e->IsDirectory() || !screen) return {};
+    if (!panel.ListsFiles() || !e || e->IsDirectory() || !screen) return {};
     // The file is opened for reading only, which its attributes never prevent
     // here, so they are left as they are.
     const std::string path = panel.path + e->name;

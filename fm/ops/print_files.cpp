@@ -203,7 +203,7 @@ std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt
 OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     Panel& panel = ctx.active;
     const FileEntry* current = panel.Current();
-    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || !current) return {};
+    if (!panel.ListsFiles() || !current) return {};
     std::vector<FileEntry*> targets;
     for (FileEntry& e : panel.entries)
         if (e.selected && !e.IsDirectory()) targets.push_back(&e);

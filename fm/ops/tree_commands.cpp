@@ -15,14 +15,13 @@ namespace {
 
 constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
 
-bool IsFilePanel(const Panel& p) { return p.mode == kPanelFiles || p.mode == kPanelBrief; }
 
 }  // namespace
 
 OpResult TreeChangeDirectoryCommand(OpContext& ctx, bool rescan) {
     Panel& panel = ctx.active;
     OpScreen* screen = ctx.ui.Screen();
-    if (!ctx.config.AllowChDir || !IsFilePanel(panel) || !screen) return Refresh(kRefreshNothing);
+    if (!ctx.config.AllowChDir || !panel.ListsFiles() || !screen) return Refresh(kRefreshNothing);
     const int rows = screen->video.Rows();
     const int bottom = rows < 26 ? 20 : rows - 10;
     const PanelPosition before = panel.Position();
@@ -45,7 +44,7 @@ OpResult TreeSizeCommand(OpContext& ctx) {
     const Panel& panel = ctx.active;
     const FileEntry* e = panel.Current();
     OpScreen* screen = ctx.ui.Screen();
-    if (!IsFilePanel(panel) || !e || !e->IsDirectory() || e->name == ".." || !screen) return Refresh(kRefreshNothing);
+    if (!panel.ListsFiles() || !e || !e->IsDirectory() || e->name == ".." || !screen) return Refresh(kRefreshNothing);
     const std::string path = panel.path + e->name;
     TreeSizeWindow window(*screen);
     const TreeSizeTotals t = TreeSize(ctx, &window, path);

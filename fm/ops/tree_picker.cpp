@@ -76,7 +76,7 @@ std::vector<std::string> BuildTreeLines(const TreeTable& nodes) {
 std::string PickDirectoryFromTree(OpContext& ctx, int left, int top, int right, int bottom, bool rescan) {
     const Panel& panel = ctx.active;
     OpScreen* screen = ctx.ui.Screen();
-    if ((panel.mode != kPanelFiles && panel.mode != kPanelBrief) || panel.path.size() < 3 || panel.path[1] != ':')
+    if (!panel.ListsFiles() || panel.path.size() < 3 || panel.path[1] != ':')
         return {};
     const char drive = panel.path[0];
     const std::vector<std::string> current = TreePathComponents(panel.path);

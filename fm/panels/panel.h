@@ -44,6 +44,7 @@ struct Panel {
     int readError = 0;
 
     bool IsListMode() const { return PanelModeHasList(mode); }
+    bool ListsFiles() const { return PanelModeListsFiles(mode); }
     int Count() const { return static_cast<int>(entries.size()); }
     const FileEntry* Current() const {
         return IsListMode() && cursor >= 1 && cursor <= Count() ? &entries[static_cast<size_t>(cursor - 1)] : nullptr;

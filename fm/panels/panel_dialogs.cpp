@@ -73,7 +73,7 @@ bool ChangeFilter(Input& input, VideoModel& video, const ColourTable& colours, C
 
 std::optional<char> SelectDrive(Input& input, VideoModel& video, const ColourTable& colours, const Dos& dos,
                                 const Panel& active, const HelpCallback& help) {
-    if (active.mode != kPanelFiles && active.mode != kPanelBrief) return std::nullopt;
+    if (!active.ListsFiles()) return std::nullopt;
     const std::vector<char> drives = dos.Drives();
     if (drives.empty()) return std::nullopt;
     const int n = static_cast<int>(drives.size());

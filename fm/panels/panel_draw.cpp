@@ -226,7 +226,7 @@ void CentredPair(PanelScreen& s, const Panel& p, const char* a, const char* b) {
 
 void DrawQuickView(PanelScreen& s, const Panel& p, const Panel& other) {
     ClearInner(s, p);
-    if (other.mode != kPanelFiles && other.mode != kPanelBrief)
+    if (!other.ListsFiles())
         return CentredPair(s, p, "A file panel must be", "active to QuickView files.");
     if ((s.keyWaiting && s.keyWaiting()) || !other.Current()) return;
     const FileEntry& e = *other.Current();
@@ -269,7 +269,7 @@ void DrawPanelFrame(PanelScreen& s, const Panel& left, const Panel& right, int b
         s.video.Put(col, bottom, kTeeUp, a);
     }
     for (const Panel* p : {&left, &right}) {
-        if (p->mode != kPanelFiles && p->mode != kPanelArchive && p->mode != kPanelBrief) continue;
+        if (!p->IsListMode()) continue;
         for (int row : {3, bottom - 3}) {
             // Column 32 is the left panel's right border: only that panel's lines join it.
             if (p->isLeft) s.video.Put(p->left, row, kJoinLeft, a);

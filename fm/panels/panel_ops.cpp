@@ -243,7 +243,7 @@ std::string NotAnArchiveMessage(std::string_view name) {
 std::string ArchiveRefusal(const Dos& dos, const Panel& panel, const ArchiveReadWatch& watch, bool* stopped) {
     if (stopped) *stopped = false;
     const FileEntry* e = panel.Current();
-    const bool fileList = panel.mode == kPanelFiles || panel.mode == kPanelBrief;
+    const bool fileList = panel.ListsFiles();
     if (!fileList || !e || e->IsDirectory())
         return "A compressed file archive|must be hilighted to display|this type of panel.";
     const ArchiveKind kind = ClassifyPanelFile(dos, panel.path + e->name);
@@ -265,7 +265,7 @@ void ShowAsArchive(Panel& panel) {
 
 PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     PanelChange c;
-    if ((active.mode != kPanelFiles && active.mode != kPanelBrief) || !active.Current()) return c;
+    if (!active.ListsFiles() || !active.Current()) return c;
     bool stopped = false;
     c.message = ArchiveRefusal(ctx.dos, active, ctx.listingWatch, &stopped);
     // Stopped by the user: the file panel stays as it was.

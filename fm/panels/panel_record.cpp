@@ -15,7 +15,8 @@ bool KnownMode(uint8_t m) {
 }
 }  // namespace
 
-bool PanelModeHasList(uint8_t mode) { return mode == kPanelFiles || mode == kPanelBrief || mode == kPanelArchive; }
+bool PanelModeListsFiles(uint8_t mode) { return mode == kPanelFiles || mode == kPanelBrief; }
+bool PanelModeHasList(uint8_t mode) { return PanelModeListsFiles(mode) || mode == kPanelArchive; }
 
 void DecodePanelRecord(std::span<const uint8_t, PanelRecord::kSize> in, PanelRecord& p) {
     std::span<const uint8_t> b(in);

@@ -20,6 +20,8 @@ enum PanelMode : uint8_t {
 
 // Modes 1, 2 and 6 hold an entry list.
 bool PanelModeHasList(uint8_t mode);
+// Whether a panel in this mode lists a directory (Files or Brief), as file commands need.
+bool PanelModeListsFiles(uint8_t mode);
 
 struct PanelRecord {
     static constexpr size_t kSize = 196;

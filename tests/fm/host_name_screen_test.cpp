@@ -24,6 +24,7 @@
 #include "support/key_events.h"
 #include "support/scripted_viewer_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -54,13 +55,8 @@ std::string ShownText(const VideoModel& v, int row, int col, int width) {
     return out.erase(out.find_last_not_of(' ') + 1);
 }
 
-struct PanelHarness {
+struct PanelHarness : test::HeadlessHost {
     test::TempDir dir;
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
     ConfigRecord config;
     ColourTable colours;
     Dialogs dialogs{input, colours};
@@ -169,13 +165,8 @@ TEST(HostNamesOnScreen, TheInfoPanelNamesTheOtherPanelsCurrentEntry) {
 }
 
 // The viewer and the editor, opened on a file listed under an alias.
-struct ViewHarness {
+struct ViewHarness : test::HeadlessHost {
     test::TempDir dir;
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
     Dos dos{{{'C', dir.path()}}, dir.path()};
     std::string lastRow;  // the bottom row as the user saw it while the keys waited
 

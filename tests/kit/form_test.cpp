@@ -5,7 +5,7 @@
 #include "kit/cp437.h"
 #include "kit/help.h"
 #include "kit/window.h"
-#include "kit_host.h"
+#include "support/kit_host.h"
 #include "support/key_events.h"
 
 namespace wyn {

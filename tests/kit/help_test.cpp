@@ -8,7 +8,7 @@
 
 #include "kit/cp437.h"
 #include "kit/window.h"
-#include "kit_host.h"
+#include "support/kit_host.h"
 #include "support/test_paths.h"
 
 namespace wyn {

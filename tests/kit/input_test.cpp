@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -42,13 +43,7 @@ TEST(KeyCodes, FromMouseButtons) {
     EXPECT_EQ(KeyCodeFromMouse(MouseEvent{MouseEvent::Kind::Release, 0, kMouseLeft, 1, 1}), 0);
 }
 
-struct InputFixture {
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
-};
+using InputFixture = test::HeadlessHost;
 
 TEST(IdleTasks, TwentySlotsLowestFreeFirstInSlotOrder) {
     InputFixture f;

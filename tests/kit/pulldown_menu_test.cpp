@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "platform/headless_console.h"
+#include "support/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -70,23 +72,8 @@ Menu Sample() {
 
 // Drives Choose through a headless console. Steps run when the scripted input has
 // been used up (the menu waits for a key): each may look at the screen and push more.
-class PulldownMenuScreen : public testing::Test {
+class PulldownMenuScreen : public test::StepsWhenIdle {
 protected:
-    PulldownMenuScreen() : host{console, clock, env}, input(host) {
-        console.SetCloseWhenEmpty(false);
-        input.AddIdleTask([this] {
-            if (console.PendingInput()) return;
-            if (next < steps.size()) {
-                steps[next++]();
-            } else {
-                console.PushKey(0x01, 27);  // nothing scripted any more: leave the menu level by level
-            }
-        });
-        VideoModel& v = console.Video();
-        for (int r = 1; r <= v.Rows(); ++r)
-            for (int c = 1; c <= v.Cols(); ++c) v.Put(c, r, static_cast<uint8_t>('a' + (r + c) % 26), 0x07);
-    }
-    void TearDown() override { EXPECT_EQ(next, steps.size()) << "a scripted step was never reached"; }
     VideoModel& V() { return console.Video(); }
     std::string Row(int r, int c1 = 1, int c2 = 80) { return V().RowText(r, c1, c2); }
     void Key(uint8_t scan) { console.PushKey(scan, 0); }
@@ -100,13 +87,6 @@ protected:
 
     static constexpr uint8_t kDown = 0x50, kUp = 0x48, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F;
 
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host;
-    Input input;
-    std::vector<std::function<void()>> steps;
-    size_t next = 0;
 };
 
 TEST_F(PulldownMenuScreen, ShowsTheBarWithHelpAndPutsTheScreenBackOnErase) {
@@ -320,12 +300,8 @@ TEST_F(PulldownMenuScreen, DrawsOnTheVisibleScreenWhateverThePageAndRestoresTheP
 }
 
 TEST(PulldownMenu, AMenuWithoutSubmenusEndsAtOnce) {
-    ManualClock clock;
-    HeadlessConsole console(25, &clock);
-    Environment env;
-    Host host{console, clock, env};
-    Input input(host);
-    PulldownMenu menu(input, Menu{});
+    test::HeadlessHost h;
+    PulldownMenu menu(h.input, Menu{});
     const MenuChoice c = menu.Choose();
     EXPECT_FALSE(c.chosen);
     EXPECT_FALSE(menu.Shown());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/cp437.h"
-#include "kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

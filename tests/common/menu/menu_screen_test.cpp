@@ -8,6 +8,7 @@
 #include "common/menu/menu_library.h"
 #include "kit/pulldown_menu.h"
 #include "platform/headless_console.h"
+#include "support/kit_host.h"
 #include "support/test_paths.h"
 
 namespace wyn {
@@ -21,29 +22,11 @@ Menu LoadShipped(const char* id) {
     return std::move(load.menu);
 }
 
-class ShippedMenuScreen : public testing::Test {
+class ShippedMenuScreen : public test::StepsWhenIdle {
 protected:
-    ShippedMenuScreen() : host{console, clock, env}, input(host) {
-        console.SetCloseWhenEmpty(false);
-        input.AddIdleTask([this] {
-            if (console.PendingInput()) return;
-            if (next < steps.size())
-                steps[next++]();
-            else
-                console.PushKey(0x01, 27);
-        });
-    }
-    void TearDown() override { EXPECT_EQ(next, steps.size()) << "a scripted step was never reached"; }
+    ShippedMenuScreen() : StepsWhenIdle(false) {}
     std::string Row(int r, int c1 = 1, int c2 = 80) { return console.Video().RowText(r, c1, c2); }
     bool RowHas(int r, const std::string& s) { return Row(r).find(s) != std::string::npos; }
-
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host;
-    Input input;
-    std::vector<std::function<void()>> steps;
-    size_t next = 0;
 };
 
 TEST_F(ShippedMenuScreen, FileManagerCopiesThroughTheFilesMenu) {

@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
 
-struct DialogFixture {
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
+struct DialogFixture : test::HeadlessHost {
     ColourTable colours;
     Dialogs dialogs{input, colours};
     DialogFixture() {
@@ -135,6 +131,7 @@ TEST(PercentBar, Table) {
 }  // namespace wyn
 
 #include "common/ui/about_dialog.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

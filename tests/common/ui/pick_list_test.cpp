@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -17,20 +18,9 @@ constexpr uint8_t kScanDown = 0x50, kScanUp = 0x48, kScanPgDn = 0x51, kScanPgUp 
 
 // Runs a pick list on a headless screen. Steps run whenever the scripted input
 // has been used up: each may look at the screen and push more input.
-class PickListScreen : public testing::Test {
+class PickListScreen : public test::StepsWhenIdle {
 protected:
-    PickListScreen() : host{console, clock, env}, input(host), list(input) {
-        console.SetCloseWhenEmpty(false);
-        input.AddIdleTask([this] {
-            if (console.PendingInput()) return;
-            if (next < steps.size()) steps[next++]();
-            else console.PushKey(0x01, 27);
-        });
-        VideoModel& v = console.Video();
-        for (int r = 1; r <= v.Rows(); ++r)
-            for (int c = 1; c <= v.Cols(); ++c) v.Put(c, r, static_cast<uint8_t>('a' + (r + c) % 26), 0x07);
-    }
-    void TearDown() override { EXPECT_EQ(next, steps.size()) << "a scripted step was never reached"; }
+    PickListScreen() : list(input) {}
 
     void Items(std::vector<std::string> texts) {
         items = std::move(texts);
@@ -68,15 +58,8 @@ protected:
         return s + "\x11";
     }
 
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host;
-    Input input;
     PickList list;
     std::vector<std::string> items;
-    std::vector<std::function<void()>> steps;
-    size_t next = 0;
 };
 
 TEST_F(PickListScreen, DrawsTitleSeparatorItemsAndScrollBarAtItsCoordinates) {

@@ -10,6 +10,7 @@
 #include "platform/dos/dos.h"
 #include "support/scripted_viewer_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -29,14 +30,9 @@ std::string Totals(std::string left, const std::string& right) {
 
 // The viewer over a folder C:\; every key script ends with the screen kept as
 // it was just before the viewer read its last key.
-struct ViewerHarness {
-    explicit ViewerHarness(int rows = 25) : console(rows, &clock) { console.SetCloseWhenEmpty(false); }
+struct ViewerHarness : test::HeadlessHost {
+    explicit ViewerHarness(int rows = 25) : HeadlessHost(rows) { console.SetCloseWhenEmpty(false); }
     test::TempDir dir;
-    ManualClock clock;
-    HeadlessConsole console;
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
     test::ScriptedViewerDialogs dialogs;
     ViewerSettings settings;
     ViewerContext ctx{input, dialogs, settings, 0x1F};

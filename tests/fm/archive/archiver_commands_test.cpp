@@ -16,7 +16,7 @@
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "fm/shell/run_window.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "support/screen_lines.h"

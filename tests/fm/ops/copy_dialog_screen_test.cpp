@@ -7,7 +7,7 @@
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/progress_window.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

@@ -9,7 +9,7 @@
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/delete_tree.h"
 #include "fm/ops/op_fixture.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

@@ -10,7 +10,7 @@
 #include "fm/ops/find_dialog.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/print_files.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

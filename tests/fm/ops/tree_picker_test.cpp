@@ -11,7 +11,7 @@
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/tree_commands.h"
 #include "fm/ops/tree_walk.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/op_fixture.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {

@@ -9,6 +9,7 @@
 #include "support/scripted_viewer_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -22,13 +23,8 @@ std::string Fixture(std::string_view name) {
 
 // The viewer over a folder of fixtures; each key script ends with the screen
 // kept as it was just before the viewer read its last key.
-struct DbfHarness {
+struct DbfHarness : test::HeadlessHost {
     test::TempDir dir;
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
     test::ScriptedViewerDialogs dialogs;
     ViewerSettings settings;
     ViewerContext ctx{input, dialogs, settings};

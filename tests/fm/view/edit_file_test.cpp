@@ -11,6 +11,7 @@
 #include "platform/headless_console.h"
 #include "support/key_events.h"
 #include "support/temp_dir.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -33,13 +34,8 @@ public:
     void ShowHelp(int topic) override { help.push_back(topic); }
 };
 
-struct EditHarness {
+struct EditHarness : test::HeadlessHost {
     test::TempDir dir;
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
     Dos dos{{{'C', dir.path()}}, dir.path()};
     ScriptedEditDialogs dialogs;
     EditContext ctx{input, dos, dialogs};

@@ -8,7 +8,7 @@
 
 #include "kit/editor/editor.h"
 #include "support/key_events.h"
-#include "tests/kit/kit_host.h"
+#include "support/kit_host.h"
 
 namespace wyn::test {
 

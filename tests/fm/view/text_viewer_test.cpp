@@ -6,6 +6,7 @@
 
 #include "platform/headless_console.h"
 #include "support/scripted_viewer_dialogs.h"
+#include "support/kit_host.h"
 
 namespace wyn {
 namespace {
@@ -15,12 +16,7 @@ using test::EventFor;
 
 constexpr uint8_t kCtrlF3 = key::kCtrlF1 + 2, kCtrlF4 = key::kCtrlF1 + 3;
 
-struct Harness {
-    ManualClock clock;
-    HeadlessConsole console{25, &clock};
-    Environment env;
-    Host host{console, clock, env};
-    Input input{host};
+struct Harness : test::HeadlessHost {
     ScriptedDialogs dialogs;
     ViewerSettings settings;
     ViewerContext ctx{input, dialogs, settings};

@@ -1,5 +1,7 @@
-// A headless program host for the kit tests: scripted keys in, screen out.
+// Headless program hosts for the screen tests: scripted keys in, screen out.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -10,12 +12,20 @@
 
 namespace wyn::test {
 
-struct KitHost {
+// The parts every screen test starts from: a clock that moves only when waited on,
+// a console of the given rows without a terminal, and the input loop over them.
+struct HeadlessHost {
+    explicit HeadlessHost(int rows = 25) : console(rows, &clock) {}
     ManualClock clock;
-    HeadlessConsole console{25, &clock};
+    HeadlessConsole console;
     Environment env;
     Host host{console, clock, env};
     Input input{host};
+};
+
+// The host with scripted keys in and the screen out, as the kit and dialog tests use it.
+struct KitHost : HeadlessHost {
+    using HeadlessHost::HeadlessHost;
 
     VideoModel& Video() { return console.Video(); }
 
@@ -57,6 +67,33 @@ struct KitHost {
         });
     }
     Cell SeenAt(int col, int row) const { return cellsSeen.at(0).at(static_cast<size_t>((row - 1) * 80 + col - 1)); }
+};
+
+// A screen test whose steps run whenever the scripted keys are used up (the code under
+// test waits for a key): each may look at the screen and push more; with no step left,
+// Esc, so every open loop ends. The screen may start filled with a letter pattern, so
+// a misplaced restore shows.
+class StepsWhenIdle : public ::testing::Test, protected HeadlessHost {
+protected:
+    explicit StepsWhenIdle(bool patterned = true) {
+        console.SetCloseWhenEmpty(false);
+        input.AddIdleTask([this] {
+            if (console.PendingInput()) return;
+            if (next < steps.size()) {
+                steps[next++]();
+            } else {
+                console.PushKey(0x01, 27);
+            }
+        });
+        if (!patterned) return;
+        VideoModel& v = console.Video();
+        for (int r = 1; r <= v.Rows(); ++r)
+            for (int c = 1; c <= v.Cols(); ++c) v.Put(c, r, static_cast<uint8_t>('a' + (r + c) % 26), 0x07);
+    }
+    void TearDown() override { EXPECT_EQ(next, steps.size()) << "a scripted step was never reached"; }
+
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
 };
 
 }  // namespace wyn::test

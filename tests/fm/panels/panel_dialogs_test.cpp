@@ -8,7 +8,7 @@
 #include "common/config/config_record.h"
 #include "fm/panels/panel_dialogs.h"
 #include "fm/panels/panel_ops.h"
-#include "kit/kit_host.h"
+#include "support/kit_host.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 
