@@ -35,9 +35,7 @@ ProgramResult RunHostProgramCaptured(const HostCommand& cmd, std::string& output
         return result;
     }
     if (pid == 0) {
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        sigprocmask(SIG_SETMASK, &signals.OldMask(), nullptr);
+        ResetChildSignals(signals.OldMask());
         // Without a controlling terminal the tool cannot open /dev/tty to ask.
         setsid();
         if (nullFd.Valid()) dup2(nullFd.Get(), STDIN_FILENO);
@@ -63,10 +61,7 @@ ProgramResult RunHostProgramCaptured(const HostCommand& cmd, std::string& output
         r = waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
     if (result.code != kDosOk) return result;
-    if (r == pid) {
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-    }
+    if (r == pid) result.exitCode = ShellExitCode(status, result.exitCode);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "platform/console.h"
 
@@ -34,6 +35,22 @@ private:
     struct sigaction oldInt_ {}, oldQuit_ {};
     sigset_t oldMask_;
 };
+
+// In the child just after the fork: the signals the parent ignores while it waits go
+// back to their defaults and the signal mask to the given one. Async-signal-safe.
+inline void ResetChildSignals(const sigset_t& mask) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+// The exit code a shell reports for a waited status: the program's own code, or 128
+// plus the signal that ended it; `otherwise` for a status that is neither.
+inline int ShellExitCode(int status, int otherwise) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return otherwise;
+}
 
 // Console hand-over for the time of a run (the console may be null).
 class Handover {

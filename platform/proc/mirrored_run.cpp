@@ -106,11 +106,9 @@ public:
         const pid_t pid = fork();
         if (pid < 0) return kDosInsufficientMemory;
         if (pid == 0) {
-            signal(SIGINT, SIG_DFL);
-            signal(SIGQUIT, SIG_DFL);
             signal(SIGPIPE, SIG_DFL);
             signal(SIGWINCH, SIG_DFL);
-            sigprocmask(SIG_SETMASK, &childMask, nullptr);
+            ResetChildSignals(childMask);
             setupFds();
             exec.ExecInChild();
         }
@@ -131,8 +129,7 @@ public:
         } while (r < 0 && errno == EINTR);
         if (r == 0) return false;
         pid_ = -1;
-        if (r > 0 && WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
-        else if (r > 0 && WIFSIGNALED(status)) exitCode_ = 128 + WTERMSIG(status);
+        if (r > 0) exitCode_ = ShellExitCode(status, exitCode_);
         return true;
     }
     int ExitCode() const { return exitCode_; }

@@ -82,9 +82,7 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
         return result;
     }
     if (pid == 0) {
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        sigprocmask(SIG_SETMASK, &signals.OldMask(), nullptr);
+        ResetChildSignals(signals.OldMask());
         exec.ExecInChild();
     }
     result.code = exec.ReadReport();
@@ -101,10 +99,7 @@ ProgramResult RunHostProgram(Console* console, const HostCommand& cmd) {
         if (r >= 0 || errno != EINTR) break;
     }
     if (result.code != kDosOk) return result;
-    if (r == pid) {
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-    }
+    if (r == pid) result.exitCode = ShellExitCode(status, result.exitCode);
     return result;
 }
 

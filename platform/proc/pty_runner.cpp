@@ -18,6 +18,7 @@
 
 #include "platform/fd_io.h"
 #include "platform/proc/child_exec.h"
+#include "platform/proc/child_guards.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/stop_request.h"
@@ -69,11 +70,9 @@ int PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return kDosInsufficientMemory;
     if (pid == 0) {
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        ResetChildSignals(none);
         exec.ExecInChild();
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -149,9 +148,7 @@ int PtyChild::Wait() {
     } while (r < 0 && errno == EINTR);
     pid_ = -1;
     if (r < 0) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return ShellExitCode(status, -1);
 }
 
 ProgramResult RunInPty(const HostCommand& cmd, int cols, int rows,
