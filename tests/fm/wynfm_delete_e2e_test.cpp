@@ -40,8 +40,14 @@ TEST(WynFmDeleteEndToEnd, QuickWipeOfASelectedFileRemovesItFromThePanel) {
     EXPECT_EQ(dir.ReadFile("other.txt"), "keep");
     EXPECT_NE(screen.find("other.txt"), std::string::npos) << screen;
 
-    tmux.SendKeys("C-q");
-    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen, 30000)) << screen;
+    // The panel may show the file gone while the deletion still looks for Esc between
+    // its last steps, which takes (and drops) a key typed then: ask again until heard.
+    bool asked = false;
+    for (int i = 0; i < 10 && !asked; ++i) {
+        tmux.SendKeys("C-q");
+        asked = tmux.WaitFor("Exit the File Manager?", &screen, 3000);
+    }
+    ASSERT_TRUE(asked) << screen;
     tmux.SendKeys("y");
     EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
 }
