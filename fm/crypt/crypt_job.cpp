@@ -14,6 +14,7 @@
 #include "fm/ops/file_bars_window.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
 
 namespace wyn {
@@ -77,16 +78,6 @@ std::string_view OutcomeText(Outcome o) {
     return "";
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Whether the sizes in a header fit the file that holds it, before any byte is decoded.
 bool Plausible(const CryptHeader& h, uint64_t fileSize) {
     if (fileSize != kCryptHeaderSize + h.DataBytes()) return false;
@@ -96,10 +87,13 @@ bool Plausible(const CryptHeader& h, uint64_t fileSize) {
 }
 
 // The copy on disk holds exactly the header written and stored data that deciphers
-// (and decodes) to the plain size and CRC the header names.
+// (and decodes) to the plain size and CRC the header names. When the bytes
+// written were deciphered and decoded again as they went out, the disk has only
+// to give those bytes back (their size and CRC).
 // Done, Stopped (Esc while checking) or Damaged.
 Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const CryptHeaderImage& written,
-                           const Password& password, OpUi& ui) {
+                           const Password& password, OpUi& ui, CryptTransfer::WrittenCheck writtenCheck) {
+    if (writtenCheck == CryptTransfer::WrittenCheck::Failed) return Outcome::Damaged;
     DosFile f;
     if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return Outcome::Damaged;
     CryptHeaderImage image{};
@@ -110,7 +104,8 @@ Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const Cr
     if (!Plausible(header, static_cast<uint64_t>(f.Size()))) return Outcome::Damaged;
     FileIo io(f, nullptr, ui, nullptr, 0, 0);
     CryptTransfer check;
-    const Outcome o = check.Decrypt(io, password, header);
+    const Outcome o = writtenCheck == CryptTransfer::WrittenCheck::Passed ? check.CheckStored(io, header)
+                                                                          : check.Decrypt(io, password, header);
     return o == Outcome::Done || o == Outcome::Stopped ? o : Outcome::Damaged;
 }
 
@@ -162,7 +157,7 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
 }
 
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
-    const std::string dir = DirectoryOf(std::string(path));
+    const std::string dir = std::string(DirOf(path));
     std::string name;
     const int rc = MakeDosTempName(DosTempKind::CryptCopy,
                                    [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
@@ -176,7 +171,7 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
 }
 
 bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
-    const std::string dir = DirectoryOf(from);
+    const std::string dir = std::string(DirOf(from));
     std::string name;
     const int rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> int {
         DosDirEntry taken;
@@ -201,13 +196,13 @@ void CryptJob::MarkAside(const std::string& asidePath, const DosDirEntry& source
 // version is seen to be whole (its size and header agree with the original);
 // otherwise named and kept, as it may be the only copy.
 void CryptJob::SweepBeside(const std::string& path) {
-    std::string dir = DirectoryOf(path);
+    std::string dir = std::string(DirOf(path));
     if (!swept_.insert(dir).second) return;
     if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
     const std::optional<std::string> host = dos_.HostPath(dir);
     if (!host) return;
     const DosSweepResult found = SweepOwnTemporaries(dos_, *host, since_, kCryptHeaderSize);
-    const std::string prefix = DirectoryOf(path);
+    const std::string prefix = std::string(DirOf(path));
     for (const DosSetAside& a : found.setAside) {
         const std::string asidePath = prefix + a.hostName;
         if (SetAsideIsDone(a)) {
@@ -293,12 +288,12 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     std::string aside;
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
-    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) {
+    if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
         (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // as above
         MarkAside(aside, source);
         return Placed::Yes;
     }
-    if (dos_.RenameToHostName(aside, DirectoryOf(path), source.hostName) == kDosOk) return Placed::No;
+    if (dos_.RenameToHostName(aside, std::string(DirOf(path)), source.hostName) == kDosOk) return Placed::No;
     return Placed::NameFree;
 }
 
@@ -330,7 +325,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     }
     if (placed == Placed::NameFree) {
         Report("Unable to give the new copy the name", path,
-               "New copy: " + NameOf(tempPath) + "  original: " + NameOf(oldAt));
+               "New copy: " + std::string(NameOf(tempPath)) + "  original: " + std::string(NameOf(oldAt)));
         return CryptFileResult::KeptAside;
     }
     // The name holds the checked copy: only now is the original wiped and erased,
@@ -341,7 +336,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     // A read-only original could not take its mark before: it can now.
     if (cleared && (source.attr & kAttrReadOnly)) MarkAside(oldAt, source);
     if (!cleared || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
-        Report("Unable to erase the original of", path, "It is kept as " + NameOf(oldAt));
+        Report("Unable to erase the original of", path, "It is kept as " + std::string(NameOf(oldAt)));
         return CryptFileResult::OriginalKept;
     }
     FileDone();
@@ -387,10 +382,12 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
     CryptHeaderImage image;
     EncodeCryptHeader(header, image);  // a placeholder until the sizes and CRCs are known
     Outcome outcome = temp.Write(image.data(), image.size()) == kDosOk ? Outcome::Done : Outcome::WriteFailed;
+    CryptTransfer::WrittenCheck writtenCheck = CryptTransfer::WrittenCheck::None;
     if (outcome == Outcome::Done) {
         FileIo io(source, &temp, ui_, windowShown_ ? &eraser_ : nullptr, filesDone_, files_);
         CryptTransfer transfer;
         outcome = transfer.Encrypt(io, password, method_, static_cast<uint32_t>(entry.size), header);
+        writtenCheck = transfer.WrittenDataChecked();
     }
     if (outcome == Outcome::Done) {
         EncodeCryptHeader(header, image);
@@ -405,7 +402,8 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_); checked != Outcome::Done) {
+    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
+        checked != Outcome::Done) {
         Discard(tempPath);
         if (checked == Outcome::Stopped) stopped_ = true;
         Report(checked == Outcome::Stopped ? OutcomeText(checked) : "The encrypted copy did not check out for", full,
