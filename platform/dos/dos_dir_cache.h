@@ -69,6 +69,10 @@ public:
             int dirFd = -1);
     // Taken just before the layer changes an entry of hostDir (through dirFd when given).
     static DosDirMark Mark(std::string hostDir, int dirFd = -1);
+    // The same, but costing nothing for a directory without a table (one the
+    // layer made or never listed): there is no table to keep current, and one
+    // listed meanwhile is dropped by Changed rather than trusted.
+    DosDirMark MarkIfKept(std::string hostDir, int dirFd = -1);
     // The layer changed the marked directory: removed names one entry (or nothing),
     // added names one (or nothing); both for a rename within it. A table that was
     // out of date before the change is dropped instead.
