@@ -22,7 +22,7 @@
 #include "common/environment_detect.h"
 #include "common/config/session_record.h"
 #include "common/ui/shift_watch.h"
-#include "fm/ops/op_result.h"
+#include "fm/operation/op_result.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"

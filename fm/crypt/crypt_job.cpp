@@ -8,8 +8,8 @@
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
 #include "fm/crypt/password.h"
-#include "fm/ops/file_bars_window.h"
-#include "fm/ops/op_ui.h"
+#include "fm/operation/file_bars_window.h"
+#include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
