@@ -1,7 +1,10 @@
 #include "fm/crypt/crypt_job.h"
 
+#include <sys/file.h>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include "common/crc32.h"
 #include "common/ui/dialogs.h"
@@ -11,6 +14,7 @@
 #include "fm/operation/file_bars_window.h"
 #include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_temp_names.h"
 
 namespace wyn {
 namespace {
@@ -23,10 +27,6 @@ constexpr std::string_view kLeftUnchanged = "File left unchanged.";
 constexpr int kMessagePathWidth = 48;
 // Attributes a file can be given back (never directory or volume label).
 constexpr uint16_t kFileAttrMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-constexpr int kTempNameTries = 64;
-// Private names beside the file: $WC?????.$_$ is a new copy being made, $WO?????.$_$
-// an original set aside to be wiped once its copy has its name.
-constexpr char kNewCopyMark = 'C', kOriginalMark = 'O';
 
 // Source and sink of one transfer over DOS files, with Esc and the progress bar.
 class FileIo final : public CryptTransfer::Io {
@@ -135,7 +135,9 @@ bool DecryptedCopyChecks(const Dos& dos, const std::string& tempPath, const Cryp
 
 CryptJob::CryptJob(const Dos& dos, OpUi& ui, DeleteProgress& eraser, int files, bool deleteDefaultsToYes,
                    DeleteView* view)
-    : dos_(dos), ui_(ui), eraser_(eraser), view_(view), files_(files), deleteDefaultsToYes_(deleteDefaultsToYes) {}
+    : dos_(dos), ui_(ui), eraser_(eraser), view_(view), files_(files), deleteDefaultsToYes_(deleteDefaultsToYes) {
+    clock_gettime(CLOCK_REALTIME, &since_);
+}
 
 // The eraser owns the window and closes it.
 CryptJob::~CryptJob() = default;
@@ -159,36 +161,73 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
     ui_.Message(text);
 }
 
-std::string CryptJob::PrivateName(std::string_view path, char kind) {
-    char name[16];
-    std::snprintf(name, sizeof name, "$W%c%05X.$_$", kind, static_cast<unsigned>(rng_() & 0xFFFFF));
-    return DirectoryOf(std::string(path)) + name;
-}
-
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
-    int rc = kDosFileExists;
-    for (int i = 0; i < kTempNameTries && rc == kDosFileExists; ++i) {
-        const std::string temp = PrivateName(path, kNewCopyMark);
-        rc = dos_.CreatePrivate(temp, out);
-        if (rc == kDosOk) return temp;
+    const std::string dir = DirectoryOf(std::string(path));
+    std::string name;
+    const int rc = MakeDosTempName(DosTempKind::CryptCopy,
+                                   [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
+    if (rc == kDosOk) {
+        // Held while the copy is made: a sweep by another run never takes it.
+        (void)flock(out.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        return dir + name;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
     return {};
 }
 
 bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
-    for (int i = 0; i < kTempNameTries; ++i) {
-        const std::string name = PrivateName(from, kOriginalMark);
+    const std::string dir = DirectoryOf(from);
+    std::string name;
+    const int rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> int {
         DosDirEntry taken;
-        if (dos_.GetEntry(name, taken) == kDosOk) continue;
-        if (dos_.Rename(from, name) == kDosOk) {
-            aside = name;
-            return true;
-        }
+        if (dos_.GetEntry(dir + n, taken) == kDosOk) return kDosFileExists;
+        if (dos_.Rename(from, dir + n) == kDosOk) return kDosOk;
         // Taken by someone else meanwhile: another name; any other failure is final.
-        if (dos_.GetEntry(name, taken) != kDosOk) return false;
+        return dos_.GetEntry(dir + n, taken) == kDosOk ? kDosFileExists : kDosAccessDenied;
+    }, name);
+    if (rc != kDosOk) return false;
+    aside = dir + name;
+    return true;
+}
+
+void CryptJob::MarkAside(const std::string& asidePath, const DosDirEntry& source) {
+    const DosAsideJob job = encrypting_ ? DosAsideJob::Encrypt : DosAsideJob::Decrypt;
+    // Without the mark a sweep cannot tell whose original it is and leaves it.
+    IgnoreError(MarkSetAside(dos_, asidePath, job, source.hostName));
+}
+
+// What a run that was stopped after its swap left set aside: an original whose
+// new version has its name. Finished as that run would have, once the new
+// version is seen to be whole (its size and header agree with the original);
+// otherwise named and kept, as it may be the only copy.
+void CryptJob::SweepBeside(const std::string& path) {
+    std::string dir = DirectoryOf(path);
+    if (!swept_.insert(dir).second) return;
+    if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+    const std::optional<std::string> host = dos_.HostPath(dir);
+    if (!host) return;
+    const DosSweepResult found = SweepOwnTemporaries(dos_, *host, since_, kCryptHeaderSize);
+    const std::string prefix = DirectoryOf(path);
+    for (const DosSetAside& a : found.setAside) {
+        const std::string asidePath = prefix + a.hostName;
+        if (SetAsideIsDone(a)) {
+            if (dos_.SetAttr(asidePath, 0) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
+        }
+        Report("An earlier run that was stopped left", asidePath,
+               a.forHostName.empty() ? "It is kept: it may be a file's only copy."
+                                     : "It is kept: the original of " + a.forHostName);
     }
-    return false;
+}
+
+bool CryptJob::SetAsideIsDone(const DosSetAside& a) {
+    if (!a.forIsFile || a.job == DosAsideJob::Unknown) return false;
+    // The encrypted one of the pair: its header gives the plain size the other must have.
+    const std::vector<uint8_t>& encrypted = a.job == DosAsideJob::Encrypt ? a.forHead : a.head;
+    const uint64_t encryptedSize = a.job == DosAsideJob::Encrypt ? a.forSize : a.size;
+    const uint64_t plainSize = a.job == DosAsideJob::Encrypt ? a.size : a.forSize;
+    if (encrypted.size() != kCryptHeaderSize) return false;
+    const CryptHeader h = DecodeCryptHeader(std::span<const uint8_t, kCryptHeaderSize>(encrypted.data(), kCryptHeaderSize));
+    return h.Recognised() && Plausible(h, encryptedSize) && h.plainSize == plainSize;
 }
 
 CryptFileResult CryptJob::FileToTreat(std::string& path, DosDirEntry& entry) {
@@ -237,6 +276,9 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     const int rc = dos_.Exchange(tempPath, path, &original);
     if (rc == kDosOk) {
         oldAt = tempPath;
+        // Ours now: held until it is wiped, so no sweep by another run takes it.
+        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        MarkAside(tempPath, source);
         // Now under the copy's private name, the original gets one that says what
         // it is, for anyone who finds it left there (the power went during the
         // wipe). Failing that it is wiped where it is.
@@ -251,7 +293,11 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     std::string aside;
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
-    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) return Placed::Yes;
+    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) {
+        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // as above
+        MarkAside(aside, source);
+        return Placed::Yes;
+    }
     if (dos_.RenameToHostName(aside, DirectoryOf(path), source.hostName) == kDosOk) return Placed::No;
     return Placed::NameFree;
 }
@@ -270,7 +316,12 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
     std::string oldAt;
     const Placed placed = PutInPlace(tempPath, path, source, original, oldAt);
-    IgnoreError(original.Close());  // opened for reading: nothing depends on the close
+    // Opened for reading, nothing depends on the close; it holds the lock on the
+    // original until the wipe is done.
+    struct CloseAtEnd {
+        DosFile& f;
+        ~CloseAtEnd() { IgnoreError(f.Close()); }
+    } closeAtEnd{original};
     if (placed == Placed::No) {
         if (newAttr) (void)dos_.SetAttr(tempPath, 0);  // a read-only copy could not be erased
         Discard(tempPath);
@@ -286,7 +337,10 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     // under its private name, so a wipe cut short spoils no name the user knows.
     // The wipe writes over it, so read-only and the like must go first; cleared
     // only now, they are never taken off a file that is not the one read.
-    if (dos_.SetAttr(oldAt, 0) != kDosOk || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
+    const bool cleared = dos_.SetAttr(oldAt, 0) == kDosOk;
+    // A read-only original could not take its mark before: it can now.
+    if (cleared && (source.attr & kAttrReadOnly)) MarkAside(oldAt, source);
+    if (!cleared || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
         Report("Unable to erase the original of", path, "It is kept as " + NameOf(oldAt));
         return CryptFileResult::OriginalKept;
     }
@@ -321,6 +375,8 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
         return CryptFileResult::LeftAlone;
     }
     if (RefusedForOtherNames(source, full, "plain")) return CryptFileResult::LeftAlone;
+    encrypting_ = true;
+    SweepBeside(full);
     DosFile temp;
     const std::string tempPath = CreateTemp(full, temp);
     if (tempPath.empty()) return CryptFileResult::LeftAlone;
@@ -387,6 +443,8 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
         return CryptFileResult::LeftAlone;
     }
     if (RefusedForOtherNames(source, full, "encrypted")) return CryptFileResult::LeftAlone;
+    encrypting_ = false;
+    SweepBeside(full);
     DosFile temp;
     const std::string tempPath = CreateTemp(full, temp);
     if (tempPath.empty()) return CryptFileResult::LeftAlone;

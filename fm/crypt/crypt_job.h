@@ -10,9 +10,11 @@
 // Esc included, removes the temporary file and leaves the source as it was.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <optional>
-#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -58,8 +60,6 @@ public:
     uint8_t WindowLayout() const;
 
 private:
-    // A fresh private name beside path, of the kind mark tells.
-    std::string PrivateName(std::string_view path, char mark);
     // The new contents in a private file beside path; returns its DOS path ("" on failure, reported).
     std::string CreateTemp(std::string_view path, class DosFile& out);
     // Renames from to a fresh private name for an original set aside (in aside).
@@ -73,6 +73,11 @@ private:
     Placed PutInPlace(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
                       const class DosFile& original, std::string& oldAt);
     void Discard(const std::string& tempPath);
+    // Tells a sweep whose original the set-aside file is.
+    void MarkAside(const std::string& asidePath, const struct DosDirEntry& source);
+    // Once for each directory a job writes into: what a stopped run left there.
+    void SweepBeside(const std::string& path);
+    static bool SetAsideIsDone(const struct DosSetAside& a);
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
     // The file to work on: path's own entry, or for a symbolic link the file it
     // names, in that file's own directory, so the link goes on naming it. Skipped
@@ -99,7 +104,9 @@ private:
     bool stopped_ = false;
     bool readOnlyAll_ = false;
     int filesDone_ = 0;
-    std::mt19937 rng_{std::random_device{}()};
+    bool encrypting_ = true;
+    struct timespec since_ {};  // when the job began: only what is older is swept
+    std::set<std::string> swept_;  // DOS directories already swept
 };
 
 }  // namespace wyn

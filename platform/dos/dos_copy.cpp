@@ -18,6 +18,7 @@
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_dir_cache.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_temp_names.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -217,7 +218,9 @@ void DosTemporarySweep::Restart() {
 
 void DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
     std::string dir = ParentOf(hostPath);
-    if (done_.insert(dir).second) (void)SweepOwnTemporaries(dos, dir, since_);
+    // Only tidying: the copy goes on whatever is found, and a copy leaves an
+    // original set aside by an encryption to that job, which can judge it.
+    if (done_.insert(dir).second) IgnoreError(SweepOwnTemporaries(dos, dir, since_));
 }
 
 DosFileCopy::~DosFileCopy() { Abandon(); }
@@ -371,17 +374,14 @@ int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget
         return kDosOk;
     }
     // Made beside the old entry under a fresh name, then put over it in one step.
-    static unsigned counter = 0;
     const std::string dir = ParentOf(target.hostPath);
-    std::string temp;
-    for (int attempt = 0;; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "~WL%05X.TMP",
-                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
-        temp = JoinHostPath(dir, name);
-        if (symlink(text.data(), temp.c_str()) == 0) break;
-        if (errno != EEXIST || attempt == 63) return DosCodeFromErrno(errno);
-    }
+    std::string temp, name;
+    const int made = MakeDosTempName(DosTempKind::Link, [&](const std::string& tryName) -> int {
+        temp = JoinHostPath(dir, tryName);
+        if (symlink(text.data(), temp.c_str()) == 0) return kDosOk;
+        return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+    }, name);
+    if (made != kDosOk) return made;
     const int e = Fault(dos, DosCall::Rename);
     if (e != 0 || rename(temp.c_str(), target.hostPath.c_str()) != 0) {
         const int err = e != 0 ? e : errno;

@@ -103,7 +103,7 @@ constexpr int64_t kDosCopyStepNs = 150'000'000;
 
 // What one operation does once in each directory it writes into: its own
 // temporary files that a killed run left there are removed (see
-// SweepOwnTemporaries; only those older than this operation).
+// SweepOwnTemporaries in dos_temp_names.h; only those older than this operation).
 class DosTemporarySweep {
 public:
     DosTemporarySweep() { Restart(); }

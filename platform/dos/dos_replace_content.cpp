@@ -1,13 +1,11 @@
 #include "platform/dos/dos_replace_content.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +14,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_dir_cache.h"
+#include "platform/dos/dos_temp_names.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -46,34 +45,31 @@ mode_t ProcessUmask() {
     return mask;
 }
 
-constexpr mode_t kTemporaryMode = 0600;
-
 // A fresh temporary name in dir, created exclusively, mode 0600, and locked for
 // as long as the descriptor is open: a sweep never takes a file being written.
-int CreateTemporary(const Dos& dos, const std::string& dir, char kind, std::string& path) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "~W%c%05X.TMP", kind,
-                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
-        path = JoinHostPath(dir, name);
+int CreateTemporary(const Dos& dos, const std::string& dir, std::string& path) {
+    int fd = -1;
+    std::string name;
+    const int rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> int {
+        path = JoinHostPath(dir, n);
         const DosDirMark mark = DosDirCache::Mark(dir);
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kTemporaryMode);
-        if (fd >= 0) {
-            NoteChange(dos, mark, {}, name);
-            (void)flock(fd, LOCK_EX | LOCK_NB);  // only a marker for sweeps; a file system without locks has none
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kDosTempMode);
+        if (fd < 0) return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+        NoteChange(dos, mark, {}, n);
+        return kDosOk;
+    }, name);
+    if (rc != kDosOk) {
+        if (rc == kDosFileExists) errno = EEXIST;
+        return -1;
     }
-    errno = EEXIST;
-    return -1;
+    (void)flock(fd, LOCK_EX | LOCK_NB);  // only a marker for sweeps; a file system without locks has none
+    return fd;
 }
 
 // Content that waits unseen for an in-place write: an unnamed file in dir
 // (gone by itself if we are killed), else a named one unlinked at once.
 int CreateScratch(const std::string& dir) {
-    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kTemporaryMode);
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kDosTempMode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     std::string tmpl = JoinHostPath(dir, "wynXXXXXX");
     fd = mkostemp(tmpl.data(), O_CLOEXEC);
@@ -157,46 +153,6 @@ int CopyScratchTo(int scratch, int fd, uint64_t n) {
 
 }  // namespace
 
-bool IsOwnTemporaryName(std::string_view name) {
-    if (name.size() != 12 || name[0] != '~' || name[1] != 'W' || name[2] < 'A' || name[2] > 'Z') return false;
-    for (size_t i = 3; i < 8; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(static_cast<unsigned char>(name[i])))
-            return false;
-    return name.substr(8) == ".TMP";
-}
-
-int SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since) {
-    const int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return 0;
-    DIR* d = fdopendir(dfd);
-    if (!d) {
-        close(dfd);
-        return 0;
-    }
-    const uid_t me = geteuid();
-    const auto older = [&since](const struct timespec& t) {
-        return t.tv_sec < since.tv_sec || (t.tv_sec == since.tv_sec && t.tv_nsec < since.tv_nsec);
-    };
-    int removed = 0;
-    while (const dirent* e = readdir(d)) {
-        if (!IsOwnTemporaryName(e->d_name)) continue;
-        struct stat st {};
-        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != me || (st.st_mode & 07777) != kTemporaryMode ||
-            !older(st.st_ctim))
-            continue;
-        // A writer holds its lock till it closes: a file still being written is never taken.
-        UniqueFd f(openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat fst {};
-        if (!f.Valid() || fstat(f.Get(), &fst) != 0 || fst.st_dev != st.st_dev || fst.st_ino != st.st_ino) continue;
-        if (flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-        if (unlinkat(dfd, e->d_name, 0) == 0) ++removed;
-    }
-    closedir(d);
-    if (removed > 0) dos.NameCache().Forget(hostDir);  // names the DOS layer did not remove itself
-    return removed;
-}
-
 int ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew) {
     Discard();
     host_ = hostPath;
@@ -215,7 +171,7 @@ int ContentReplacement::Open(const std::string& hostPath, const std::string& spo
     }
     if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
     if (!inPlace_) {
-        fd_ = UniqueFd(CreateTemporary(dos_, dir, 'C', temp_));
+        fd_ = UniqueFd(CreateTemporary(dos_, dir, temp_));
         if (!fd_.Valid()) {
             const int err = errno;
             temp_.clear();

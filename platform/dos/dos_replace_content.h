@@ -3,8 +3,8 @@
 // changes and nothing is lost on the way:
 //
 // - A name that holds nothing yet gets a file written under a private
-//   temporary name beside it ("~W?xxxxx.TMP", 0600 while written, locked by
-//   the writer), which takes the real name only when complete and never over
+//   temporary name beside it ("~WCxxxxx.TMP", see dos_temp_names.h; 0600
+//   while written, locked by the writer), which takes the real name only when complete and never over
 //   something that appeared meanwhile. A program killed half-way leaves at
 //   worst such a temporary file, never half a file under the real name.
 // - An existing file keeps its owner, group, permission bits and extended
@@ -32,15 +32,6 @@
 namespace wyn {
 
 class Dos;
-
-// Whether a host name is one of the temporary names this service writes under.
-bool IsOwnTemporaryName(std::string_view hostName);
-
-// Removes this program's own temporary files that a killed run left in a
-// host directory: names of that pattern, regular files with one name, mode
-// 0600, owned by this user, no longer locked by a writer and last changed
-// before `since`. Anything else is left alone. Returns how many went.
-int SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since);
 
 class ContentReplacement {
 public:
