@@ -96,10 +96,13 @@ bool Plausible(const CryptHeader& h, uint64_t fileSize) {
 }
 
 // The copy on disk holds exactly the header written and stored data that deciphers
-// (and decodes) to the plain size and CRC the header names.
+// (and decodes) to the plain size and CRC the header names. When the bytes
+// written were deciphered and decoded again as they went out, the disk has only
+// to give those bytes back (their size and CRC).
 // Done, Stopped (Esc while checking) or Damaged.
 Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const CryptHeaderImage& written,
-                           const Password& password, OpUi& ui) {
+                           const Password& password, OpUi& ui, CryptTransfer::WrittenCheck writtenCheck) {
+    if (writtenCheck == CryptTransfer::WrittenCheck::Failed) return Outcome::Damaged;
     DosFile f;
     if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return Outcome::Damaged;
     CryptHeaderImage image{};
@@ -110,7 +113,8 @@ Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const Cr
     if (!Plausible(header, static_cast<uint64_t>(f.Size()))) return Outcome::Damaged;
     FileIo io(f, nullptr, ui, nullptr, 0, 0);
     CryptTransfer check;
-    const Outcome o = check.Decrypt(io, password, header);
+    const Outcome o = writtenCheck == CryptTransfer::WrittenCheck::Passed ? check.CheckStored(io, header)
+                                                                          : check.Decrypt(io, password, header);
     return o == Outcome::Done || o == Outcome::Stopped ? o : Outcome::Damaged;
 }
 
@@ -387,10 +391,12 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
     CryptHeaderImage image;
     EncodeCryptHeader(header, image);  // a placeholder until the sizes and CRCs are known
     Outcome outcome = temp.Write(image.data(), image.size()) == kDosOk ? Outcome::Done : Outcome::WriteFailed;
+    CryptTransfer::WrittenCheck writtenCheck = CryptTransfer::WrittenCheck::None;
     if (outcome == Outcome::Done) {
         FileIo io(source, &temp, ui_, windowShown_ ? &eraser_ : nullptr, filesDone_, files_);
         CryptTransfer transfer;
         outcome = transfer.Encrypt(io, password, method_, static_cast<uint32_t>(entry.size), header);
+        writtenCheck = transfer.WrittenDataChecked();
     }
     if (outcome == Outcome::Done) {
         EncodeCryptHeader(header, image);
@@ -405,7 +411,8 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_); checked != Outcome::Done) {
+    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
+        checked != Outcome::Done) {
         Discard(tempPath);
         if (checked == Outcome::Stopped) stopped_ = true;
         Report(checked == Outcome::Stopped ? OutcomeText(checked) : "The encrypted copy did not check out for", full,

@@ -43,11 +43,4 @@ KeyHook HelpKeys(const std::function<void(int)>& help, int topic) {
     };
 }
 
-ButtonOptions Button(char hot, ButtonRole role) {
-    ButtonOptions b;
-    b.hot = hot;
-    b.role = role;
-    return b;
-}
-
 }  // namespace wyn

@@ -1,5 +1,5 @@
 // Pieces shared by the operations' own dialogs: the boxed window style, the
-// form colours, the help keys and push-button options.
+// form colours and the help keys.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,5 @@ WindowStyle BoxStyle(const ColourTable& c, Colour window, Colour text, const cha
 FormColours ColoursOf(const ColourTable& c, Colour text, Colour buttons, Colour hilight);
 // F1, Shift+F1 and Alt+F1 show the topic, Ctrl+F1 the index (-1).
 KeyHook HelpKeys(const std::function<void(int)>& help, int topic);
-ButtonOptions Button(char hot, ButtonRole role);
 
 }  // namespace wyn

@@ -90,8 +90,7 @@ std::optional<TimeFields> AskFileTime(OpScreen& s, const TimePrompt& prompt) {
     form.SetKeyHook(HelpHook(s.showHelp, kHelpFileTime, true));
     const int time = form.AddPicture(39, t + 4, "##:##:##", prompt.fields.time);
     const int date = form.AddPicture(39, t + 5, "##/##/####", prompt.fields.date);
-    form.AddButton(28, t + 7, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(44, t + 7, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, t + 7, 44, t + 7);
     if (!form.Run(prompt.onDate ? date : time).accepted) return std::nullopt;
     return TimeFields{form.Text(time), form.Text(date)};
 }

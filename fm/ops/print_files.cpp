@@ -194,8 +194,7 @@ std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt
     field.width = 57;
     field.maxLength = static_cast<int>(SessionRecord::kPrintLen);
     const int target = form.AddText(12, t + 5, prompt.target, field);
-    form.AddButton(28, t + 7, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(44, t + 7, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, t + 7, 44, t + 7);
     if (!form.Run().accepted) return std::nullopt;
     return form.Text(target);
 }

@@ -55,7 +55,7 @@ void TreeSizeWindow::WaitForOk() {
     form.SetColours(ColoursOf(screen_.colours, Colour::FunctionText, Colour::FunctionButtons,
                               Colour::FunctionButtonHilight));
     form.SetLetterHotKeys(true);
-    form.AddButton(36, top_ + 8, "Ok", Button('O', ButtonRole::Accept));
+    form.AddButton(36, top_ + 8, "Ok", Button('O'));
     IgnoreError(form.Run(0));  // every ending closes the window alike
 }
 

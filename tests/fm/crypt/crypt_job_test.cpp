@@ -556,7 +556,9 @@ TEST_F(CryptJobTest, AnOriginalLeftSetAsideIsFinishedOnlyBesideItsWholeNewVersio
         for (const std::string& n : Names()) std::filesystem::remove(dir / n);
         dir.WriteFile("a.txt", c.named);
         dir.WriteFile("$WO1A2B3.$_$", c.aside);
-        if (c.job != DosAsideJob::Unknown) ASSERT_EQ(MarkSetAside(*dos, "C:\\$WO1A2B3.$_$", c.job, "a.txt"), kDosOk);
+        if (c.job != DosAsideJob::Unknown) {
+            ASSERT_EQ(MarkSetAside(*dos, "C:\\$WO1A2B3.$_$", c.job, "a.txt"), kDosOk);
+        }
         dir.WriteFile("b.txt", "another file");
         ui.messages.clear();
         auto job = Job();
