@@ -14,6 +14,7 @@
 #include "fm/operation/file_bars_window.h"
 #include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
 
 namespace wyn {
@@ -75,16 +76,6 @@ std::string_view OutcomeText(Outcome o) {
         case Outcome::Done: break;
     }
     return "";
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Whether the sizes in a header fit the file that holds it, before any byte is decoded.
@@ -166,7 +157,7 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
 }
 
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
-    const std::string dir = DirectoryOf(std::string(path));
+    const std::string dir = std::string(DirOf(path));
     std::string name;
     const int rc = MakeDosTempName(DosTempKind::CryptCopy,
                                    [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
@@ -180,7 +171,7 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
 }
 
 bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
-    const std::string dir = DirectoryOf(from);
+    const std::string dir = std::string(DirOf(from));
     std::string name;
     const int rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> int {
         DosDirEntry taken;
@@ -205,13 +196,13 @@ void CryptJob::MarkAside(const std::string& asidePath, const DosDirEntry& source
 // version is seen to be whole (its size and header agree with the original);
 // otherwise named and kept, as it may be the only copy.
 void CryptJob::SweepBeside(const std::string& path) {
-    std::string dir = DirectoryOf(path);
+    std::string dir = std::string(DirOf(path));
     if (!swept_.insert(dir).second) return;
     if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
     const std::optional<std::string> host = dos_.HostPath(dir);
     if (!host) return;
     const DosSweepResult found = SweepOwnTemporaries(dos_, *host, since_, kCryptHeaderSize);
-    const std::string prefix = DirectoryOf(path);
+    const std::string prefix = std::string(DirOf(path));
     for (const DosSetAside& a : found.setAside) {
         const std::string asidePath = prefix + a.hostName;
         if (SetAsideIsDone(a)) {
@@ -297,12 +288,12 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     std::string aside;
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
-    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) {
+    if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
         (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // as above
         MarkAside(aside, source);
         return Placed::Yes;
     }
-    if (dos_.RenameToHostName(aside, DirectoryOf(path), source.hostName) == kDosOk) return Placed::No;
+    if (dos_.RenameToHostName(aside, std::string(DirOf(path)), source.hostName) == kDosOk) return Placed::No;
     return Placed::NameFree;
 }
 
@@ -334,7 +325,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     }
     if (placed == Placed::NameFree) {
         Report("Unable to give the new copy the name", path,
-               "New copy: " + NameOf(tempPath) + "  original: " + NameOf(oldAt));
+               "New copy: " + std::string(NameOf(tempPath)) + "  original: " + std::string(NameOf(oldAt)));
         return CryptFileResult::KeptAside;
     }
     // The name holds the checked copy: only now is the original wiped and erased,
@@ -345,7 +336,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     // A read-only original could not take its mark before: it can now.
     if (cleared && (source.attr & kAttrReadOnly)) MarkAside(oldAt, source);
     if (!cleared || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
-        Report("Unable to erase the original of", path, "It is kept as " + NameOf(oldAt));
+        Report("Unable to erase the original of", path, "It is kept as " + std::string(NameOf(oldAt)));
         return CryptFileResult::OriginalKept;
     }
     FileDone();

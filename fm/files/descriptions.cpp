@@ -12,6 +12,7 @@
 #include "fm/files/description_filter.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/dos_replace.h"
 
 namespace wyn {
@@ -32,10 +33,9 @@ std::string Trim(std::string_view s) {
 bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::string& key) {
     std::string full = dos.ExpandPath(path);
     if (full.size() > 127) full.resize(127);
-    const size_t slash = full.rfind('\\');
-    if (slash == std::string::npos) return false;
-    dir = full.substr(0, slash + 1);
-    key = AsciiUpper(full.substr(slash + 1));
+    dir = DirOf(full);
+    if (dir.empty()) return false;
+    key = AsciiUpper(NameOf(full));
     return !key.empty();
 }
 

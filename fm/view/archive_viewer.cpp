@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 
 namespace wyn {
 
@@ -75,12 +76,9 @@ std::string ArchiveListingLine(const ArchiveMember& member, bool lzhLayout) {
         directory = true;
         name.pop_back();
     }
-    const size_t slash = name.rfind('\\');
-    const std::string_view last =
-        slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
-    std::string shown = ShortName(last);
+    std::string shown = ShortName(NameOf(name));
     if (directory) shown += "\\";
-    const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const std::string dir(DirOf(name));
 
     std::string line = Padded(shown, 12);
     line += RightAligned(std::to_string(member.size), 11);

@@ -18,6 +18,7 @@
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_dir_cache.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
 #include "platform/dos/drive_map.h"
 
@@ -123,8 +124,7 @@ bool PlainHostName(const DosCopySource& src) {
 DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src) {
     DosCopyTarget out;
     const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
-    const size_t cut = src.path.find_last_of('\\');
-    out.path = prefix + (cut == std::string::npos ? src.path : src.path.substr(cut + 1));
+    out.path = prefix + std::string(NameOf(src.path));
     out.hostPath = JoinHostPath(dir.hostPath, BaseOf(src.hostPath));
     out.plainName = PlainHostName(src) && Dos::ValidDosName(src.name);
     return out;
@@ -175,8 +175,7 @@ bool SameEntry(const DosCopySource& src, const DosCopyTarget& target) {
 }
 
 bool RenamesOnlyTheCase(const DosCopySource& src, const DosCopyTarget& target) {
-    const size_t cut = target.path.find_last_of('\\');
-    const std::string typed = cut == std::string::npos ? target.path : target.path.substr(cut + 1);
+    const std::string typed(NameOf(target.path));
     const std::string now = Cp437FromUtf8Lossy(BaseOf(src.hostPath), '_');
     return typed != now && DosUpper(typed) == DosUpper(now);
 }
