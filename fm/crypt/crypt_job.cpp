@@ -1,6 +1,5 @@
 #include "fm/crypt/crypt_job.h"
 
-#include <sys/file.h>
 #include <time.h>
 
 #include <algorithm>
@@ -163,7 +162,7 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
                                    [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
     if (rc == kDosOk) {
         // Held while the copy is made: a sweep by another run never takes it.
-        (void)flock(out.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        HoldDosTempFile(out.fd());
         return dir + name;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
@@ -272,7 +271,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     if (rc == kDosOk) {
         oldAt = tempPath;
         // Ours now: held until it is wiped, so no sweep by another run takes it.
-        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        HoldDosTempFile(original.fd());
         MarkAside(tempPath, source);
         // Now under the copy's private name, the original gets one that says what
         // it is, for anyone who finds it left there (the power went during the
@@ -289,7 +288,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
     if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
-        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // as above
+        HoldDosTempFile(original.fd());  // as above
         MarkAside(aside, source);
         return Placed::Yes;
     }
