@@ -256,7 +256,7 @@ bool CryptJob::RefusedForOtherNames(const DosFile& file, const std::string& path
 
 void CryptJob::Discard(const std::string& tempPath) {
     // Clean-up after a failure that is already being reported: nothing more to say if it fails too.
-    (void)dos_.Delete(tempPath);
+    IgnoreError(dos_.Delete(tempPath));
 }
 
 void CryptJob::FileDone() {
@@ -306,8 +306,9 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         Report("Unable to give the new copy the permissions of", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    // Before the copy takes the name, so the name never holds it without them.
-    if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
+    // Before the copy takes the name, so the name never holds it without them. The
+    // attributes are only DOS's marks: the content and permissions are already right.
+    if (newAttr) IgnoreError(dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask)));
     std::string oldAt;
     const Placed placed = PutInPlace(tempPath, path, source, original, oldAt);
     // Opened for reading, nothing depends on the close; it holds the lock on the
@@ -317,7 +318,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         ~CloseAtEnd() { IgnoreError(f.Close()); }
     } closeAtEnd{original};
     if (placed == Placed::No) {
-        if (newAttr) (void)dos_.SetAttr(tempPath, 0);  // a read-only copy could not be erased
+        if (newAttr) IgnoreError(dos_.SetAttr(tempPath, 0));  // a read-only copy could not be erased
         Discard(tempPath);
         Report("Unable to give the new copy the name", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;

@@ -343,10 +343,10 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
         EXPECT_EQ(second, c.answer == OpAnswer::All ? CryptFileResult::Done : CryptFileResult::Skipped);
         EXPECT_EQ(ui.questions.size(), c.answer == OpAnswer::Yes || c.answer == OpAnswer::No ? 2u : 1u);
         EXPECT_EQ(IsEncryptedFile(*dos, "C:\\RO.TXT"), c.expected == CryptFileResult::Done);
-        (void)dos->SetAttr("C:\\RO.TXT", 0);
-        (void)dos->SetAttr("C:\\RO2.TXT", 0);
-        (void)dos->Delete("C:\\RO.TXT");
-        (void)dos->Delete("C:\\RO2.TXT");
+        IgnoreError(dos->SetAttr("C:\\RO.TXT", 0));
+        IgnoreError(dos->SetAttr("C:\\RO2.TXT", 0));
+        IgnoreError(dos->Delete("C:\\RO.TXT"));
+        IgnoreError(dos->Delete("C:\\RO2.TXT"));
     }
 }
 
