@@ -13,6 +13,7 @@
 #include "fm/ops/file_bars_window.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
 
@@ -207,9 +208,12 @@ void CryptJob::SweepBeside(const std::string& path) {
         if (SetAsideIsDone(a)) {
             if (dos_.SetAttr(asidePath, 0) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
         }
+        // The file it belongs to by its DOS name, as the panel shows it.
+        DosDirEntry owner;
+        const bool known = !a.forHostName.empty() && dos_.GetEntry(prefix + a.forHostName, owner) == kDosOk &&
+                           owner.hostName == a.forHostName;
         Report("An earlier run that was stopped left", asidePath,
-               a.forHostName.empty() ? "It is kept: it may be a file's only copy."
-                                     : "It is kept: the original of " + a.forHostName);
+               known ? "It is kept: the original of " + DosUpper(owner.name) : "It is kept: it may be a file's only copy.");
     }
 }
 
