@@ -1,7 +1,6 @@
 #include "platform/dos/dos_replace_content.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -62,7 +61,7 @@ int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::stri
         if (rc == kDosFileExists) errno = EEXIST;
         return -1;
     }
-    (void)flock(fd, LOCK_EX | LOCK_NB);  // only a marker for sweeps; a file system without locks has none
+    HoldDosTempFile(fd);
     return fd;
 }
 
