@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     } else if (mode == "copy" || mode == "copyfile") {
         wyn::CopyFiles(ctx, dialogs);
     } else if (mode == "copytree" || mode == "movetree") {
-        const wyn::TreeServices tree{[](const std::string&) {}, [&](const std::string& p) { return dos.RemoveDir(p); },
+        const wyn::TreeServices tree{[](const std::string&) {}, [](const std::string&) {},
                                      [](const std::string&) { return wyn::TreeCount{}; }, {}};
         wyn::CopyRun run(ctx);
         run.Start();

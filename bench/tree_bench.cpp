@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         const auto intoDos = dos.DosPathOf(into);
         if (!intoDos) return 2;
         // As the command runs it once its dialog and Tree Size count are done.
-        wyn::TreeServices tree{[](const std::string&) {}, [&](const std::string& p) { return dos.RemoveDir(p); },
+        wyn::TreeServices tree{[](const std::string&) {}, [](const std::string&) {},
                                [](const std::string&) { return wyn::TreeCount{}; }, {}};
         wyn::CopyRun run(ctx);
         run.Start();

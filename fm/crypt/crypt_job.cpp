@@ -1,6 +1,5 @@
 #include "fm/crypt/crypt_job.h"
 
-#include <sys/file.h>
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "fm/ops/file_bars_window.h"
 #include "fm/ops/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
 
@@ -163,7 +163,7 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
                                    [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
     if (rc == kDosOk) {
         // Held while the copy is made: a sweep by another run never takes it.
-        (void)flock(out.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        HoldDosTempFile(out.fd());
         return dir + name;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
@@ -208,9 +208,12 @@ void CryptJob::SweepBeside(const std::string& path) {
         if (SetAsideIsDone(a)) {
             if (dos_.SetAttr(asidePath, 0) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
         }
+        // The file it belongs to by its DOS name, as the panel shows it.
+        DosDirEntry owner;
+        const bool known = !a.forHostName.empty() && dos_.GetEntry(prefix + a.forHostName, owner) == kDosOk &&
+                           owner.hostName == a.forHostName;
         Report("An earlier run that was stopped left", asidePath,
-               a.forHostName.empty() ? "It is kept: it may be a file's only copy."
-                                     : "It is kept: the original of " + a.forHostName);
+               known ? "It is kept: the original of " + DosUpper(owner.name) : "It is kept: it may be a file's only copy.");
     }
 }
 
@@ -272,7 +275,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     if (rc == kDosOk) {
         oldAt = tempPath;
         // Ours now: held until it is wiped, so no sweep by another run takes it.
-        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        HoldDosTempFile(original.fd());
         MarkAside(tempPath, source);
         // Now under the copy's private name, the original gets one that says what
         // it is, for anyone who finds it left there (the power went during the
@@ -289,7 +292,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
     if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
-        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // as above
+        HoldDosTempFile(original.fd());  // as above
         MarkAside(aside, source);
         return Placed::Yes;
     }

@@ -572,7 +572,9 @@ TEST_F(CryptJobTest, AnOriginalLeftSetAsideIsFinishedOnlyBesideItsWholeNewVersio
             EXPECT_EQ(Names(), left);
             EXPECT_EQ(dir.ReadFile("$WO1A2B3.$_$"), c.aside);
             ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_NE(ui.messages[0].find("C:\\$WO1A2B3.$_$|It is kept"), std::string::npos) << ui.messages[0];
+            EXPECT_EQ(ui.messages[0], std::string("An earlier run that was stopped left|C:\\$WO1A2B3.$_$|It is kept: ") +
+                                          (c.job == DosAsideJob::Unknown ? "it may be a file's only copy."
+                                                                         : "the original of A.TXT"));
         }
         EXPECT_EQ(dir.ReadFile("a.txt"), c.named);
     }
