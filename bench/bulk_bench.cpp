@@ -23,7 +23,7 @@
 #include "fm/ops/copy_engine.h"
 #include "fm/ops/copy_tree.h"
 #include "fm/ops/delete_files.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"

@@ -6,7 +6,7 @@
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/copy_engine.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"

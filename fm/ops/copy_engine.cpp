@@ -1,7 +1,7 @@
 #include "fm/ops/copy_engine.h"
 
-#include "fm/ops/descriptions.h"
-#include "fm/ops/wipe.h"
+#include "fm/files/descriptions.h"
+#include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
 

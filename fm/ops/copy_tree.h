@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fm/ops/copy_engine.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 
 namespace wyn {
 

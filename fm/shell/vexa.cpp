@@ -5,7 +5,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "kit/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"

@@ -14,8 +14,8 @@
 
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/copy_tree.h"
-#include "fm/ops/descriptions.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/files/descriptions.h"
+#include "fm/operation/tree_cache.h"
 #include "platform/dos/dos_walk.h"
 
 namespace wyn {
