@@ -129,6 +129,49 @@ void AdaptiveHuffman::Update(int c) {
     } while ((c = prnt_[c]) != 0);
 }
 
+void AdaptiveHuffman::CodeAndUpdate(int c, uint64_t& bits, int& length) {
+    if (freq_[kRoot] == kMaxFreq) {
+        // The code is the one from before the tree is rebuilt.
+        Code(c, bits, length);
+        Update(c);
+        return;
+    }
+    // The leaf's count goes first. Should it trade places, the parents it
+    // changes are those of nodes of smaller counts, below the leaf: the code
+    // is still walked from the leaf's old position, while the counting goes
+    // on above its new one. Both walks follow parent links that wait on each
+    // other's load only within a walk, so side by side they overlap.
+    const int leaf = prnt_[c + kNodes];
+    int up = leaf;
+    if (const unsigned k = ++freq_[up]; k > freq_[up + 1]) up = MoveUp(up, k);
+    up = prnt_[up];
+    uint64_t code = 0;
+    int n = 0;
+    for (int k = leaf; k != kRoot; k = prnt_[k]) {
+        code |= static_cast<uint64_t>(k & 1) << n;
+        ++n;
+        if (up == 0) continue;
+        const unsigned f = ++freq_[up];
+        if (f > freq_[up + 1]) {
+            // A move above the leaf rearranges parents the code walk has yet
+            // to read: the code is finished first.
+            for (k = prnt_[k]; k != kRoot; k = prnt_[k]) {
+                code |= static_cast<uint64_t>(k & 1) << n;
+                ++n;
+            }
+            up = MoveUp(up, f);
+            up = prnt_[up];
+            break;
+        }
+        up = prnt_[up];
+    }
+    bits = code;
+    length = n;
+    for (; up != 0; up = prnt_[up]) {
+        if (const unsigned f = ++freq_[up]; f > freq_[up + 1]) up = MoveUp(up, f);
+    }
+}
+
 void TokenEncoder::Start() {
     huffman_.Start();
     bits_ = 0;

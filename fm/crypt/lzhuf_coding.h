@@ -53,6 +53,8 @@ public:
     }
     // Counts one more c and restores the sibling order.
     void Update(int c);
+    // Code, then Update, of c: the two walks up the tree go side by side.
+    void CodeAndUpdate(int c, uint64_t& bits, int& length);
 
 private:
     static constexpr int kNodes = kSymbols * 2 - 1;
@@ -118,9 +120,8 @@ private:
     void Symbol(int c) {
         uint64_t bits;
         int length;
-        huffman_.Code(c, bits, length);
+        huffman_.CodeAndUpdate(c, bits, length);
         Put(length, bits);
-        huffman_.Update(c);
     }
     void Put(int count, uint64_t value) {
         bits_ = (bits_ << count) | value;
