@@ -1,6 +1,5 @@
 #include "fm/crypt/crypt_job.h"
 
-#include <sys/file.h>
 #include <time.h>
 
 #include <algorithm>
@@ -11,9 +10,11 @@
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
 #include "fm/crypt/password.h"
-#include "fm/ops/file_bars_window.h"
-#include "fm/ops/op_ui.h"
+#include "fm/operation/file_bars_window.h"
+#include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
 
 namespace wyn {
@@ -75,16 +76,6 @@ std::string_view OutcomeText(Outcome o) {
         case Outcome::Done: break;
     }
     return "";
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Whether the sizes in a header fit the file that holds it, before any byte is decoded.
@@ -166,13 +157,13 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
 }
 
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
-    const std::string dir = DirectoryOf(std::string(path));
+    const std::string dir = std::string(DirOf(path));
     std::string name;
     const int rc = MakeDosTempName(DosTempKind::CryptCopy,
                                    [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
     if (rc == kDosOk) {
         // Held while the copy is made: a sweep by another run never takes it.
-        (void)flock(out.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        HoldDosTempFile(out.fd());
         return dir + name;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
@@ -180,7 +171,7 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
 }
 
 bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
-    const std::string dir = DirectoryOf(from);
+    const std::string dir = std::string(DirOf(from));
     std::string name;
     const int rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> int {
         DosDirEntry taken;
@@ -205,21 +196,24 @@ void CryptJob::MarkAside(const std::string& asidePath, const DosDirEntry& source
 // version is seen to be whole (its size and header agree with the original);
 // otherwise named and kept, as it may be the only copy.
 void CryptJob::SweepBeside(const std::string& path) {
-    std::string dir = DirectoryOf(path);
+    std::string dir = std::string(DirOf(path));
     if (!swept_.insert(dir).second) return;
     if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
     const std::optional<std::string> host = dos_.HostPath(dir);
     if (!host) return;
     const DosSweepResult found = SweepOwnTemporaries(dos_, *host, since_, kCryptHeaderSize);
-    const std::string prefix = DirectoryOf(path);
+    const std::string prefix = std::string(DirOf(path));
     for (const DosSetAside& a : found.setAside) {
         const std::string asidePath = prefix + a.hostName;
         if (SetAsideIsDone(a)) {
             if (dos_.SetAttr(asidePath, 0) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
         }
+        // The file it belongs to by its DOS name, as the panel shows it.
+        DosDirEntry owner;
+        const bool known = !a.forHostName.empty() && dos_.GetEntry(prefix + a.forHostName, owner) == kDosOk &&
+                           owner.hostName == a.forHostName;
         Report("An earlier run that was stopped left", asidePath,
-               a.forHostName.empty() ? "It is kept: it may be a file's only copy."
-                                     : "It is kept: the original of " + a.forHostName);
+               known ? "It is kept: the original of " + DosUpper(owner.name) : "It is kept: it may be a file's only copy.");
     }
 }
 
@@ -266,7 +260,7 @@ bool CryptJob::RefusedForOtherNames(const DosFile& file, const std::string& path
 
 void CryptJob::Discard(const std::string& tempPath) {
     // Clean-up after a failure that is already being reported: nothing more to say if it fails too.
-    (void)dos_.Delete(tempPath);
+    IgnoreError(dos_.Delete(tempPath));
 }
 
 void CryptJob::FileDone() {
@@ -281,7 +275,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     if (rc == kDosOk) {
         oldAt = tempPath;
         // Ours now: held until it is wiped, so no sweep by another run takes it.
-        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // a file system without locks only loses the marker
+        HoldDosTempFile(original.fd());
         MarkAside(tempPath, source);
         // Now under the copy's private name, the original gets one that says what
         // it is, for anyone who finds it left there (the power went during the
@@ -297,12 +291,12 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     std::string aside;
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
-    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) {
-        (void)flock(original.fd(), LOCK_EX | LOCK_NB);  // as above
+    if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
+        HoldDosTempFile(original.fd());  // as above
         MarkAside(aside, source);
         return Placed::Yes;
     }
-    if (dos_.RenameToHostName(aside, DirectoryOf(path), source.hostName) == kDosOk) return Placed::No;
+    if (dos_.RenameToHostName(aside, std::string(DirOf(path)), source.hostName) == kDosOk) return Placed::No;
     return Placed::NameFree;
 }
 
@@ -316,8 +310,9 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         Report("Unable to give the new copy the permissions of", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    // Before the copy takes the name, so the name never holds it without them.
-    if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
+    // Before the copy takes the name, so the name never holds it without them. The
+    // attributes are only DOS's marks: the content and permissions are already right.
+    if (newAttr) IgnoreError(dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask)));
     std::string oldAt;
     const Placed placed = PutInPlace(tempPath, path, source, original, oldAt);
     // Opened for reading, nothing depends on the close; it holds the lock on the
@@ -327,14 +322,14 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         ~CloseAtEnd() { IgnoreError(f.Close()); }
     } closeAtEnd{original};
     if (placed == Placed::No) {
-        if (newAttr) (void)dos_.SetAttr(tempPath, 0);  // a read-only copy could not be erased
+        if (newAttr) IgnoreError(dos_.SetAttr(tempPath, 0));  // a read-only copy could not be erased
         Discard(tempPath);
         Report("Unable to give the new copy the name", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (placed == Placed::NameFree) {
         Report("Unable to give the new copy the name", path,
-               "New copy: " + NameOf(tempPath) + "  original: " + NameOf(oldAt));
+               "New copy: " + std::string(NameOf(tempPath)) + "  original: " + std::string(NameOf(oldAt)));
         return CryptFileResult::KeptAside;
     }
     // The name holds the checked copy: only now is the original wiped and erased,
@@ -345,7 +340,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     // A read-only original could not take its mark before: it can now.
     if (cleared && (source.attr & kAttrReadOnly)) MarkAside(oldAt, source);
     if (!cleared || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
-        Report("Unable to erase the original of", path, "It is kept as " + NameOf(oldAt));
+        Report("Unable to erase the original of", path, "It is kept as " + std::string(NameOf(oldAt)));
         return CryptFileResult::OriginalKept;
     }
     FileDone();

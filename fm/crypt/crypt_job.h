@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "fm/crypt/crypt_header.h"
-#include "fm/ops/delete_progress.h"
+#include "fm/operation/delete_progress.h"
 
 namespace wyn {
 

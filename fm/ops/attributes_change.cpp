@@ -5,7 +5,7 @@
 #include "common/config/colour_table.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"

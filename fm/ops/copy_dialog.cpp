@@ -4,8 +4,8 @@
 
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
-#include "fm/ops/dialog_parts.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_context.h"
 #include "fm/ops/progress_window.h"
 #include "fm/ops/tree_picker.h"
 #include "kit/form.h"

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "common/config/colour_table.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"

@@ -8,7 +8,7 @@
 #include "common/ui/pick_list.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel_format.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "platform/console.h"
 #include "platform/host.h"

@@ -1,9 +1,9 @@
 #include "fm/ops/make_directory.h"
 
 #include "common/config/session_record.h"
-#include "fm/ops/dialog_parts.h"
-#include "fm/ops/op_context.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_context.h"
+#include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/input.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "common/ui/dialogs.h"
-#include "fm/ops/dialog_parts.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_context.h"
 #include "fm/panels/panel_format.h"
 #include "kit/form.h"
 #include "kit/window.h"

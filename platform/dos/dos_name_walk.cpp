@@ -170,23 +170,33 @@ int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint
     struct stat dirSt {};
     if (fstat(fd.Get(), &dirSt) != 0) return DosCodeFromErrno(errno);
     if (inode != 0 && (dirSt.st_dev != device || dirSt.st_ino != inode)) return kDosEntryChanged;
+    return ListDosNamesAt(fd.Get(), out);
+}
+
+int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
+    out.clear();
+    struct stat dirSt {};
+    if (fstat(dirFd, &dirSt) != 0) return DosCodeFromErrno(errno);
+    // The descriptor may have been read before: the listing starts from the top
+    // (a duplicate shares the position; the listing takes it over and closes it).
+    if (lseek(dirFd, 0, SEEK_SET) != 0) return DosCodeFromErrno(errno);
     DosNameTable table;
     std::vector<unsigned char> types;
-    const int listFd = dup(fd.Get());
+    const int listFd = dup(dirFd);
     if (listFd < 0 || !ListNamed(listFd, table, types)) return kDosAccessDenied;
     const std::vector<DosNameTable::Entry>& names = table.Entries();
     out.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         struct stat st {};
         bool haveStat = false;
-        const Kind kind = Walker::KindOf(fd.Get(), names[i].host, types[i], st, haveStat);
+        const Kind kind = Walker::KindOf(dirFd, names[i].host, types[i], st, haveStat);
         DosDirEntry e;
         e.name = names[i].dos;
         e.hostName = names[i].host;
         e.symlink = kind == Kind::Link || kind == Kind::LinkToDirectory;
         if (kind == Kind::Directory) {
             e.attr = kAttrDirectory;
-            if (!haveStat) haveStat = fstatat(fd.Get(), e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!haveStat) haveStat = fstatat(dirFd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             e.mountPoint = haveStat && st.st_dev != dirSt.st_dev;
             if (haveStat) {
                 e.device = st.st_dev;

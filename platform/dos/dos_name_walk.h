@@ -64,5 +64,7 @@ int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkS
 // Returns kDosOk or a DOS code.
 [[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device = 0,
                                uint64_t inode = 0);
+// The same for a directory held open (dirFd is only read, never closed).
+[[nodiscard]] int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out);
 
 }  // namespace wyn

@@ -46,7 +46,11 @@ public:
     // scratch file ("" for the system's). Returns a DOS code: a directory or
     // anything but a regular file is never replaced (access denied). onlyNew:
     // the name must be free (kDosFileExists when it is not, now or at Commit).
-    [[nodiscard]] int Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false);
+    // dirFd: an open descriptor of hostPath's directory (not owned, kept open
+    // till Commit or Discard); everything is then done relative to it, so the
+    // file lands in that very directory wherever its path leads meanwhile.
+    [[nodiscard]] int Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false,
+                           int dirFd = -1);
     // Where the new content goes, from its start (a plain write descriptor).
     int Fd() const { return fd_.Get(); }
     [[nodiscard]] int Write(const void* data, size_t n);
@@ -77,12 +81,18 @@ private:
     int CommitInPlace(const Finishing& how);
     void RemoveTemporary();
 
+    // What a *at call is given for a name in the file's directory.
+    std::string At(const std::string& name) const;
+
     const Dos& dos_;
     std::string host_;             // the file's host path
+    std::string dir_;              // its directory's host path
+    std::string name_;             // its name there
+    int dirFd_ = -1;               // that directory held open (not owned), or AT_FDCWD
     std::optional<struct stat> old_;
     bool inPlace_ = false;
     UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
-    std::string temp_;             // host path of our temporary file while it exists
+    std::string temp_;             // name of our temporary file in the directory while it exists
 };
 
 }  // namespace wyn

@@ -136,6 +136,11 @@ int MakeDosTempName(DosTempKind kind, const std::function<int(const std::string&
     return rc;
 }
 
+void HoldDosTempFile(int fd) {
+    // A lock a file system cannot give leaves the file to the sweep's other rules.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+}
+
 int MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName) {
     const std::optional<std::string> host = dos.HostPath(dosPath);
     if (!host) return kDosPathNotFound;

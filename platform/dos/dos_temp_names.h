@@ -42,6 +42,10 @@ std::optional<DosTempKind> DosTempKindOf(std::string_view hostName);
 // The mode a private file is written under (its owner alone may see it).
 constexpr mode_t kDosTempMode = 0600;
 
+// Marks an open private file as in use for as long as fd (or a copy of it) is
+// open, so that no sweep, by this run or another, takes it meanwhile.
+void HoldDosTempFile(int fd);
+
 // Whose original a set-aside file is: which job set it aside and the host
 // name in the same directory that now holds its new version. Written on the
 // file before it takes its $WO name, so a sweep can tell what it is.

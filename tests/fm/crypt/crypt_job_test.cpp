@@ -343,10 +343,10 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
         EXPECT_EQ(second, c.answer == OpAnswer::All ? CryptFileResult::Done : CryptFileResult::Skipped);
         EXPECT_EQ(ui.questions.size(), c.answer == OpAnswer::Yes || c.answer == OpAnswer::No ? 2u : 1u);
         EXPECT_EQ(IsEncryptedFile(*dos, "C:\\RO.TXT"), c.expected == CryptFileResult::Done);
-        (void)dos->SetAttr("C:\\RO.TXT", 0);
-        (void)dos->SetAttr("C:\\RO2.TXT", 0);
-        (void)dos->Delete("C:\\RO.TXT");
-        (void)dos->Delete("C:\\RO2.TXT");
+        IgnoreError(dos->SetAttr("C:\\RO.TXT", 0));
+        IgnoreError(dos->SetAttr("C:\\RO2.TXT", 0));
+        IgnoreError(dos->Delete("C:\\RO.TXT"));
+        IgnoreError(dos->Delete("C:\\RO2.TXT"));
     }
 }
 
@@ -572,7 +572,9 @@ TEST_F(CryptJobTest, AnOriginalLeftSetAsideIsFinishedOnlyBesideItsWholeNewVersio
             EXPECT_EQ(Names(), left);
             EXPECT_EQ(dir.ReadFile("$WO1A2B3.$_$"), c.aside);
             ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_NE(ui.messages[0].find("C:\\$WO1A2B3.$_$|It is kept"), std::string::npos) << ui.messages[0];
+            EXPECT_EQ(ui.messages[0], std::string("An earlier run that was stopped left|C:\\$WO1A2B3.$_$|It is kept: ") +
+                                          (c.job == DosAsideJob::Unknown ? "it may be a file's only copy."
+                                                                         : "the original of A.TXT"));
         }
         EXPECT_EQ(dir.ReadFile("a.txt"), c.named);
     }
