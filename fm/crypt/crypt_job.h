@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fm/crypt/crypt_header.h"
 #include "fm/ops/delete_progress.h"
@@ -49,15 +50,23 @@ public:
     void OpenWindow();
     // 1 Quick, 2 Quick w/Compress.
     void SetMethod(int method);
+    // One file each; a failure that left the file unchanged asks the failure
+    // question (shared with the eraser's), and Retry treats the file afresh.
     CryptFileResult EncryptFile(const Password& password, std::string_view path);
     CryptFileResult DecryptFile(const Password& password, std::string_view path);
 
-    // Set by Cancel at a read-only question or by Esc during a file: no later file is touched.
-    bool Stopped() const { return stopped_; }
+    // Set by Cancel at a read-only question, by Esc during a file or by Stop at a
+    // failure: no later file is touched.
+    bool Stopped() const { return stopped_ || eraser_.Cancelled(); }
     int FilesDone() const { return filesDone_; }
     uint8_t WindowLayout() const;
 
 private:
+    CryptFileResult EncryptOnce(const Password& password, std::string_view path);
+    CryptFileResult DecryptOnce(const Password& password, std::string_view path);
+    // Runs one try after another until the file is treated or the failure question is answered.
+    template <typename Try>
+    CryptFileResult WithRetry(Try attempt);
     // A fresh private name beside path, of the kind mark tells.
     std::string PrivateName(std::string_view path, char mark);
     // The new contents in a private file beside path; returns its DOS path ("" on failure, reported).
@@ -73,6 +82,8 @@ private:
     Placed PutInPlace(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
                       const class DosFile& original, std::string& oldAt);
     void Discard(const std::string& tempPath);
+    // Says what became of a file. One left unchanged by a failure is kept for
+    // the failure question (asked once the try is over); the rest is told at once.
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
     // The file to work on: path's own entry, or for a symbolic link the file it
     // names, in that file's own directory, so the link goes on naming it. Skipped
@@ -98,6 +109,10 @@ private:
     bool windowShown_ = false;
     bool stopped_ = false;
     bool readOnlyAll_ = false;
+    // The try in hand repeats one the user asked to retry: the read-only question was answered.
+    bool retrying_ = false;
+    // The failure of the try in hand that left its file unchanged: the question's text and reason.
+    std::optional<std::pair<std::string, std::string>> failure_;
     int filesDone_ = 0;
     std::mt19937 rng_{std::random_device{}()};
 };
