@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fm/archive/archive_viewer.h"
+#include "fm/view/archive_viewer.h"
 #include "kit/input.h"
 #include "platform/dos/dos.h"
 #include "platform/headless_console.h"

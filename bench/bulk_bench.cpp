@@ -23,7 +23,7 @@
 #include "fm/ops/copy_engine.h"
 #include "fm/ops/copy_tree.h"
 #include "fm/ops/delete_files.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     } else if (mode == "copy" || mode == "copyfile") {
         wyn::CopyFiles(ctx, dialogs);
     } else if (mode == "copytree" || mode == "movetree") {
-        const wyn::TreeServices tree{[](const std::string&) {}, [&](const std::string& p) { return dos.RemoveDir(p); },
+        const wyn::TreeServices tree{[](const std::string&) {}, [](const std::string&) {},
                                      [](const std::string&) { return wyn::TreeCount{}; }, {}};
         wyn::CopyRun run(ctx);
         run.Start();

@@ -146,9 +146,24 @@ if has move; then
   read -r o t < <(move_pair 20000 100)
   row "Move 100 out of 20,000 (one fs) vs mv of the names" "$o" "$t"
 fi
+# copy_pair N K M: median "full empty" for copying K of N files into a directory
+# of M entries and into an empty one, the two taken in turn in each run.
+copy_pair() {
+  local n=$1 k=$2 m=$3 d=$work/flat$1 list=$work/list$1 full=$work/into$3 empty=$work/into0 a=() b=()
+  [[ -d $d && $(ls -f "$d" | wc -l) -eq $((n + 2)) ]] || mkflat "$d" "$n"
+  pick "$d" "$n" "$k" "$list"
+  [[ -d $full && $(ls -f "$full" | wc -l) -eq $((m + 2)) ]] || mkflat "$full" "$m"
+  rm -rf "$empty"; mkdir -p "$empty"
+  for _ in $(seq "$runs"); do
+    settle; a+=("$(ours copy "$d" "$list" "$full")")
+    (cd "$full" && xargs -d '\n' -a "$list" rm -f)
+    settle; b+=("$(ours copy "$d" "$list" "$empty")")
+    (cd "$empty" && xargs -d '\n' -a "$list" rm -f)
+  done
+  echo "$(printf '%s\n' "${a[@]}" | median) $(printf '%s\n' "${b[@]}" | median)"
+}
 if has copy; then
-  full=$(copy_one 20000 100 20000)
-  empty=$(copy_one 20000 100 0)
+  read -r full empty < <(copy_pair 20000 100 20000)
   row "Copy 100 into 20,000 entries vs into an empty dir (WynFM)" "$full" "$empty"
 fi
 if has crosstree; then

@@ -75,7 +75,7 @@ struct Context {
     bool abort = false;
     BenchOpUi ui;
     wyn::OpContext ctx{dos, config, session, left, right, abort, ui};
-    wyn::TreeServices tree{[](const std::string&) {}, [this](const std::string& p) { return dos.RemoveDir(p); },
+    wyn::TreeServices tree{[](const std::string&) {}, [](const std::string&) {},
                            [](const std::string&) { return wyn::TreeCount{}; }, {}};
 };
 

@@ -17,13 +17,13 @@
 #include "common/config/session_record.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/ops/copy_tree.h"
-#include "fm/ops/delete_progress.h"
+#include "fm/operation/delete_progress.h"
 #include "fm/ops/delete_tree.h"
-#include "fm/ops/op_context.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/op_context.h"
+#include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
-#include "fm/ops/tree_walk.h"
-#include "fm/ops/wipe.h"
+#include "fm/operation/tree_walk.h"
+#include "fm/files/wipe.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "bench_op_ui.h"
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         const auto intoDos = dos.DosPathOf(into);
         if (!intoDos) return 2;
         // As the command runs it once its dialog and Tree Size count are done.
-        wyn::TreeServices tree{[](const std::string&) {}, [&](const std::string& p) { return dos.RemoveDir(p); },
+        wyn::TreeServices tree{[](const std::string&) {}, [](const std::string&) {},
                                [](const std::string&) { return wyn::TreeCount{}; }, {}};
         wyn::CopyRun run(ctx);
         run.Start();

@@ -1,15 +1,18 @@
 // Speed search: Alt with a letter or digit starts it, plain typing goes on,
 // and the cursor of the active file panel follows to the first entry whose
-// name begins with the text. The key handling lives in WynFm (wynfm_speed_search.cpp);
-// these are its pure pieces.
+// name begins with the text. SpeedSearch holds the box and the text; which key
+// does what is decided by WynFm (wynfm_speed_search.cpp).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fm/panels/file_entry.h"
+#include "kit/window.h"
 
 namespace wyn {
 
@@ -32,5 +35,41 @@ int FindSpeedSearchMatch(const std::vector<FileEntry>& entries, std::string_view
 
 // The top line that keeps entry index visible in a list of visible lines, given the top line now.
 int SpeedSearchTop(int top, int index, int visible);
+
+class ColourTable;
+struct SessionRecord;
+class VideoModel;
+
+// The "Speed Search" box and its text (kept in the session, so a restart finds
+// the mode as it was left).
+class SpeedSearch {
+public:
+    SpeedSearch(VideoModel& video, const ColourTable& colours, SessionRecord& session)
+        : video_(video), colours_(colours), session_(session) {}
+
+    bool IsOpen() const { return box_ != nullptr; }
+    // The box under the panel window ending at row panelBottom, or inside it when
+    // the screen has no room below; the input mode becomes the speed search's.
+    void Open(int panelBottom);
+    // The box gone, the text emptied and the input mode back to normal; the caller
+    // repaints what lay beneath.
+    void Close();
+    // The text with ch added (in upper case) when some entry starts so: the 1-based
+    // index of the first that does, for the cursor; 0 when none does and ch is not taken.
+    int Extend(char ch, const std::vector<FileEntry>& entries);
+    // Backspace: the text loses its last character. The character before it, taken off
+    // too, is returned to be added again (so the cursor finds its entry); nullopt when
+    // the text is then empty.
+    std::optional<char> Shorten();
+    // The box, the field and the cursor in it, painted again (a panel may have drawn over it).
+    void Draw();
+
+private:
+    VideoModel& video_;
+    const ColourTable& colours_;
+    SessionRecord& session_;
+    std::unique_ptr<Window> box_;
+    int col_ = 0, row_ = 0;  // the input field
+};
 
 }  // namespace wyn

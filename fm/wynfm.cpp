@@ -32,7 +32,8 @@ WynFm::WynFm(WynFmServices services)
       dos_(s_.dos),
       input_(s_.host),
       dialogs_(input_, colours_),
-      help_(input_) {
+      help_(input_),
+      speedSearch_(host_.console.Video(), colours_, session_) {
     SetDefaultConfig(config_);
     ApplyColours(config_, colours_);
     // Free RAM: the launcher's count when it keeps one, else what the host has available.
@@ -214,9 +215,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     RestoreStateAfterRestart();
     shiftBar_.Clear();
     quit_ = false;
-    lastActivityMs_ = host_.clock.MonotonicMs();
-    lastPointerCol_ = pointer.col;
-    lastPointerRow_ = pointer.row;
+    idle_.Start(host_.clock.MonotonicMs(), pointer.col, pointer.row);
     return std::nullopt;
 }
 
@@ -236,7 +235,7 @@ void WynFm::ShiftWatcher() {
             static constexpr uint8_t kVariant[] = {kBarPlain, kBarAlt, kBarCtrl, kBarShift};
             DrawFunctionBar(kVariant[static_cast<int>(*v)]);
             DrawPrompt();
-            lastActivityMs_ = host_.clock.MonotonicMs();
+            idle_.Touch(host_.clock.MonotonicMs());
         }
     } else {
         shiftBar_.Clear();
@@ -274,7 +273,7 @@ int WynFm::Run() {
             if (host_.console.Pointer().cursorMask != kPointerDiamond) host_.console.Pointer().cursorMask = kPointerDiamond;
             DispatchKey(key);
         }
-        lastActivityMs_ = host_.clock.MonotonicMs();
+        idle_.Touch(host_.clock.MonotonicMs());
         shiftSlot_ = input_.AddIdleTask([this] { ShiftWatcher(); });
     }
     // Leaving: the DOS screen comes back with the cursor on a cleared line.

@@ -22,11 +22,13 @@
 #include "common/environment_detect.h"
 #include "common/config/session_record.h"
 #include "common/ui/shift_watch.h"
-#include "fm/ops/op_result.h"
+#include "fm/command_line_editor.h"
+#include "fm/operation/op_result.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"
 #include "fm/shell/associations.h"
+#include "fm/speed_search.h"
 #include "kit/help.h"
 #include "kit/input.h"
 #include "kit/menu_model.h"
@@ -84,7 +86,7 @@ public:
     const ColourTable& Colours() const { return colours_; }
     ConfigRecord& MutableConfig() { return config_; }
     const SessionRecord& Session() const { return session_; }
-    const std::string& CommandLineText() const { return commandLine_; }
+    const std::string& CommandLineText() const { return commandLine_.Text(); }
     bool QuitRequested() const { return quit_; }
     bool LauncherMode() const { return launcherMode_; }
     int WindowBottom() const { return bottom_; }
@@ -115,14 +117,11 @@ public:
     // Set by Esc while a long operation runs; the operation clears it when it starts.
     bool AbortRequested() const { return abortRequested_; }
     void ClearAbortRequest() { abortRequested_ = false; }
-    size_t CommandCursor() const { return commandCursor_; }
-    size_t CommandFirstVisible() const { return commandFirst_; }
-    void SetCommandLine(std::string text, size_t cursor) {
-        commandLine_ = std::move(text);
-        commandCursor_ = cursor;
-    }
+    size_t CommandCursor() const { return commandLine_.Cursor(); }
+    size_t CommandFirstVisible() const { return commandLine_.FirstVisible(); }
+    void SetCommandLine(std::string text, size_t cursor) { commandLine_.Set(std::move(text), cursor); }
     // Stores a command that was run (called for every command run).
-    void AddToHistory(const std::string& command);
+    void AddToHistory(const std::string& command) { wyn::AddToHistory(session_, command); }
 
 private:
     // Start-up pieces (wynfm.cpp).
@@ -175,7 +174,8 @@ private:
     // typed: the character the key typed (0 for none); one beyond ASCII is only ever
     // inserted, never the key its code also names.
     void EditCommandLine(uint8_t key, char32_t typed = 0);
-    void TypeIntoCommandLine(uint8_t ch);
+    // The line is full: the two-tone beep.
+    void CommandLineFull();
     void RunCommandLine();
     // A command run in direct mode, with the tidying before and the rebuild after.
     void RunProgramText(const std::string& dosCommand);
@@ -253,7 +253,6 @@ private:
     void OpenSpeedSearch();
     void SpeedSearchAdd(char ch);
     void CloseSpeedSearch();
-    void DrawSpeedSearchBox();
 
     WynFmServices s_;
     Host& host_;
@@ -285,11 +284,8 @@ private:
     std::string dataDosDir_;     // KESTRAL.LIB and WYNFM.HLP; with a trailing "\"
     std::string homeDir_;        // WYNFM.CFG and WYNFM.EXT; with a trailing "\"
     std::string configPath_;
-    std::string commandLine_;
-    size_t commandCursor_ = 1;  // 1 .. length + 1
-    size_t commandFirst_ = 1;   // first visible position
-    uint64_t lastActivityMs_ = 0;
-    int lastPointerCol_ = 0, lastPointerRow_ = 0;  // a moved pointer counts as activity
+    CommandLineEditor commandLine_;
+    IdleTimer idle_;  // when the saver is due
     bool childRunning_ = false;                    // no saver while a child has the terminal
     std::optional<std::mt19937> saverRandom_;
     uint32_t lastClickHundredths_ = 0;
@@ -298,8 +294,7 @@ private:
     AssociationTable associations_;
     bool handedOff_ = false;
     bool abortRequested_ = false;
-    std::unique_ptr<Window> speedBox_;
-    int speedCol_ = 0, speedRow_ = 0;  // the speed-search input field
+    SpeedSearch speedSearch_;
 };
 
 // "edit @\!.#" on readme.txt in C:\DOC\ -> "edit C:\DOC\readme.txt".

@@ -166,9 +166,7 @@ void WynFm::PanelsOnOffCommand() {
 }
 
 void WynFm::RunToolProgram(std::string_view fileName) {
-    commandLine_ = programDosDir_ + std::string(fileName);
-    commandCursor_ = commandLine_.size() + 1;
-    commandFirst_ = 1;
+    commandLine_.Replace(programDosDir_ + std::string(fileName));
     RunCommandLine();
 }
 
@@ -196,9 +194,7 @@ void WynFm::ShowHistory() {
     };
     const std::optional<int32_t> n = list.Pick();
     if (!n) return;
-    commandLine_ = session_.history[static_cast<size_t>(*n - 1)];
-    commandCursor_ = commandLine_.size() + 1;
-    commandFirst_ = 1;
+    commandLine_.Replace(session_.history[static_cast<size_t>(*n - 1)]);
     DrawPrompt();
 }
 
@@ -266,9 +262,7 @@ void WynFm::FunctionKeyBinding(int number, int shift) {
         return;
     }
     if (expanded->size() > 255) expanded->resize(255);
-    commandLine_ = std::move(*expanded);
-    commandCursor_ = commandLine_.size() + 1;
-    commandFirst_ = 1;
+    commandLine_.Replace(std::move(*expanded));
     RunCommandLine();
 }
 
@@ -291,9 +285,7 @@ void WynFm::DispatchKey(uint8_t key) {
         case KeyActionKind::ExternalCommand: return FunctionKeyBinding(act.functionKey, act.shift);
         case KeyActionKind::CtrlText:
             if (const CtrlKeyEntry* e = config_.CtrlKey(act.ctrlKey)) {
-                commandLine_ = e->text;
-                commandCursor_ = commandLine_.size() + 1;
-                commandFirst_ = 1;
+                commandLine_.Replace(e->text);
                 RunCommandLine();
             }
             return;

@@ -264,8 +264,7 @@ void WynFm::RebuildAfterRun() {
         RereadPanels();
     }
     RestorePanelState();  // with the panels hidden it only frees the block
-    commandLine_.clear();
-    commandCursor_ = commandFirst_ = 1;
+    commandLine_.Clear();
     DrawPrompt();
     OpenHelp();
     // Without the menu WynFM goes on; F10 then does nothing.
@@ -285,11 +284,10 @@ bool WynFm::CurrentDirectoryUsable() {
 }
 
 void WynFm::RunTypedCommand() {
-    const std::string command = commandLine_;
+    const std::string command = commandLine_.Text();
     // Blanks are no command: as under DOS nothing runs, and no shell waits for input.
     if (command.find_first_not_of(' ') == std::string::npos) {
-        commandLine_.clear();
-        commandCursor_ = commandFirst_ = 1;
+        commandLine_.Clear();
         DrawPrompt();
         return;
     }
@@ -303,8 +301,7 @@ void WynFm::RunTypedCommand() {
         return;
     }
     AddToHistory(command);
-    commandLine_.clear();
-    commandCursor_ = commandFirst_ = 1;
+    commandLine_.Clear();
     if (launcherMode_ && !servedHere) {
         HandOff(command);
         return;
@@ -355,7 +352,7 @@ void WynFm::RunCommandLine() {
     // A copy: the lists are given up before a run.
     const std::optional<FileEntry> entry = current ? std::optional<FileEntry>(*current) : std::nullopt;
     if (entry && a.mode != kPanelArchive) a.rememberedName = entry->name;
-    if (!commandLine_.empty()) {
+    if (!commandLine_.Empty()) {
         RunTypedCommand();
     } else if (entry) {
         RunEntry(*entry);

@@ -14,15 +14,12 @@ void WynFm::RunConfiguredSaver() {
     shell.runProgram = [this](const std::string& command) { return RunProgram(command, false); };
     shell.runCommandLine = [this](const std::string& command) {
         // What the user had typed is not lost to the saver's command.
-        const std::string typed = commandLine_;
-        const size_t cursor = commandCursor_, first = commandFirst_;
+        CommandLineEditor::Saved typed = commandLine_.Save();
         DrawPrompt();
         SetCommandLine(command, command.size() + 1);
         RunCommandLine();
         if (quit_) return;
-        commandLine_ = typed;
-        commandCursor_ = cursor;
-        commandFirst_ = first;
+        commandLine_.Restore(std::move(typed));
         DrawPrompt();
     };
     shell.showMessage = [this](const std::string& text) { ShowMessage(text); };
@@ -36,23 +33,13 @@ void WynFm::ScreenSaverCommand() {
 }
 
 void WynFm::SaverTimer() {
-    const uint64_t now = host_.clock.MonotonicMs();
     const MousePointer& pointer = host_.console.Pointer();
-    if (pointer.col != lastPointerCol_ || pointer.row != lastPointerRow_) {
-        lastPointerCol_ = pointer.col;
-        lastPointerRow_ = pointer.row;
-        lastActivityMs_ = now;
-    }
     // Never over the user screen, a long operation's dialog or a child program.
-    if (!session_.panelsShown || session_.inputMode != 0 || childRunning_) {
-        lastActivityMs_ = now;
-        return;
-    }
-    if (!SaverDue(config_.SaverMinutes, static_cast<int32_t>(now / 1000), static_cast<int32_t>(lastActivityMs_ / 1000)))
-        return;
+    const bool held = !session_.panelsShown || session_.inputMode != 0 || childRunning_;
+    if (!idle_.SaverDue(host_.clock.MonotonicMs(), pointer.col, pointer.row, held, config_.SaverMinutes)) return;
     input_.RemoveIdleTask(shiftSlot_);
     RunConfiguredSaver();
-    lastActivityMs_ = host_.clock.MonotonicMs();
+    idle_.Touch(host_.clock.MonotonicMs());
     clock_.Invalidate();
     ClockTask();
     shiftSlot_ = input_.AddIdleTask([this] { ShiftWatcher(); });

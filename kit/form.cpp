@@ -986,4 +986,17 @@ FormResult Form::Run(int startField) {
     return result;
 }
 
+ButtonOptions Button(char hot, ButtonRole role) {
+    ButtonOptions b;
+    b.hot = hot;
+    b.role = role;
+    return b;
+}
+
+int AddOkCancel(Form& form, int okCol, int okRow, int cancelCol, int cancelRow) {
+    const int ok = form.AddButton(okCol, okRow, "Ok", Button('O'));
+    form.AddButton(cancelCol, cancelRow, "Cancel", Button('C', ButtonRole::Cancel));
+    return ok;
+}
+
 }  // namespace wyn

@@ -193,4 +193,10 @@ private:
     bool arrowsMove_ = true;
 };
 
+// Push-button options with a hot letter and a role.
+ButtonOptions Button(char hot, ButtonRole role = ButtonRole::Accept);
+// The "Ok" (hot O, accepts) and "Cancel" (hot C, ends the form as Esc does) buttons of
+// a dialog, each at its own cell; returns Ok's field number (Cancel's is the next).
+int AddOkCancel(Form& form, int okCol, int okRow, int cancelCol, int cancelRow);
+
 }  // namespace wyn

@@ -45,7 +45,7 @@ bool EditArchiver(Input& input, ConfigRecord& working, int archiver) {
     box.WriteAt(3, row, "       Minimum RAM Needed (in K):", kSetupTextAttr);
     long ram = entry.minimumRamK;
     const int ramField = form.AddNumber(38, row, 3, ram, 0, 640, &ram);
-    AddOkCancel(form, 28, 41, 19);
+    AddOkCancel(form, 28, 19, 41, 19);
     if (!form.Run().accepted) return false;
     if (form.Changed(ramField)) entry.minimumRamK = static_cast<uint16_t>(ram);
     working = copy;

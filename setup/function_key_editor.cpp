@@ -60,13 +60,7 @@ bool EditOneFunctionKey(Input& input, const ColourTable& colours, FunctionKeyTab
     TextFieldOptions command;
     command.width = 40;
     form.AddText(kValueCol, 13, entry.externalCommand, command, &entry.externalCommand);
-    ButtonOptions ok;
-    ok.hot = 'O';
-    form.AddButton(30, 15, "Ok", ok);
-    ButtonOptions cancel;
-    cancel.hot = 'C';
-    cancel.role = ButtonRole::Cancel;
-    form.AddButton(42, 15, "Cancel", cancel);
+    AddOkCancel(form, 30, 15, 42, 15);
     if (!form.Run().accepted) return false;
     keys = scratch;
     return true;

@@ -30,7 +30,7 @@ bool EditMiscellaneous(Input& input, ConfigRecord& working) {
         values[i] = copy.*kSwitches[i].field != 0;
         fields[i] = form.AddBool(37, 6 + i, values[i], BoolStyle::YesNo, &values[i]);
     }
-    AddOkCancel(form, 30, 42, 15);
+    AddOkCancel(form, 30, 15, 42, 15);
     if (!form.Run().accepted) return false;
     // A switch left alone keeps its stored byte, whatever it was.
     for (int i = 0; i < kCount; ++i)

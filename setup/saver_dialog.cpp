@@ -26,7 +26,7 @@ bool EditScreenSaver(Input& input, ConfigRecord& working) {
     TextFieldOptions text;
     text.width = 38;
     form.AddText(31, 12, copy.SaverCommand, text, &copy.SaverCommand);
-    AddOkCancel(form, 28, 41, 14);
+    AddOkCancel(form, 28, 14, 41, 14);
     if (!form.Run().accepted) return false;
     if (form.Changed(minutesField)) copy.SaverMinutes = static_cast<uint8_t>(std::clamp(minutes, 0L, 60L));
     if (form.Changed(kindField)) copy.SaverType = static_cast<uint8_t>(kind + 1);

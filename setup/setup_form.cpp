@@ -41,14 +41,4 @@ void PrepareSetupForm(Form& form) {
     });
 }
 
-void AddOkCancel(Form& form, int okCol, int cancelCol, int row) {
-    ButtonOptions ok;
-    ok.hot = 'O';
-    form.AddButton(okCol, row, "Ok", ok);
-    ButtonOptions cancel;
-    cancel.hot = 'C';
-    cancel.role = ButtonRole::Cancel;
-    form.AddButton(cancelCol, row, "Cancel", cancel);
-}
-
 }  // namespace wyn

@@ -24,7 +24,5 @@ WindowStyle SetupBoxStyle(std::string_view title, int titleCol, uint8_t frameAtt
 // A form over such a window: SetupWyn's colours and keys.
 void PrepareSetupForm(Form& form);
 
-// The Ok (Alt-O) and Cancel (Alt-C, Esc) buttons on one row.
-void AddOkCancel(Form& form, int okCol, int cancelCol, int row);
 
 }  // namespace wyn

@@ -20,7 +20,7 @@ bool EditUnzip(Input& input, ConfigRecord& working) {
     path.width = 38;
     path.upper = true;
     form.AddText(26, 10, copy.UnzipOutputPath, path, &copy.UnzipOutputPath);
-    AddOkCancel(form, 28, 41, 12);
+    AddOkCancel(form, 28, 12, 41, 12);
     if (!form.Run().accepted) return false;
     if (form.Changed(expandField)) copy.UnzipWithDirectories = expand ? 1 : 0;
     working = copy;

@@ -41,4 +41,17 @@ bool SaverDue(int minutes, int32_t now, int32_t lastActivity) {
     return now - lastActivity >= static_cast<int32_t>(minutes) * 60;
 }
 
+bool IdleTimer::SaverDue(uint64_t nowMs, int pointerCol, int pointerRow, bool held, int minutes) {
+    if (pointerCol != pointerCol_ || pointerRow != pointerRow_) {
+        pointerCol_ = pointerCol;
+        pointerRow_ = pointerRow;
+        lastActivityMs_ = nowMs;
+    }
+    if (held) {
+        lastActivityMs_ = nowMs;
+        return false;
+    }
+    return wyn::SaverDue(minutes, static_cast<int32_t>(nowMs / 1000), static_cast<int32_t>(lastActivityMs_ / 1000));
+}
+
 }  // namespace wyn

@@ -40,4 +40,23 @@ uint16_t PointerShapeAt(int col, int row, int windowBottomRow);
 // seconds since midnight, and a negative difference (past midnight) counts as less.
 bool SaverDue(int minutes, int32_t now, int32_t lastActivity);
 
+// How long the user has been away: a key, a click, a new function-key bar or a
+// moved pointer counts as presence. Times are the monotonic clock's milliseconds.
+class IdleTimer {
+public:
+    void Start(uint64_t nowMs, int pointerCol, int pointerRow) {
+        lastActivityMs_ = nowMs;
+        pointerCol_ = pointerCol;
+        pointerRow_ = pointerRow;
+    }
+    void Touch(uint64_t nowMs) { lastActivityMs_ = nowMs; }
+    // Whether the saver (after minutes; 0 never) should start now. The pointer's place
+    // is looked at each time; while held (a dialog, a child program) the time away does not count.
+    bool SaverDue(uint64_t nowMs, int pointerCol, int pointerRow, bool held, int minutes);
+
+private:
+    uint64_t lastActivityMs_ = 0;
+    int pointerCol_ = 0, pointerRow_ = 0;
+};
+
 }  // namespace wyn

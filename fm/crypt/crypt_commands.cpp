@@ -9,9 +9,9 @@
 #include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
-#include "fm/ops/delete_progress.h"
-#include "fm/ops/delete_window.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/delete_progress.h"
+#include "fm/operation/delete_window.h"
+#include "fm/operation/dialog_parts.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_ops.h"
 #include "kit/form.h"
@@ -71,8 +71,7 @@ public:
         field.width = 20;
         field.maxLength = static_cast<int>(Password::kMaxLength);
         passwordField_ = form_.AddPassword(20, 13, "", field, &typed_);
-        form_.AddButton(15, 15, "Ok", Button('O', ButtonRole::Accept));
-        form_.AddButton(27, 15, "Cancel", Button('C', ButtonRole::Cancel));
+        AddOkCancel(form_, 15, 15, 27, 15);
         if (withMethod_) form_.AddRadio({{52, 13}, {52, 14}}, 0, &choice_);
     }
     ~PasswordDialog() { WipeString(typed_); }
@@ -121,8 +120,7 @@ bool VerifyPassword(OpContext& ctx, OpScreen& screen, Password& again) {
     field.width = 20;
     field.maxLength = static_cast<int>(Password::kMaxLength);
     const int passwordField = form.AddPassword(32, 14, "", field, &typed);
-    form.AddButton(28, 16, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(42, 16, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, 16, 42, 16);
     for (;;) {
         if (!form.Run(passwordField).accepted) {
             WipeString(typed);

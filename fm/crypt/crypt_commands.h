@@ -2,7 +2,7 @@
 // the loop over the active panel's selected files (or the file under the cursor).
 #pragma once
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

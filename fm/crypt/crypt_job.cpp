@@ -1,17 +1,22 @@
 #include "fm/crypt/crypt_job.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include "common/crc32.h"
 #include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
 #include "fm/crypt/password.h"
-#include "fm/ops/entry_reason.h"
-#include "fm/ops/file_bars_window.h"
-#include "fm/ops/op_ui.h"
+#include "fm/files/entry_reason.h"
+#include "fm/operation/file_bars_window.h"
+#include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_temp_names.h"
 
 namespace wyn {
 namespace {
@@ -24,10 +29,6 @@ constexpr std::string_view kLeftUnchanged = "File left unchanged.";
 constexpr int kMessagePathWidth = 48;
 // Attributes a file can be given back (never directory or volume label).
 constexpr uint16_t kFileAttrMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-constexpr int kTempNameTries = 64;
-// Private names beside the file: $WC?????.$_$ is a new copy being made, $WO?????.$_$
-// an original set aside to be wiped once its copy has its name.
-constexpr char kNewCopyMark = 'C', kOriginalMark = 'O';
 
 // Source and sink of one transfer over DOS files, with Esc and the progress bar.
 class FileIo final : public CryptTransfer::Io {
@@ -78,16 +79,6 @@ std::string_view OutcomeText(Outcome o) {
     return "";
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Whether the sizes in a header fit the file that holds it, before any byte is decoded.
 bool Plausible(const CryptHeader& h, uint64_t fileSize) {
     if (fileSize != kCryptHeaderSize + h.DataBytes()) return false;
@@ -97,10 +88,13 @@ bool Plausible(const CryptHeader& h, uint64_t fileSize) {
 }
 
 // The copy on disk holds exactly the header written and stored data that deciphers
-// (and decodes) to the plain size and CRC the header names.
+// (and decodes) to the plain size and CRC the header names. When the bytes
+// written were deciphered and decoded again as they went out, the disk has only
+// to give those bytes back (their size and CRC).
 // Done, Stopped (Esc while checking) or Damaged.
 Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const CryptHeaderImage& written,
-                           const Password& password, OpUi& ui) {
+                           const Password& password, OpUi& ui, CryptTransfer::WrittenCheck writtenCheck) {
+    if (writtenCheck == CryptTransfer::WrittenCheck::Failed) return Outcome::Damaged;
     DosFile f;
     if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return Outcome::Damaged;
     CryptHeaderImage image{};
@@ -111,7 +105,8 @@ Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const Cr
     if (!Plausible(header, static_cast<uint64_t>(f.Size()))) return Outcome::Damaged;
     FileIo io(f, nullptr, ui, nullptr, 0, 0);
     CryptTransfer check;
-    const Outcome o = check.Decrypt(io, password, header);
+    const Outcome o = writtenCheck == CryptTransfer::WrittenCheck::Passed ? check.CheckStored(io, header)
+                                                                          : check.Decrypt(io, password, header);
     return o == Outcome::Done || o == Outcome::Stopped ? o : Outcome::Damaged;
 }
 
@@ -136,7 +131,9 @@ bool DecryptedCopyChecks(const Dos& dos, const std::string& tempPath, const Cryp
 
 CryptJob::CryptJob(const Dos& dos, OpUi& ui, DeleteProgress& eraser, int files, bool deleteDefaultsToYes,
                    DeleteView* view)
-    : dos_(dos), ui_(ui), eraser_(eraser), view_(view), files_(files), deleteDefaultsToYes_(deleteDefaultsToYes) {}
+    : dos_(dos), ui_(ui), eraser_(eraser), view_(view), files_(files), deleteDefaultsToYes_(deleteDefaultsToYes) {
+    clock_gettime(CLOCK_REALTIME, &since_);
+}
 
 // The eraser owns the window and closes it.
 CryptJob::~CryptJob() = default;
@@ -188,36 +185,76 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
     return WithRetry([&] { return DecryptOnce(password, path); });
 }
 
-std::string CryptJob::PrivateName(std::string_view path, char kind) {
-    char name[16];
-    std::snprintf(name, sizeof name, "$W%c%05X.$_$", kind, static_cast<unsigned>(rng_() & 0xFFFFF));
-    return DirectoryOf(std::string(path)) + name;
-}
-
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
-    int rc = kDosFileExists;
-    for (int i = 0; i < kTempNameTries && rc == kDosFileExists; ++i) {
-        const std::string temp = PrivateName(path, kNewCopyMark);
-        rc = dos_.CreatePrivate(temp, out);
-        if (rc == kDosOk) return temp;
+    const std::string dir = std::string(DirOf(path));
+    std::string name;
+    const int rc = MakeDosTempName(DosTempKind::CryptCopy,
+                                   [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
+    if (rc == kDosOk) {
+        // Held while the copy is made: a sweep by another run never takes it.
+        HoldDosTempFile(out.fd());
+        return dir + name;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
     return {};
 }
 
 bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
-    for (int i = 0; i < kTempNameTries; ++i) {
-        const std::string name = PrivateName(from, kOriginalMark);
+    const std::string dir = std::string(DirOf(from));
+    std::string name;
+    const int rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> int {
         DosDirEntry taken;
-        if (dos_.GetEntry(name, taken) == kDosOk) continue;
-        if (dos_.Rename(from, name) == kDosOk) {
-            aside = name;
-            return true;
-        }
+        if (dos_.GetEntry(dir + n, taken) == kDosOk) return kDosFileExists;
+        if (dos_.Rename(from, dir + n) == kDosOk) return kDosOk;
         // Taken by someone else meanwhile: another name; any other failure is final.
-        if (dos_.GetEntry(name, taken) != kDosOk) return false;
+        return dos_.GetEntry(dir + n, taken) == kDosOk ? kDosFileExists : kDosAccessDenied;
+    }, name);
+    if (rc != kDosOk) return false;
+    aside = dir + name;
+    return true;
+}
+
+void CryptJob::MarkAside(const std::string& asidePath, const DosDirEntry& source) {
+    const DosAsideJob job = encrypting_ ? DosAsideJob::Encrypt : DosAsideJob::Decrypt;
+    // Without the mark a sweep cannot tell whose original it is and leaves it.
+    IgnoreError(MarkSetAside(dos_, asidePath, job, source.hostName));
+}
+
+// What a run that was stopped after its swap left set aside: an original whose
+// new version has its name. Finished as that run would have, once the new
+// version is seen to be whole (its size and header agree with the original);
+// otherwise named and kept, as it may be the only copy.
+void CryptJob::SweepBeside(const std::string& path) {
+    std::string dir = std::string(DirOf(path));
+    if (!swept_.insert(dir).second) return;
+    if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+    const std::optional<std::string> host = dos_.HostPath(dir);
+    if (!host) return;
+    const DosSweepResult found = SweepOwnTemporaries(dos_, *host, since_, kCryptHeaderSize);
+    const std::string prefix = std::string(DirOf(path));
+    for (const DosSetAside& a : found.setAside) {
+        const std::string asidePath = prefix + a.hostName;
+        if (SetAsideIsDone(a)) {
+            if (dos_.SetAttr(asidePath, 0) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
+        }
+        // The file it belongs to by its DOS name, as the panel shows it.
+        DosDirEntry owner;
+        const bool known = !a.forHostName.empty() && dos_.GetEntry(prefix + a.forHostName, owner) == kDosOk &&
+                           owner.hostName == a.forHostName;
+        Report("An earlier run that was stopped left", asidePath,
+               known ? "It is kept: the original of " + DosUpper(owner.name) : "It is kept: it may be a file's only copy.");
     }
-    return false;
+}
+
+bool CryptJob::SetAsideIsDone(const DosSetAside& a) {
+    if (!a.forIsFile || a.job == DosAsideJob::Unknown) return false;
+    // The encrypted one of the pair: its header gives the plain size the other must have.
+    const std::vector<uint8_t>& encrypted = a.job == DosAsideJob::Encrypt ? a.forHead : a.head;
+    const uint64_t encryptedSize = a.job == DosAsideJob::Encrypt ? a.forSize : a.size;
+    const uint64_t plainSize = a.job == DosAsideJob::Encrypt ? a.size : a.forSize;
+    if (encrypted.size() != kCryptHeaderSize) return false;
+    const CryptHeader h = DecodeCryptHeader(std::span<const uint8_t, kCryptHeaderSize>(encrypted.data(), kCryptHeaderSize));
+    return h.Recognised() && Plausible(h, encryptedSize) && h.plainSize == plainSize;
 }
 
 CryptFileResult CryptJob::FileToTreat(std::string& path, DosDirEntry& entry) {
@@ -252,7 +289,7 @@ bool CryptJob::RefusedForOtherNames(const DosFile& file, const std::string& path
 
 void CryptJob::Discard(const std::string& tempPath) {
     // Clean-up after a failure that is already being reported: nothing more to say if it fails too.
-    (void)dos_.Delete(tempPath);
+    IgnoreError(dos_.Delete(tempPath));
 }
 
 void CryptJob::FileDone() {
@@ -266,6 +303,9 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     const int rc = dos_.Exchange(tempPath, path, &original);
     if (rc == kDosOk) {
         oldAt = tempPath;
+        // Ours now: held until it is wiped, so no sweep by another run takes it.
+        HoldDosTempFile(original.fd());
+        MarkAside(tempPath, source);
         // Now under the copy's private name, the original gets one that says what
         // it is, for anyone who finds it left there (the power went during the
         // wipe). Failing that it is wiped where it is.
@@ -280,8 +320,12 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     std::string aside;
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
-    if (dos_.RenameToHostName(tempPath, DirectoryOf(path), source.hostName) == kDosOk) return Placed::Yes;
-    if (dos_.RenameToHostName(aside, DirectoryOf(path), source.hostName) == kDosOk) return Placed::No;
+    if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
+        HoldDosTempFile(original.fd());  // as above
+        MarkAside(aside, source);
+        return Placed::Yes;
+    }
+    if (dos_.RenameToHostName(aside, std::string(DirOf(path)), source.hostName) == kDosOk) return Placed::No;
     return Placed::NameFree;
 }
 
@@ -295,28 +339,37 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         Report("Unable to give the new copy the permissions of", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    // Before the copy takes the name, so the name never holds it without them.
-    if (newAttr) (void)dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask));
+    // Before the copy takes the name, so the name never holds it without them. The
+    // attributes are only DOS's marks: the content and permissions are already right.
+    if (newAttr) IgnoreError(dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask)));
     std::string oldAt;
     const Placed placed = PutInPlace(tempPath, path, source, original, oldAt);
-    IgnoreError(original.Close());  // opened for reading: nothing depends on the close
+    // Opened for reading, nothing depends on the close; it holds the lock on the
+    // original until the wipe is done.
+    struct CloseAtEnd {
+        DosFile& f;
+        ~CloseAtEnd() { IgnoreError(f.Close()); }
+    } closeAtEnd{original};
     if (placed == Placed::No) {
-        if (newAttr) (void)dos_.SetAttr(tempPath, 0);  // a read-only copy could not be erased
+        if (newAttr) IgnoreError(dos_.SetAttr(tempPath, 0));  // a read-only copy could not be erased
         Discard(tempPath);
         Report("Unable to give the new copy the name", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (placed == Placed::NameFree) {
         Report("Unable to give the new copy the name", path,
-               "New copy: " + NameOf(tempPath) + "  original: " + NameOf(oldAt));
+               "New copy: " + std::string(NameOf(tempPath)) + "  original: " + std::string(NameOf(oldAt)));
         return CryptFileResult::KeptAside;
     }
     // The name holds the checked copy: only now is the original wiped and erased,
     // under its private name, so a wipe cut short spoils no name the user knows.
     // The wipe writes over it, so read-only and the like must go first; cleared
     // only now, they are never taken off a file that is not the one read.
-    if (dos_.SetAttr(oldAt, 0) != kDosOk || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
-        Report("Unable to erase the original of", path, "It is kept as " + NameOf(oldAt));
+    const bool cleared = dos_.SetAttr(oldAt, 0) == kDosOk;
+    // A read-only original could not take its mark before: it can now.
+    if (cleared && (source.attr & kAttrReadOnly)) MarkAside(oldAt, source);
+    if (!cleared || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {
+        Report("Unable to erase the original of", path, "It is kept as " + std::string(NameOf(oldAt)));
         return CryptFileResult::OriginalKept;
     }
     FileDone();
@@ -350,6 +403,8 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         return CryptFileResult::LeftAlone;
     }
     if (RefusedForOtherNames(source, full, "plain")) return CryptFileResult::LeftAlone;
+    encrypting_ = true;
+    SweepBeside(full);
     DosFile temp;
     const std::string tempPath = CreateTemp(full, temp);
     if (tempPath.empty()) return CryptFileResult::LeftAlone;
@@ -360,10 +415,12 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
     CryptHeaderImage image;
     EncodeCryptHeader(header, image);  // a placeholder until the sizes and CRCs are known
     Outcome outcome = temp.Write(image.data(), image.size()) == kDosOk ? Outcome::Done : Outcome::WriteFailed;
+    CryptTransfer::WrittenCheck writtenCheck = CryptTransfer::WrittenCheck::None;
     if (outcome == Outcome::Done) {
         FileIo io(source, &temp, ui_, windowShown_ ? &eraser_ : nullptr, filesDone_, files_);
         CryptTransfer transfer;
         outcome = transfer.Encrypt(io, password, method_, static_cast<uint32_t>(entry.size), header);
+        writtenCheck = transfer.WrittenDataChecked();
     }
     if (outcome == Outcome::Done) {
         EncodeCryptHeader(header, image);
@@ -378,7 +435,8 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         Report(OutcomeText(outcome), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_); checked != Outcome::Done) {
+    if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
+        checked != Outcome::Done) {
         Discard(tempPath);
         if (checked == Outcome::Stopped) stopped_ = true;
         Report(checked == Outcome::Stopped ? OutcomeText(checked) : "The encrypted copy did not check out for", full,
@@ -416,6 +474,8 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
         return CryptFileResult::LeftAlone;
     }
     if (RefusedForOtherNames(source, full, "encrypted")) return CryptFileResult::LeftAlone;
+    encrypting_ = false;
+    SweepBeside(full);
     DosFile temp;
     const std::string tempPath = CreateTemp(full, temp);
     if (tempPath.empty()) return CryptFileResult::LeftAlone;

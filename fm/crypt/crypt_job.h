@@ -10,15 +10,17 @@
 // Esc included, removes the temporary file and leaves the source as it was.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <optional>
-#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "fm/crypt/crypt_header.h"
-#include "fm/ops/delete_progress.h"
+#include "fm/operation/delete_progress.h"
 
 namespace wyn {
 
@@ -67,8 +69,6 @@ private:
     // Runs one try after another until the file is treated or the failure question is answered.
     template <typename Try>
     CryptFileResult WithRetry(Try attempt);
-    // A fresh private name beside path, of the kind mark tells.
-    std::string PrivateName(std::string_view path, char mark);
     // The new contents in a private file beside path; returns its DOS path ("" on failure, reported).
     std::string CreateTemp(std::string_view path, class DosFile& out);
     // Renames from to a fresh private name for an original set aside (in aside).
@@ -82,6 +82,11 @@ private:
     Placed PutInPlace(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
                       const class DosFile& original, std::string& oldAt);
     void Discard(const std::string& tempPath);
+    // Tells a sweep whose original the set-aside file is.
+    void MarkAside(const std::string& asidePath, const struct DosDirEntry& source);
+    // Once for each directory a job writes into: what a stopped run left there.
+    void SweepBeside(const std::string& path);
+    static bool SetAsideIsDone(const struct DosSetAside& a);
     // Says what became of a file. One left unchanged by a failure is kept for
     // the failure question (asked once the try is over); the rest is told at once.
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
@@ -114,7 +119,9 @@ private:
     // The failure of the try in hand that left its file unchanged: the question's text and reason.
     std::optional<std::pair<std::string, std::string>> failure_;
     int filesDone_ = 0;
-    std::mt19937 rng_{std::random_device{}()};
+    bool encrypting_ = true;
+    struct timespec since_ {};  // when the job began: only what is older is swept
+    std::set<std::string> swept_;  // DOS directories already swept
 };
 
 }  // namespace wyn

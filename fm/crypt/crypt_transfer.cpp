@@ -5,6 +5,7 @@
 #include "common/crc32.h"
 #include "common/secure_zero.h"
 #include "fm/crypt/password.h"
+#include "fm/crypt/written_data_check.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -79,6 +80,7 @@ uint32_t CryptTransfer::WriteBlock(uint8_t* buffer, uint32_t count) {
     }
     writeCrc_ = Crc32Update(std::span<const uint8_t>(buffer, count), writeCrc_);
     bytesWritten_ += count;
+    if (check_ != nullptr) check_->Add(std::span<const uint8_t>(buffer, count));
     return count;
 }
 
@@ -131,9 +133,15 @@ CryptTransfer::Outcome CryptTransfer::Encrypt(Io& io, const Password& password, 
     Begin(io, password);
     header.method = method;
     header.passwordCheck = PasswordCheck(password.view());
+    writtenCheck_ = WrittenCheck::None;
     if (method & kMethodCompressedBit) {
+        WrittenDataCheck check(password.view(), plainSize);
+        if (check.Running()) check_ = &check;
         uint32_t coded = 0;
         if (Compress(plainSize, coded)) header.storedSize = coded;
+        if (check_ != nullptr && Failure() == Outcome::Done && bytesRead_ == plainSize)
+            writtenCheck_ = check.Passed(readCrc_) ? WrittenCheck::Passed : WrittenCheck::Failed;
+        check_ = nullptr;
     } else {
         CopyBlocks();
         header.storedSize = static_cast<uint32_t>(bytesWritten_);
@@ -167,6 +175,41 @@ CryptTransfer::Outcome CryptTransfer::Decrypt(Io& io, const Password& password, 
          bytesWritten_ != header.plainSize || writeCrc_ != header.plainCrc))
         result = Outcome::Damaged;
     End();
+    return result;
+}
+
+CryptTransfer::Outcome CryptTransfer::CheckStored(Io& io, const CryptHeader& header) {
+    io_ = &io;
+    encrypting_ = false;
+    total_ = header.DataBytes();
+    readLimit_ = header.DataBytes();
+    bytesRead_ = bytesWritten_ = 0;
+    readCrc_ = 0xFFFFFFFFu;
+    stopped_ = readFailed_ = writeFailed_ = false;
+    ioCode_ = 0;
+    if (chunk_.empty()) chunk_.resize(kChunkBlocks * kBufferSize);
+    while (readLimit_ > 0) {
+        // Continue counts the stored bytes read here: nothing is written.
+        if (!io.Continue(bytesRead_, total_)) {
+            stopped_ = true;
+            break;
+        }
+        const auto want = static_cast<size_t>(std::min<uint64_t>(chunk_.size(), readLimit_));
+        size_t got = 0;
+        if (const int rc = io.Read(std::span(chunk_.data(), want), got); rc != kDosOk) {
+            readFailed_ = true;
+            ioCode_ = rc;
+            break;
+        }
+        if (got == 0) break;
+        readCrc_ = Crc32Update(std::span<const uint8_t>(chunk_.data(), got), readCrc_);
+        bytesRead_ += got;
+        readLimit_ -= got;
+    }
+    Outcome result = Failure();
+    if (result == Outcome::Done && (bytesRead_ != header.DataBytes() || readCrc_ != header.storedCrc))
+        result = Outcome::Damaged;
+    io_ = nullptr;
     return result;
 }
 

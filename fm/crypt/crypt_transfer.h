@@ -52,6 +52,18 @@ public:
     // plain size and CRC must all agree with the header.
     Outcome Decrypt(Io& io, const Password& password, const CryptHeader& header);
 
+    // Encrypting with compression, the stored data is deciphered and decoded
+    // again on a second thread as it is written, where one can be started.
+    enum class WrittenCheck : uint8_t {
+        None,    // not done: the copy must be decoded again from the disk
+        Passed,  // the bytes written give back the plain size and CRC
+        Failed,
+    };
+    WrittenCheck WrittenDataChecked() const { return writtenCheck_; }
+    // Reads the stored data from io and compares its size and CRC with the
+    // header's, deciphering and decoding nothing (after WrittenCheck::Passed).
+    Outcome CheckStored(Io& io, const CryptHeader& header);
+
     // The DOS code behind ReadFailed or WriteFailed.
     int IoCode() const { return ioCode_; }
     uint64_t BytesRead() const { return bytesRead_; }
@@ -83,6 +95,8 @@ private:
     // Quick moves this many cipher blocks per read and write.
     static constexpr size_t kChunkBlocks = 100;
     std::vector<uint8_t> chunk_;
+    class WrittenDataCheck* check_ = nullptr;  // while compressing, where it runs
+    WrittenCheck writtenCheck_ = WrittenCheck::None;
 };
 
 }  // namespace wyn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -45,8 +46,12 @@ struct CodecStream::State {
     explicit State(CodecStream& owner) : stream(owner) {}
     CodecStream& stream;
 
-    // ---- the decoder's ring ----
-    std::array<uint8_t, N> text{};
+    // ---- the decoder's output, after the N bytes it may copy from ----
+    // Matches are copied within one straight buffer instead of a ring, and
+    // the last N bytes slide back to its start when it is full.
+    static constexpr size_t kHistorySpan = 8 * kBufferSize;
+    // Matches are copied 8 bytes at a time and may write up to 7 bytes past their end.
+    std::vector<uint8_t> history;
 
     // ---- the decoder's Huffman tree ----
     lzhuf::AdaptiveHuffman huffman;
@@ -68,7 +73,7 @@ struct CodecStream::State {
     uint64_t bytesOut = 0;
 
     // ---- bits ----
-    uint32_t getBuf = 0;  // input bits, left-aligned
+    uint64_t getBuf = 0;  // input bits, left-aligned; the bits below getLen are the next ones or zero
     int getLen = 0;
     int padBytes = 0;     // zero bytes fed after the input ended
 
@@ -90,7 +95,6 @@ struct CodecStream::State {
         getLen = 0;
         padBytes = 0;
         failed = false;
-        text.fill(0);
     }
 
     // Next input byte, or -1 at the end of the input (or after an error).
@@ -130,45 +134,53 @@ struct CodecStream::State {
     }
 
     // ---- bit input; after the end of the input zero bytes are fed, counted ----
+    // Tops getBuf up to at least 56 bits. After a code ran past every bit
+    // there was (getLen below 0) nothing is added: the caller fails.
     void FillBits() {
-        while (getLen <= 24) {
+        if (getLen < 0) return;
+        if (inFill - inPos >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in.data() + inPos, 8);
+            getBuf |= __builtin_bswap64(word) >> getLen;
+            const int bytes = (63 - getLen) >> 3;
+            inPos += static_cast<size_t>(bytes);
+            bytesIn += static_cast<uint64_t>(bytes);
+            getLen += bytes * 8;
+            return;
+        }
+        while (getLen <= 56) {
             int c = ReadByte();
             if (c < 0) {
                 c = 0;
                 ++padBytes;
             }
-            getBuf |= static_cast<uint32_t>(c) << (24 - getLen);
+            getBuf |= static_cast<uint64_t>(c) << (56 - getLen);
             getLen += 8;
         }
-    }
-    unsigned GetBit() {
-        if (getLen == 0) FillBits();
-        const unsigned b = getBuf >> 31;
-        getBuf <<= 1;
-        --getLen;
-        return b;
-    }
-    unsigned GetByte() {
-        if (getLen < 8) FillBits();
-        const unsigned b = getBuf >> 24;
-        getBuf <<= 8;
-        getLen -= 8;
-        return b;
     }
     // Whether the decoder has used bits that were not in the input.
     bool PastEnd() const { return padBytes * 8 > getLen; }
 
-    int DecodeChar() {
-        const int c = huffman.Decode([this] { return GetBit(); });
-        huffman.Update(c);
-        return c;
+    // The position of a match: the upper 6 bits from a code of 3 to 8 bits,
+    // then the lower 6 as they are. At least 14 bits must be waiting.
+    int DecodePosition() {
+        const unsigned top = static_cast<unsigned>(getBuf >> 56);
+        const int bits = kPosDecode.length[top] + 6;
+        const auto lower = static_cast<unsigned>(getBuf >> (64 - bits)) & 0x3F;
+        getBuf <<= bits;
+        getLen -= bits;
+        return static_cast<int>((static_cast<unsigned>(kPosDecode.upper[top]) << 6) | lower);
     }
 
-    int DecodePosition() {
-        unsigned i = GetByte();
-        const unsigned upper = static_cast<unsigned>(kPosDecode.upper[i]) << 6;
-        for (int j = kPosDecode.length[i] - 2; j > 0; --j) i = (i << 1) + GetBit();
-        return static_cast<int>(upper | (i & 0x3F));
+    // Hands the decoded bytes from history[from] to history[to] to WriteBlock, a block at a time.
+    void Emit(size_t from, size_t to) {
+        while (from < to && !failed) {
+            const size_t n = std::min(to - from, out.size() - outFill);
+            std::memcpy(out.data() + outFill, history.data() + from, n);
+            outFill += n;
+            from += n;
+            if (outFill == out.size()) FlushOut();
+        }
     }
 
     void WriteLength(uint32_t length) {
@@ -247,30 +259,56 @@ struct CodecStream::State {
             return;
         }
         if (length == 0) return;
-        huffman.Start();
-        for (int i = 0; i < N - F; ++i) text[i] = ' ';
-        int r = N - F;
+        huffman.Start(true);
+        // What the decoder's ring holds at the start: from N bytes back, F zeros,
+        // then N - F blanks.
+        history.resize(N + kHistorySpan + F + 8);
+        std::fill(history.begin(), history.begin() + F, 0);
+        std::fill(history.begin() + F, history.begin() + N, ' ');
+        size_t at = N, emitted = N;
+        uint8_t* const h = history.data();
         for (uint32_t count = 0; count < length && !failed;) {
-            const int c = DecodeChar();
+            // A code is at most about 22 bits (the counts stay below 2^15) and a
+            // position 14: 56 bits hold a token. A longer one reads zeros and
+            // ends as past the end below.
+            FillBits();
+            const int c = huffman.Decode(getBuf, getLen);
+            huffman.Update(c);
             if (c < 256) {
-                WriteByte(static_cast<uint8_t>(c));
-                text[r++] = static_cast<uint8_t>(c);
-                r &= N - 1;
+                h[at++] = static_cast<uint8_t>(c);
                 ++count;
             } else {
-                const int from = (r - DecodePosition() - 1) & (N - 1);
-                const int n = c - 255 + THRESHOLD;
+                if (getLen < 14) FillBits();
+                const size_t distance = static_cast<size_t>(DecodePosition()) + 1;
                 // A damaged stream may claim more than is left: stop at the length.
-                for (int k = 0; k < n && count < length; ++k) {
-                    const uint8_t b = text[(from + k) & (N - 1)];
-                    WriteByte(b);
-                    text[r++] = b;
-                    r &= N - 1;
-                    ++count;
+                const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(c - 255 + THRESHOLD), length - count);
+                uint8_t* const to = h + at;
+                const uint8_t* const from = to - distance;
+                if (distance >= 8) {
+                    for (uint32_t k = 0; k < n; k += 8) std::memcpy(to + k, from + k, 8);
+                } else {
+                    for (uint32_t k = 0; k < n; ++k) to[k] = from[k];
                 }
+                at += n;
+                count += n;
             }
-            if (PastEnd()) Fail(CodecIo::Reading);
+            if (getLen < 0 || PastEnd()) {
+                Fail(CodecIo::Reading);
+                break;
+            }
+            if (at - emitted >= kBufferSize) {
+                Emit(emitted, emitted + kBufferSize);
+                emitted += kBufferSize;
+            }
+            if (at >= N + kHistorySpan) {
+                // The last N bytes, and any not yet emitted, go back to the start.
+                const size_t drop = std::min(emitted, at - N);
+                std::memmove(h, h + drop, at - drop);
+                at -= drop;
+                emitted -= drop;
+            }
         }
+        if (!failed) Emit(emitted, at);
     }
 };
 

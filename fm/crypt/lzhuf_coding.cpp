@@ -4,7 +4,7 @@
 
 namespace wyn::lzhuf {
 
-void AdaptiveHuffman::Start() {
+void AdaptiveHuffman::Start(bool decoding) {
     for (int i = 0; i < kSymbols; ++i) {
         freq_[i] = 1;
         son_[i] = i + kNodes;
@@ -17,6 +17,9 @@ void AdaptiveHuffman::Start() {
     }
     freq_[kNodes] = 0xFFFF;
     prnt_[kRoot] = 0;
+    decoding_ = decoding;
+    passDepth_.fill(-1);
+    if (decoding_) RenewLookup(0, static_cast<int>(lookup_.size()));
 }
 
 void AdaptiveHuffman::Code(int c, uint64_t& bits, int& length) const {
@@ -28,6 +31,28 @@ void AdaptiveHuffman::Code(int c, uint64_t& bits, int& length) const {
         bits |= static_cast<uint64_t>(k & 1) << length;
         ++length;
     } while ((k = prnt_[k]) != kRoot);
+}
+
+void AdaptiveHuffman::RenewLookup(int first, int last) {
+    for (int t = first; t < last; ++t) {
+        int p = kRoot;
+        int used = 0;
+        for (; used < kLookupBits; ++used) {
+            const int s = son_[p];
+            if (s >= kNodes) break;
+            passDepth_[p] = static_cast<int8_t>(used);
+            passPrefix_[p] = static_cast<uint8_t>(t >> (kLookupBits - used));
+            p = s + ((t >> (kLookupBits - 1 - used)) & 1);
+        }
+        lookup_[t] = LookupEntry{static_cast<uint16_t>(p), static_cast<uint8_t>(used)};
+    }
+}
+
+void AdaptiveHuffman::RenewLookupBelow(int depth, int prefix) {
+    if (depth < 0) return;
+    const int span = 1 << (kLookupBits - depth);
+    const int first = prefix * span;
+    RenewLookup(first, first + span);
 }
 
 // Rebuilds the tree with halved frequencies.
@@ -59,6 +84,40 @@ void AdaptiveHuffman::Reconstruct() {
             prnt_[k] = prnt_[k + 1] = i;
         }
     }
+    if (decoding_) {
+        passDepth_.fill(-1);
+        RenewLookup(0, static_cast<int>(lookup_.size()));
+    }
+}
+
+int AdaptiveHuffman::MoveUp(int c, unsigned k) {
+    int l = c + 1;
+    while (k > freq_[++l]) {
+    }
+    --l;
+    freq_[c] = freq_[l];
+    freq_[l] = k;
+
+    const int i = son_[c];
+    prnt_[i] = l;
+    if (i < kNodes) prnt_[i + 1] = l;
+
+    const int jj = son_[l];
+    son_[l] = i;
+
+    prnt_[jj] = c;
+    if (jj < kNodes) prnt_[jj + 1] = c;
+    son_[c] = jj;
+
+    if (decoding_) {
+        // Both ranges are taken before either is renewed, which marks afresh.
+        const int8_t depthC = passDepth_[c], depthL = passDepth_[l];
+        const uint8_t prefixC = passPrefix_[c], prefixL = passPrefix_[l];
+        passDepth_[c] = passDepth_[l] = -1;
+        RenewLookupBelow(depthC, prefixC);
+        RenewLookupBelow(depthL, prefixL);
+    }
+    return l;
 }
 
 void AdaptiveHuffman::Update(int c) {
@@ -66,27 +125,7 @@ void AdaptiveHuffman::Update(int c) {
     c = prnt_[c + kNodes];
     do {
         const unsigned k = ++freq_[c];
-        int l = c + 1;
-        if (k > freq_[l]) {
-            while (k > freq_[++l]) {
-            }
-            --l;
-            freq_[c] = freq_[l];
-            freq_[l] = k;
-
-            const int i = son_[c];
-            prnt_[i] = l;
-            if (i < kNodes) prnt_[i + 1] = l;
-
-            const int jj = son_[l];
-            son_[l] = i;
-
-            prnt_[jj] = c;
-            if (jj < kNodes) prnt_[jj + 1] = c;
-            son_[c] = jj;
-
-            c = l;
-        }
+        if (k > freq_[c + 1]) c = MoveUp(c, k);
     } while ((c = prnt_[c]) != 0);
 }
 

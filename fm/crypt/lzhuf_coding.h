@@ -29,16 +29,26 @@ inline constexpr std::array<uint8_t, 64> kPosCode = {
 
 class AdaptiveHuffman {
 public:
-    // Every symbol counted once.
-    void Start();
+    // Every symbol counted once; with decoding, the lookup of the first bits of
+    // a code is kept up to date too (the coder has no use for it).
+    void Start(bool decoding = false);
     // The code of symbol c (the bit nearest the root highest) and its length.
     // The frequency limit keeps the tree far shallower than 64 levels.
     void Code(int c, uint64_t& bits, int& length) const;
-    // The symbol whose code nextBit() spells out.
-    template <class NextBit>
-    int Decode(NextBit&& nextBit) const {
-        int c = son_[kRoot];
-        while (c < kNodes) c = son_[c + static_cast<int>(nextBit())];
+    // The symbol whose code begins at the top bit of bits; the code's bits are
+    // shifted out and counted off count. Only after Start(true).
+    int Decode(uint64_t& bits, int& count) const {
+        const LookupEntry e = lookup_[bits >> (64 - kLookupBits)];
+        uint64_t rest = bits << e.used;
+        int used = e.used;
+        int c = son_[e.position];
+        while (c < kNodes) {
+            c = son_[c + static_cast<int>(rest >> 63)];
+            rest <<= 1;
+            ++used;
+        }
+        bits = rest;
+        count -= used;
         return c - kNodes;
     }
     // Counts one more c and restores the sibling order.
@@ -49,11 +59,31 @@ private:
     static constexpr int kRoot = kNodes - 1;
     static constexpr unsigned kMaxFreq = 0x8000;  // the tree is rebuilt when the root reaches it
 
+    // Position c's count has reached k, more than its right neighbour's: it
+    // trades places with the last position of the old count. Returns that position.
+    int MoveUp(int c, unsigned k);
     void Reconstruct();
+
+    // The first kLookupBits of a code lead from the root to a position: a leaf,
+    // or a node kLookupBits down from which the code is walked on. Each node
+    // the lookup passes through is marked with the entries that pass it, so a
+    // change of its children renews just those.
+    static constexpr int kLookupBits = 8;
+    struct LookupEntry {
+        uint16_t position = 0;
+        uint8_t used = 0;
+    };
+    void RenewLookup(int first, int last);
+    // The entries that pass through a node depth bits down, reached by prefix.
+    void RenewLookupBelow(int depth, int prefix);
 
     std::array<unsigned, kNodes + 1> freq_{};
     std::array<int, kNodes + kSymbols> prnt_{};
     std::array<int, kNodes> son_{};
+    bool decoding_ = false;
+    std::array<LookupEntry, size_t{1} << kLookupBits> lookup_{};
+    std::array<int8_t, kNodes> passDepth_{};   // -1: no entry passes through the node
+    std::array<uint8_t, kNodes> passPrefix_{};  // the bits that lead to it
 };
 
 // Codes tokens into bytes, most significant bit first, kept until taken.

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "fm/archive/archiver_commands.h"
+#include "fm/ops/archiver_commands.h"
 #include "fm/archive/host_extract.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_engine.h"

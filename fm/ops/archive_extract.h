@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fm/ops/copy_dialog.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/line_source.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "platform/fd_io.h"
 #include "platform/proc/private_temp_file.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fm/archive/host_archive_reader.h"
-#include "fm/ops/op_ui.h"
+#include "fm/operation/op_ui.h"
 #include "kit/window.h"
 
 namespace wyn {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/config/config_record.h"
-#include "fm/archive/archiver_commands.h"
+#include "fm/ops/archiver_commands.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/proc/captured_run.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fm/archive/archive_kind.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "platform/fd_io.h"
 #include "platform/proc/private_temp_dir.h"
 

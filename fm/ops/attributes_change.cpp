@@ -5,7 +5,7 @@
 #include "common/config/colour_table.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -58,8 +58,7 @@ std::optional<AttributeChoice> AskAttributes(OpScreen& s, const AttributePrompt&
         else on = i == 4;  // Merge starts on, Clear off
         fields.push_back(form.AddBool(col + 11, t + boxes[i].row, on, BoolStyle::Boxed));
     }
-    form.AddButton(28, t + 8, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(44, t + 8, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, t + 8, 44, t + 8);
     if (!form.Run().accepted) return std::nullopt;
     AttributeChoice c;
     for (size_t i = 0; i < 4; ++i)

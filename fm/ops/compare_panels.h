@@ -3,7 +3,7 @@
 // directories into step.
 #pragma once
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

@@ -1,6 +1,6 @@
 #include "fm/ops/copy_archive.h"
 
-#include "fm/archive/archiver_commands.h"
+#include "fm/ops/archiver_commands.h"
 #include "fm/ops/archive_extract.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"

@@ -6,7 +6,7 @@
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/copy_engine.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
@@ -20,11 +20,6 @@ constexpr size_t kTargetLen = SessionRecord::kTargetLen;
 
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-std::string LastComponent(const std::string& path) {
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file the destination names for the source: inside it when it is a
 // directory (a bare drive is one), else the destination itself.
@@ -138,7 +133,7 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
     if (step != FileStep::Done) return {};
     const std::string now = TargetDosPath(ctx.dos, target);
     if (action == Action::Move && entry.IsDirectory()) TreeCacheRenamed(ctx.dos, run.source.path, now);
-    return LastComponent(now);
+    return std::string(NameOf(now));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

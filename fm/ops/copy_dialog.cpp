@@ -4,8 +4,8 @@
 
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
-#include "fm/ops/dialog_parts.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_context.h"
 #include "fm/ops/progress_window.h"
 #include "fm/ops/tree_picker.h"
 #include "kit/form.h"
@@ -62,12 +62,11 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
         box.WriteAt(L + 3, top + 4, request.prompt, text);
         const int col = L + 3 + static_cast<int>(request.prompt.size()) + 1;
         field = form.AddText(col, top + 4, path, {kRenameWidth, kRenameWidth, false}, &path);
-        form.AddButton(28, top + 8, "Ok", Button('O', ButtonRole::Accept));
-        form.AddButton(44, top + 8, "Cancel", Button('C', ButtonRole::Cancel));
+        AddOkCancel(form, 28, top + 8, 44, top + 8);
     } else {
         box.WriteAt(L + 3, top + 3, request.prompt, text);
         field = form.AddText(L + 2, top + 5, path, {kFieldWidth, kFieldMax, false}, &path);
-        form.AddButton(22, top + 8, "Ok", Button('O', ButtonRole::Accept));
+        form.AddButton(22, top + 8, "Ok", Button('O'));
         const int pickBottom = video.Rows() - 5;
         ButtonOptions tree = Button('T', ButtonRole::Command);
         tree.action = [this, field, pickBottom](Form& f) {

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 
-#include "fm/ops/descriptions.h"
-#include "fm/ops/wipe.h"
+#include "fm/files/descriptions.h"
+#include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/drive_map.h"
 
 namespace wyn {
 
@@ -95,7 +96,7 @@ CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, co
                      bool& described) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
-    run.sweep.Before(ctx.dos, target.hostPath);
+    if (!target.freshDirectory) run.sweep.Before(ctx.dos, target.hostPath);
     DosFileCopy copy(ctx.dos);
     if (const int rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
@@ -134,6 +135,34 @@ int EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
     if (dropDescription) IgnoreError(RemoveDescription(dos, path));
     return kDosOk;
 }
+
+namespace {
+
+// The moved source's erase: one a walk found goes through the directory it was
+// found in (a link in that directory's place never leads the erase elsewhere).
+int EraseSource(const Dos& dos, const DosCopySource& src, bool dropDescription) {
+    if (!src.dir) return EraseFile(dos, src.path, dropDescription);
+    DosDirEntry e;
+    e.name = src.name;
+    e.hostName = HostBaseName(src.hostPath);
+    e.symlink = src.symlink;
+    e.device = src.device;
+    e.inode = src.inode;
+    e.attr = src.attr;
+    const bool readOnly = !e.symlink && (e.attr & kAttrReadOnly);
+    if (readOnly) {
+        if (const int rc = dos.SetAttrIn(*src.dir, e, static_cast<uint8_t>(e.attr & ~kAttrReadOnly)); rc != kDosOk)
+            return rc;
+    }
+    if (const int rc = dos.DeleteIn(*src.dir, e); rc != kDosOk) {
+        if (readOnly) IgnoreError(dos.SetAttrIn(*src.dir, e, e.attr));  // the erase failure is what counts
+        return rc;
+    }
+    if (dropDescription) IgnoreError(RemoveDescription(dos, src.path));  // a stale line names nothing
+    return kDosOk;
+}
+
+}  // namespace
 
 CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     OpContext& ctx = run.ctx;
@@ -179,7 +208,7 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     if (target.exists && description.empty())
         IgnoreError(SetDescription(ctx.dos, TargetDosPath(ctx.dos, target), ""));  // the old target's line
     // The file is now in both places; a retry copies it over its own copy again and erases once more.
-    return CopyOutcome::Of(EraseFile(ctx.dos, src.path, described && !description.empty()));
+    return CopyOutcome::Of(EraseSource(ctx.dos, src, described && !description.empty()));
 }
 
 CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "platform/dos/dos_copy.h"
 
 namespace wyn {

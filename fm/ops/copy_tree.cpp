@@ -1,5 +1,6 @@
 #include "fm/ops/copy_tree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,14 +13,15 @@
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/make_directory.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name_walk.h"
+#include "platform/dos/drive_map.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 
@@ -51,6 +53,12 @@ bool StartsWithText(const std::string& s, const std::string& prefix) {
 
 enum class Walk { Tree, Directory };
 
+// The walks act through open directories on both sides: each source directory
+// is entered from its parent without following a link and checked to be the
+// one listed, each file is opened, renamed or erased relative to the directory
+// it was found in, and each destination directory is made (or found) and
+// filled through its own descriptor. A directory swapped for a link meanwhile
+// is never entered on either side.
 struct Walker {
     CopyRun& run;
     const TreeServices& tree;
@@ -59,47 +67,94 @@ struct Walker {
 
     OpContext& ctx() { return run.ctx; }
 
-    // The directory dirSrc recreated inside `into` (made there when missing), then filled.
-    void Tree(const DosCopySource& dirSrc, const DosHostDir& into, bool intoFresh) {
-        OpContext& c = ctx();
-        if (c.abortRequested) return;
-        DosCopyTarget target;
-        if (LocateCopyTarget(c.dos, into, dirSrc, !intoFresh, target) != kDosOk) target.path = Child(into.path, dirSrc.name);
-        const bool fresh = !target.exists;
-        if (!(target.exists && target.directory)) {
-            if (MakeDosDirectory(c.dos, target) != kDosOk) {
-                c.ui.Message("Unable to create directory|\"" + target.path + "\".|Operation aborted.");
-                c.abortRequested = true;
-                return;
-            }
-            target.exists = target.directory = true;
+    void CannotCreate(const std::string& path) {
+        ctx().ui.Message("Unable to create directory|\"" + path + "\".|Operation aborted.");
+        ctx().abortRequested = true;
+    }
+
+    // What stands in `into` under the source directory's host name (or, for a
+    // plain 8.3 name, under that DOS name in other letters); false when nothing.
+    bool FindThere(const DosDirHandle& into, const DosDirEntry& dir, DosDirEntry& there) {
+        struct stat st {};
+        if (fstatat(into.fd(), dir.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            there = DosDirEntry{};
+            there.name = dir.name;
+            there.hostName = dir.hostName;
+            there.symlink = S_ISLNK(st.st_mode);
+            there.attr = S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+            there.device = static_cast<uint64_t>(st.st_dev);
+            there.inode = static_cast<uint64_t>(st.st_ino);
+            return true;
         }
-        // The walk below names files through this path: it must be the name DOS shows here.
-        target.path = TargetDosPath(c.dos, target);
-        if (fresh && tree.added) tree.added(target.path);
-        DosHostDir from;
-        from.path = dirSrc.path;
-        from.hostPath = dirSrc.hostPath;
-        from.device = dirSrc.device;
-        from.inode = dirSrc.inode;
-        Level(from, TargetDir(target), fresh);
+        return Dos::ValidDosName(dir.hostName) && ctx().dos.GetEntryIn(into, dir.name, there) == kDosOk;
+    }
+
+    // The copy of the source directory `dir` inside `into`: the directory
+    // already there, or one made now (fresh). False, after saying so and
+    // stopping the operation, when there is none to be had (a file or a link
+    // stands in its place, or it cannot be made).
+    bool Destination(const DosDirHandle& into, const DosDirEntry& dir, bool intoFresh, DosDirHandle& out,
+                     bool& fresh) {
+        OpContext& c = ctx();
+        fresh = false;
+        DosDirEntry there;
+        if (!intoFresh && FindThere(into, dir, there)) {
+            if (!(there.attr & kAttrDirectory) || there.symlink || c.dos.OpenSubdirectory(into, there, out) != kDosOk) {
+                CannotCreate(into.Child(there.name));
+                return false;
+            }
+            return true;
+        }
+        if (c.dos.MakeDirIn(into, dir.hostName, out) != kDosOk) {
+            CannotCreate(into.Child(dir.name));
+            return false;
+        }
+        fresh = true;
+        if (tree.added) tree.added(out.DosPath());
+        return true;
+    }
+
+    // The source directory `entry` of `parent` recreated inside `into` (made
+    // there when missing), then filled; in a move it is removed once emptied.
+    // Whether it is gone from the source. followLink: the tree's own directory
+    // as the user picked it, a link to a directory included (a copy copies
+    // what it leads to).
+    bool Tree(const DosDirHandle& parent, const DosDirEntry& entry, const DosDirHandle& into, bool intoFresh,
+              bool followLink = false) {
+        OpContext& c = ctx();
+        if (c.abortRequested) return false;
+        DosDirHandle to;
+        bool fresh = false;
+        if (!Destination(into, entry, intoFresh, to, fresh)) return false;
+        DosDirHandle from;
+        const int rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
+                                  : c.dos.OpenSubdirectory(parent, entry, from);
+        if (rc != kDosOk) {
+            ReportUnreadable(parent.Child(entry.name), rc);
+            return false;
+        }
+        const bool emptied = Level(from, to, fresh);
+        if (!move || !emptied || c.abortRequested) return false;
+        from.Close();
+        // Something that stays below was reported where it arose; only an
+        // emptied directory that still cannot go is news.
+        if (c.dos.RemoveDirIn(parent, entry) != kDosOk) {
+            c.ui.Message("Unable to remove directory:|" + parent.Child(entry.name));
+            return false;
+        }
+        if (tree.removed) tree.removed(parent.Child(DosUpper(entry.name)));
+        return true;
     }
 
     // The entries of a source directory. A copy lists names alone and reads
     // each file's attributes from the file it opens; a move keeps what the
     // directory search reads (a renamed file's size counts in the progress).
     // A DOS code.
-    int List(const DosHostDir& from, std::vector<DosDirEntry>& entries) {
+    int List(const DosDirHandle& from, std::vector<DosDirEntry>& entries) {
         entries.clear();
-        if (!move) return ListDosNames(from.hostPath, entries, from.device, from.inode);
-        // The search goes by path: the directory is checked to be the one listed just before.
-        if (from.inode != 0) {
-            struct stat st {};
-            if (lstat(from.hostPath.c_str(), &st) != 0) return DosCodeFromErrno(errno);
-            if (!S_ISDIR(st.st_mode) || st.st_dev != from.device || st.st_ino != from.inode) return kDosEntryChanged;
-        }
+        if (!move) return ListDosNamesAt(from.fd(), entries);
         DosFindState state;
-        const int rc = ctx().dos.FindFirst(Child(from.path, "*.*"), kAttrHidden | kAttrSystem | kAttrDirectory, state);
+        const int rc = ctx().dos.FindFirstIn(from, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
         if (rc == kDosNoMoreFiles || rc == kDosFileNotFound) return kDosOk;  // an empty directory
         if (rc != kDosOk) return rc;
         DosDirEntry e;
@@ -111,46 +166,51 @@ struct Walker {
     // A directory whose entries cannot be read is never passed over in
     // silence (its copy would be an empty directory): the user hears which and
     // why, and goes on with the rest or stops.
-    void ReportUnreadable(const DosHostDir& from, int rc) {
-        const std::string why = rc == kDosAccessDenied   ? "Access denied."
-                                : rc == kDosPathNotFound ? "It is no longer there."
+    void ReportUnreadable(const std::string& path, int rc) {
+        const std::string why = rc == kDosAccessDenied                              ? "Access denied."
+                                : rc == kDosPathNotFound || rc == kDosFileNotFound ? "It is no longer there."
                                 : rc == kDosEntryChanged ? "It was replaced (by a link?) and is not entered."
                                                          : "DOS error " + std::to_string(rc) + ".";
-        const std::string text = "Unable to read directory|" + ShortenPath(from.path, kTreeMessagePath) + "|" + why +
+        const std::string text = "Unable to read directory|" + ShortenPath(path, kTreeMessagePath) + "|" + why +
                                  (move ? "  It stays where it is." : "") + "|Continue with the rest?";
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
 
     static bool IsDescriptionFile(const DosDirEntry& e) { return DosUpper(e.name) == "DESCRIPT.ION"; }
 
-    // Everything in `from` copied or moved into `to`.
-    void Level(const DosHostDir& from, const DosHostDir& to, bool fresh) {
+    // Everything in `from` copied or moved into `to`; whether all of it went
+    // (a move: nothing is left in `from`).
+    bool Level(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
         OpContext& c = ctx();
         std::vector<DosDirEntry> entries;
         if (const int rc = List(from, entries); rc != kDosOk) {
-            ReportUnreadable(from, rc);
-            return;
+            ReportUnreadable(from.DosPath(), rc);
+            return false;
         }
         // Without a description file there are no lines to read.
         const bool described = std::any_of(entries.begin(), entries.end(), IsDescriptionFile);
         std::optional<std::unordered_map<std::string, std::string>> descriptions;
+        bool all = true;
         for (const DosDirEntry& e : entries) {
-            if (c.abortRequested) break;
+            if (c.abortRequested) return false;
             if ((e.attr & kAttrDirectory) && !e.symlink) {
-                Directory(SourceInDir(from, e), to, fresh, e.mountPoint);
+                all &= Directory(from, e, to, fresh);
             } else if (!(kind == Walk::Directory && IsDescriptionFile(e))) {
-                if (!descriptions) descriptions = described ? ReadDescriptions(from.path) : Descriptions{};
+                if (!descriptions) descriptions = described ? ReadDescriptions(from.DosPath()) : Descriptions{};
                 run.describe = [&descriptions](const DosCopySource& s) {
                     const auto it = descriptions->find(AsciiUpper(s.name));
                     return it == descriptions->end() ? std::string() : it->second;
                 };
-                File(from, to, e, fresh);
+                all &= File(from, to, e, fresh);
                 run.describe = nullptr;
                 // The description file itself may have gone with a move.
                 if (IsDescriptionFile(e)) descriptions.reset();
+            } else {
+                all = false;
             }
             if (kind == Walk::Directory) run.Tick();
         }
+        return all && !c.abortRequested;
     }
 
     // The directory's description lines by name (the first line of a name counts).
@@ -162,59 +222,62 @@ struct Walker {
         return out;
     }
 
-    void Directory(const DosCopySource& dir, const DosHostDir& into, bool intoFresh, bool mountPoint) {
-        OpContext& c = ctx();
-        if (mountPoint) {
-            // Another file system is never entered: its place is kept, empty.
-            DosCopyTarget target;
-            if (LocateCopyTarget(c.dos, into, dir, !intoFresh, target) == kDosOk && !target.exists) {
-                if (MakeDosDirectory(c.dos, target) != kDosOk)
-                    c.ui.Message("Unable to create directory|\"" + target.path + "\".|Operation aborted.");
-                else if (tree.added)
-                    tree.added(TargetDosPath(c.dos, target));
-            }
-            return;
+    // Whether (in a move) the directory is gone from the source.
+    bool Directory(const DosDirHandle& from, const DosDirEntry& dir, const DosDirHandle& into, bool intoFresh) {
+        if (!dir.mountPoint) return Tree(from, dir, into, intoFresh);
+        // Another file system is never entered: its place is kept, empty.
+        DosDirHandle made;
+        bool fresh = false;
+        if (!Destination(into, dir, intoFresh, made, fresh)) return false;
+        if (move) {
+            const std::string text = "Unable to move directory|" + ShortenPath(from.Child(dir.name), kTreeMessagePath) +
+                                     "|It is another file system.  It stays where it is.|Continue with the rest?";
+            if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
         }
-        Tree(dir, into, intoFresh);
-        if (move && !c.abortRequested && tree.removeDirectory(dir.path) != kDosOk)
-            c.ui.Message("Unable to remove directory:|" + dir.path);
+        return false;
     }
 
-    void File(const DosHostDir& from, const DosHostDir& to, const DosDirEntry& e, bool fresh) {
+    // Whether (in a move) the file is gone from the source.
+    bool File(const DosDirHandle& from, const DosDirHandle& to, const DosDirEntry& e, bool fresh) {
         OpContext& c = ctx();
-        DosCopySource source = SourceInDir(from, e);
+        DosCopySource source = SourceInDir(HostDirOf(from), e);
         source.attrKnown = move;  // see List
         run.SetSource(std::move(source));
         // In a directory this copy made, only the walk puts names, one for each
         // source name; the description file is the one it may have written first.
         const bool unseen = fresh && !move && !IsDescriptionFile(e);
+        const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         const auto attempt = [&](bool asked) {
             int rc = kDosOk;
             if (unseen)
-                target = NewCopyTarget(to, run.source);
+                target = NewCopyTarget(toDir, run.source);
             else
-                rc = LocateCopyTarget(c.dos, to, run.source, !fresh, target);
+                rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
+            target.freshDirectory = fresh;
             if (rc != kDosOk) {
-                target.path = Child(to.path, e.name);
+                target.path = Child(toDir.path, e.name);
                 return CopyOutcome::CannotOpen(rc);
             }
             CopyOutcome o = CopyOrMove(e, target, asked);
             // Something was there after all (put there meanwhile, or a name the
             // target's file system does not tell from another): asked about as usual.
             if (unseen && o.end == CopyEnd::Failed && !c.abortRequested &&
-                LocateCopyTarget(c.dos, to, run.source, false, target) == kDosOk && target.exists)
+                LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists)
                 o = CopyOrMove(e, target, asked);
             return o;
         };
-        IgnoreError(CopyStep(run, attempt, [&](const CopyOutcome&) {
+        // A file left behind was asked about; Stop set AbortRequested.
+        const FileStep step = CopyStep(run, attempt, [&](const CopyOutcome&) {
             const std::string& path = run.source.path;
             if (move) return "Unable to copy file|" + path + " to|" + target.path;
             return "Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
                    ShortenPath(target.path, kTreeMessagePath);
-        }));  // a file left behind was asked about; Stop set AbortRequested
+        });
+        run.source.dir = nullptr;  // the directory is not held past this level
         run.progress.currentFile += 1;
         run.Tick();
+        return step == FileStep::Done;
     }
 
     CopyOutcome CopyOrMove(const DosDirEntry& e, const DosCopyTarget& target, bool asked) {
@@ -254,7 +317,7 @@ OpResult WithScreen(OpContext& ctx, Run run) {
 
 StoredTreeServices::StoredTreeServices(OpContext& ctx) : ctx_(ctx), edit_(ctx.dos) {
     services_.added = [this](const std::string& p) { edit_.Added(p); };
-    services_.removeDirectory = [this](const std::string& p) { return RemoveDirectory(ctx_, p, &edit_); };
+    services_.removed = [this](const std::string& p) { edit_.Removed(p); };
     services_.renamed = [this](const std::string& from, const std::string& to) { edit_.Renamed(from, to); };
     services_.treeSize = [this](const std::string& p) {
         const TreeSizeTotals t = TreeSize(ctx_, true, p);
@@ -282,19 +345,24 @@ OpResult DirectoryCopyCommand(OpContext& ctx) {
     return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
 }
 
-void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
+bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
                    const std::string& destParent) {
-    DosCopySource dir;
-    DosHostDir into;
-    if (LocateCopySource(run.ctx.dos, src, dir) != kDosOk || ResolveDosDir(run.ctx.dos, destParent, into) != kDosOk)
-        return;
-    Walker{run, tree, move, Walk::Tree}.Tree(dir, into, false);
+    const Dos& dos = run.ctx.dos;
+    DosDirHandle parent, into;
+    std::string name;
+    DosDirEntry entry;
+    if (dos.OpenParent(src, parent, name) != kDosOk || dos.GetEntryIn(parent, name, entry) != kDosOk ||
+        !(entry.attr & kAttrDirectory) || dos.OpenDirectory(destParent, into) != kDosOk)
+        return false;
+    // A moved link to a directory goes as the link (see CopyTreeFiles): only a copy reads through it.
+    if (move && entry.symlink) return false;
+    return Walker{run, tree, move, Walk::Tree}.Tree(parent, entry, into, false, entry.symlink);
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
-    DosHostDir from, to;
-    if (ResolveDosDir(run.ctx.dos, src, from) != kDosOk || ResolveDosDir(run.ctx.dos, dst, to) != kDosOk) return;
-    Walker{run, tree, false, Walk::Directory}.Level(from, to, false);
+    DosDirHandle from, to;
+    if (run.ctx.dos.OpenDirectory(src, from) != kDosOk || run.ctx.dos.OpenDirectory(dst, to) != kDosOk) return;
+    IgnoreError(Walker{run, tree, false, Walk::Directory}.Level(from, to, false));  // a copy leaves its source whole
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
@@ -386,9 +454,8 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     run.progress.totalFiles = count.files;
     run.progress.totalBytes = count.bytes;
     run.progress.currentFile = 1;
-    CopyTreeLevel(run, tree, move, source, dest);
-    if (move && !ctx.abortRequested && tree.removeDirectory(source) != kDosOk)
-        ctx.ui.Message("Unable to remove directory:|" + source);
+    // Whatever stays of a moved tree was reported where it stayed.
+    IgnoreError(CopyTreeLevel(run, tree, move, source, dest));
     return Finish(dialogs, ctx, name);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fm/ops/copy_engine.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 
 namespace wyn {
 
@@ -27,7 +27,8 @@ struct TreeCount {
 struct TreeServices {
     // A directory the walk made (full DOS path).
     std::function<void(const std::string& path)> added;
-    std::function<int(const std::string& path)> removeDirectory;
+    // A directory the walk emptied and removed (may be unset).
+    std::function<void(const std::string& path)> removed;
     // Counts a directory with its "Tree Size" window.
     std::function<TreeCount(const std::string& path)> treeSize;
     // A whole directory was renamed to another place (may be unset).
@@ -56,8 +57,8 @@ private:
 // destParent (under src's own name, a long one kept), copying or moving each
 // file; a moved tree's emptied directories are removed. Symbolic links are
 // recreated as links, never followed; a directory on another file system is
-// made empty, never entered.
-void CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
+// made empty, never entered. Whether (in a move) src is gone.
+bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
                    const std::string& destParent);
 // Copies what the directory src holds into the existing directory dst, for
 // Directory Copy: DESCRIPT.ION files left out (each copied file writes its own

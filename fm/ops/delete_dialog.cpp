@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "common/config/config_record.h"
-#include "fm/archive/archive_delete.h"
+#include "fm/ops/archive_delete.h"
 #include "fm/ops/delete_tree.h"
-#include "fm/ops/delete_window.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/delete_window.h"
+#include "fm/operation/dialog_parts.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_record.h"
 

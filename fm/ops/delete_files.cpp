@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "common/config/config_record.h"
-#include "fm/ops/delete_progress.h"
-#include "fm/ops/descriptions.h"
+#include "fm/operation/delete_progress.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/make_directory.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"

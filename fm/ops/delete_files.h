@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "fm/ops/op_context.h"
-#include "fm/ops/wipe.h"
+#include "fm/operation/op_context.h"
+#include "fm/files/wipe.h"
 
 namespace wyn {
 

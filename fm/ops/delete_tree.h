@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fm/ops/delete_files.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

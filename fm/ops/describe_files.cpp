@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "common/config/colour_table.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -32,8 +32,7 @@ std::optional<std::string> AskDescription(OpScreen& s, const DescribePrompt& pro
     TextFieldOptions field;
     field.width = static_cast<int>(kDescriptionLength);
     const int text = form.AddText(20, t + 4, prompt.initial, field);
-    form.AddButton(28, t + 6, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(44, t + 6, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, t + 6, 44, t + 6);
     const FormResult r = form.Run();
     if (!r.accepted) return std::nullopt;
     return form.Text(text);

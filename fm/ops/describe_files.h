@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

@@ -8,7 +8,7 @@
 #include "common/config/colour_table.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -90,8 +90,7 @@ std::optional<TimeFields> AskFileTime(OpScreen& s, const TimePrompt& prompt) {
     form.SetKeyHook(HelpHook(s.showHelp, kHelpFileTime, true));
     const int time = form.AddPicture(39, t + 4, "##:##:##", prompt.fields.time);
     const int date = form.AddPicture(39, t + 5, "##/##/####", prompt.fields.date);
-    form.AddButton(28, t + 7, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(44, t + 7, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, t + 7, 44, t + 7);
     if (!form.Run(prompt.onDate ? date : time).accepted) return std::nullopt;
     return TimeFields{form.Text(time), form.Text(date)};
 }

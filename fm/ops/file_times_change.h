@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {

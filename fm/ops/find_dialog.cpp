@@ -8,7 +8,7 @@
 #include "common/ui/pick_list.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel_format.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -99,8 +99,7 @@ std::optional<FindRequest> ScreenFindDialogs::Ask() {
     const int textField = form.AddText(26, t + 5, defaults.containing, containing);
     const int caseField = form.AddBool(26, t + 6, defaults.caseSensitive, BoolStyle::Boxed);
     const int scopeField = form.AddRadio({{11, t + 9}, {11, t + 10}, {45, t + 9}}, 0);
-    form.AddButton(27, t + 12, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(42, t + 12, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 27, t + 12, 42, t + 12);
     if (!form.Run().accepted) return std::nullopt;
 
     FindRequest r;

@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_read_file.h"
 
 namespace wyn {
 
@@ -43,7 +44,7 @@ private:
         if (WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
-            } else if (Contains(std::string(e.dir) + std::string(e.name))) {
+            } else if (Contains(e)) {
                 out_.results.push_back({AsciiLower(e.name), std::string(e.dir)});
             }
             if (out_.aborted) return WalkStep::Stop;  // Esc while the file was read
@@ -75,23 +76,27 @@ private:
         return WalkStep::Stop;
     }
 
-    bool Contains(std::string_view path) {
+    // Opened through the directory the walk holds, as the entry it listed: a
+    // link is not followed (as grep -r does not) and no path is looked up again.
+    bool Contains(const DosNameEntry& e) {
         if (finder_.Empty()) return true;
-        DosFile f;
+        HostReadFile f;
         // Only regular files open; anything else simply does not match.
-        if (dos_.Open(path, DosOpenMode::Read, f) != kDosOk) return false;
+        if (e.dirFd < 0 || f.OpenAt(e.dirFd, std::string(e.hostName)) != kDosOk) return false;
         finder_.Reset();
         bool found = false;
-        for (;;) {
-            size_t got = 0;
-            if (f.Read(buffer_.data(), buffer_.size(), got) != kDosOk || got == 0) break;
+        for (uint64_t at = 0;;) {
+            const int64_t n = f.ReadAt(at, buffer_.data(), buffer_.size());
+            if (n <= 0) break;
+            const size_t got = static_cast<size_t>(n);
+            at += got;
             out_.bytesSearched += got;
             // Once found, the rest of the file is still counted but needs no search.
             if (!found) found = finder_.Feed(buffer_.data(), got);
             if (ui_.ProgressDue()) {
                 if (view_) {
                     view_->ShowDirectory(DirectoryText(currentDir_));
-                    view_->ShowContent(path, out_.bytesSearched);
+                    view_->ShowContent(std::string(e.dir) + std::string(e.name), out_.bytesSearched);
                     view_->ShowMatches(out_.results.size(), out_.capped);
                 }
                 if (EscWaiting(ui_)) {
@@ -101,7 +106,6 @@ private:
             }
             if (got < buffer_.size()) break;
         }
-        IgnoreError(f.Close());  // read only: nothing to lose
         return found && !out_.aborted;
     }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

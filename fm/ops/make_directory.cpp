@@ -1,9 +1,9 @@
 #include "fm/ops/make_directory.h"
 
 #include "common/config/session_record.h"
-#include "fm/ops/dialog_parts.h"
-#include "fm/ops/op_context.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_context.h"
+#include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/input.h"
@@ -35,8 +35,7 @@ std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start)
     field.width = 12;
     field.maxLength = 12;
     const int nameField = form.AddText(28, top + 3, start, field);
-    form.AddButton(57, top + 2, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(57, top + 4, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 57, top + 2, 57, top + 4);
     const FormResult r = form.Run(nameField);
     if (!r.accepted) return std::nullopt;
     return form.Text(nameField);

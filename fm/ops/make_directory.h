@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "fm/ops/op_result.h"
+#include "fm/operation/op_result.h"
 
 namespace wyn {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/config/colour_table.h"
-#include "fm/archive/archive_viewer.h"
+#include "fm/view/archive_viewer.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_ops.h"

@@ -2,7 +2,7 @@
 // records and say what to re-read and redraw; the program does the rest.
 #pragma once
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

@@ -8,7 +8,7 @@
 #include "common/ui/dialogs.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/ops/dialog_parts.h"
+#include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -176,8 +176,7 @@ std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt
     field.width = 57;
     field.maxLength = static_cast<int>(SessionRecord::kPrintLen);
     const int target = form.AddText(12, t + 5, prompt.target, field);
-    form.AddButton(28, t + 7, "Ok", Button('O', ButtonRole::Accept));
-    form.AddButton(44, t + 7, "Cancel", Button('C', ButtonRole::Cancel));
+    AddOkCancel(form, 28, t + 7, 44, t + 7);
     if (!form.Run().accepted) return std::nullopt;
     return form.Text(target);
 }

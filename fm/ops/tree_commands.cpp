@@ -1,7 +1,7 @@
 #include "fm/ops/tree_commands.h"
 
 #include "common/config/config_record.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "fm/ops/tree_picker.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"

@@ -2,7 +2,7 @@
 // directory tree and Tree Size Determination.
 #pragma once
 
-#include "fm/ops/op_result.h"
+#include "fm/operation/op_result.h"
 
 namespace wyn {
 

@@ -4,8 +4,8 @@
 
 #include "common/config/colour_table.h"
 #include "common/ui/pick_list.h"
-#include "fm/ops/op_context.h"
-#include "fm/ops/tree_walk.h"
+#include "fm/operation/op_context.h"
+#include "fm/operation/tree_walk.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_record.h"
 #include "kit/cp437.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 
 namespace wyn {
 

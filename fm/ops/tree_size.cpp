@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "common/ui/dialogs.h"
-#include "fm/ops/dialog_parts.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_context.h"
 #include "fm/panels/panel_format.h"
 #include "kit/form.h"
 #include "kit/window.h"
@@ -55,7 +55,7 @@ void TreeSizeWindow::WaitForOk() {
     form.SetColours(ColoursOf(screen_.colours, Colour::FunctionText, Colour::FunctionButtons,
                               Colour::FunctionButtonHilight));
     form.SetLetterHotKeys(true);
-    form.AddButton(36, top_ + 8, "Ok", Button('O', ButtonRole::Accept));
+    form.AddButton(36, top_ + 8, "Ok", Button('O'));
     IgnoreError(form.Run(0));  // every ending closes the window alike
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 
 namespace wyn {
 

@@ -35,13 +35,7 @@ bool SelectSortKey(Input& input, VideoModel& video, const ColourTable& colours, 
     form.SetColours(DialogColours(colours));
     form.SetKeyHook(HelpHook(help, kHelpSortKey, true));
     form.AddRadio(marks, choice, &choice);
-    ButtonOptions ok;
-    ok.hot = 'O';
-    form.AddButton(48, top + 4, "Ok", ok);
-    ButtonOptions cancel;
-    cancel.hot = 'C';
-    cancel.role = ButtonRole::Cancel;
-    form.AddButton(48, top + 6, "Cancel", cancel);
+    AddOkCancel(form, 48, top + 4, 48, top + 6);
     const FormResult r = form.Run();
     if (!r.accepted) return false;
     sideKey = static_cast<uint8_t>(choice);

@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/panels/mask_match.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"

@@ -5,9 +5,10 @@
 #include <new>
 #include <unordered_map>
 
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "kit/cp437.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 #include "platform/environment.h"
 
 namespace wyn {
@@ -119,9 +120,8 @@ Target ResolveTarget(const Dos& dos, std::string_view raw) {
         t.pattern = "*.*";
     } else {
         const std::string full = dos.ExpandPath(raw);
-        const size_t slash = full.rfind('\\');
-        t.dir = full.substr(0, slash + 1);
-        t.pattern = full.substr(slash + 1);
+        t.dir = DirOf(full);
+        t.pattern = NameOf(full);
         if (t.pattern.empty()) t.pattern = "*.*";
     }
     if (t.dir.empty() || t.dir.back() != '\\') t.dir += '\\';

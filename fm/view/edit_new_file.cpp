@@ -21,13 +21,7 @@ std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpC
     field.maxLength = 12;
     std::string name;
     form.AddText(43, top + 3, "", field, &name);
-    ButtonOptions ok;
-    ok.hot = 'O';
-    form.AddButton(28, top + 5, "Ok", ok);
-    ButtonOptions cancel;
-    cancel.hot = 'C';
-    cancel.role = ButtonRole::Cancel;
-    form.AddButton(44, top + 5, "Cancel", cancel);
+    AddOkCancel(form, 28, top + 5, 44, top + 5);
     if (!form.Run().accepted) return {};
     const size_t b = name.find_first_not_of(' ');
     if (b == std::string::npos) return {};

@@ -328,6 +328,10 @@ public:
     // SetAttr of an entry found in dir, checked to be that entry; a link is refused,
     // so the file it leads to never has its mode changed.
     [[nodiscard]] int SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const;
+    // Makes a directory under an exact host name in parent and opens it as out
+    // (without following a link, checked to be the directory just made), so a
+    // walk fills the very directory it made. kDosFileExists when the name is taken.
+    [[nodiscard]] int MakeDirIn(const DosDirHandle& parent, std::string_view hostName, DosDirHandle& out) const;
 
     // Files.
     // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.

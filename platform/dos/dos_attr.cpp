@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/dos/dos.h"
 
@@ -131,6 +132,23 @@ uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, cons
                     bool useXattr) {
     char buf[256];
     const ssize_t n = useXattr ? getxattr(hostPath.c_str(), kXattrName, buf, sizeof buf) : -1;
+    return FromStored(buf, n, hostName, st);
+}
+
+uint8_t ReadDosAttrAt(int dirFd, const std::string& hostPath, std::string_view hostName, const struct stat& st,
+                      bool useXattr) {
+    if (!useXattr || dirFd < 0) return ReadDosAttr(hostPath, hostName, st, useXattr);
+    // There is no getxattr relative to a directory descriptor. The descriptor's
+    // own entry under /proc is the open directory itself, so the name is looked
+    // up in the directory that was opened, never along a path that may have
+    // been swapped since; a file opened for this alone would cost two calls more.
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    if (!procFds) return ReadDosAttr(hostPath, hostName, st, useXattr);
+    std::string at = "/proc/self/fd/" + std::to_string(dirFd);
+    at += '/';
+    at += hostName;
+    char buf[256];
+    const ssize_t n = getxattr(at.c_str(), kXattrName, buf, sizeof buf);
     return FromStored(buf, n, hostName, st);
 }
 

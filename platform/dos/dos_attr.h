@@ -22,6 +22,11 @@ uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, cons
 // The same from an open descriptor of the entry (fd < 0: the bits without
 // extended attributes).
 uint8_t ReadDosAttrFd(int fd, std::string_view hostName, const struct stat& st, bool useXattr);
+// The same for the entry hostName of an open directory, looked up in that
+// directory and nowhere else (hostPath only where the system offers no way to
+// name an entry by its directory's descriptor).
+uint8_t ReadDosAttrAt(int dirFd, const std::string& hostPath, std::string_view hostName, const struct stat& st,
+                      bool useXattr);
 // The bits that come without extended attributes.
 uint8_t FallbackDosAttr(std::string_view hostName, const struct stat& st);
 // Sets the attribute byte; returns a DOS code. Directory and volume bits cannot be set on a

@@ -26,7 +26,7 @@ std::string HostTextFromCp437(std::string_view cp437) {
     return out;
 }
 
-size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& out, bool* incomplete) {
+size_t DecodeValidUtf8(std::string_view s, size_t pos, char32_t& out, bool* incomplete) {
     if (incomplete) *incomplete = false;
     char32_t c = 0;
     const size_t n = DecodeUtf8(s.substr(pos), &c);
@@ -48,7 +48,7 @@ std::optional<std::string> Cp437FromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c;
-        const size_t n = DecodeUtf8(utf8, i, c);
+        const size_t n = DecodeValidUtf8(utf8, i, c);
         if (n == 0) return std::nullopt;
         const auto b = Cp437FromUnicode(c);
         if (!b) return std::nullopt;
@@ -63,7 +63,7 @@ std::string Cp437FromUtf8Lossy(std::string_view utf8, char replacement) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c;
-        const size_t n = DecodeUtf8(utf8, i, c);
+        const size_t n = DecodeValidUtf8(utf8, i, c);
         if (n == 0) {
             out += replacement;
             ++i;

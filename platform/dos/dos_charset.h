@@ -22,8 +22,9 @@ std::optional<std::string> Cp437FromUtf8(std::string_view utf8);
 // UTF-8 -> CP437 with every byte or character that has no CP437 form replaced.
 std::string Cp437FromUtf8Lossy(std::string_view utf8, char replacement = '?');
 
-// Decodes one UTF-8 sequence at s[pos]; returns its length (0 when the bytes are not a
+// The strict form of DecodeUtf8 (cp437.h), for names that must round-trip: decodes one
+// UTF-8 sequence at s[pos]; returns its length (0 when the bytes are not a
 // complete valid sequence: an incomplete tail gives 0 and `incomplete` set).
-size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& out, bool* incomplete = nullptr);
+size_t DecodeValidUtf8(std::string_view s, size_t pos, char32_t& out, bool* incomplete = nullptr);
 
 }  // namespace wyn

@@ -18,6 +18,8 @@
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_dir_cache.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_temp_names.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -40,22 +42,30 @@ int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
 std::string ParentOf(const std::string& host) { return HostParent(host); }
 std::string BaseOf(const std::string& host) { return HostBaseName(host); }
 
+// What a *at call is given for an entry: its directory's descriptor and its
+// own name there, or (no open directory) the working directory and its full path.
+int DirFd(const DosDirHandle* dir) { return dir ? dir->fd() : AT_FDCWD; }
+std::string AtName(const DosDirHandle* dir, const std::string& hostPath) { return dir ? BaseOf(hostPath) : hostPath; }
+
 void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     struct stat lst {};
+    const int dirFd = DirFd(out.dir);
+    const std::string at = AtName(out.dir, host);
     out.hostPath = host;
-    out.exists = lstat(host.c_str(), &lst) == 0;
+    out.exists = fstatat(dirFd, at.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0;
     if (!out.exists) return;
     struct stat st = lst;
-    if (S_ISLNK(lst.st_mode) && stat(host.c_str(), &st) != 0) st = lst;
+    if (S_ISLNK(lst.st_mode) && fstatat(dirFd, at.c_str(), &st, 0) != 0) st = lst;
     out.directory = S_ISDIR(st.st_mode);
     out.attr = ReadDosAttr(host, BaseOf(host), st, dos.UsesExtendedAttributes());
 }
 
-// A change this file makes to a directory by its host path, put into the DOS layer's
-// name table of the directory in place (Mark before, Note after it succeeded).
+// A change this file makes to a directory, put into the DOS layer's name table
+// of the directory in place (Mark before, Note after it succeeded).
 class DirChange {
 public:
-    DirChange(const Dos& dos, const std::string& hostPath) : dos_(dos), mark_(DosDirCache::Mark(ParentOf(hostPath))) {}
+    DirChange(const Dos& dos, const std::string& hostPath, const DosDirHandle* dir = nullptr)
+        : dos_(dos), mark_(DosDirCache::Mark(ParentOf(hostPath), dir ? dir->fd() : -1)) {}
     void Note(std::string_view removed, std::string_view added) { dos_.NameCache().Changed(mark_, removed, added); }
 
 private:
@@ -89,6 +99,16 @@ int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out) 
     return kDosOk;
 }
 
+DosHostDir HostDirOf(const DosDirHandle& dir) {
+    DosHostDir out;
+    out.path = dir.DosPath();
+    out.hostPath = dir.HostPath();
+    out.device = dir.Device();
+    out.inode = dir.Inode();
+    out.handle = &dir;
+    return out;
+}
+
 int ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out) {
     out.path = dos.ExpandPath(dosDir);
     const std::optional<std::string> host = dos.HostPath(out.path);
@@ -107,6 +127,7 @@ DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry) {
     s.inode = entry.inode;
     s.size = entry.size;
     s.attr = entry.attr;
+    s.dir = dir.handle;
     return s;
 }
 
@@ -122,10 +143,10 @@ bool PlainHostName(const DosCopySource& src) {
 DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src) {
     DosCopyTarget out;
     const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
-    const size_t cut = src.path.find_last_of('\\');
-    out.path = prefix + (cut == std::string::npos ? src.path : src.path.substr(cut + 1));
+    out.path = prefix + std::string(NameOf(src.path));
     out.hostPath = JoinHostPath(dir.hostPath, BaseOf(src.hostPath));
     out.plainName = PlainHostName(src) && Dos::ValidDosName(src.name);
+    out.dir = dir.handle;
     return out;
 }
 
@@ -133,7 +154,7 @@ int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource&
                      DosCopyTarget& out) {
     out = NewCopyTarget(dir, src);
     struct stat st {};
-    if (lstat(out.hostPath.c_str(), &st) == 0) {
+    if (fstatat(DirFd(out.dir), AtName(out.dir, out.hostPath).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         out.plainName = false;
         FillFromHost(out.hostPath, out, dos);
         return kDosOk;
@@ -142,7 +163,8 @@ int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource&
     if (checkDosName && PlainHostName(src)) {
         DosDirEntry there;
         const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
-        if (dos.GetEntry(prefix + src.name, there) == kDosOk) {
+        if ((dir.handle ? dos.GetEntryIn(*dir.handle, src.name, there) : dos.GetEntry(prefix + src.name, there)) ==
+            kDosOk) {
             out.plainName = false;
             FillFromHost(JoinHostPath(dir.hostPath, there.hostName), out, dos);
             return kDosOk;
@@ -174,8 +196,7 @@ bool SameEntry(const DosCopySource& src, const DosCopyTarget& target) {
 }
 
 bool RenamesOnlyTheCase(const DosCopySource& src, const DosCopyTarget& target) {
-    const size_t cut = target.path.find_last_of('\\');
-    const std::string typed = cut == std::string::npos ? target.path : target.path.substr(cut + 1);
+    const std::string typed(NameOf(target.path));
     const std::string now = Cp437FromUtf8Lossy(BaseOf(src.hostPath), '_');
     return typed != now && DosUpper(typed) == DosUpper(now);
 }
@@ -217,7 +238,9 @@ void DosTemporarySweep::Restart() {
 
 void DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
     std::string dir = ParentOf(hostPath);
-    if (done_.insert(dir).second) (void)SweepOwnTemporaries(dos, dir, since_);
+    // Only tidying: the copy goes on whatever is found, and a copy leaves an
+    // original set aside by an encryption to that job, which can judge it.
+    if (done_.insert(dir).second) IgnoreError(SweepOwnTemporaries(dos, dir, since_));
 }
 
 DosFileCopy::~DosFileCopy() { Abandon(); }
@@ -234,12 +257,19 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
     if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
 
     if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
-    src_ = UniqueFd(open(srcHost->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!src_.Valid()) return DosCodeFromErrno(errno);
+    // Found by a walk: opened in the directory it was listed in, never through a link.
+    const int noFollow = src.dir ? O_NOFOLLOW : 0;
+    src_ = UniqueFd(openat(DirFd(src.dir), AtName(src.dir, *srcHost).c_str(),
+                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
+    if (!src_.Valid()) return noFollow && errno == ELOOP ? kDosEntryChanged : DosCodeFromErrno(errno);
     struct stat st {};
     if (fstat(src_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         src_.Reset();
         return kDosAccessDenied;  // only regular files are read for data
+    }
+    if (src.dir && src.inode != 0 && (st.st_dev != src.device || st.st_ino != src.inode)) {
+        src_.Reset();
+        return kDosEntryChanged;  // another file took the listed one's name
     }
     // (O_NONBLOCK only kept a FIFO from blocking the open: it means nothing to a regular file.)
     // Others may read along but not write while we copy; a lock we cannot get changes nothing.
@@ -260,7 +290,8 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
     // As cp gives a new file: the source's permission bits less the umask.
     mode_ = st.st_mode & 0777;
 
-    if (const int rc = content_.Open(target.hostPath, {}, !target.exists); rc != kDosOk) {
+    if (const int rc = content_.Open(target.hostPath, {}, !target.exists, target.dir ? target.dir->fd() : -1);
+        rc != kDosOk) {
         src_.Reset();
         return rc;
     }
@@ -345,47 +376,35 @@ int DosFileCopy::Finish(bool durable) {
     return rc;
 }
 
-int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target) {
-    if (target.exists) return kDosAccessDenied;
-    if (const int e = Fault(dos, DosCall::MakeDir)) return DosCodeFromErrno(e);
-    DirChange change(dos, target.hostPath);
-    if (mkdir(target.hostPath.c_str(), 0777) != 0) return DosCodeFromErrno(errno);
-    change.Note({}, BaseOf(target.hostPath));
-    return kDosOk;
-}
-
-DosHostDir TargetDir(const DosCopyTarget& target) { return {target.path, target.hostPath}; }
-
 int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
     const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;
     std::vector<char> text(PATH_MAX + 1);
-    const ssize_t n = readlink(srcHost->c_str(), text.data(), text.size() - 1);
+    const ssize_t n = readlinkat(DirFd(src.dir), AtName(src.dir, *srcHost).c_str(), text.data(), text.size() - 1);
     if (n < 0) return DosCodeFromErrno(errno);
     text[static_cast<size_t>(n)] = 0;
     if (const int e = Fault(dos, DosCall::Open)) return DosCodeFromErrno(e);
-    DirChange change(dos, target.hostPath);
+    const int toFd = DirFd(target.dir);
+    const std::string to = AtName(target.dir, target.hostPath);
+    DirChange change(dos, target.hostPath, target.dir);
     if (!target.exists) {
-        if (symlink(text.data(), target.hostPath.c_str()) != 0) return DosCodeFromErrno(errno);
+        if (symlinkat(text.data(), toFd, to.c_str()) != 0) return DosCodeFromErrno(errno);
         change.Note({}, BaseOf(target.hostPath));
         return kDosOk;
     }
     // Made beside the old entry under a fresh name, then put over it in one step.
-    static unsigned counter = 0;
     const std::string dir = ParentOf(target.hostPath);
-    std::string temp;
-    for (int attempt = 0;; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "~WL%05X.TMP",
-                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
-        temp = JoinHostPath(dir, name);
-        if (symlink(text.data(), temp.c_str()) == 0) break;
-        if (errno != EEXIST || attempt == 63) return DosCodeFromErrno(errno);
-    }
+    std::string temp, name;
+    const int made = MakeDosTempName(DosTempKind::Link, [&](const std::string& tryName) -> int {
+        temp = AtName(target.dir, JoinHostPath(dir, tryName));
+        if (symlinkat(text.data(), toFd, temp.c_str()) == 0) return kDosOk;
+        return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+    }, name);
+    if (made != kDosOk) return made;
     const int e = Fault(dos, DosCall::Rename);
-    if (e != 0 || rename(temp.c_str(), target.hostPath.c_str()) != 0) {
+    if (e != 0 || renameat(toFd, temp.c_str(), toFd, to.c_str()) != 0) {
         const int err = e != 0 ? e : errno;
-        unlink(temp.c_str());
+        unlinkat(toFd, temp.c_str(), 0);
         change.Note({}, {});  // the names are as they were
         return DosCodeFromErrno(err);
     }
@@ -396,19 +415,19 @@ int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget
 namespace {
 
 int RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
-    const std::string* srcHost = &src.hostPath;
+    const int fromFd = DirFd(src.dir), toFd = DirFd(target.dir);
+    const std::string from = AtName(src.dir, src.hostPath), to = AtName(target.dir, target.hostPath);
     if (target.exists) {
         if (target.directory) return kDosAccessDenied;
-        if (rename(srcHost->c_str(), target.hostPath.c_str()) != 0) return DosCodeFromErrno(errno);
+        if (renameat(fromFd, from.c_str(), toFd, to.c_str()) != 0) return DosCodeFromErrno(errno);
         return kDosOk;
     }
-    if (renameat2(AT_FDCWD, srcHost->c_str(), AT_FDCWD, target.hostPath.c_str(), RENAME_NOREPLACE) == 0)
-        return kDosOk;
+    if (renameat2(fromFd, from.c_str(), toFd, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
     int err = errno;
     if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
         struct stat st {};
-        if (lstat(target.hostPath.c_str(), &st) == 0) return kDosAccessDenied;
-        if (rename(srcHost->c_str(), target.hostPath.c_str()) == 0) return kDosOk;
+        if (fstatat(toFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kDosAccessDenied;
+        if (renameat(fromFd, from.c_str(), toFd, to.c_str()) == 0) return kDosOk;
         err = errno;
     }
     return err == EEXIST ? kDosAccessDenied : DosCodeFromErrno(err);
@@ -419,9 +438,9 @@ int RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
 int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
     if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
     const std::string from = ParentOf(src.hostPath), to = ParentOf(target.hostPath);
-    DirChange fromChange(dos, src.hostPath);
+    DirChange fromChange(dos, src.hostPath, src.dir);
     std::optional<DirChange> toChange;
-    if (to != from) toChange.emplace(dos, target.hostPath);
+    if (to != from) toChange.emplace(dos, target.hostPath, target.dir);
     const int rc = RenameOver(src, target);
     if (rc != kDosOk) return rc;
     if (!toChange) {

@@ -35,6 +35,9 @@ struct DosCopySource {
     // False when the walk that found it did not read its attributes: the copy
     // reads them from the file it opens.
     bool attrKnown = true;
+    // The open directory a walk found it in (not owned, outlives the copy): the
+    // file is opened, renamed and erased relative to it, never through its path.
+    const DosDirHandle* dir = nullptr;
 };
 
 // A directory looked up once for all the files a walk takes from it or puts into it.
@@ -43,7 +46,12 @@ struct DosHostDir {
     std::string hostPath;  // platform only
     // As the listing that found it saw it: a walk lists only that directory (0: any).
     uint64_t device = 0, inode = 0;
+    // The directory held open (not owned): what is found or made in it goes through it.
+    const DosDirHandle* handle = nullptr;
 };
+
+// An open directory as a walk's source or destination.
+DosHostDir HostDirOf(const DosDirHandle& dir);
 
 // Where a copy or a move of one file goes.
 struct DosCopyTarget {
@@ -54,6 +62,11 @@ struct DosCopyTarget {
     uint8_t attr = 0;       // its attributes when it exists
     // Its host name is the 8.3 name in `path`: no alias to look up once it exists.
     bool plainName = false;
+    // The open directory it goes into (not owned): created, replaced and renamed
+    // relative to it. Null: through its host path.
+    const DosDirHandle* dir = nullptr;
+    // It goes into a directory this operation made: nothing a killed run left can be there.
+    bool freshDirectory = false;
 };
 
 [[nodiscard]] int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
@@ -103,7 +116,7 @@ constexpr int64_t kDosCopyStepNs = 150'000'000;
 
 // What one operation does once in each directory it writes into: its own
 // temporary files that a killed run left there are removed (see
-// SweepOwnTemporaries; only those older than this operation).
+// SweepOwnTemporaries in dos_temp_names.h; only those older than this operation).
 class DosTemporarySweep {
 public:
     DosTemporarySweep() { Restart(); }
@@ -162,11 +175,6 @@ private:
     struct timespec atime_ {}, mtime_ {};
 };
 
-// Makes the directory target (located for a source directory, so it keeps
-// that directory's host name). DOS code.
-[[nodiscard]] int MakeDosDirectory(const Dos& dos, const DosCopyTarget& target);
-// The directory a target names, once it exists.
-DosHostDir TargetDir(const DosCopyTarget& target);
 
 // Recreates the symbolic link src as a link at the target (never
 // following it); an existing target is replaced in one step. DOS code.

@@ -27,7 +27,7 @@ bool Dos::Impl::StatEntry(const std::string& hostPath, const std::string& hostNa
         broken = true;
     }
     out.hostName = hostName;
-    out.attr = ReadDosAttr(hostPath, hostName, st, useXattr && !broken);
+    out.attr = ReadDosAttrAt(dirFd, hostPath, hostName, st, useXattr && !broken);
     if (broken) out.attr = static_cast<uint8_t>(out.attr & ~kAttrDirectory);
     out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     out.stamp = DosStampFromUnix(st.st_mtime);

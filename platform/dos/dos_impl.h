@@ -44,7 +44,8 @@ struct Dos::Impl {
 
     // Fills a find entry from the host; false when the entry vanished. With
     // dirFd (an open directory holding it) the entry is looked at relative to
-    // that, by hostName; hostPath then only serves to read its attributes.
+    // that, by hostName, its attributes too (hostPath only serves a system
+    // without /proc).
     bool StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
                    struct stat* stOut = nullptr, int dirFd = -1) const;
     // The DOS names of a host path below a drive root ("a/b" -> {"a", "LONGDI~1"}).

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,18 +24,43 @@ constexpr int kMaxDepth = 128;  // bind mounts can still make loops on one file 
 
 enum class Kind : uint8_t { File, Directory, Link, LinkToDirectory };
 
+// Whether a listing's inode numbers are the ones stat gives on this file
+// system. Overlays and FUSE file systems may number the two differently, so a
+// walk there relies on the link check and the device alone.
+bool ListingInodesHold(int dirFd) {
+    struct statfs fs {};
+    if (fstatfs(dirFd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The host entries of a directory (fdopendir takes dirFd over) with their DOS
-// names, in the DOS name table's order, and each entry's type from the listing.
-bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types) {
+// names, in the DOS name table's order, and each entry's type and inode from
+// the listing.
+bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types, std::vector<ino_t>* inodes = nullptr) {
     DIR* d = fdopendir(dirFd);
     if (!d) {
         close(dirFd);
         return false;
     }
-    std::vector<std::pair<std::string, unsigned char>> entries;
+    struct Listed {
+        std::string name;
+        unsigned char type;
+        ino_t inode;
+        bool operator<(const Listed& o) const { return name < o.name; }
+    };
+    std::vector<Listed> entries;
     while (const dirent* e = readdir(d)) {
         if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
-        entries.emplace_back(e->d_name, e->d_type);
+        entries.push_back({e->d_name, e->d_type, e->d_ino});
     }
     closedir(d);
     std::sort(entries.begin(), entries.end());
@@ -41,9 +68,14 @@ bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types
     hostNames.reserve(entries.size());
     types.clear();
     types.reserve(entries.size());
+    if (inodes) {
+        inodes->clear();
+        inodes->reserve(entries.size());
+    }
     for (auto& e : entries) {
-        hostNames.push_back(std::move(e.first));
-        types.push_back(e.second);
+        hostNames.push_back(std::move(e.name));
+        types.push_back(e.type);
+        if (inodes) inodes->push_back(e.inode);
     }
     table = DosNameTable(std::move(hostNames), false);
     // The table keeps the sorted order of distinct names, so entry i is host name i.
@@ -54,6 +86,7 @@ struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
     DosNameReads reads;
     bool useXattr = true;
+    bool listingInodes = false;  // see ListingInodesHold
     bool stopped = false;
 
     // The listing's type where the file system gives one; a stat only for links and unknowns.
@@ -78,9 +111,10 @@ struct Walker {
     void Walk(int dirFd, dev_t dev, const std::string& dosDir, int depth) {
         DosNameTable table;
         std::vector<unsigned char> types;
+        std::vector<ino_t> inodes;
         // The listing needs its own descriptor: fdopendir takes it over.
         const int listFd = dup(dirFd);
-        if (listFd < 0 || !ListNamed(listFd, table, types)) return;
+        if (listFd < 0 || !ListNamed(listFd, table, types, &inodes)) return;
         const std::vector<DosNameTable::Entry>& names = table.Entries();
         for (size_t i = 0; i < names.size() && !stopped; ++i) {
             const std::string& host = names[i].host;
@@ -89,8 +123,11 @@ struct Walker {
             const Kind kind = KindOf(dirFd, host, types[i], st, haveStat);
             DosNameEntry e{dosDir, names[i].dos, kind == Kind::Directory || kind == Kind::LinkToDirectory,
                            kind == Kind::Link || kind == Kind::LinkToDirectory, depth, i, names.size(), 0};
+            e.hostName = host;
+            e.dirFd = dirFd;
             UniqueFd sub;
             bool subStat = haveStat;
+            bool statOfSub = false;  // st is the opened directory's own
             if (kind == Kind::File && reads.fileSizes) {
                 if (!haveStat) haveStat = fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
                 if (haveStat && S_ISREG(st.st_mode)) e.size = static_cast<uint64_t>(st.st_size);
@@ -98,7 +135,7 @@ struct Walker {
             if (kind == Kind::Directory && reads.directoryAttributes) {
                 // Opened before the visit, which needs its attributes; the walk goes in through it.
                 sub = OpenDirectory(dirFd, host);
-                if (sub.Valid() && !subStat) subStat = fstat(sub.Get(), &st) == 0;
+                if (sub.Valid() && !subStat) subStat = statOfSub = fstat(sub.Get(), &st) == 0;
                 if (!subStat) st.st_mode = S_IFDIR | 0755;  // unreadable: the name alone decides
                 e.attr = ReadDosAttrFd(sub.Get(), host, st, useXattr);
             }
@@ -112,9 +149,12 @@ struct Walker {
                 sub = OpenDirectory(dirFd, host);
                 if (!sub.Valid()) continue;  // unreadable: passed over
             }
-            if (!subStat) subStat = fstat(sub.Get(), &st) == 0;
+            if (!statOfSub && fstat(sub.Get(), &st) != 0) continue;
+            // Only the directory listed, on this file system: a directory put in its
+            // place since (renamed over it, or a mount) is not the one to walk.
+            if (st.st_dev != dev || (listingInodes && st.st_ino != inodes[i])) continue;
             // DOS paths are shown in capitals, whatever the host's letter case.
-            if (subStat && st.st_dev == dev) Walk(sub.Get(), dev, dosDir + DosUpper(names[i].dos) + "\\", depth + 1);
+            Walk(sub.Get(), dev, dosDir + DosUpper(names[i].dos) + "\\", depth + 1);
         }
     }
 };
@@ -130,23 +170,33 @@ int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint
     struct stat dirSt {};
     if (fstat(fd.Get(), &dirSt) != 0) return DosCodeFromErrno(errno);
     if (inode != 0 && (dirSt.st_dev != device || dirSt.st_ino != inode)) return kDosEntryChanged;
+    return ListDosNamesAt(fd.Get(), out);
+}
+
+int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
+    out.clear();
+    struct stat dirSt {};
+    if (fstat(dirFd, &dirSt) != 0) return DosCodeFromErrno(errno);
+    // The descriptor may have been read before: the listing starts from the top
+    // (a duplicate shares the position; the listing takes it over and closes it).
+    if (lseek(dirFd, 0, SEEK_SET) != 0) return DosCodeFromErrno(errno);
     DosNameTable table;
     std::vector<unsigned char> types;
-    const int listFd = dup(fd.Get());
+    const int listFd = dup(dirFd);
     if (listFd < 0 || !ListNamed(listFd, table, types)) return kDosAccessDenied;
     const std::vector<DosNameTable::Entry>& names = table.Entries();
     out.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         struct stat st {};
         bool haveStat = false;
-        const Kind kind = Walker::KindOf(fd.Get(), names[i].host, types[i], st, haveStat);
+        const Kind kind = Walker::KindOf(dirFd, names[i].host, types[i], st, haveStat);
         DosDirEntry e;
         e.name = names[i].dos;
         e.hostName = names[i].host;
         e.symlink = kind == Kind::Link || kind == Kind::LinkToDirectory;
         if (kind == Kind::Directory) {
             e.attr = kAttrDirectory;
-            if (!haveStat) haveStat = fstatat(fd.Get(), e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!haveStat) haveStat = fstatat(dirFd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             e.mountPoint = haveStat && st.st_dev != dirSt.st_dev;
             if (haveStat) {
                 e.device = st.st_dev;
@@ -168,7 +218,7 @@ int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkS
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    Walker w{visit, reads, dos.UsesExtendedAttributes()};
+    Walker w{visit, reads, dos.UsesExtendedAttributes(), ListingInodesHold(fd.Get())};
     w.Walk(fd.Get(), st.st_dev, dosDir, 0);
     return kDosOk;
 }

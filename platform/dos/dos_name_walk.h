@@ -31,6 +31,10 @@ struct DosNameEntry {
     uint8_t attr = 0;
     // A regular file's size when the walk was asked for sizes (one call a file); else 0.
     uint64_t size = 0;
+    // Its host name in the directory the walk holds open (valid during the
+    // visit), to act on the very entry listed without looking its path up.
+    std::string_view hostName;
+    int dirFd = -1;
 };
 
 // What a walk reads besides names, each at a cost of one call per entry it concerns.
@@ -40,8 +44,11 @@ struct DosNameReads {
 };
 
 // Visits the entries below dir, a directory's contents right after it (SkipDir
-// keeps out of it), reading what `reads` asks for. Returns kDosOk, or
-// kDosPathNotFound when dir is no directory.
+// keeps out of it), reading what `reads` asks for. Each directory is listed
+// once and entered through its parent's descriptor, without following a link,
+// and only when it is still the directory listed (device and inode): one
+// swapped for a link or another directory meanwhile is passed over. Returns
+// kDosOk, or kDosPathNotFound when dir is no directory.
 int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
                  DosNameReads reads = {});
 
@@ -57,5 +64,7 @@ int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkS
 // Returns kDosOk or a DOS code.
 [[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device = 0,
                                uint64_t inode = 0);
+// The same for a directory held open (dirFd is only read, never closed).
+[[nodiscard]] int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out);
 
 }  // namespace wyn

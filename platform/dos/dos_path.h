@@ -30,4 +30,15 @@ inline std::string WithTrailingBackslash(std::string path) {
     return path;
 }
 
+// The two sides of a path's last "\": the directory with that "\" ("C:\DOC\A.TXT" ->
+// "C:\DOC\"; "" when there is none) and the name after it (the whole path when there is none).
+inline std::string_view DirOf(std::string_view path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+inline std::string_view NameOf(std::string_view path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace wyn

@@ -1,13 +1,10 @@
 #include "platform/dos/dos_replace_content.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +13,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_dir_cache.h"
+#include "platform/dos/dos_temp_names.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -46,34 +44,31 @@ mode_t ProcessUmask() {
     return mask;
 }
 
-constexpr mode_t kTemporaryMode = 0600;
-
-// A fresh temporary name in dir, created exclusively, mode 0600, and locked for
-// as long as the descriptor is open: a sweep never takes a file being written.
-int CreateTemporary(const Dos& dos, const std::string& dir, char kind, std::string& path) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "~W%c%05X.TMP", kind,
-                      (static_cast<unsigned>(getpid()) * 131u + counter++ * 7919u) & 0xFFFFFu);
-        path = JoinHostPath(dir, name);
-        const DosDirMark mark = DosDirCache::Mark(dir);
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kTemporaryMode);
-        if (fd >= 0) {
-            NoteChange(dos, mark, {}, name);
-            (void)flock(fd, LOCK_EX | LOCK_NB);  // only a marker for sweeps; a file system without locks has none
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
+// A fresh temporary name in dir (open as dirFd, or AT_FDCWD), created
+// exclusively, mode 0600, and locked for as long as the descriptor is open: a
+// sweep never takes a file being written. `name` receives its name in dir.
+int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::string& name) {
+    int fd = -1;
+    const int rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> int {
+        const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
+        const DosDirMark mark = DosDirCache::Mark(dir, dirFd == AT_FDCWD ? -1 : dirFd);
+        fd = openat(dirFd, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kDosTempMode);
+        if (fd < 0) return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+        NoteChange(dos, mark, {}, n);
+        return kDosOk;
+    }, name);
+    if (rc != kDosOk) {
+        if (rc == kDosFileExists) errno = EEXIST;
+        return -1;
     }
-    errno = EEXIST;
-    return -1;
+    HoldDosTempFile(fd);
+    return fd;
 }
 
 // Content that waits unseen for an in-place write: an unnamed file in dir
 // (gone by itself if we are killed), else a named one unlinked at once.
-int CreateScratch(const std::string& dir) {
-    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kTemporaryMode);
+int CreateScratch(const std::string& dir, int dirFd = AT_FDCWD) {
+    int fd = openat(dirFd, dirFd == AT_FDCWD ? dir.c_str() : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kDosTempMode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     std::string tmpl = JoinHostPath(dir, "wynXXXXXX");
     fd = mkostemp(tmpl.data(), O_CLOEXEC);
@@ -101,28 +96,33 @@ void CopyExtendedAttributes(const std::string& fromHost, int toFd) {
     }
 }
 
-void SyncDirectory(const std::string& dir) {
+void SyncDirectory(const std::string& dir, int dirFd) {
+    if (dirFd != AT_FDCWD) {
+        (void)fsync(dirFd);  // best effort, as below
+        return;
+    }
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);  // best effort: the file itself is already on the disk
     close(fd);
 }
 
-// Gives `to` the name `from` has, never over something: kDosFileExists when
-// the name was taken meanwhile. Where the file system cannot say "only if
-// free", a hard link does; where it has no links, a look just before.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
+// Gives `to` the name `from` has (both in the directory dirFd), never over
+// something: kDosFileExists when the name was taken meanwhile. Where the file
+// system cannot say "only if free", a hard link does; where it has no links, a
+// look just before.
+int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
+    if (renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
     if (errno == EEXIST) return kDosFileExists;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosCodeFromErrno(errno);
-    if (link(from.c_str(), to.c_str()) == 0) {
-        (void)unlink(from.c_str());  // the content already has its name; a leftover is ours and swept
+    if (linkat(dirFd, from.c_str(), dirFd, to.c_str(), 0) == 0) {
+        (void)unlinkat(dirFd, from.c_str(), 0);  // the content already has its name; a leftover is ours and swept
         return kDosOk;
     }
     if (errno == EEXIST) return kDosFileExists;
     struct stat st {};
-    if (lstat(to.c_str(), &st) == 0) return kDosFileExists;
-    if (rename(from.c_str(), to.c_str()) != 0) return DosCodeFromErrno(errno);
+    if (fstatat(dirFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kDosFileExists;
+    if (renameat(dirFd, from.c_str(), dirFd, to.c_str()) != 0) return DosCodeFromErrno(errno);
     return kDosOk;
 }
 
@@ -157,56 +157,24 @@ int CopyScratchTo(int scratch, int fd, uint64_t n) {
 
 }  // namespace
 
-bool IsOwnTemporaryName(std::string_view name) {
-    if (name.size() != 12 || name[0] != '~' || name[1] != 'W' || name[2] < 'A' || name[2] > 'Z') return false;
-    for (size_t i = 3; i < 8; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(static_cast<unsigned char>(name[i])))
-            return false;
-    return name.substr(8) == ".TMP";
+std::string ContentReplacement::At(const std::string& name) const {
+    return dirFd_ == AT_FDCWD ? JoinHostPath(dir_, name) : name;
 }
 
-int SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since) {
-    const int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return 0;
-    DIR* d = fdopendir(dfd);
-    if (!d) {
-        close(dfd);
-        return 0;
-    }
-    const uid_t me = geteuid();
-    const auto older = [&since](const struct timespec& t) {
-        return t.tv_sec < since.tv_sec || (t.tv_sec == since.tv_sec && t.tv_nsec < since.tv_nsec);
-    };
-    int removed = 0;
-    while (const dirent* e = readdir(d)) {
-        if (!IsOwnTemporaryName(e->d_name)) continue;
-        struct stat st {};
-        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != me || (st.st_mode & 07777) != kTemporaryMode ||
-            !older(st.st_ctim))
-            continue;
-        // A writer holds its lock till it closes: a file still being written is never taken.
-        UniqueFd f(openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat fst {};
-        if (!f.Valid() || fstat(f.Get(), &fst) != 0 || fst.st_dev != st.st_dev || fst.st_ino != st.st_ino) continue;
-        if (flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-        if (unlinkat(dfd, e->d_name, 0) == 0) ++removed;
-    }
-    closedir(d);
-    if (removed > 0) dos.NameCache().Forget(hostDir);  // names the DOS layer did not remove itself
-    return removed;
-}
-
-int ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew) {
+int ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd) {
     Discard();
     host_ = hostPath;
+    dir_ = ParentOf(hostPath);
+    name_ = BaseOf(hostPath);
+    dirFd_ = dirFd >= 0 ? dirFd : AT_FDCWD;
     inPlace_ = false;
-    const std::string dir = ParentOf(hostPath);
+    const std::string& dir = dir_;
+    const std::string at = At(name_);
     struct stat link {};
-    if (lstat(hostPath.c_str(), &link) == 0) {
+    if (fstatat(dirFd_, at.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
         if (onlyNew) return kDosFileExists;
         struct stat st {};
-        if (stat(hostPath.c_str(), &st) != 0) return DosCodeFromErrno(errno);  // a dangling link is not written through
+        if (fstatat(dirFd_, at.c_str(), &st, 0) != 0) return DosCodeFromErrno(errno);  // a dangling link is not written through
         if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
         old_ = st;
         inPlace_ = S_ISLNK(link.st_mode) || st.st_nlink > 1;
@@ -215,7 +183,7 @@ int ContentReplacement::Open(const std::string& hostPath, const std::string& spo
     }
     if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
     if (!inPlace_) {
-        fd_ = UniqueFd(CreateTemporary(dos_, dir, 'C', temp_));
+        fd_ = UniqueFd(CreateTemporary(dos_, dir, dirFd_, temp_));
         if (!fd_.Valid()) {
             const int err = errno;
             temp_.clear();
@@ -236,8 +204,8 @@ int ContentReplacement::Open(const std::string& hostPath, const std::string& spo
     }
     if (inPlace_) {
         // Only the writer may open the file for writing: a read-only one is refused before anything.
-        if (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0) return DosCodeFromErrno(errno);
-        fd_ = UniqueFd(CreateScratch(dir));
+        if (faccessat(dirFd_, at.c_str(), W_OK, AT_EACCESS) != 0) return DosCodeFromErrno(errno);
+        fd_ = UniqueFd(CreateScratch(dir, dirFd_));
         if (!fd_.Valid()) fd_ = UniqueFd(CreateScratch(spoolDir.empty() ? "/tmp" : spoolDir));
         if (!fd_.Valid()) return DosCodeFromErrno(errno);
     }
@@ -272,15 +240,15 @@ int ContentReplacement::CommitBeside(const Finishing& how) {
     if (const int err = fd_.Reset(); err != 0 && closeErr == 0) closeErr = err;
     if (closeErr != 0) return DosCodeFromErrno(closeErr);
     if (const int e = Fault(dos_, DosCall::Rename)) return DosCodeFromErrno(e);
-    const std::string dir = ParentOf(host_);
-    const DosDirMark mark = DosDirCache::Mark(dir);
+    const DosDirMark mark = DosDirCache::Mark(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
+    const std::string from = At(temp_), to = At(name_);
     int rc = kDosOk;
-    if (old_) rc = rename(temp_.c_str(), host_.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
-    else rc = RenameNoReplace(temp_, host_);
+    if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+    else rc = RenameNoReplace(dirFd_, from, to);
     if (rc != kDosOk) return rc;
-    NoteChange(dos_, mark, BaseOf(temp_), BaseOf(host_));
+    NoteChange(dos_, mark, temp_, name_);
     temp_.clear();
-    if (how.durable) SyncDirectory(dir);
+    if (how.durable) SyncDirectory(dir_, dirFd_);
     return kDosOk;
 }
 
@@ -289,7 +257,7 @@ int ContentReplacement::CommitInPlace(const Finishing& how) {
     if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);
     if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
-    UniqueFd f(open(host_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd f(openat(dirFd_, At(name_).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!f.Valid()) return DosCodeFromErrno(errno);
     // Still the very file we looked at, not one put under its name meanwhile.
     struct stat now {};
@@ -321,9 +289,8 @@ int ContentReplacement::CommitInPlace(const Finishing& how) {
 void ContentReplacement::RemoveTemporary() {
     fd_.Reset();
     if (temp_.empty()) return;
-    const std::string dir = ParentOf(temp_);
-    const DosDirMark mark = DosDirCache::Mark(dir);
-    if (unlink(temp_.c_str()) == 0) NoteChange(dos_, mark, BaseOf(temp_), {});
+    const DosDirMark mark = DosDirCache::Mark(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
+    if (unlinkat(dirFd_, At(temp_).c_str(), 0) == 0) NoteChange(dos_, mark, temp_, {});
     temp_.clear();
 }
 

@@ -3,8 +3,8 @@
 // changes and nothing is lost on the way:
 //
 // - A name that holds nothing yet gets a file written under a private
-//   temporary name beside it ("~W?xxxxx.TMP", 0600 while written, locked by
-//   the writer), which takes the real name only when complete and never over
+//   temporary name beside it ("~WCxxxxx.TMP", see dos_temp_names.h; 0600
+//   while written, locked by the writer), which takes the real name only when complete and never over
 //   something that appeared meanwhile. A program killed half-way leaves at
 //   worst such a temporary file, never half a file under the real name.
 // - An existing file keeps its owner, group, permission bits and extended
@@ -33,15 +33,6 @@ namespace wyn {
 
 class Dos;
 
-// Whether a host name is one of the temporary names this service writes under.
-bool IsOwnTemporaryName(std::string_view hostName);
-
-// Removes this program's own temporary files that a killed run left in a
-// host directory: names of that pattern, regular files with one name, mode
-// 0600, owned by this user, no longer locked by a writer and last changed
-// before `since`. Anything else is left alone. Returns how many went.
-int SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since);
-
 class ContentReplacement {
 public:
     explicit ContentReplacement(const Dos& dos) : dos_(dos) {}
@@ -55,7 +46,11 @@ public:
     // scratch file ("" for the system's). Returns a DOS code: a directory or
     // anything but a regular file is never replaced (access denied). onlyNew:
     // the name must be free (kDosFileExists when it is not, now or at Commit).
-    [[nodiscard]] int Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false);
+    // dirFd: an open descriptor of hostPath's directory (not owned, kept open
+    // till Commit or Discard); everything is then done relative to it, so the
+    // file lands in that very directory wherever its path leads meanwhile.
+    [[nodiscard]] int Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false,
+                           int dirFd = -1);
     // Where the new content goes, from its start (a plain write descriptor).
     int Fd() const { return fd_.Get(); }
     [[nodiscard]] int Write(const void* data, size_t n);
@@ -86,12 +81,18 @@ private:
     int CommitInPlace(const Finishing& how);
     void RemoveTemporary();
 
+    // What a *at call is given for a name in the file's directory.
+    std::string At(const std::string& name) const;
+
     const Dos& dos_;
     std::string host_;             // the file's host path
+    std::string dir_;              // its directory's host path
+    std::string name_;             // its name there
+    int dirFd_ = -1;               // that directory held open (not owned), or AT_FDCWD
     std::optional<struct stat> old_;
     bool inPlace_ = false;
     UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
-    std::string temp_;             // host path of our temporary file while it exists
+    std::string temp_;             // name of our temporary file in the directory while it exists
 };
 
 }  // namespace wyn

@@ -14,10 +14,10 @@ struct Walker {
     int firstError = kDosOk;
     bool stopped = false;
 
-    void Walk(const std::string& dir, int depth) {
+    void Walk(const DosDirHandle& dir, int depth) {
         DosFindState state;
-        const std::string prefix = dir.size() == 3 && dir[1] == ':' ? dir : dir + "\\";
-        const int rc = dos.FindFirst(prefix + "*.*", static_cast<uint8_t>(mask | kAttrDirectory), state);
+        const std::string prefix = dir.Child("");
+        const int rc = dos.FindFirstIn(dir, "*.*", static_cast<uint8_t>(mask | kAttrDirectory), state);
         if (rc != kDosOk) {
             if (rc != kDosNoMoreFiles && firstError == kDosOk) firstError = rc;
             return;
@@ -34,8 +34,14 @@ struct Walker {
             const bool descend = (e.attr & kAttrDirectory) && !e.symlink && !e.mountPoint &&
                                  step == WalkStep::Continue && depth < kMaxDepth;
             if (!descend) continue;
-            // DOS paths are in capitals, whatever the host's letter case.
-            Walk(prefix + DosUpper(e.name), depth + 1);
+            // Entered from its parent, never through a link, and only while it
+            // is the directory listed; one that cannot be is passed over.
+            DosDirHandle sub;
+            if (const int open = dos.OpenSubdirectory(dir, e, sub); open != kDosOk) {
+                if (firstError == kDosOk) firstError = open;
+                continue;
+            }
+            Walk(sub, depth + 1);
             if (stopped) return;
             we.afterContents = true;
             if (visit(we) == WalkStep::Stop) {
@@ -51,7 +57,9 @@ struct Walker {
 int WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
                 const std::function<WalkStep(const DosWalkEntry&)>& visit) {
     Walker w{dos, attrMask, visit};
-    w.Walk(dos.ExpandPath(dir), 0);
+    DosDirHandle start;
+    if (const int rc = dos.OpenDirectory(dos.ExpandPath(dir), start); rc != kDosOk) return rc;
+    w.Walk(start, 0);
     return w.firstError;
 }
 

@@ -23,10 +23,13 @@ HostReadFile& HostReadFile::operator=(HostReadFile&& o) noexcept {
     return *this;
 }
 
-int HostReadFile::Open(const std::string& hostPath) {
+int HostReadFile::Open(const std::string& hostPath) { return OpenAt(AT_FDCWD, hostPath); }
+
+int HostReadFile::OpenAt(int dirFd, const std::string& name) {
     Close();
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is refused below.
-    UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int noFollow = dirFd == AT_FDCWD ? 0 : O_NOFOLLOW;
+    UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
     if (!fd.Valid()) return DosCodeFromErrno(errno);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return 5;

@@ -20,6 +20,8 @@ public:
     // Opens a regular file read-only; returns a DOS code (FIFOs and devices are
     // refused with access denied, so a listing can never block on them).
     int Open(const std::string& hostPath);
+    // The same for the entry name of an open directory, never through a symbolic link.
+    int OpenAt(int dirFd, const std::string& name);
     void Close();
     bool IsOpen() const { return fd_.Valid(); }
     // The size taken when the file was opened.

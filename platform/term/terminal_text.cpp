@@ -56,7 +56,7 @@ std::string TerminalTextFilter::Feed(std::string_view bytes) {
         }
         char32_t c;
         bool incomplete = false;
-        const size_t n = DecodeUtf8(text, i, c, &incomplete);
+        const size_t n = DecodeValidUtf8(text, i, c, &incomplete);
         if (n == 0) {
             if (incomplete) {
                 pending_ = text.substr(i);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/text_lines.h"
-#include "fm/ops/description_filter.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/description_filter.h"
+#include "fm/files/descriptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace wyn;

@@ -23,70 +23,75 @@ std::string Titled(std::string_view open, std::string_view title, std::string_vi
     return Cp437(open) + " " + std::string(title) + " " + Cp437(close);
 }
 
-TEST(SetupWynScreens, Miscellaneous) {
+// The configuration dialogs of one page each: title, frame corners, the texts that
+// must stand where they stand, and the Ok and Cancel buttons.
+TEST(SetupWynScreens, ConfigurationDialogs) {
+    struct Text {
+        int col, row;
+        std::string text;
+    };
+    struct Cell {
+        int col, row, ch;
+    };
+    struct Screen {
+        const char* what;
+        int code;
+        std::string title;
+        int titleRow;
+        std::vector<Cell> corners;
+        std::vector<Text> texts;
+        int okCol, cancelCol, buttonRow;
+    };
+    const Screen screens[] = {
+        {"Miscellaneous", 100, "Miscellanious Configuration", 4, {{10, 4, 0xDA}, {70, 17, 0xD9}},
+         {{13, 6, "           Allow ChDir: Yes"},
+          {13, 10, "Delete Defaults to Yes: No "},
+          {13, 11, " Use Wyn's DIR command: Yes"}},
+         30, 42, 15},
+        {"Screen saver", 101, "Configure Screen Saver", 4, {{70, 16, 0xD9}},
+         {{13, 6, "Activate after 5  minutes (0 = never)."},
+          {13, 8, "   (\x07) Snake"},
+          {13, 9, "   ( ) Falling Stone"},
+          {13, 10, "   ( ) External"},
+          {13, 12, "External command: "},
+          {31, 12, "C:\\BIN\\STARS.EXE" + std::string(22, ' ')}},
+         28, 41, 14},
+        {"UnZip", 106, "Configure UnZip", 6, {{70, 14, 0xD9}},
+         {{13, 8, "  [X] Expand Directories"}, {13, 10, "Output Path: "}}, 28, 41, 12},
+        // The trailing blank of "lha " is there, then the empty rest.
+        {"LZH archiver", 203, "Configure LZH Archiver", 4, {{1, 4, 0xDA}, {80, 21, 0xD9}},
+         {{3, 6, "                     Add Command:"},
+          {38, 6, "lha  "},
+          {3, 12, "            Delete Files Command:"},
+          {38, 12, "lha d"},
+          {3, 16, "          Response File Modifier:"},
+          {38, 16, "@"},
+          {3, 17, "       Minimum RAM Needed (in K):"},
+          {38, 17, "200"}},
+         28, 41, 19},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        test::SetupDialogFixture f;
+        f.app->Working().SaverCommand = "C:\\BIN\\STARS.EXE";
+        Shown(f, screen.code);
+        const std::string title = Titled("┤", screen.title, "├");
+        EXPECT_EQ(f.SeenText(11, screen.titleRow, static_cast<int>(title.size())), title);
+        for (const Cell& c : screen.corners) EXPECT_EQ(f.SeenAt(c.col, c.row).ch, c.ch) << c.col << "," << c.row;
+        for (const Text& t : screen.texts)
+            EXPECT_EQ(f.SeenText(t.col, t.row, static_cast<int>(t.text.size())), t.text) << t.col << "," << t.row;
+        EXPECT_NE(f.SeenText(screen.okCol, screen.buttonRow, 8).find("Ok"), std::string::npos);
+        EXPECT_NE(f.SeenText(screen.cancelCol, screen.buttonRow, 8).find("Cancel"), std::string::npos);
+    }
+}
+
+TEST(SetupWynScreens, MiscellaneousColours) {
     test::SetupDialogFixture f;
     Shown(f, 100);
-    const std::string title = Titled("┤", "Miscellanious Configuration", "├");
-    EXPECT_EQ(f.SeenText(11, 4, static_cast<int>(title.size())), title);
-    EXPECT_EQ(f.SeenAt(10, 4).ch, 0xDA);
-    EXPECT_EQ(f.SeenAt(70, 17).ch, 0xD9);
     EXPECT_EQ(f.SeenAt(10, 4).attr, 0x38);
-    EXPECT_EQ(f.SeenText(13, 6, 27), "           Allow ChDir: Yes");
-    EXPECT_EQ(f.SeenText(13, 10, 27), "Delete Defaults to Yes: No ");
-    EXPECT_EQ(f.SeenText(13, 11, 27), " Use Wyn's DIR command: Yes");
     EXPECT_EQ(f.SeenAt(13, 6).attr, 0x3F);
     EXPECT_EQ(f.SeenAt(37, 7).attr, 0x38) << "a field without the focus";
     EXPECT_EQ(f.SeenAt(37, 6).attr, 0x3F) << "the focused field";
-    EXPECT_NE(f.SeenText(30, 15, 8).find("Ok"), std::string::npos);
-    EXPECT_NE(f.SeenText(42, 15, 8).find("Cancel"), std::string::npos);
-}
-
-TEST(SetupWynScreens, ScreenSaver) {
-    test::SetupDialogFixture f;
-    f.app->Working().SaverCommand = "C:\\BIN\\STARS.EXE";
-    Shown(f, 101);
-    const std::string title = Titled("┤", "Configure Screen Saver", "├");
-    EXPECT_EQ(f.SeenText(11, 4, static_cast<int>(title.size())), title);
-    EXPECT_EQ(f.SeenAt(70, 16).ch, 0xD9);
-    EXPECT_EQ(f.SeenText(13, 6, 38), "Activate after 5  minutes (0 = never).");
-    EXPECT_EQ(f.SeenText(13, 8, 12), "   (\x07) Snake");
-    EXPECT_EQ(f.SeenText(13, 9, 20), "   ( ) Falling Stone");
-    EXPECT_EQ(f.SeenText(13, 10, 15), "   ( ) External");
-    EXPECT_EQ(f.SeenText(13, 12, 18), "External command: ");
-    EXPECT_EQ(f.SeenText(31, 12, 38), "C:\\BIN\\STARS.EXE" + std::string(22, ' '));
-    EXPECT_NE(f.SeenText(28, 14, 8).find("Ok"), std::string::npos);
-    EXPECT_NE(f.SeenText(41, 14, 8).find("Cancel"), std::string::npos);
-}
-
-TEST(SetupWynScreens, UnZip) {
-    test::SetupDialogFixture f;
-    Shown(f, 106);
-    const std::string title = Titled("┤", "Configure UnZip", "├");
-    EXPECT_EQ(f.SeenText(11, 6, static_cast<int>(title.size())), title);
-    EXPECT_EQ(f.SeenAt(70, 14).ch, 0xD9);
-    EXPECT_EQ(f.SeenText(13, 8, 24), "  [X] Expand Directories");
-    EXPECT_EQ(f.SeenText(13, 10, 13), "Output Path: ");
-    EXPECT_NE(f.SeenText(28, 12, 8).find("Ok"), std::string::npos);
-    EXPECT_NE(f.SeenText(41, 12, 8).find("Cancel"), std::string::npos);
-}
-
-TEST(SetupWynScreens, ArchiverShowsTheLzhDefaults) {
-    test::SetupDialogFixture f;
-    Shown(f, 203);
-    const std::string title = Titled("┤", "Configure LZH Archiver", "├");
-    EXPECT_EQ(f.SeenText(11, 4, static_cast<int>(title.size())), title);
-    EXPECT_EQ(f.SeenAt(1, 4).ch, 0xDA);
-    EXPECT_EQ(f.SeenAt(80, 21).ch, 0xD9);
-    EXPECT_EQ(f.SeenText(3, 6, 33), "                     Add Command:");
-    EXPECT_EQ(f.SeenText(38, 6, 5), "lha  ") << "the trailing blank is there, then the empty rest";
-    EXPECT_EQ(f.SeenText(3, 12, 33), "            Delete Files Command:");
-    EXPECT_EQ(f.SeenText(38, 12, 5), "lha d");
-    EXPECT_EQ(f.SeenText(3, 16, 33), "          Response File Modifier:");
-    EXPECT_EQ(f.SeenText(38, 16, 1), "@");
-    EXPECT_EQ(f.SeenText(3, 17, 33), "       Minimum RAM Needed (in K):");
-    EXPECT_EQ(f.SeenText(38, 17, 3), "200");
-    EXPECT_NE(f.SeenText(28, 19, 8).find("Ok"), std::string::npos);
-    EXPECT_NE(f.SeenText(41, 19, 8).find("Cancel"), std::string::npos);
 }
 
 TEST(SetupWynScreens, FunctionKeyOverview) {

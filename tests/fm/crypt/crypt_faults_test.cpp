@@ -5,6 +5,9 @@
 // the private name the message gives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -213,6 +216,80 @@ TEST_P(CryptFaults, AStopAtAnyMomentLeavesTheNameHoldingOneWholeVersion) {
     EXPECT_TRUE(sawNew);
 }
 
+// What a kill at any moment left, met by the next job in that folder: a copy
+// that was never finished goes, an original set aside is finished only when
+// the name holds its whole new version, and anything else is kept and named;
+// the name itself is never touched.
+TEST_P(CryptFaults, TheNextJobFinishesOrNamesWhatAStopLeft) {
+    Prepare();
+    struct Left {
+        std::string name, bytes, mark;
+        mode_t mode = 0;
+    };
+    struct Kill {
+        std::optional<std::string> named;
+        std::vector<Left> others;
+    };
+    std::vector<Kill> kills;
+    dos->Faults().Watch([&](DosCall) {
+        Kill k;
+        for (const std::string& n : Names()) {
+            if (n == "f.txt") {
+                k.named = dir.ReadFile(n);
+                continue;
+            }
+            Left l{n, dir.ReadFile(n), {}, 0};
+            char mark[512];
+            const ssize_t got = lgetxattr((dir / n).c_str(), "user.WynFM.aside", mark, sizeof mark);
+            if (got > 0) l.mark.assign(mark, static_cast<size_t>(got));
+            struct stat st {};
+            if (lstat((dir / n).c_str(), &st) == 0) l.mode = st.st_mode & 07777;
+            k.others.push_back(std::move(l));
+        }
+        if (!k.others.empty()) kills.push_back(std::move(k));
+    });
+    ASSERT_EQ(Run(), CryptFileResult::Done);
+    dos->Faults().Reset();
+    ASSERT_FALSE(kills.empty());
+    int finished = 0, named = 0;
+    for (size_t i = 0; i < kills.size(); ++i) {
+        const Kill& k = kills[i];
+        SCOPED_TRACE(testing::Message() << "killed at moment " << i);
+        for (const std::string& n : Names()) std::filesystem::remove(dir / n);
+        if (k.named) dir.WriteFile("f.txt", *k.named);
+        for (const Left& l : k.others) {
+            dir.WriteFile(l.name, l.bytes);
+            ASSERT_EQ(chmod((dir / l.name).c_str(), l.mode), 0);
+            if (!l.mark.empty()) {
+                ASSERT_EQ(lsetxattr((dir / l.name).c_str(), "user.WynFM.aside", l.mark.data(), l.mark.size(), 0), 0);
+            }
+        }
+        dir.WriteFile("g.txt", "another file");
+        ui = {};
+        ASSERT_EQ(Job(1, GetParam().wipe, GetParam().method)->EncryptFile(pw_, "G.TXT"), CryptFileResult::Done);
+        const std::vector<std::string> names = Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "f.txt"), k.named ? 1 : 0);
+        if (k.named) {
+            EXPECT_TRUE(dir.ReadFile("f.txt") == *k.named) << "the name was touched";
+        }
+        for (const Left& l : k.others) {
+            if (std::filesystem::exists(dir / l.name)) {
+                EXPECT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(),
+                                        [&](const std::string& m) { return m.find(l.name) != std::string::npos; }))
+                    << l.name << " was kept without a word";
+                ++named;
+                continue;
+            }
+            const bool unfinishedCopy = l.name.starts_with("$WC") && l.mode == 0600 && l.mark.empty();
+            const bool finishedOriginal = !l.mark.empty() && k.named && IsNewForm(*k.named);
+            EXPECT_TRUE(unfinishedCopy || finishedOriginal) << l.name << " went";
+            finished += finishedOriginal;
+        }
+    }
+    // Both ways were taken: some original was finished, something in doubt was named.
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(named, 0);
+}
 
 INSTANTIATE_TEST_SUITE_P(Crypt, CryptFaults,
                          ::testing::Values(Scenario{"EncryptQuick", true, 1, 1},

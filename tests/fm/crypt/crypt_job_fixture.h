@@ -10,7 +10,7 @@
 
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
-#include "fm/ops/delete_progress.h"
+#include "fm/operation/delete_progress.h"
 #include "fm/ops/scripted_op_ui.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"

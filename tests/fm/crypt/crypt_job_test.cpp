@@ -17,6 +17,7 @@
 #include "fm/crypt/crypt_job_fixture.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/test_bytes.h"
+#include "platform/dos/dos_temp_names.h"
 #include "support/file_size_limit.h"
 
 namespace wyn {
@@ -351,10 +352,10 @@ TEST_F(CryptJobTest, ReadOnlyQuestionAnswers) {
         EXPECT_EQ(second, c.answer == OpAnswer::All ? CryptFileResult::Done : CryptFileResult::Skipped);
         EXPECT_EQ(ui.questions.size(), c.answer == OpAnswer::Yes || c.answer == OpAnswer::No ? 2u : 1u);
         EXPECT_EQ(IsEncryptedFile(*dos, "C:\\RO.TXT"), c.expected == CryptFileResult::Done);
-        (void)dos->SetAttr("C:\\RO.TXT", 0);
-        (void)dos->SetAttr("C:\\RO2.TXT", 0);
-        (void)dos->Delete("C:\\RO.TXT");
-        (void)dos->Delete("C:\\RO2.TXT");
+        IgnoreError(dos->SetAttr("C:\\RO.TXT", 0));
+        IgnoreError(dos->SetAttr("C:\\RO2.TXT", 0));
+        IgnoreError(dos->Delete("C:\\RO.TXT"));
+        IgnoreError(dos->Delete("C:\\RO2.TXT"));
     }
 }
 
@@ -535,6 +536,58 @@ TEST_F(CryptJobTest, DecryptingAFileWithOtherNamesLeavesItAlone) {
     EXPECT_NE(ui.messages[0].find("has 1 other name that would keep|the encrypted text."), std::string::npos);
     EXPECT_EQ(dir.ReadFile("file.txt"), encrypted);
     EXPECT_EQ(dir.ReadFile("copy.txt"), encrypted);
+}
+
+// What an encryption or decryption stopped after its swap left beside the file:
+// the next job in that directory finishes it as the stopped one would have
+// (wiped and erased) only beside its whole new version; anything in doubt is
+// kept and named.
+TEST_F(CryptJobTest, AnOriginalLeftSetAsideIsFinishedOnlyBesideItsWholeNewVersion) {
+    const std::string plain = "a user's plain text, set aside";
+    dir.WriteFile("a.txt", plain);
+    ASSERT_EQ(Job()->EncryptFile(Password("Secret"), "A.TXT"), CryptFileResult::Done);
+    const std::string encrypted = dir.ReadFile("a.txt");
+    struct Case {
+        const char* what;
+        DosAsideJob job;  // Unknown: no mark
+        std::string aside, named;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"encrypted whole", DosAsideJob::Encrypt, plain, encrypted, true},
+        {"decrypted whole", DosAsideJob::Decrypt, encrypted, plain, true},
+        {"a plain text of another size", DosAsideJob::Encrypt, plain + "!", encrypted, false},
+        {"the name holds no encrypted file", DosAsideJob::Encrypt, plain, plain, false},
+        {"the name holds a cut encrypted file", DosAsideJob::Encrypt, plain, encrypted.substr(0, 140), false},
+        {"no mark", DosAsideJob::Unknown, plain, encrypted, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& n : Names()) std::filesystem::remove(dir / n);
+        dir.WriteFile("a.txt", c.named);
+        dir.WriteFile("$WO1A2B3.$_$", c.aside);
+        if (c.job != DosAsideJob::Unknown) {
+            ASSERT_EQ(MarkSetAside(*dos, "C:\\$WO1A2B3.$_$", c.job, "a.txt"), kDosOk);
+        }
+        dir.WriteFile("b.txt", "another file");
+        ui.messages.clear();
+        auto job = Job();
+        ASSERT_EQ(job->EncryptFile(Password("Secret"), "B.TXT"), CryptFileResult::Done);
+        const std::vector<std::string> left{"$WO1A2B3.$_$", "a.txt", "b.txt"};
+        if (c.finished) {
+            EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+            EXPECT_EQ(eraser->calls.front(), "C:\\$WO1A2B3.$_$");
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(Names(), left);
+            EXPECT_EQ(dir.ReadFile("$WO1A2B3.$_$"), c.aside);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0], std::string("An earlier run that was stopped left|C:\\$WO1A2B3.$_$|It is kept: ") +
+                                          (c.job == DosAsideJob::Unknown ? "it may be a file's only copy."
+                                                                         : "the original of A.TXT"));
+        }
+        EXPECT_EQ(dir.ReadFile("a.txt"), c.named);
+    }
 }
 
 }  // namespace

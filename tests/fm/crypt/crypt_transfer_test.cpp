@@ -21,6 +21,7 @@ struct Encrypted {
     Outcome outcome;
     CryptHeader header;
     std::vector<uint8_t> stored;
+    CryptTransfer::WrittenCheck writtenCheck = CryptTransfer::WrittenCheck::None;
 };
 
 Encrypted Encrypt(const std::vector<uint8_t>& plain, uint8_t method, const char* password = "Secret") {
@@ -29,7 +30,14 @@ Encrypted Encrypt(const std::vector<uint8_t>& plain, uint8_t method, const char*
     Encrypted e;
     e.outcome = t.Encrypt(io, Password(password), method, static_cast<uint32_t>(plain.size()), e.header);
     e.stored = io.output;
+    e.writtenCheck = t.WrittenDataChecked();
     return e;
+}
+
+Outcome CheckStored(const std::vector<uint8_t>& stored, const CryptHeader& header) {
+    MemoryCryptIo io(stored);
+    CryptTransfer t;
+    return t.CheckStored(io, header);
 }
 
 TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
@@ -49,6 +57,10 @@ TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
             if (method == kMethodQuick) {
                 EXPECT_EQ(e.stored.size(), plain.size());
             }
+            // Compressed data is decoded again as it is written; the disk need only give it back.
+            EXPECT_EQ(e.writtenCheck, method == kMethodCompress ? CryptTransfer::WrittenCheck::Passed
+                                                                : CryptTransfer::WrittenCheck::None);
+            EXPECT_EQ(CheckStored(e.stored, e.header), Outcome::Done);
             if (method == kMethodCompress && plain.empty()) {
                 EXPECT_EQ(e.stored.size(), 4u);
             }
@@ -114,6 +126,12 @@ TEST(CryptTransfer, DamagedStoredDataIsRefused) {
             CryptTransfer t;
             EXPECT_EQ(t.Decrypt(io, Password(c.password), c.header), Outcome::Damaged);
         }
+        // Stored bytes other than those written fail the read-back of their CRC alone.
+        for (const auto& [stored, header] : {std::pair{flipped, e.header}, std::pair{cut, e.header},
+                                             std::pair{e.stored, hugeStored}}) {
+            EXPECT_EQ(CheckStored(stored, header), Outcome::Damaged);
+        }
+        EXPECT_EQ(CheckStored(longer, e.header), Outcome::Done);
         // Bytes after the stored data are never read.
         MemoryCryptIo io(longer);
         CryptTransfer t;

@@ -158,6 +158,27 @@ TEST(Lzhuf, OutputIsFlushedInFullBlocksThenTheRest) {
     EXPECT_EQ(stream.size() % CodecStream::kBufferSize, enc.flushes.back() % CodecStream::kBufferSize);
 }
 
+// The decoder copies matches from what it wrote before, but a sink may change
+// the bytes it is handed (the cipher does, in place): that must not reach the
+// copies. Text over several of the decoder's buffers, so matches reach back
+// across every hand-over.
+TEST(Lzhuf, DecodedBlocksMayBeChangedByTheSink) {
+    struct Scribbler : MemoryCodec {
+        std::vector<uint32_t> flushes;
+        uint32_t WriteBlock(uint8_t* b, uint32_t n) override {
+            flushes.push_back(n);
+            const uint32_t taken = MemoryCodec::WriteBlock(b, n);
+            std::fill(b, b + n, uint8_t{0xA5});
+            return taken;
+        }
+    } dec;
+    const std::vector<uint8_t> text = test::TextBytes(300000);
+    const std::vector<uint8_t> stream = MemoryCodec().Compress(text);
+    EXPECT_EQ(dec.Decompress(stream), text);
+    ASSERT_GE(dec.flushes.size(), 2u);
+    for (size_t i = 0; i + 1 < dec.flushes.size(); ++i) EXPECT_EQ(dec.flushes[i], CodecStream::kBufferSize);
+}
+
 TEST(Lzhuf, FailedReadsAndShortWritesStopWithAnError) {
     // The failures come in the first fill of the search's buffer or a later one.
     struct Case {

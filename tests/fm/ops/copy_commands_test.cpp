@@ -9,8 +9,8 @@
 
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_fixture.h"
-#include "fm/ops/descriptions.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/files/descriptions.h"
+#include "fm/operation/tree_cache.h"
 #include "support/file_size_limit.h"
 
 namespace wyn {

@@ -14,7 +14,7 @@
 
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_fixture.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 
 namespace wyn {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/copy_tree.h"
-#include "fm/ops/descriptions.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/files/descriptions.h"
+#include "fm/operation/tree_cache.h"
 #include "platform/dos/dos_walk.h"
 
 namespace wyn {
@@ -27,7 +27,6 @@ using test::CopyFixture;
 TreeServices PlainTree(Dos& dos) {
     TreeServices t;
     t.added = [](const std::string&) {};
-    t.removeDirectory = [&dos](const std::string& p) { return dos.RemoveDir(p); };
     t.treeSize = [&dos](const std::string& p) {
         TreeCount c;
         c.directories = 1;
@@ -388,6 +387,8 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
                 ::testing::ScopedTrace trace(__FILE__, __LINE__,
                                              (move ? (into ? "move into" : "move") : "copy") + std::string(", call kind ") + std::to_string(k) +
                                                  " #" + std::to_string(n));
+                // A directory that cannot be opened is reported and the rest goes on.
+                f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes};
                 CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
                 for (const auto& [rel, content] : files) {
                     const bool atSource = f.tmp.Exists("src/TREE/" + rel);
@@ -453,6 +454,94 @@ TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceN
         }
         for (const auto& [rel, content] : Snapshot(f.tmp / "dst")) {
             EXPECT_NE(content, "not in the tree") << rel;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace {
+
+// A directory of either side swapped for a link to an outside directory
+// between two steps of a copy or a move (a tree moved into one that is there
+// already goes file by file): nothing of the outside directory is copied,
+// moved or written into, a source directory that is not entered is reported
+// once, and the rest of the tree goes on.
+TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
+    enum class Swap { SourceForLink, SourceRefused, TargetForLink };
+    struct Case {
+        const char* name;
+        bool move;
+        Swap swap;
+    };
+    const Case cases[] = {
+        {"copy, source swapped", false, Swap::SourceForLink},
+        {"copy, target swapped", false, Swap::TargetForLink},
+        {"move, source swapped", true, Swap::SourceForLink},
+        {"move, source cannot be read", true, Swap::SourceRefused},
+        {"move, target swapped", true, Swap::TargetForLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyFixture f;
+        f.tmp.MakeDir("src/TREE/A");
+        f.tmp.MakeDir("src/TREE/B");
+        f.tmp.WriteFile("src/TREE/A/one.txt", "one");
+        f.tmp.WriteFile("src/TREE/B/two.txt", "two");
+        f.tmp.WriteFile("src/TREE/top.txt", "top");
+        f.tmp.MakeDir("elsewhere");
+        f.tmp.WriteFile("elsewhere/secret.txt", "not in the tree");
+        if (c.move) f.tmp.MakeDir("dst/TREE");
+        const auto outside = Snapshot(f.tmp / "elsewhere");
+        TreeServices tree = PlainTree(f.dos);
+        f.Reread();
+        ASSERT_TRUE(f.Highlight("TREE"));
+        f.dialogs.destination = "C:\\DST";
+        // A directory renamed aside and a link to the outside put under its name.
+        auto swapForLink = [&f](const std::string& rel) {
+            const std::string p = f.tmp / rel;
+            ASSERT_EQ(rename(p.c_str(), (p + ".old").c_str()), 0);
+            ASSERT_EQ(symlink((f.tmp / "elsewhere").c_str(), p.c_str()), 0);
+        };
+        // The first directory made below the tree is A's copy: the source was listed by then.
+        const int firstBelow = c.move ? 1 : 2;
+        if (c.swap == Swap::SourceForLink)
+            f.dos.Faults().BeforeNth(DosCall::MakeDir, firstBelow, [&] { swapForLink("src/TREE/A"); });
+        if (c.swap == Swap::SourceRefused)  // the directory opened after A's copy is made is A itself
+            f.dos.Faults().BeforeNth(DosCall::MakeDir, firstBelow,
+                                     [&f] { f.dos.Faults().FailNth(DosCall::OpenDir, 2, EACCES); });
+        if (c.swap == Swap::TargetForLink)
+            tree.added = [&](const std::string& path) {
+                if (path == "C:\\DST\\TREE\\A") swapForLink("dst/TREE/A");
+            };
+        f.ui.answers = {OpAnswer::Yes};
+        CopyTreeFiles(f.ctx, f.dialogs, tree, c.move);
+
+        EXPECT_EQ(Snapshot(f.tmp / "elsewhere"), outside);
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        EXPECT_EQ(f.tmp.ReadFile("dst/TREE/B/two.txt"), "two");
+        EXPECT_EQ(f.tmp.ReadFile("dst/TREE/top.txt"), "top");
+        if (c.swap == Swap::TargetForLink) {
+            EXPECT_TRUE(f.ui.questions.empty()) << f.ui.questions.front();
+            // Filled through the directory it made, wherever that went.
+            EXPECT_EQ(f.tmp.ReadFile("dst/TREE/A.old/one.txt"), "one");
+            EXPECT_EQ(f.tmp.Exists("src/TREE"), !c.move);
+            continue;
+        }
+        ASSERT_EQ(f.ui.questions.size(), 1u);
+        EXPECT_EQ(f.ui.questions[0].rfind("Unable to read directory|C:\\SRC\\TREE\\A|", 0), 0u) << f.ui.questions[0];
+        EXPECT_NE(f.ui.questions[0].find(c.swap == Swap::SourceRefused ? "Access denied." : "replaced"),
+                  std::string::npos)
+            << f.ui.questions[0];
+        // What was not entered stays where it is, and so do the directories above it.
+        const std::string kept = c.swap == Swap::SourceForLink ? "src/TREE/A.old/one.txt" : "src/TREE/A/one.txt";
+        EXPECT_EQ(f.tmp.ReadFile(kept), "one");
+        EXPECT_FALSE(f.tmp.Exists("dst/TREE/A/one.txt"));
+        if (c.move) {
+            EXPECT_FALSE(f.tmp.Exists("src/TREE/B"));
+            EXPECT_FALSE(f.tmp.Exists("src/TREE/top.txt"));
         }
     }
 }

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "fm/ops/delete_files.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {

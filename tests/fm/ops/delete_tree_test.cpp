@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "fm/ops/delete_progress.h"
-#include "fm/ops/descriptions.h"
+#include "fm/operation/delete_progress.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/op_fixture.h"
-#include "fm/ops/tree_cache.h"
+#include "fm/operation/tree_cache.h"
 
 namespace wyn {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "fm/ops/describe_files.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fm/ops/delete_files.h"
-#include "fm/ops/descriptions.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/op_fixture.h"
 #include "support/file_size_limit.h"
 

@@ -12,7 +12,7 @@
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/copy_tree.h"
 #include "fm/ops/delete_files.h"
-#include "fm/ops/entry_reason.h"
+#include "fm/files/entry_reason.h"
 #include "fm/ops/file_times_change.h"
 
 namespace wyn {

@@ -216,11 +216,16 @@ TEST_F(FindTest, AHostDirectoryWithInInItsNameIsReachedByItsDosName) {
     EXPECT_EQ(dos.GetEntry(left.path + "x.txt", e), kDosOk);
 }
 
-TEST_F(FindTest, NeverFollowsLinksIntoDirectoriesNorReadsFifos) {
+// The text is looked for in the files the walk lists, as grep -r does: a link
+// is not followed, to a directory or to a file, and a FIFO is not read.
+TEST_F(FindTest, NeverFollowsLinksNorReadsFifos) {
     ASSERT_EQ(symlink(tmp.path().c_str(), (tmp / "DOCS/loop").c_str()), 0);
+    ASSERT_EQ(symlink((tmp / "readme.txt").c_str(), (tmp / "DOCS/link.txt").c_str()), 0);
     ASSERT_EQ(mkfifo((tmp / "DOCS/pipe.txt").c_str(), 0600), 0);
     const Lines found = Find(Request("*.txt", FindScope::CurrentAndBelow, "abc"));
     EXPECT_EQ(found, (Lines{"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\"}));
+    // By name alone the link is found like any file.
+    EXPECT_EQ(Find(Request("link.txt", FindScope::CurrentAndBelow)), (Lines{"link.txt     in C:\\DOCS\\"}));
 }
 
 TEST_F(FindTest, KeepsTheFirst5000) {

@@ -8,7 +8,7 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
-#include "fm/ops/op_context.h"
+#include "fm/operation/op_context.h"
 #include "fm/panels/panel.h"
 #include "fm/ops/scripted_op_ui.h"
 #include "platform/dos/dos.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fm/ops/op_ui.h"
+#include "fm/operation/op_ui.h"
 
 namespace wyn::test {
 

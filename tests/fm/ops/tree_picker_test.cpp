@@ -10,7 +10,7 @@
 #include "fm/ops/make_directory.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/tree_commands.h"
-#include "fm/ops/tree_walk.h"
+#include "fm/operation/tree_walk.h"
 #include "support/kit_host.h"
 
 namespace wyn {

@@ -99,5 +99,24 @@ TEST(DosPathExpansion, FollowsDosRules) {
     for (const auto& [in, out] : cases) EXPECT_EQ(ExpandDosPath(in, 'C', dirOf), out) << in;
 }
 
+TEST(DosPath, DirOfAndNameOfSplitAtTheLastBackslash) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\DOC\\A.TXT", "C:\\DOC\\", "A.TXT"},
+        {"C:\\A.TXT", "C:\\", "A.TXT"},
+        {"C:\\DOC\\", "C:\\DOC\\", ""},
+        {"A.TXT", "", "A.TXT"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DirOf(c.path), c.dir) << c.path;
+        EXPECT_EQ(NameOf(c.path), c.name) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace wyn

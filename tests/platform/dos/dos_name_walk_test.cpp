@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/dos/dos_name_walk.h"
+#include "platform/dos/dos_walk.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
@@ -109,6 +110,49 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
     EXPECT_TRUE(attrOf("\\marked") & kAttrHidden);
     EXPECT_TRUE(attrOf("\\marked") & kAttrSystem);
     EXPECT_FALSE(attrOf("\\plain") & kAttrHidden);
+}
+
+// A directory swapped between its listing and its entering - for a link to a
+// directory outside, or for another directory - is never walked into, by
+// either walk; the rest of the tree still is.
+TEST(DosNameWalk, ADirectorySwappedAfterItsListingIsNotEntered) {
+    enum class Swap { ForALink, ForAnotherDirectory };
+    for (const Swap swap : {Swap::ForALink, Swap::ForAnotherDirectory}) {
+        for (const bool namesOnly : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (swap == Swap::ForALink ? "link" : "directory")
+                                            << (namesOnly ? ", names walk" : ", full walk"));
+            test::TempDir tmp;
+            tmp.MakeDir("c/tree/a");
+            tmp.WriteFile("c/tree/a/inside.txt", "");
+            tmp.WriteFile("c/tree/z.txt", "");
+            tmp.MakeDir("c/outside");
+            tmp.WriteFile("c/outside/secret.txt", "");
+            const Dos dos({{'C', tmp / "c"}}, tmp / "c");
+            const auto swapA = [&] {
+                ASSERT_EQ(rename((tmp / "c/tree/a").c_str(), (tmp / "c/gone").c_str()), 0);
+                if (swap == Swap::ForALink) ASSERT_EQ(symlink((tmp / "c/outside").c_str(), (tmp / "c/tree/a").c_str()), 0);
+                else ASSERT_EQ(rename((tmp / "c/outside").c_str(), (tmp / "c/tree/a").c_str()), 0);
+            };
+            Names seen;
+            if (namesOnly) {
+                EXPECT_EQ(WalkDosNames(dos, "C:\\TREE", [&](const DosNameEntry& e) {
+                              seen.push_back(std::string(e.name));
+                              if (e.name == "a") swapA();
+                              return WalkStep::Continue;
+                          }),
+                          kDosOk);
+            } else {
+                EXPECT_EQ(WalkDosTree(dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
+                              if (w.afterContents) return WalkStep::Continue;
+                              seen.push_back(w.entry.name);
+                              if (w.entry.name == "a") swapA();
+                              return WalkStep::Continue;
+                          }),
+                          kDosEntryChanged);
+            }
+            EXPECT_EQ(seen, (Names{"a", "z.txt"}));
+        }
+    }
 }
 
 TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {

@@ -1,0 +1,492 @@
+#include "fm/files/descriptions.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "fm/files/description_filter.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_replace.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr const char* kFileName = "descript.ion";
+constexpr const char* kTempName = "descript.)$(";
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// Directory with a trailing "\" and the file's key (name.ext in capitals).
+bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::string& key) {
+    std::string full = dos.ExpandPath(path);
+    if (full.size() > 127) full.resize(127);
+    dir = DirOf(full);
+    if (dir.empty()) return false;
+    key = AsciiUpper(NameOf(full));
+    return !key.empty();
+}
+
+// The lines as they are in the file now, whatever a batch still holds for it.
+int ReadLinesNow(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                 const std::function<bool()>& stop = {}) {
+    return ReadTextLines(dos, std::string(dirWithSlash) + kFileName, CtrlZ::MarkAtEnd, sink, stop);
+}
+
+// Whether the description file has a line for key: kDosOk with found set, kDosFileNotFound
+// when the directory has none; any other failure means it exists but cannot be
+// read, and must not be replaced.
+int FindEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
+    found = false;
+    uint8_t attr = 0;
+    const int exists = dos.GetAttr(dir + kFileName, attr);
+    if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
+    return ReadLinesNow(dos, dir, [&](std::string_view line) {
+        found = DescribedName(line) == key;
+        return !found;
+    });
+}
+
+// Gives the description file's bytes to feed a piece at a time, without the Ctrl-Z
+// that may mark its end. Returns a DOS code.
+int StreamDescriptionFile(const Dos& dos, const std::string& path, const std::function<void(std::string_view)>& feed) {
+    DosFile in;
+    if (const int rc = dos.Open(path, DosOpenMode::Read, in); rc != kDosOk) return rc;
+    std::vector<char> buf(kTextLinesReadSize);
+    bool heldMark = false;  // the last piece ended in a Ctrl-Z: a mark only if nothing follows
+    for (;;) {
+        size_t got = 0;
+        if (const int rc = in.Read(buf.data(), buf.size(), got); rc != kDosOk) return rc;
+        if (got == 0) break;
+        if (heldMark) feed("\x1A");
+        heldMark = buf[got - 1] == '\x1A';
+        feed(std::string_view(buf.data(), heldMark ? got - 1 : got));
+        if (got < buf.size()) break;
+    }
+    return kDosOk;
+}
+
+// The new description file as it is written: pieces gathered into large writes.
+class TempWriter {
+public:
+    explicit TempWriter(DosFile& file) : file_(file) {}
+    void Put(std::string_view bytes) {
+        if (rc_ != kDosOk) return;
+        buffer_.append(bytes);
+        written_ += bytes.size();
+        if (buffer_.size() >= kTextLinesReadSize) Drain();
+    }
+    // Writes what is gathered; the first failure on the way.
+    int Finish() {
+        Drain();
+        return rc_;
+    }
+    uint64_t Written() const { return written_; }
+
+private:
+    void Drain() {
+        if (rc_ == kDosOk && !buffer_.empty()) rc_ = file_.Write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    DosFile& file_;
+    std::string buffer_;
+    uint64_t written_ = 0;
+    int rc_ = kDosOk;
+};
+
+// Writes the new content of the description file, given by produce a piece at a
+// time, to the temporary file, which then takes the description file's place in
+// one step: a failure at any step leaves the original as it was. Content that
+// comes out empty deletes the file. A description file the user marked
+// read-only is left alone.
+int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::function<int(TempWriter&)>& produce) {
+    const std::string target = dir + kFileName;
+    const std::string temp = dir + kTempName;
+    uint8_t targetAttr = 0;
+    const bool exists = dos.GetAttr(target, targetAttr) == kDosOk;
+    if (exists && (targetAttr & kAttrReadOnly)) return kDosAccessDenied;
+
+    // A temporary file left by an interrupted rewrite is only ever a partial copy.
+    uint8_t tempAttr = 0;
+    if (dos.GetAttr(temp, tempAttr) == kDosOk) {
+        // Best effort: if it stays, CreateNew below fails and reports it.
+        IgnoreError(dos.SetAttr(temp, 0));
+        IgnoreError(dos.Delete(temp));
+    }
+    uint64_t written = 0;
+    {
+        DosFile f;
+        int rc = dos.CreateNew(temp, 0, f);
+        if (rc != kDosOk) return rc;
+        TempWriter writer(f);
+        rc = produce(writer);
+        if (const int w = writer.Finish(); rc == kDosOk) rc = w;
+        if (rc == kDosOk) rc = f.Flush();
+        const int closeRc = f.Close();
+        if (rc == kDosOk) rc = closeRc;
+        if (rc != kDosOk) {
+            IgnoreError(dos.Delete(temp));  // our own partial copy; the error that matters is rc
+            return rc;
+        }
+        written = writer.Written();
+    }
+    if (written == 0) {
+        // Nothing left to describe: the file goes, and the empty copy with it.
+        const int rc = exists ? dos.Delete(target) : kDosOk;
+        IgnoreError(dos.Delete(temp));  // empty; a later rewrite removes it first anyway
+        return rc;
+    }
+    if (const int rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
+        IgnoreError(dos.Delete(temp));  // our own copy; the original is untouched
+        return rc;
+    }
+    // Keeps the attributes the old file had (system, say) and hides it.
+    const uint8_t keep = exists ? (targetAttr & (kAttrSystem | kAttrArchive | kAttrShareable)) : kAttrArchive;
+    // The descriptions are in place; a file system that refuses the attributes only shows the file.
+    IgnoreError(dos.SetAttr(target, static_cast<uint8_t>(keep | kAttrHidden)));
+    return kDosOk;
+}
+
+// The other lines, trimmed, without any for the keys.
+int KeptLines(const Dos& dos, const std::string& dir, const std::unordered_set<std::string>& keys, TempWriter& out) {
+    DescriptionLineFilter filter(keys, [&out](std::string_view b) { out.Put(b); });
+    const int rc = StreamDescriptionFile(dos, dir + kFileName, [&filter](std::string_view b) { filter.Feed(b); });
+    filter.Finish();
+    return rc;
+}
+
+// The file byte for byte, its last line ended.
+int AllLines(const Dos& dos, const std::string& dir, TempWriter& out) {
+    EndedLinesCopy copy([&out](std::string_view b) { out.Put(b); });
+    const int rc = StreamDescriptionFile(dos, dir + kFileName, [&copy](std::string_view b) { copy.Feed(b); });
+    copy.Finish();
+    return rc;
+}
+
+// The entry line for a file: its name in small letters, a blank, the text (line breaks
+// typed into it would split the entry in two), CR LF. "" for an empty text.
+std::string EntryLine(const std::string& key, std::string_view text) {
+    if (text.empty()) return {};
+    std::string t(text.substr(0, kDescriptionLength));
+    for (char& c : t)
+        if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
+    return AsciiLower(key) + " " + t + "\r\n";
+}
+
+int RemoveNow(const Dos& dos, const std::string& dir, const std::string& key) {
+    bool found = false;
+    const int rc = FindEntry(dos, dir, key, found);
+    if (rc == kDosFileNotFound) return kDosOk;
+    if (rc != kDosOk) return rc;
+    if (!found) return kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) { return KeptLines(dos, dir, {key}, out); });
+}
+
+int SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
+    bool found = false;
+    const int rc = FindEntry(dos, dir, key, found);
+    if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
+    if (text.empty() && !found) return kDosOk;
+    const std::string line = EntryLine(key, text);
+    const bool hasFile = rc == kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+        int read = kDosOk;
+        // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
+        if (hasFile) read = found ? KeptLines(dos, dir, {key}, out) : AllLines(dos, dir, out);
+        out.Put(line);
+        return read;
+    });
+}
+
+// A directory's gathered changes: each file's new line ("" drops it) in the order
+// made; a later change of the same file moves it to the end, where a rewrite at
+// that moment would have appended it.
+struct DirChanges {
+    std::vector<std::pair<std::string, std::string>> changes;  // key, line; a replaced change keeps key ""
+    std::unordered_map<std::string, size_t> at;                 // key -> its live change
+    int readable = -1;                                          // -1: not tried yet; else the DOS code of opening
+    // A change met a line an earlier change appended: one at a time, that change
+    // would have rewritten (and so trimmed) the other lines.
+    bool metOwnLine = false;
+
+    void Record(const std::string& key, std::string line) {
+        if (const auto it = at.find(key); it != at.end()) {
+            metOwnLine |= !changes[it->second].second.empty();
+            changes[it->second].first.clear();
+        }
+        at[key] = changes.size();
+        changes.emplace_back(key, std::move(line));
+    }
+    const std::string* Line(const std::string& key) const {
+        const auto it = at.find(key);
+        return it == at.end() ? nullptr : &changes[it->second].second;
+    }
+    bool AddsLines() const {
+        for (const auto& [key, line] : changes)
+            if (!key.empty() && !line.empty()) return true;
+        return false;
+    }
+};
+
+// Every gathered change of one directory in one rewrite, as the same calls one
+// after another would have left the file: the lines of the changed files dropped
+// (the others trimmed) and the new lines appended; without a dropped line the
+// file is kept byte for byte and only appended to; without any change, untouched.
+int WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d) {
+    std::unordered_set<std::string> keys;
+    std::string added;
+    for (const auto& [key, line] : d.changes) {
+        if (key.empty()) continue;
+        keys.insert(key);
+        added += line;
+    }
+    if (keys.empty()) return kDosOk;
+    uint8_t attr = 0;
+    const int exists = dos.GetAttr(dir + kFileName, attr);
+    if (exists == kDosPathNotFound && added.empty()) return kDosOk;  // the directory went with its files
+    const bool hasFile = exists == kDosOk;
+    if (!hasFile && exists != kDosFileNotFound && exists != kDosPathNotFound) return exists;
+    bool found = false;
+    if (hasFile) {
+        const int rc = ReadLinesNow(dos, dir, [&](std::string_view line) {
+            found = keys.count(DescribedName(line)) > 0;
+            return !found;
+        });
+        if (rc != kDosOk) return rc;  // there, but unreadable: never replaced
+        found |= d.metOwnLine;
+    }
+    if (!found && added.empty()) return kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+        int read = kDosOk;
+        if (hasFile) read = found ? KeptLines(dos, dir, keys, out) : AllLines(dos, dir, out);
+        out.Put(added);
+        return read;
+    });
+}
+
+// A directory's description texts by name, read whole once while a batch is
+// open, and the file as it was then: trusted while it is unchanged, so that an
+// operation looking up N files' descriptions reads the file once, not N times.
+struct ReadTexts {
+    struct stat st {};
+    std::unordered_map<std::string, std::string> texts;  // the first line of a name counts
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+struct DescriptionBatch::Pending {
+    const Dos* dos = nullptr;
+    std::map<std::string, DirChanges> dirs;  // by DOS directory in capitals, with its "\\"
+    std::unordered_map<std::string, ReadTexts> read;  // by the same key
+
+    // The file's description from the texts read whole; nullopt when they cannot be had.
+    std::optional<std::string> Text(const std::string& dir, const std::string& key) {
+        const std::optional<std::string> host = dos->HostPath(dir + kFileName);
+        if (!host) return std::string();  // no description file: no description
+        struct stat st {};
+        if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        ReadTexts& r = read[AsciiUpper(dir)];
+        if (!SameFile(r.st, st) || r.st.st_ino == 0) {
+            r.texts.clear();
+            const int rc = ReadLinesNow(*dos, dir, [&r](std::string_view line) {
+                r.texts.emplace(DescribedName(line), DescriptionText(line));
+                return true;
+            });
+            if (rc != kDosOk) {
+                read.erase(AsciiUpper(dir));
+                return std::nullopt;
+            }
+            r.st = st;
+        }
+        const auto it = r.texts.find(key);
+        return it == r.texts.end() ? std::string() : it->second;
+    }
+};
+
+namespace {
+
+// The batch open on this thread. The description functions take only the DOS
+// layer, as their callers (the copy engine, the tree walks) do; the batch is
+// opened around a whole operation by whoever runs it.
+thread_local DescriptionBatch::Pending* tOpenBatch = nullptr;
+
+DescriptionBatch::Pending* OpenBatch(const Dos& dos) {
+    return tOpenBatch != nullptr && tOpenBatch->dos == &dos ? tOpenBatch : nullptr;
+}
+
+// What a rewrite would refuse at once, checked when a change is gathered:
+// kDosOk, kDosFileNotFound when the directory has no description file, or the
+// code of a read-only (kDosAccessDenied) or unreadable file.
+int CheckRewritable(const Dos& dos, const std::string& dir, DirChanges& d) {
+    uint8_t attr = 0;
+    const int exists = dos.GetAttr(dir + kFileName, attr);
+    if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
+    if (exists != kDosOk) return exists;
+    if (attr & kAttrReadOnly) return kDosAccessDenied;
+    if (d.readable < 0) {
+        DosFile f;
+        d.readable = dos.Open(dir + kFileName, DosOpenMode::Read, f);
+    }
+    return d.readable;
+}
+
+// Gathers a change (line "" drops the file's entry) when a batch is open and the
+// rewrite would not be refused; false when it must be made at once.
+bool Gather(const Dos& dos, const std::string& dir, const std::string& key, std::string line) {
+    DescriptionBatch::Pending* batch = OpenBatch(dos);
+    if (batch == nullptr) return false;
+    DirChanges& d = batch->dirs[AsciiUpper(dir)];
+    const int rc = CheckRewritable(dos, dir, d);
+    if (rc != kDosOk && rc != kDosFileNotFound) return false;  // made at once, it reports the refusal as before
+    if (line.empty() && rc == kDosFileNotFound && d.Line(key) == nullptr) return true;  // no line to drop
+    d.Record(key, std::move(line));
+    return true;
+}
+
+// The directory's gathered changes written before its lines are read whole.
+void WriteGathered(const Dos& dos, std::string_view dirWithSlash) {
+    DescriptionBatch::Pending* batch = OpenBatch(dos);
+    if (batch == nullptr || batch->dirs.empty()) return;
+    std::string dir, key;
+    if (!SplitPath(dos, std::string(dirWithSlash) + "X", dir, key)) return;
+    const auto it = batch->dirs.find(AsciiUpper(dir));
+    if (it == batch->dirs.end()) return;
+    IgnoreError(WriteChanges(dos, dir, it->second));  // a failure keeps the file as it was, as a rewrite at once would
+    batch->dirs.erase(it);
+}
+
+}  // namespace
+
+DescriptionBatch::DescriptionBatch(const Dos& dos) {
+    if (OpenBatch(dos) != nullptr) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->dos = &dos;
+    previous_ = tOpenBatch;
+    tOpenBatch = pending_.get();
+}
+
+DescriptionBatch::~DescriptionBatch() { IgnoreError(Finish()); }
+
+std::vector<std::string> DescriptionBatch::Finish() {
+    std::vector<std::string> failed;
+    if (!pending_ || tOpenBatch != pending_.get()) return failed;
+    tOpenBatch = previous_;  // what is written from here on is written at once
+    const Dos& dos = *pending_->dos;
+    bool linesKept = true;
+    for (const bool adding : {true, false}) {
+        for (const auto& [dir, changes] : pending_->dirs) {
+            if (changes.AddsLines() != adding) continue;
+            if (!adding && !linesKept) continue;  // stale lines stay on purpose
+            if (WriteChanges(dos, dir, changes) == kDosOk) continue;
+            failed.push_back(dir);
+            if (adding) linesKept = false;
+        }
+    }
+    pending_.reset();
+    return failed;
+}
+
+std::vector<std::string> SplitDescriptionLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::string cur;
+    bool pending = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            lines.push_back(std::move(cur));
+            cur.clear();
+            pending = false;
+        } else if (c == '\x1A' && i + 1 == bytes.size()) {
+            break;  // a DOS end-of-file mark
+        } else {
+            cur.push_back(c);
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(std::move(cur));
+    return lines;
+}
+
+std::string DescribedName(std::string_view line) {
+    const size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return {};
+    return AsciiUpper(line.substr(0, blank));
+}
+
+std::string DescriptionText(std::string_view line) {
+    const size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return {};
+    std::string text(line.substr(blank + 1));
+    if (text.size() > kDescriptionLength) text.resize(kDescriptionLength);
+    text = Trim(text);
+    return text.empty() ? " " : text;
+}
+
+int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                         const std::function<bool()>& stop) {
+    WriteGathered(dos, dirWithSlash);
+    return ReadLinesNow(dos, dirWithSlash, sink, stop);
+}
+
+std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash) {
+    std::vector<std::string> lines;
+    IgnoreError(ReadDescriptionLines(dos, dirWithSlash, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    }));
+    return lines;
+}
+
+std::string GetDescription(const Dos& dos, std::string_view path) {
+    std::string dir, key;
+    if (!SplitPath(dos, path, dir, key)) return {};
+    if (DescriptionBatch::Pending* batch = OpenBatch(dos)) {
+        if (const auto it = batch->dirs.find(AsciiUpper(dir)); it != batch->dirs.end())
+            if (const std::string* line = it->second.Line(key))
+                return line->empty() ? std::string() : DescriptionText(line->substr(0, line->size() - 2));
+        if (std::optional<std::string> text = batch->Text(dir, key)) return *text;
+    }
+    std::string found;
+    // Up to the first line for the file; a failure on the way means no description.
+    IgnoreError(ReadLinesNow(dos, dir, [&](std::string_view line) {
+        if (DescribedName(line) != key) return true;
+        found = DescriptionText(line);
+        return false;
+    }));
+    return found;
+}
+
+int RemoveDescription(const Dos& dos, std::string_view path) {
+    std::string dir, key;
+    if (!SplitPath(dos, path, dir, key)) return kDosOk;
+    if (Gather(dos, dir, key, {})) return kDosOk;
+    return RemoveNow(dos, dir, key);
+}
+
+int SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
+    std::string dir, key;
+    if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
+    if (Gather(dos, dir, key, EntryLine(key, text))) return kDosOk;
+    return SetNow(dos, dir, key, text);
+}
+
+}  // namespace wyn

@@ -1,0 +1,141 @@
+#include "fm/operation/delete_progress.h"
+
+#include <cerrno>
+
+#include "common/ui/dialogs.h"
+#include "fm/operation/op_ui.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int64_t kBarScale = 1000;
+// A path in a message box, quotes included, fills one of its 48-character lines.
+constexpr int kQuestionPath = 46;
+
+}  // namespace
+
+DeleteProgress::DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,
+                               DeleteView* view)
+    : dos_(dos),
+      ui_(ui),
+      view_(view),
+      count_(count),
+      method_(method),
+      deleteDefaultsToYes_(deleteDefaultsToYes),
+      failures_(ui, count > 1) {}
+
+DeleteProgress::~DeleteProgress() {
+    if (windowShown_) view_->Close();
+}
+
+void DeleteProgress::ShowWindow() {
+    if (!view_ || windowShown_) return;
+    view_->Open(count_, method_);
+    windowShown_ = true;
+    view_->Update(filesDone_, count_, 0, kBarScale);
+}
+
+void DeleteProgress::UpdateProgress(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal) {
+    if (windowShown_) view_->Update(filesDone, count, bytesDone, bytesTotal);
+}
+
+bool DeleteProgress::AskAboutFile(const std::string& question, bool& all) {
+    if (all) return true;
+    switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
+        case OpAnswer::Yes: return true;
+        case OpAnswer::All: all = true; return true;
+        case OpAnswer::Cancel: cancelled_ = true; return false;
+        case OpAnswer::No: break;
+    }
+    return false;
+}
+
+bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
+    return AskAboutFile("\"" + fullPath + "\"|is marked as read only.|Do you still wish to delete it?", allReadOnly_);
+}
+
+bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
+    const std::string others = otherNames == 1 ? "1 other name that keeps"
+                                               : std::to_string(otherNames) + " other names that keep";
+    return AskAboutFile("\"" + ShortenPath(fullPath, kQuestionPath) + "\"|has " + others +
+                            " its data:|erase this name only, without a wipe?",
+                        allOtherNames_);
+}
+
+DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
+    if (Cancelled()) return DeleteOutcome::Kept;
+    const std::string full = dos_.ExpandPath(path);
+    // A run of files in one directory opens it once.
+    const std::string in = dir_.IsOpen() ? dir_.Child("") : std::string();
+    std::string name;
+    if (!in.empty() && full.starts_with(in) && full.find('\\', in.size()) == std::string::npos)
+        name = full.substr(in.size());
+    else if (dos_.OpenParent(full, dir_, name) != kDosOk)
+        return DeleteOutcome::Missing;
+    DosDirEntry entry;
+    if (dos_.GetEntryIn(dir_, name, entry) != kDosOk) return DeleteOutcome::Missing;
+    return Erase(dir_, entry, full);
+}
+
+DeleteOutcome DeleteProgress::DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry) {
+    if (Cancelled()) return DeleteOutcome::Kept;
+    return Erase(dir, entry, dir.Child(entry.name));
+}
+
+int DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full,
+                             bool readOnly, bool& kept) {
+    // Clearing the attributes of a directory would make it look like a file.
+    // Refused as the host refuses to unlink one, so the reason says why.
+    if (!entry.symlink && (entry.attr & kAttrDirectory)) return DosCodeFromErrno(EISDIR);
+    if (readOnly) {
+        if (const int rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return rc;
+    }
+    int rc = kDosOk;
+    if (method_ == WipeMethod::None) {
+        rc = dos_.DeleteIn(dir, entry);
+    } else {
+        rc = WipeAndEraseIn(
+            dos_, dir, entry, method_,
+            [this](uint64_t done, uint64_t total) {
+                if (windowShown_ && (done == total || ui_.ProgressDue()))
+                    UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
+            },
+            [this, &full](int64_t others) { return AskOtherNames(full, others); }, &kept);
+    }
+    // A file that stays keeps its attributes (a wipe may have begun, but it is still the user's).
+    if ((rc != kDosOk || kept) && readOnly)
+        IgnoreError(dos_.SetAttrIn(dir, entry, entry.attr & ~kAttrDirectory));  // gone or not ours: nothing to restore
+    return rc;
+}
+
+DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full) {
+    if (windowShown_) {
+        view_->ShowFile(full);
+        UpdateProgress(filesDone_, count_, 0, kBarScale);
+    }
+    // A symbolic link is erased as a link: what it shows (attributes, a
+    // directory) belongs to the file it points to, which is never touched.
+    const bool link = entry.symlink;
+    if (!link && (entry.attr & kAttrReadOnly) && !AskReadOnly(full)) return DeleteOutcome::Kept;
+
+    // Only the read-only mark stands in the way of an erase; the others go with the file.
+    const bool readOnly = !link && (entry.attr & kAttrReadOnly) != 0;
+    for (;;) {
+        bool kept = false;
+        ClearHostError();
+        const int rc = TryErase(dir, entry, full, readOnly, kept);
+        if (kept) return DeleteOutcome::Kept;
+        if (rc == kDosOk) break;
+        // The file is still there, with its attributes: the user's to try again, pass over or stop at.
+        const FileStep step = failures_.Ask("Unable to erase file|\"" + ShortenPath(full, kQuestionPath) + "\".", rc);
+        if (step == FileStep::Retry) continue;
+        return DeleteOutcome::Failed;
+    }
+    ++filesDone_;
+    UpdateProgress(filesDone_, count_, method_ == WipeMethod::None ? 0 : kBarScale, kBarScale);
+    return DeleteOutcome::Erased;
+}
+
+}  // namespace wyn

@@ -1,0 +1,89 @@
+// Erasing files one at a time for the delete commands and the encryption
+// commands: the read-only question, clearing the attributes, the wipe passes
+// and the erase, with an optional progress window. Without a window it only
+// asks and reports through OpUi, so callers with windows of their own can use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fm/files/wipe.h"
+#include "fm/operation/op_ui.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+// The progress window, drawn by the program; tests and quiet callers pass none.
+class DeleteView {
+public:
+    virtual ~DeleteView() = default;
+    virtual void Open(int count, WipeMethod method) = 0;
+    virtual void ShowFile(std::string_view fullPath) = 0;
+    // Current-file bar: bytesDone of bytesTotal; files bar: filesDone of count.
+    virtual void Update(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal) = 0;
+    virtual void Close() = 0;
+};
+
+enum class DeleteOutcome : uint8_t {
+    Erased,
+    Missing,  // no such file: nothing to do
+    Kept,     // the user kept it at the read-only question, or an earlier Cancel
+    Failed,   // could not be wiped or erased; asked about, and the file is still there
+};
+
+class DeleteProgress {
+public:
+    DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,
+                   DeleteView* view = nullptr);
+    virtual ~DeleteProgress();  // closes the window if it was shown
+    DeleteProgress(const DeleteProgress&) = delete;
+    DeleteProgress& operator=(const DeleteProgress&) = delete;
+
+    virtual void ShowWindow();
+    virtual void UpdateProgress(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal);
+    // The only way the delete commands erase a file. Its directory is opened once
+    // for a run of files in it, and each file is erased through that.
+    virtual DeleteOutcome DeleteFile(std::string_view path);
+    // The same for an entry a walk just found in the open directory dir: the erase
+    // (and the wipe) act on that entry through dir, with no look-up, and leave alone
+    // whatever took its name meanwhile.
+    DeleteOutcome DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry);
+
+    // Cancel at the read-only question or Stop at a failure: every later file is left alone.
+    bool Cancelled() const { return cancelled_ || failures_.Stopped(); }
+    // The failure question of the operation, for the failures around the files
+    // (a directory that cannot be read or removed).
+    FailurePolicy& Failures() { return failures_; }
+    int FilesDone() const { return filesDone_; }
+    WipeMethod Method() const { return method_; }
+
+private:
+    // A Yes/No/All/Cancel question about one file: All answers every later one
+    // of its kind (all) with Yes, Cancel leaves every later file alone.
+    bool AskAboutFile(const std::string& question, bool& all);
+    bool AskReadOnly(const std::string& fullPath);
+    bool AskOtherNames(const std::string& fullPath, int64_t otherNames);
+    // full: the path the window and the messages show.
+    DeleteOutcome Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full);
+    // One try at the erase (the wipe first, for a wipe); a DOS code. kept: the
+    // user kept the file at the other-names question.
+    int TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full, bool readOnly,
+                 bool& kept);
+
+    const Dos& dos_;
+    OpUi& ui_;
+    DeleteView* view_;
+    int count_;
+    WipeMethod method_;
+    bool deleteDefaultsToYes_;
+    bool windowShown_ = false;
+    int filesDone_ = 0;
+    bool cancelled_ = false;
+    bool allReadOnly_ = false;
+    bool allOtherNames_ = false;
+    DosDirHandle dir_;  // the directory of the last DeleteFile
+    FailurePolicy failures_;
+};
+
+}  // namespace wyn

@@ -1,0 +1,209 @@
+#include "platform/dos/dos_temp_names.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_cache.h"
+#include "platform/fd_io.h"
+
+namespace wyn {
+namespace {
+
+constexpr int kNameTries = 64;
+// A link being made holds no lock: one this young may still be about to be renamed.
+constexpr time_t kUnlockedMarginSeconds = 60;
+constexpr const char* kAsideXattr = "user.WynFM.aside";
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool Digits(std::string_view five) {
+    return five.size() == 5 && std::all_of(five.begin(), five.end(), IsUpperHex);
+}
+
+std::string NameOf(DosTempKind kind, unsigned serial) {
+    char name[16];
+    const unsigned n = serial & 0xFFFFFu;
+    switch (kind) {
+        case DosTempKind::Content: std::snprintf(name, sizeof name, "~WC%05X.TMP", n); break;
+        case DosTempKind::Link: std::snprintf(name, sizeof name, "~WL%05X.TMP", n); break;
+        case DosTempKind::CryptCopy: std::snprintf(name, sizeof name, "$WC%05X.$_$", n); break;
+        case DosTempKind::CryptOriginal: std::snprintf(name, sizeof name, "$WO%05X.$_$", n); break;
+    }
+    return name;
+}
+
+// Names that differ between runs and processes, and between the calls of one.
+unsigned NextSerial() {
+    static std::atomic<unsigned> counter{[] {
+        std::random_device seed;
+        return static_cast<unsigned>(seed()) ^ (static_cast<unsigned>(getpid()) * 131u);
+    }()};
+    return counter.fetch_add(7919u, std::memory_order_relaxed);
+}
+
+bool Before(const struct timespec& t, const struct timespec& limit) {
+    return t.tv_sec < limit.tv_sec || (t.tv_sec == limit.tv_sec && t.tv_nsec < limit.tv_nsec);
+}
+
+bool PlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// The names of the table that begin with prefix, found by halving: the table
+// is in host-name order, so a directory of any size costs a few comparisons.
+void CollectPrefixed(const DosNameTable& table, std::string_view prefix, std::vector<std::string>& out) {
+    size_t lo = 0, hi = table.Entries().size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (std::string_view(table.InOrder(mid).host) < prefix) lo = mid + 1;
+        else hi = mid;
+    }
+    for (size_t k = lo; k < table.Entries().size(); ++k) {
+        const DosNameTable::Entry& e = table.InOrder(k);
+        if (!e.host.starts_with(prefix)) break;
+        if (!e.removed) out.push_back(e.host);
+    }
+}
+
+std::vector<uint8_t> Head(int fd, size_t bytes) {
+    std::vector<uint8_t> out(bytes);
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = pread(fd, out.data() + got, bytes - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return out;
+}
+
+// The mark an original set aside carries: its job and the name of its new version.
+bool ReadMark(int fd, DosSetAside& out) {
+    char buf[512];
+    const ssize_t n = fgetxattr(fd, kAsideXattr, buf, sizeof buf);
+    if (n < 2 || (buf[0] != static_cast<char>(DosAsideJob::Encrypt) && buf[0] != static_cast<char>(DosAsideJob::Decrypt)))
+        return false;
+    const std::string name(buf + 1, static_cast<size_t>(n - 1));
+    if (!PlainName(name)) return false;
+    out.job = static_cast<DosAsideJob>(buf[0]);
+    out.forHostName = name;
+    return true;
+}
+
+// What stands under the name of the set-aside file's new version.
+void LookAtNewVersion(int dirFd, size_t headBytes, DosSetAside& out) {
+    struct stat st {};
+    if (out.forHostName.empty() || fstatat(dirFd, out.forHostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return;
+    const UniqueFd f(openat(dirFd, out.forHostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat fst {};
+    if (!f.Valid() || fstat(f.Get(), &fst) != 0 || fst.st_ino != st.st_ino || fst.st_dev != st.st_dev) return;
+    out.forIsFile = true;
+    out.forSize = static_cast<uint64_t>(fst.st_size);
+    out.forHead = Head(f.Get(), headBytes);
+}
+
+}  // namespace
+
+std::optional<DosTempKind> DosTempKindOf(std::string_view name) {
+    if (name.size() != 12) return std::nullopt;
+    if (name[0] == '~' && name[1] == 'W' && name[2] >= 'A' && name[2] <= 'Z' && Digits(name.substr(3, 5)) &&
+        name.substr(8) == ".TMP")
+        return name[2] == 'L' ? DosTempKind::Link : DosTempKind::Content;
+    if (name[0] == '$' && name[1] == 'W' && (name[2] == 'C' || name[2] == 'O') && Digits(name.substr(3, 5)) &&
+        name.substr(8) == ".$_$")
+        return name[2] == 'C' ? DosTempKind::CryptCopy : DosTempKind::CryptOriginal;
+    return std::nullopt;
+}
+
+int MakeDosTempName(DosTempKind kind, const std::function<int(const std::string& name)>& make, std::string& name) {
+    int rc = kDosFileExists;
+    for (int attempt = 0; attempt < kNameTries && rc == kDosFileExists; ++attempt) {
+        name = NameOf(kind, NextSerial());
+        rc = make(name);
+    }
+    return rc;
+}
+
+void HoldDosTempFile(int fd) {
+    // A lock a file system cannot give leaves the file to the sweep's other rules.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+}
+
+int MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName) {
+    const std::optional<std::string> host = dos.HostPath(dosPath);
+    if (!host) return kDosPathNotFound;
+    std::string value(1, static_cast<char>(job));
+    value += forHostName;
+    if (lsetxattr(host->c_str(), kAsideXattr, value.data(), value.size(), 0) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+DosSweepResult SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since,
+                                   size_t headBytes) {
+    DosSweepResult result;
+    const UniqueFd dir(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.Valid()) return result;
+    std::vector<std::string> candidates;
+    {
+        std::shared_ptr<const DosDirNames> names;
+        if (dos.NameCache().Get(hostDir, names, nullptr, dir.Get()) != kDosOk) return result;
+        CollectPrefixed(names->table, "$W", candidates);
+        CollectPrefixed(names->table, "~W", candidates);
+    }
+    const uid_t me = geteuid();
+    struct timespec linkLimit = since;
+    linkLimit.tv_sec -= kUnlockedMarginSeconds;
+    const auto remove = [&](const std::string& name) {
+        const DosDirMark mark = DosDirCache::Mark(hostDir, dir.Get());
+        if (unlinkat(dir.Get(), name.c_str(), 0) != 0) return;
+        dos.NameCache().Changed(mark, name, {});
+        ++result.removed;
+    };
+    for (const std::string& name : candidates) {
+        const std::optional<DosTempKind> kind = DosTempKindOf(name);
+        if (!kind) continue;
+        struct stat st {};
+        if (fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (st.st_uid != me || st.st_nlink != 1 || !Before(st.st_ctim, since)) continue;
+        if (*kind == DosTempKind::Link) {
+            if (S_ISLNK(st.st_mode) && Before(st.st_ctim, linkLimit)) remove(name);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        // A writer holds its lock till it is done: a file still in use is never taken.
+        const UniqueFd f(openat(dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat fst {};
+        if (!f.Valid() || fstat(f.Get(), &fst) != 0 || fst.st_dev != st.st_dev || fst.st_ino != st.st_ino) continue;
+        if (flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        const bool privateMode = (fst.st_mode & 07777) == kDosTempMode;
+        DosSetAside aside;
+        aside.hostName = name;
+        const bool marked = *kind != DosTempKind::Content && ReadMark(f.Get(), aside);
+        if (*kind == DosTempKind::Content || (*kind == DosTempKind::CryptCopy && !marked)) {
+            // A copy that never took its name. One that already has the user's
+            // mode may be the original itself, swapped out just before a kill.
+            if (privateMode) remove(name);
+            else if (*kind == DosTempKind::CryptCopy) result.setAside.push_back(std::move(aside));
+            continue;
+        }
+        aside.size = static_cast<uint64_t>(fst.st_size);
+        aside.head = Head(f.Get(), headBytes);
+        LookAtNewVersion(dir.Get(), headBytes, aside);
+        result.setAside.push_back(std::move(aside));
+    }
+    return result;
+}
+
+}  // namespace wyn
