@@ -181,7 +181,6 @@ TEST(FailureChoices, ATreeCopyOntoAFullDiskAsksOnceAfterSkipAll) {
     ASSERT_TRUE(f.Highlight("TREE"));
     TreeServices tree;
     tree.added = [](const std::string&) {};
-    tree.removeDirectory = [&f](const std::string& p) { return f.dos.RemoveDir(p); };
     tree.treeSize = [](const std::string&) {
         TreeCount c;
         c.files = 10;
