@@ -243,9 +243,9 @@ struct Walker {
         DosCopySource source = SourceInDir(HostDirOf(from), e);
         source.attrKnown = move;  // see List
         run.SetSource(std::move(source));
-        // In a directory this copy made, only the walk puts names, one for each
-        // source name; the description file is the one it may have written first.
-        const bool unseen = fresh && !move && !IsDescriptionFile(e);
+        // In a directory this operation made, only the walk puts names, one for
+        // each source name; the description file is the one it may have written first.
+        const bool unseen = fresh && !IsDescriptionFile(e);
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         int rc = kDosOk;
