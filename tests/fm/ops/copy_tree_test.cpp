@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -471,9 +472,9 @@ TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceN
         CopyTreeFiles(f.ctx, f.dialogs, tree, false);
         ASSERT_EQ(f.ui.questions.size(), 2u);
         for (const std::string& q : f.ui.questions) {
-            EXPECT_EQ(q.rfind("Unable to read directory|C:\\SRC\\TREE\\", 0), 0u) << q;
+            EXPECT_EQ(q.rfind("Unable to read directory|\"C:\\SRC\\TREE\\", 0), 0u) << q;
             EXPECT_NE(q.find(swapForLink ? "replaced" : "no longer there"), std::string::npos) << q;
-            EXPECT_NE(q.find("|Continue with the rest?"), std::string::npos) << q;
+            EXPECT_TRUE(q.ends_with(" Continue?")) << q;
         }
         for (const auto& [rel, content] : Snapshot(f.tmp / "dst")) {
             EXPECT_NE(content, "not in the tree") << rel;
@@ -554,8 +555,14 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
             continue;
         }
         ASSERT_EQ(f.ui.questions.size(), 1u);
-        EXPECT_EQ(f.ui.questions[0].rfind("Unable to read directory|C:\\SRC\\TREE\\A|", 0), 0u) << f.ui.questions[0];
-        EXPECT_NE(f.ui.questions[0].find(c.swap == Swap::SourceRefused ? "Access denied." : "replaced"),
+        // A question box holds three lines of 48 characters.
+        EXPECT_EQ(std::count(f.ui.questions[0].begin(), f.ui.questions[0].end(), '|'), 2) << f.ui.questions[0];
+        for (size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
+            bar = f.ui.questions[0].find('|', from);
+            EXPECT_LE(f.ui.questions[0].substr(from, bar - from).size(), 48u) << f.ui.questions[0];
+        }
+        EXPECT_EQ(f.ui.questions[0].rfind("Unable to read directory|\"C:\\SRC\\TREE\\A\"|", 0), 0u) << f.ui.questions[0];
+        EXPECT_NE(f.ui.questions[0].find(c.swap == Swap::SourceRefused ? "(access denied)" : "(replaced meanwhile)"),
                   std::string::npos)
             << f.ui.questions[0];
         // What was not entered stays where it is, and so do the directories above it.
