@@ -186,7 +186,8 @@ void BM_SameJobWithShellTools(benchmark::State& state) {
 BENCHMARK(BM_SameJobWithShellTools)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Encrypts fresh copies of from with the given method (1 Quick, 2 Quick
-// w/Compress). The CPU column is the calling thread's, system time included.
+// w/Compress). The CPU column is the whole process's, system time included:
+// Quick w/Compress checks what it writes on a second thread.
 void TimeEncryption(benchmark::State& state, const fs::path& from, int method) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
@@ -205,7 +206,7 @@ void TimeEncryption(benchmark::State& state, const fs::path& from, int method) {
 }
 
 void BM_QuickEncryptOfTheFile(benchmark::State& state) { TimeEncryption(state, BigFile(), 1); }
-BENCHMARK(BM_QuickEncryptOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_QuickEncryptOfTheFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
 class VectorCodec final : public wyn::CodecStream {
 public:
@@ -395,9 +396,9 @@ void BM_LzhufCompressOfTheSource(benchmark::State& state) {
 BENCHMARK(BM_LzhufCompressOfTheSource)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_QuickEncryptOfTheSource(benchmark::State& state) { TimeEncryption(state, BigSourceFile(), 1); }
-BENCHMARK(BM_QuickEncryptOfTheSource)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_QuickEncryptOfTheSource)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(3);
 
 void BM_QuickCompressEncryptOfTheSource(benchmark::State& state) { TimeEncryption(state, BigSourceFile(), 2); }
-BENCHMARK(BM_QuickCompressEncryptOfTheSource)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_QuickCompressEncryptOfTheSource)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace

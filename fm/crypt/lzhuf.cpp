@@ -272,8 +272,7 @@ struct CodecStream::State {
             // position 14: 56 bits hold a token. A longer one reads zeros and
             // ends as past the end below.
             FillBits();
-            const int c = huffman.Decode(getBuf, getLen);
-            huffman.Update(c);
+            const int c = huffman.DecodeAndUpdate(getBuf, getLen);
             if (c < 256) {
                 h[at++] = static_cast<uint8_t>(c);
                 ++count;

@@ -1,5 +1,6 @@
 #include "fm/crypt/lzhuf_coding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wyn::lzhuf {
@@ -37,14 +38,17 @@ void AdaptiveHuffman::RenewLookup(int first, int last) {
     for (int t = first; t < last; ++t) {
         int p = kRoot;
         int used = 0;
+        LookupEntry& e = lookup_[t];
         for (; used < kLookupBits; ++used) {
             const int s = son_[p];
             if (s >= kNodes) break;
             passDepth_[p] = static_cast<int8_t>(used);
             passPrefix_[p] = static_cast<uint8_t>(t >> (kLookupBits - used));
+            e.way[used] = static_cast<uint16_t>(p);
             p = s + ((t >> (kLookupBits - 1 - used)) & 1);
         }
-        lookup_[t] = LookupEntry{static_cast<uint16_t>(p), static_cast<uint8_t>(used)};
+        e.position = static_cast<uint16_t>(p);
+        e.used = static_cast<uint8_t>(used);
     }
 }
 
@@ -127,6 +131,85 @@ void AdaptiveHuffman::Update(int c) {
         const unsigned k = ++freq_[c];
         if (k > freq_[c + 1]) c = MoveUp(c, k);
     } while ((c = prnt_[c]) != 0);
+}
+
+int AdaptiveHuffman::DecodeAndUpdate(uint64_t& bits, int& count) {
+    const LookupEntry& e = lookup_[bits >> (64 - kLookupBits)];
+    // The way down, root first; no way is longer than the tree has nodes.
+    std::array<uint16_t, kNodes> way;
+    std::copy(e.way.begin(), e.way.end(), way.begin());
+    int n = e.used;
+    uint64_t rest = bits << e.used;
+    int p = e.position;
+    int s = son_[p];
+    way[n++] = static_cast<uint16_t>(p);
+    while (s < kNodes) {
+        p = s + static_cast<int>(rest >> 63);
+        rest <<= 1;
+        s = son_[p];
+        way[n++] = static_cast<uint16_t>(p);
+    }
+    bits = rest;
+    count -= n - 1;
+    const int c = s - kNodes;
+    if (freq_[kRoot] == kMaxFreq) {
+        Update(c);
+        return c;
+    }
+    // Up the way just come down, until a count moves: on from there by parent links.
+    for (int i = n - 1; i >= 0; --i) {
+        const int x = way[i];
+        if (const unsigned k = ++freq_[x]; k > freq_[x + 1]) {
+            for (int up = prnt_[MoveUp(x, k)]; up != 0; up = prnt_[up]) {
+                if (const unsigned f = ++freq_[up]; f > freq_[up + 1]) up = MoveUp(up, f);
+            }
+            break;
+        }
+    }
+    return c;
+}
+
+void AdaptiveHuffman::CodeAndUpdate(int c, uint64_t& bits, int& length) {
+    if (freq_[kRoot] == kMaxFreq) {
+        // The code is the one from before the tree is rebuilt.
+        Code(c, bits, length);
+        Update(c);
+        return;
+    }
+    // The leaf's count goes first. Should it trade places, the parents it
+    // changes are those of nodes of smaller counts, below the leaf: the code
+    // is still walked from the leaf's old position, while the counting goes
+    // on above its new one. Both walks follow parent links that wait on each
+    // other's load only within a walk, so side by side they overlap.
+    const int leaf = prnt_[c + kNodes];
+    int up = leaf;
+    if (const unsigned k = ++freq_[up]; k > freq_[up + 1]) up = MoveUp(up, k);
+    up = prnt_[up];
+    uint64_t code = 0;
+    int n = 0;
+    for (int k = leaf; k != kRoot; k = prnt_[k]) {
+        code |= static_cast<uint64_t>(k & 1) << n;
+        ++n;
+        if (up == 0) continue;
+        const unsigned f = ++freq_[up];
+        if (f > freq_[up + 1]) {
+            // A move above the leaf rearranges parents the code walk has yet
+            // to read: the code is finished first.
+            for (k = prnt_[k]; k != kRoot; k = prnt_[k]) {
+                code |= static_cast<uint64_t>(k & 1) << n;
+                ++n;
+            }
+            up = MoveUp(up, f);
+            up = prnt_[up];
+            break;
+        }
+        up = prnt_[up];
+    }
+    bits = code;
+    length = n;
+    for (; up != 0; up = prnt_[up]) {
+        if (const unsigned f = ++freq_[up]; f > freq_[up + 1]) up = MoveUp(up, f);
+    }
 }
 
 void TokenEncoder::Start() {

@@ -35,24 +35,14 @@ public:
     // The code of symbol c (the bit nearest the root highest) and its length.
     // The frequency limit keeps the tree far shallower than 64 levels.
     void Code(int c, uint64_t& bits, int& length) const;
-    // The symbol whose code begins at the top bit of bits; the code's bits are
-    // shifted out and counted off count. Only after Start(true).
-    int Decode(uint64_t& bits, int& count) const {
-        const LookupEntry e = lookup_[bits >> (64 - kLookupBits)];
-        uint64_t rest = bits << e.used;
-        int used = e.used;
-        int c = son_[e.position];
-        while (c < kNodes) {
-            c = son_[c + static_cast<int>(rest >> 63)];
-            rest <<= 1;
-            ++used;
-        }
-        bits = rest;
-        count -= used;
-        return c - kNodes;
-    }
+    // The symbol whose code begins at the top bit of bits, counted as Update
+    // counts it; the code's bits are shifted out and counted off count. Only
+    // after Start(true).
+    int DecodeAndUpdate(uint64_t& bits, int& count);
     // Counts one more c and restores the sibling order.
     void Update(int c);
+    // Code, then Update, of c: the two walks up the tree go side by side.
+    void CodeAndUpdate(int c, uint64_t& bits, int& length);
 
 private:
     static constexpr int kNodes = kSymbols * 2 - 1;
@@ -67,11 +57,14 @@ private:
     // The first kLookupBits of a code lead from the root to a position: a leaf,
     // or a node kLookupBits down from which the code is walked on. Each node
     // the lookup passes through is marked with the entries that pass it, so a
-    // change of its children renews just those.
+    // change of its children renews just those. The nodes passed are kept too:
+    // the count of the symbol decoded goes up the same way, and a known way
+    // counts up from independent loads instead of a chain of parent links.
     static constexpr int kLookupBits = 8;
     struct LookupEntry {
         uint16_t position = 0;
         uint8_t used = 0;
+        std::array<uint16_t, kLookupBits> way{};  // the nodes passed, from the root
     };
     void RenewLookup(int first, int last);
     // The entries that pass through a node depth bits down, reached by prefix.
@@ -118,9 +111,8 @@ private:
     void Symbol(int c) {
         uint64_t bits;
         int length;
-        huffman_.Code(c, bits, length);
+        huffman_.CodeAndUpdate(c, bits, length);
         Put(length, bits);
-        huffman_.Update(c);
     }
     void Put(int count, uint64_t value) {
         bits_ = (bits_ << count) | value;

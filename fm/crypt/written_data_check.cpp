@@ -46,6 +46,7 @@ void WrittenDataCheck::Hand(std::vector<uint8_t>&& bytes) {
 
 void WrittenDataCheck::Add(std::span<const uint8_t> block) {
     if (!Running() || block.empty()) return;
+    if (filling_.empty()) filling_.reserve(kChunkBlocks * CodecStream::kBufferSize);
     filling_.insert(filling_.end(), block.begin(), block.end());
     fillingBlocks_.push_back(filling_.size());
     if (fillingBlocks_.size() == kChunkBlocks) {

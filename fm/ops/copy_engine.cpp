@@ -188,7 +188,10 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
 
     // The source's line moves only once the target has it; an empty text
     // drops the line of a replaced target, which went with its file.
-    const int renamed = RenameOverDosTarget(ctx.dos, src, target);
+    // Between two directories held open on different devices a rename can only
+    // fail: the copy goes ahead without asking for it file after file.
+    const bool apart = src.dir && target.dir && src.dir->Device() != target.dir->Device();
+    const int renamed = apart ? kDosNotSameDevice : RenameOverDosTarget(ctx.dos, src, target);
     if (renamed == kDosOk) {
         if ((!description.empty() || target.exists) &&
             WriteDescription(run, TargetDosPath(ctx.dos, target), description) && !description.empty())

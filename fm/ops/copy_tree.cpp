@@ -14,6 +14,7 @@
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/files/descriptions.h"
+#include "fm/files/entry_reason.h"
 #include "fm/ops/make_directory.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
@@ -21,9 +22,9 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name_walk.h"
-#include "platform/dos/drive_map.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drive_map.h"
 
 namespace wyn {
 
@@ -165,14 +166,15 @@ struct Walker {
 
     // A directory whose entries cannot be read is never passed over in
     // silence (its copy would be an empty directory): the user hears which and
-    // why, and goes on with the rest or stops.
+    // why, and goes on with the rest or stops. Three lines, as a question box
+    // holds them.
     void ReportUnreadable(const std::string& path, int rc) {
-        const std::string why = rc == kDosAccessDenied                              ? "Access denied."
-                                : rc == kDosPathNotFound || rc == kDosFileNotFound ? "It is no longer there."
-                                : rc == kDosEntryChanged ? "It was replaced (by a link?) and is not entered."
-                                                         : "DOS error " + std::to_string(rc) + ".";
-        const std::string text = "Unable to read directory|" + ShortenPath(path, kTreeMessagePath) + "|" + why +
-                                 (move ? "  It stays where it is." : "") + "|Continue with the rest?";
+        AskGoOn("Unable to read directory", path, EntryReasonText(rc));
+    }
+
+    void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
+        const std::string text = what + "|\"" + ShortenPath(path, kTreeMessagePath) + "\"|(" + why + ")" +
+                                 (move ? " It stays." : "") + " Continue?";
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
 
@@ -229,11 +231,7 @@ struct Walker {
         DosDirHandle made;
         bool fresh = false;
         if (!Destination(into, dir, intoFresh, made, fresh)) return false;
-        if (move) {
-            const std::string text = "Unable to move directory|" + ShortenPath(from.Child(dir.name), kTreeMessagePath) +
-                                     "|It is another file system.  It stays where it is.|Continue with the rest?";
-            if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
-        }
+        if (move) AskGoOn("Unable to move directory", from.Child(dir.name), "another file system");
         return false;
     }
 
@@ -243,9 +241,9 @@ struct Walker {
         DosCopySource source = SourceInDir(HostDirOf(from), e);
         source.attrKnown = move;  // see List
         run.SetSource(std::move(source));
-        // In a directory this copy made, only the walk puts names, one for each
-        // source name; the description file is the one it may have written first.
-        const bool unseen = fresh && !move && !IsDescriptionFile(e);
+        // In a directory this operation made, only the walk puts names, one for
+        // each source name; the description file is the one it may have written first.
+        const bool unseen = fresh && !IsDescriptionFile(e);
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         const auto attempt = [&](bool asked) {

@@ -28,6 +28,10 @@ namespace {
 
 // The fallback when the kernel cannot copy between the two files itself.
 constexpr size_t kBufferSize = 1u << 20;
+
+// The last pair of file systems (source, target device) between which the
+// kernel refused to copy: a tree copied across them asks it once, not per file.
+thread_local std::pair<uint64_t, uint64_t> noKernelCopy{0, 0};
 // The most one kernel copy is asked for (it moves at most about 2 GiB a call anyway).
 constexpr uint64_t kMaxRangeStep = 1u << 30;
 
@@ -65,7 +69,7 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
 class DirChange {
 public:
     DirChange(const Dos& dos, const std::string& hostPath, const DosDirHandle* dir = nullptr)
-        : dos_(dos), mark_(DosDirCache::Mark(ParentOf(hostPath), dir ? dir->fd() : -1)) {}
+        : dos_(dos), mark_(dos.NameCache().MarkIfKept(ParentOf(hostPath), dir ? dir->fd() : -1)) {}
     void Note(std::string_view removed, std::string_view added) { dos_.NameCache().Changed(mark_, removed, added); }
 
 private:
@@ -295,7 +299,9 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
         src_.Reset();
         return rc;
     }
-    useRange_ = true;
+    srcDevice_ = static_cast<uint64_t>(st.st_dev);
+    dstDevice_ = target.dir ? target.dir->Device() : 0;
+    useRange_ = dstDevice_ == 0 || noKernelCopy != std::pair{srcDevice_, dstDevice_};
     return kDosOk;
 }
 
@@ -325,6 +331,7 @@ int DosFileCopy::Step(uint64_t& copied) {
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) {
             useRange_ = false;  // nothing was copied: the plain loop takes over from here
+            if (errno == EXDEV && dstDevice_ != 0) noKernelCopy = {srcDevice_, dstDevice_};
             break;
         }
         return DosCodeFromErrno(errno);
@@ -339,6 +346,8 @@ int DosFileCopy::Step(uint64_t& copied) {
         if (const int err = WriteAll(dst, buf.data(), static_cast<size_t>(r)); err != 0)
             return DosCodeFromErrno(err);
         copied += static_cast<uint64_t>(r);
+        // Every byte the file had at the open is there: no read only to hear "no more".
+        if (size_ > 0 && done_ + copied >= size_) break;
     }
     done_ += copied;
     return kDosOk;

@@ -171,6 +171,7 @@ private:
     std::string hostName_;
     bool attrToWrite_ = true;  // a new file already has the bits the source shows
     bool useRange_ = true;
+    uint64_t srcDevice_ = 0, dstDevice_ = 0;  // the target's file system when known (0: not)
     uint64_t rangeStep_ = kDosCopyStep;  // what the next kernel copy asks for
     struct timespec atime_ {}, mtime_ {};
 };

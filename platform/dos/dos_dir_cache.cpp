@@ -91,7 +91,26 @@ DosDirMark DosDirCache::Mark(std::string hostDir, int dirFd) {
     return m;
 }
 
+DosDirMark DosDirCache::MarkIfKept(std::string hostDir, int dirFd) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (slots_.find(hostDir) == slots_.end()) {
+            DosDirMark m;  // not valid: a table that appears before Changed is dropped there
+            m.fd = dirFd;
+            m.hostDir = std::move(hostDir);
+            return m;
+        }
+    }
+    return Mark(std::move(hostDir), dirFd);
+}
+
 void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, std::string_view added) {
+    {
+        // A directory without a table has nothing to keep current (a copy filling
+        // a directory it made changes it once or twice per file).
+        const std::lock_guard lock(mutex_);
+        if (slots_.find(before.hostDir) == slots_.end()) return;
+    }
     struct stat after {};
     const int statRc = before.fd >= 0 ? fstat(before.fd, &after) : stat(before.hostDir.c_str(), &after);
     const bool known = before.valid && statRc == 0 && S_ISDIR(after.st_mode);

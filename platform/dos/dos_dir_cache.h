@@ -65,10 +65,14 @@ public:
     // listing. st (when given) receives the directory's stat.
     // With dirFd (an open descriptor of hostDir), the directory behind the
     // descriptor is the one checked and listed, wherever the path leads now.
-    int Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
+    [[nodiscard]] int Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
             int dirFd = -1);
     // Taken just before the layer changes an entry of hostDir (through dirFd when given).
     static DosDirMark Mark(std::string hostDir, int dirFd = -1);
+    // The same, but costing nothing for a directory without a table (one the
+    // layer made or never listed): there is no table to keep current, and one
+    // listed meanwhile is dropped by Changed rather than trusted.
+    DosDirMark MarkIfKept(std::string hostDir, int dirFd = -1);
     // The layer changed the marked directory: removed names one entry (or nothing),
     // added names one (or nothing); both for a rename within it. A table that was
     // out of date before the change is dropped instead.

@@ -347,7 +347,7 @@ int Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName, 
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
     if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
-    const DosDirMark mark = DosDirCache::Mark(dirHost, dirFd);
+    const DosDirMark mark = impl_->dirs.MarkIfKept(dirHost, dirFd);
     if ((dirFd >= 0 ? unlinkat(dirFd, name.c_str(), 0) : unlink(host.c_str())) != 0) return DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, hostName, {});
     return kDosOk;

@@ -26,7 +26,7 @@ int Dos::MakeDirIn(const DosDirHandle& parent, std::string_view hostName, DosDir
     const std::string name(hostName);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return kDosPathNotFound;
     if (const int e = faults_.Hit(DosCall::MakeDir)) return DosCodeFromErrno(e);
-    const DosDirMark mark = DosDirCache::Mark(parent.hostPath_, parent.fd_);
+    const DosDirMark mark = impl_->dirs.MarkIfKept(parent.hostPath_, parent.fd_);
     if (mkdirat(parent.fd_, name.c_str(), 0777) != 0) return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, {}, name);
     // The name DOS shows for it there: its own when it is a plain 8.3 name, else its alias.

@@ -11,6 +11,6 @@ class Dos;
 
 // Renames from over to, replacing it, and flushes the directory. Both must be
 // on the same drive. Returns a DOS code.
-int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to);
+[[nodiscard]] int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to);
 
 }  // namespace wyn

@@ -51,7 +51,7 @@ int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::stri
     int fd = -1;
     const int rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> int {
         const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
-        const DosDirMark mark = DosDirCache::Mark(dir, dirFd == AT_FDCWD ? -1 : dirFd);
+        const DosDirMark mark = dos.NameCache().MarkIfKept(dir, dirFd == AT_FDCWD ? -1 : dirFd);
         fd = openat(dirFd, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kDosTempMode);
         if (fd < 0) return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
         NoteChange(dos, mark, {}, n);
@@ -240,7 +240,7 @@ int ContentReplacement::CommitBeside(const Finishing& how) {
     if (const int err = fd_.Reset(); err != 0 && closeErr == 0) closeErr = err;
     if (closeErr != 0) return DosCodeFromErrno(closeErr);
     if (const int e = Fault(dos_, DosCall::Rename)) return DosCodeFromErrno(e);
-    const DosDirMark mark = DosDirCache::Mark(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
+    const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
     const std::string from = At(temp_), to = At(name_);
     int rc = kDosOk;
     if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
@@ -289,7 +289,7 @@ int ContentReplacement::CommitInPlace(const Finishing& how) {
 void ContentReplacement::RemoveTemporary() {
     fd_.Reset();
     if (temp_.empty()) return;
-    const DosDirMark mark = DosDirCache::Mark(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
+    const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
     if (unlinkat(dirFd_, At(temp_).c_str(), 0) == 0) NoteChange(dos_, mark, temp_, {});
     temp_.clear();
 }

@@ -19,8 +19,8 @@ namespace wyn {
 
 // Returns a DOS code. A missing file is created. A read-only file gives access denied.
 // The content is given as consecutive pieces, written one after the other.
-int WriteWholeFile(const Dos& dos, std::string_view path, std::span<const std::string_view> pieces);
-inline int WriteWholeFile(const Dos& dos, std::string_view path, std::string_view bytes) {
+[[nodiscard]] int WriteWholeFile(const Dos& dos, std::string_view path, std::span<const std::string_view> pieces);
+[[nodiscard]] inline int WriteWholeFile(const Dos& dos, std::string_view path, std::string_view bytes) {
     return WriteWholeFile(dos, path, std::span<const std::string_view>(&bytes, 1));
 }
 

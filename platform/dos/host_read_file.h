@@ -19,7 +19,7 @@ public:
 
     // Opens a regular file read-only; returns a DOS code (FIFOs and devices are
     // refused with access denied, so a listing can never block on them).
-    int Open(const std::string& hostPath);
+    [[nodiscard]] int Open(const std::string& hostPath);
     // The same for the entry name of an open directory, never through a symbolic link.
     int OpenAt(int dirFd, const std::string& name);
     void Close();

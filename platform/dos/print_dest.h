@@ -31,7 +31,7 @@ public:
     // Returns a DOS code; on failure Error() says why in words a user understands.
     // A file target is replaced by what is printed, or with append continued at its
     // end (and made when missing); it is written through the DOS file services.
-    int Open(const Dos& dos, const Environment& env, std::string_view target, bool append = false);
+    [[nodiscard]] int Open(const Dos& dos, const Environment& env, std::string_view target, bool append = false);
     int Write(const void* data, size_t n);
     // Ends the job: the file takes what was printed; the spooler is waited for and
     // its failure reported.

@@ -25,6 +25,6 @@ int ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes
 
 // Replaces the file in one step (a new file beside it, renamed over it), so a
 // failure leaves the previous tree as it was. Returns a DOS code.
-int WriteTreeFile(const Dos& dos, char drive, std::string_view bytes);
+[[nodiscard]] int WriteTreeFile(const Dos& dos, char drive, std::string_view bytes);
 
 }  // namespace wyn

@@ -23,9 +23,9 @@ public:
 
     // Result codes are DOS run-time I/O codes: 0 success, 100 when a read ends
     // before length bytes (the file is shorter), 101 when the disk is full.
-    int Read(uint64_t offset, void* dst, uint32_t length) const;
+    [[nodiscard]] int Read(uint64_t offset, void* dst, uint32_t length) const;
     // written gets the number of bytes that reached the file.
-    int Write(uint64_t offset, const void* src, uint32_t length, uint32_t& written);
+    [[nodiscard]] int Write(uint64_t offset, const void* src, uint32_t length, uint32_t& written);
     uint64_t Size() const;
 
 private:

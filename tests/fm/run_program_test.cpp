@@ -459,7 +459,7 @@ struct LauncherSession {
         RemoveSessionCompanions(file);
         std::error_code ec;
         fs::remove_all(SessionStoreDir(file), ec);
-        file.Remove();
+        IgnoreError(file.Remove());  // a test leftover in the runtime folder harms nothing
     }
     SessionRecord Record() {
         SessionRecord rec;

@@ -57,7 +57,7 @@ TEST(WynFmStart, LauncherRecordKeepsHistoryAcrossARestart) {
     f.console.PushKey(0x01, 27);
     f.fm->DispatchKey(5);
     EXPECT_EQ(f.fm->CommandLineText(), "dir /w");
-    file.Remove();
+    EXPECT_EQ(file.Remove(), kDosOk);
 }
 
 TEST(WynFmLoop, QuitVerificationNoKeepsRunningYesQuits) {

@@ -117,7 +117,7 @@ int Launch(const Environment& env) {
     const std::string store = SessionStoreDir(file);
     if (const int rc = file.Store(); rc != kDosOk) {
         std::fprintf(stderr, "wynlaunch: cannot write the session record (DOS error %d).\n", rc);
-        file.Remove();
+        IgnoreError(file.Remove());  // already failing: a half-made record is only tidied away
         return 1;
     }
     if (!PrepareStore(store))
@@ -172,7 +172,8 @@ int Launch(const Environment& env) {
     }
     RemoveStore(store);
     RemoveSessionCompanions(file);
-    file.Remove();
+    if (const int rc = file.Remove(); rc != kDosOk)
+        std::fprintf(stderr, "wynlaunch: cannot remove the session record (DOS error %d).\n", rc);
     return exitCode;
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -357,58 +359,80 @@ TEST_F(CopyTreeTest, MoveTreeCopiesOnlyWhenTheRenameCrossesFileSystems) {
 }
 
 TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
-    // A tree moved into one that is already there goes file by file.
-    bool into = false;
-    auto setup = [&into](CopyFixture& f) {
-        if (into) f.tmp.MakeDir("dst/TREE");
-        f.tmp.MakeDir("src/TREE/SUB");
-        f.tmp.WriteFile("src/TREE/a.txt", std::string(200000, 'a'));
-        f.tmp.WriteFile("src/TREE/SUB/b.txt", "bee");
-        f.Reread();
-        f.Highlight("TREE");
-    };
-    const std::map<std::string, std::string> files = {{"a.txt", std::string(200000, 'a')}, {"SUB/b.txt", "bee"}};
-    int counts[kDosCallKinds] = {};
-    for (const auto& [move, existing] : {std::pair{false, false}, {true, false}, {true, true}}) {
-        into = existing;
-        {
-            CopyFixture f;
-            setup(f);
-            f.dos.Faults().Reset();
-            CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
-            for (size_t k = 0; k < kDosCallKinds; ++k) counts[k] = f.dos.Faults().Calls(static_cast<DosCall>(k));
-        }
-        for (size_t k = 0; k < kDosCallKinds; ++k) {
-            for (int n = 1; n <= counts[k]; ++n) {
-                CopyFixture f;
-                setup(f);
-                f.dos.Faults().Reset();
-                f.dos.Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
-                ::testing::ScopedTrace trace(__FILE__, __LINE__,
-                                             (move ? (into ? "move into" : "move") : "copy") + std::string(", call kind ") + std::to_string(k) +
-                                                 " #" + std::to_string(n));
-                // A directory that cannot be opened is reported and the rest goes on.
-                f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes};
-                CopyTreeFiles(f.ctx, f.dialogs, PlainTree(f.dos), move);
-                for (const auto& [rel, content] : files) {
-                    const bool atSource = f.tmp.Exists("src/TREE/" + rel);
-                    const bool atTarget = f.tmp.Exists("dst/TREE/" + rel);
-                    EXPECT_TRUE(atSource || atTarget) << rel;
-                    if (atSource) {
-                        EXPECT_EQ(f.tmp.ReadFile("src/TREE/" + rel), content) << rel;
-                    }
-                    if (atTarget) {
-                        EXPECT_EQ(f.tmp.ReadFile("dst/TREE/" + rel), content) << rel;
-                    }
-                    if (!move) {
-                        EXPECT_TRUE(atSource) << rel;
-                    }
-                }
-                for (const auto& [rel, content] : Snapshot(f.tmp / "dst"))
-                    EXPECT_EQ(rel.find(".TMP"), std::string::npos) << rel;
+    // A tree moved into one that is already there goes file by file, by
+    // renames; one moved to another file system is copied and erased there.
+    enum class Mode { Copy, Move, MoveInto, MoveAcross };
+    // The other file system: a tmpfs, when there is one apart from the test's folder.
+    std::string shm;
+    {
+        char tmpl[] = "/dev/shm/wyntree.XXXXXX";
+        CopyFixture probe;
+        struct stat a {}, b {};
+        if (mkdtemp(tmpl)) {
+            shm = tmpl;
+            if (stat(shm.c_str(), &a) != 0 || stat(probe.tmp.path().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+                std::filesystem::remove_all(shm);
+                shm.clear();
             }
         }
     }
+    const std::map<std::string, std::string> files = {
+        {"a.txt", std::string(200000, 'a')}, {"SUB/b.txt", "bee"}, {"SUB/ro.txt", "read-only"}};
+    // One run of a mode with the nth call of a kind failed (n 0: none); the fault counts it made.
+    auto run = [&](Mode mode, int kind, int n, std::array<int, kDosCallKinds>* counts) {
+        CopyFixture f;
+        if (mode == Mode::MoveInto) f.tmp.MakeDir("dst/TREE");
+        f.tmp.MakeDir("src/TREE/SUB");
+        for (const auto& [rel, content] : files) f.tmp.WriteFile("src/TREE/" + rel, content);
+        EXPECT_EQ(f.dos.SetAttr("C:\\SRC\\TREE\\SUB\\RO.TXT", kAttrReadOnly), kDosOk);
+        if (mode == Mode::MoveAcross) std::filesystem::remove_all(shm + "/TREE");
+        f.Reread();
+        f.Highlight("TREE");
+        Dos across({{'C', f.tmp.path()}, {'D', shm.empty() ? f.tmp / "dst" : shm}}, f.tmp / "src");
+        OpContext c2{across, f.config, f.session, f.left, f.right, f.abortRequested, f.ui};
+        const bool other = mode == Mode::MoveAcross;
+        OpContext& ctx = other ? c2 : f.ctx;
+        if (other) f.dialogs.destination = "D:\\";
+        ctx.dos.Faults().Reset();
+        if (n > 0) ctx.dos.Faults().FailNth(static_cast<DosCall>(kind), n, kind == static_cast<int>(DosCall::Write) ? ENOSPC : EIO);
+        // A directory that cannot be opened is reported and the rest goes on.
+        f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes};
+        CopyTreeFiles(ctx, f.dialogs, PlainTree(ctx.dos), mode != Mode::Copy);
+        if (counts)
+            for (size_t k = 0; k < kDosCallKinds; ++k) (*counts)[k] = ctx.dos.Faults().Calls(static_cast<DosCall>(k));
+        const std::string target = other ? shm + "/TREE/" : f.tmp / "dst/TREE/";
+        for (const auto& [rel, content] : files) {
+            const bool atSource = f.tmp.Exists("src/TREE/" + rel);
+            const bool atTarget = std::filesystem::exists(target + rel);
+            EXPECT_TRUE(atSource || atTarget) << rel;
+            if (atSource) {
+                EXPECT_EQ(f.tmp.ReadFile("src/TREE/" + rel), content) << rel;
+            }
+            if (atTarget) {
+                std::ifstream in(target + rel, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << rel;
+            }
+            if (mode == Mode::Copy) {
+                EXPECT_TRUE(atSource) << rel;
+            }
+        }
+        for (const auto& [rel, content] : Snapshot(other ? shm : f.tmp / "dst"))
+            EXPECT_EQ(rel.find(".TMP"), std::string::npos) << rel;
+    };
+    for (const Mode mode : {Mode::Copy, Mode::Move, Mode::MoveInto, Mode::MoveAcross}) {
+        if (mode == Mode::MoveAcross && shm.empty()) continue;  // no second file system here
+        std::array<int, kDosCallKinds> counts{};
+        run(mode, 0, 0, &counts);
+        for (size_t k = 0; k < kDosCallKinds; ++k) {
+            for (int n = 1; n <= counts[k]; ++n) {
+                const char* names[] = {"copy", "move", "move into", "move across"};
+                SCOPED_TRACE(std::string(names[static_cast<int>(mode)]) + ", call kind " + std::to_string(k) + " #" +
+                             std::to_string(n));
+                run(mode, static_cast<int>(k), n, nullptr);
+            }
+        }
+    }
+    if (!shm.empty()) std::filesystem::remove_all(shm);
 }
 
 }  // namespace
@@ -448,9 +472,9 @@ TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceN
         CopyTreeFiles(f.ctx, f.dialogs, tree, false);
         ASSERT_EQ(f.ui.questions.size(), 2u);
         for (const std::string& q : f.ui.questions) {
-            EXPECT_EQ(q.rfind("Unable to read directory|C:\\SRC\\TREE\\", 0), 0u) << q;
+            EXPECT_EQ(q.rfind("Unable to read directory|\"C:\\SRC\\TREE\\", 0), 0u) << q;
             EXPECT_NE(q.find(swapForLink ? "replaced" : "no longer there"), std::string::npos) << q;
-            EXPECT_NE(q.find("|Continue with the rest?"), std::string::npos) << q;
+            EXPECT_TRUE(q.ends_with(" Continue?")) << q;
         }
         for (const auto& [rel, content] : Snapshot(f.tmp / "dst")) {
             EXPECT_NE(content, "not in the tree") << rel;
@@ -531,8 +555,14 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
             continue;
         }
         ASSERT_EQ(f.ui.questions.size(), 1u);
-        EXPECT_EQ(f.ui.questions[0].rfind("Unable to read directory|C:\\SRC\\TREE\\A|", 0), 0u) << f.ui.questions[0];
-        EXPECT_NE(f.ui.questions[0].find(c.swap == Swap::SourceRefused ? "Access denied." : "replaced"),
+        // A question box holds three lines of 48 characters.
+        EXPECT_EQ(std::count(f.ui.questions[0].begin(), f.ui.questions[0].end(), '|'), 2) << f.ui.questions[0];
+        for (size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
+            bar = f.ui.questions[0].find('|', from);
+            EXPECT_LE(f.ui.questions[0].substr(from, bar - from).size(), 48u) << f.ui.questions[0];
+        }
+        EXPECT_EQ(f.ui.questions[0].rfind("Unable to read directory|\"C:\\SRC\\TREE\\A\"|", 0), 0u) << f.ui.questions[0];
+        EXPECT_NE(f.ui.questions[0].find(c.swap == Swap::SourceRefused ? "(access denied)" : "(replaced meanwhile)"),
                   std::string::npos)
             << f.ui.questions[0];
         // What was not entered stays where it is, and so do the directories above it.
