@@ -21,6 +21,8 @@ public:
     wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::Yes); }
     wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::Yes); }
     wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::All); }
+    // A benchmark that meets a failure stops rather than measure a partial run.
+    wyn::FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return wyn::FailAnswer::Stop; }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override {

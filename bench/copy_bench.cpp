@@ -134,7 +134,7 @@ void BM_CopyOneFile(benchmark::State& state) {
         wyn::DosCopyTarget target;
         if (run.SetSource("C:\\BIG.SRC") != wyn::kDosOk ||
             wyn::LocateNamedTarget(c.dos, "C:\\COPY.OUT", target) != wyn::kDosOk ||
-            wyn::CopyOneFile(run, target) != wyn::kCopyDone)
+            wyn::CopyOneFile(run, target).end != wyn::CopyEnd::Done)
             state.SkipWithError("copy failed");
     };
     once();

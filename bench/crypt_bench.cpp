@@ -81,6 +81,7 @@ public:
     wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
     wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
     wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
+    wyn::FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return wyn::FailAnswer::Stop; }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override { return false; }

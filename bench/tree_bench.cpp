@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
         if (run.SetSource(dosPath) != wyn::kDosOk || wyn::ResolveDosDir(dos, "D:\\", into) != wyn::kDosOk ||
             wyn::LocateCopyTarget(dos, into, run.source, true, t) != wyn::kDosOk)
             return 2;
-        const int rc = mode == "copyfile" ? wyn::CopyOneFile(run, t, false, true) : wyn::MoveOneFile(run, t);
-        counted = "result " + std::to_string(rc);
+        const wyn::CopyOutcome o = mode == "copyfile" ? wyn::CopyOneFile(run, t, false, true) : wyn::MoveOneFile(run, t);
+        counted = "result " + std::to_string(o.end == wyn::CopyEnd::Done ? 0 : wyn::CopyErrorNumber(o));
     } else if (mode == "wipe" && argc > 3) {
         const wyn::WipeMethod m = std::strcmp(argv[3], "dod") == 0 ? wyn::WipeMethod::Dod : wyn::WipeMethod::Quick;
         uint64_t shown = 0;

@@ -47,6 +47,9 @@ public:
     OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) override {
         return AnswerOf(fm_.dialogs_.AskYesNoCancelAll(text, true, static_cast<uint8_t>(focus)));
     }
+    FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) override {
+        return static_cast<FailAnswer>(fm_.dialogs_.AskFailure(text, reason, several));
+    }
     uint8_t PollKey() override { return fm_.input_.KeyOrMouseWaiting() ? fm_.input_.ReadKeyOrMouse() : 0; }
     void Idle() override { fm_.input_.RunIdleTasks(); }
     bool ProgressDue() override {

@@ -46,6 +46,44 @@ Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_
     return w;
 }
 
+// Runs the buttons of an open box: the index of the one chosen.
+uint8_t Choose(Input& input, const Window& w, const ButtonSpec* specs, int buttons, int width, int defaultIndex,
+                        int escChoice) {
+    Form form(input);
+    std::vector<int> ids;
+    for (int i = 0; i < buttons; ++i) {
+        ButtonOptions opt;
+        opt.width = width;
+        opt.hot = specs[i].hot;
+        ids.push_back(form.AddButton(specs[i].col, w.Bottom() - 2, specs[i].label, opt));
+    }
+    // Letters and Alt+letters choose at once.
+    int chosen = -1;
+    form.SetKeyHook([&](Form&, uint8_t& key) -> HookResult {
+        auto pick = [&](int index) -> HookResult {
+            chosen = index;
+            return {HookAction::Accept, ids[static_cast<size_t>(index)]};
+        };
+        uint8_t k = key;
+        if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+        if (k == key::kEsc) return pick(escChoice);
+        for (int i = 0; i < buttons; ++i) {
+            const char hot = specs[i].hot;
+            if (k == static_cast<uint8_t>(hot) || k == key::AltLetter(static_cast<char>(hot - 'A' + 'a')))
+                return pick(i);
+        }
+        if (k == key::kLeft || k == key::kRight || k == key::kTab || k == key::kShiftTab || k == key::kEnter ||
+            k == key::kMouseLeft)
+            return {};
+        return {HookAction::Handled, -1};
+    });
+    const FormResult r = form.Run(ids[static_cast<size_t>(std::clamp(defaultIndex, 0, buttons - 1))]);
+    if (chosen >= 0) return static_cast<uint8_t>(chosen);
+    for (int i = 0; i < buttons; ++i)
+        if (r.button == ids[static_cast<size_t>(i)]) return static_cast<uint8_t>(i);
+    return static_cast<uint8_t>(escChoice);
+}
+
 }  // namespace
 
 std::array<std::string, 3> SplitMessageLines(std::string_view text) {
@@ -143,43 +181,26 @@ uint8_t Dialogs::Ask(std::string_view text, bool centre, int buttons, int defaul
     static constexpr ButtonSpec kYesNoCancel[] = {{"Yes", 'Y', 24}, {"No", 'N', 36}, {"Cancel", 'C', 48}};
     static constexpr ButtonSpec kAll[] = {{"Yes", 'Y', 20}, {"No", 'N', 31}, {"Cancel", 'C', 42}, {"All", 'A', 53}};
     const ButtonSpec* specs = buttons == 2 ? kYesNo : buttons == 3 ? kYesNoCancel : kAll;
-
     VideoModel& v = input_.host().console.Video();
     Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Verification", text, centre);
+    // Esc is No in the two-button box, Cancel otherwise.
+    return Choose(input_, w, specs, buttons, 8, defaultIndex, buttons == 2 ? 1 : 2);
+}
 
-    Form form(input_);
-    std::vector<int> ids;
-    for (int i = 0; i < buttons; ++i) {
-        ButtonOptions opt;
-        opt.width = 8;
-        opt.hot = specs[i].hot;
-        ids.push_back(form.AddButton(specs[i].col, w.Bottom() - 2, specs[i].label, opt));
-    }
-    // Letters and Alt+letters choose at once; Esc is No in the two-button box, Cancel otherwise.
-    const int escChoice = buttons == 2 ? 1 : 2;
-    int chosen = -1;
-    form.SetKeyHook([&](Form&, uint8_t& key) -> HookResult {
-        auto pick = [&](int index) -> HookResult {
-            chosen = index;
-            return {HookAction::Accept, ids[static_cast<size_t>(index)]};
-        };
-        uint8_t k = key;
-        if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
-        if (k == 'Y' || k == key::AltLetter('y')) return pick(0);
-        if (k == 'N' || k == key::AltLetter('n')) return pick(1);
-        if (k == key::kEsc) return pick(escChoice);
-        if (buttons >= 3 && (k == 'C' || k == key::AltLetter('c'))) return pick(2);
-        if (buttons == 4 && (k == 'A' || k == key::AltLetter('a'))) return pick(3);
-        if (k == key::kLeft || k == key::kRight || k == key::kTab || k == key::kShiftTab || k == key::kEnter ||
-            k == key::kMouseLeft)
-            return {};
-        return {HookAction::Handled, -1};
-    });
-    const FormResult r = form.Run(ids[static_cast<size_t>(std::clamp(defaultIndex, 0, buttons - 1))]);
-    if (chosen >= 0) return static_cast<uint8_t>(chosen);
-    for (int i = 0; i < buttons; ++i)
-        if (r.button == ids[static_cast<size_t>(i)]) return static_cast<uint8_t>(i);
-    return static_cast<uint8_t>(escChoice);
+uint8_t Dialogs::AskFailure(std::string_view text, std::string_view reason, bool several) {
+    // Buttons in screen order, so Tab and the arrows walk them as they stand.
+    static constexpr ButtonSpec kSeveral[] = {
+        {"Retry", 'R', 17}, {"Skip", 'S', 29}, {"Skip all", 'A', 41}, {"Stop", 'T', 53}};
+    static constexpr uint8_t kSeveralAnswer[] = {0, 1, 3, 2};  // Skip all is answer 3, Stop 2
+    static constexpr ButtonSpec kOne[] = {{"Retry", 'R', 22}, {"Skip", 'S', 34}, {"Stop", 'T', 46}};
+    ClearTrackedButtons();
+    VideoModel& v = input_.host().console.Video();
+    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Error", text, true);
+    const std::string why(reason.substr(0, kInnerWidth));
+    w.WriteAt(17, w.Top() + 5, Centre(why, kInnerWidth), colours_.Attr(Colour::MessageWindow));
+    // The focus starts on Skip: Enter held down never loops on a failure that stays.
+    if (several) return kSeveralAnswer[Choose(input_, w, kSeveral, 4, 10, 1, 3)];
+    return Choose(input_, w, kOne, 3, 10, 1, 2);
 }
 
 uint8_t Dialogs::AskYesNo(std::string_view text, bool centre, bool defaultNo) {

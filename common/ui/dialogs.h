@@ -46,6 +46,10 @@ public:
     // 0 = Yes, 1 = No, 2 = Cancel, 3 = All.
     uint8_t AskYesNoCancelAll(std::string_view text, bool centre, uint8_t defaultButton);
 
+    // The failure of one step: text names the file, reason says why on a line of
+    // its own. 0 = Retry, 1 = Skip, 2 = Stop (Esc), 3 = Skip all (offered only when several).
+    uint8_t AskFailure(std::string_view text, std::string_view reason, bool several);
+
     void DrawButton(int col, int row, int width, std::string_view label, std::string_view hot, uint8_t key);
     uint8_t ButtonAtPoint(int col, int row) const { return tracked_.ButtonAtPoint(col, row); }
     void ClearTrackedButtons() { tracked_.Clear(); }

@@ -10,6 +10,7 @@
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
 #include "fm/crypt/password.h"
+#include "fm/files/entry_reason.h"
 #include "fm/operation/file_bars_window.h"
 #include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
@@ -153,7 +154,35 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
     text += ShortenPath(path, kMessagePathWidth);
     text += '|';
     text += outcome;
+    // Esc was the user's own choice, and a file in two places is news, not a step to retry.
+    if (outcome == kLeftUnchanged && what != OutcomeText(Outcome::Stopped)) {
+        if (!failure_) failure_.emplace(std::move(text), HostFailureReasonText());
+        return;
+    }
     ui_.Message(text);
+}
+
+template <typename Try>
+CryptFileResult CryptJob::WithRetry(Try attempt) {
+    for (retrying_ = false;; retrying_ = true) {
+        failure_.reset();
+        ClearHostError();
+        const CryptFileResult r = attempt();
+        if (!failure_) return r;
+        const FileStep step = eraser_.Failures().AskWithReason(failure_->first, failure_->second);
+        failure_.reset();
+        if (step == FileStep::Retry) continue;
+        if (step == FileStep::Stop) stopped_ = true;
+        return r;
+    }
+}
+
+CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view path) {
+    return WithRetry([&] { return EncryptOnce(password, path); });
+}
+
+CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view path) {
+    return WithRetry([&] { return DecryptOnce(password, path); });
 }
 
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
@@ -347,13 +376,13 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     return CryptFileResult::Done;
 }
 
-CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view path) {
+CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view path) {
     if (stopped_) return CryptFileResult::Skipped;
     std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
     if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
     if (windowShown_) view_->ShowFile(full);
-    if ((entry.attr & kAttrReadOnly) && !readOnlyAll_) {
+    if ((entry.attr & kAttrReadOnly) && !readOnlyAll_ && !retrying_) {
         const std::string question = "\"" + full + "\"|is marked as read only.|Do you still wish to encrypt it?";
         switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
             case OpAnswer::Yes: break;
@@ -417,7 +446,7 @@ CryptFileResult CryptJob::EncryptFile(const Password& password, std::string_view
     return Finish(tempPath, full, entry, source, std::nullopt);
 }
 
-CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view path) {
+CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view path) {
     std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
     if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fm/crypt/crypt_header.h"
 #include "fm/operation/delete_progress.h"
@@ -51,15 +52,23 @@ public:
     void OpenWindow();
     // 1 Quick, 2 Quick w/Compress.
     void SetMethod(int method);
+    // One file each; a failure that left the file unchanged asks the failure
+    // question (shared with the eraser's), and Retry treats the file afresh.
     CryptFileResult EncryptFile(const Password& password, std::string_view path);
     CryptFileResult DecryptFile(const Password& password, std::string_view path);
 
-    // Set by Cancel at a read-only question or by Esc during a file: no later file is touched.
-    bool Stopped() const { return stopped_; }
+    // Set by Cancel at a read-only question, by Esc during a file or by Stop at a
+    // failure: no later file is touched.
+    bool Stopped() const { return stopped_ || eraser_.Cancelled(); }
     int FilesDone() const { return filesDone_; }
     uint8_t WindowLayout() const;
 
 private:
+    CryptFileResult EncryptOnce(const Password& password, std::string_view path);
+    CryptFileResult DecryptOnce(const Password& password, std::string_view path);
+    // Runs one try after another until the file is treated or the failure question is answered.
+    template <typename Try>
+    CryptFileResult WithRetry(Try attempt);
     // The new contents in a private file beside path; returns its DOS path ("" on failure, reported).
     std::string CreateTemp(std::string_view path, class DosFile& out);
     // Renames from to a fresh private name for an original set aside (in aside).
@@ -78,6 +87,8 @@ private:
     // Once for each directory a job writes into: what a stopped run left there.
     void SweepBeside(const std::string& path);
     static bool SetAsideIsDone(const struct DosSetAside& a);
+    // Says what became of a file. One left unchanged by a failure is kept for
+    // the failure question (asked once the try is over); the rest is told at once.
     void Report(std::string_view what, std::string_view path, std::string_view outcome);
     // The file to work on: path's own entry, or for a symbolic link the file it
     // names, in that file's own directory, so the link goes on naming it. Skipped
@@ -103,6 +114,10 @@ private:
     bool windowShown_ = false;
     bool stopped_ = false;
     bool readOnlyAll_ = false;
+    // The try in hand repeats one the user asked to retry: the read-only question was answered.
+    bool retrying_ = false;
+    // The failure of the try in hand that left its file unchanged: the question's text and reason.
+    std::optional<std::pair<std::string, std::string>> failure_;
     int filesDone_ = 0;
     bool encrypting_ = true;
     struct timespec since_ {};  // when the job began: only what is older is swept

@@ -1,8 +1,43 @@
 #include "fm/files/entry_reason.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/dos/dos.h"
 
 namespace wyn {
+
+namespace {
+
+constexpr size_t kReasonWidth = 48;
+
+std::string WordsForErrno(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM: return "Access denied";
+        case ENOSPC:
+        case EDQUOT: return "Disk full";
+        case EISDIR: return "Is a directory";
+        case ENAMETOOLONG: return "Name too long";
+        default: break;
+    }
+    // The C library's own English text, whatever the locale: program strings are CP437.
+    const char* text = strerrordesc_np(err);
+    if (!text) return {};
+    std::string s(text);
+    if (s.size() > kReasonWidth) s.resize(kReasonWidth);
+    return s;
+}
+
+// Words for the host errno behind a DOS code; empty when none was kept or it
+// belongs to another failure than the one asked about.
+std::string HostReason(int dosCode) {
+    const int err = LastHostError();
+    if (err == 0 || DosCodeFromErrno(err) != dosCode) return {};
+    return WordsForErrno(err);
+}
+
+}  // namespace
 
 std::string EntryReasonText(int dosCode) {
     switch (dosCode) {
@@ -17,6 +52,32 @@ std::string EntryReasonText(int dosCode) {
         default: break;
     }
     return "error " + std::to_string(dosCode);
+}
+
+std::string HostFailureReasonText() {
+    const int err = LastHostError();
+    return err == 0 ? std::string() : WordsForErrno(err);
+}
+
+std::string FailureReasonText(int dosCode) {
+    if (std::string host = HostReason(dosCode); !host.empty()) return host;
+    switch (dosCode) {
+        case kDosAccessDenied: return "Access denied";
+        case kDosDiskWriteError: return "Disk full";
+        case kDosFileNotFound: return "File not found";
+        case kDosPathNotFound: return "Path not found";
+        case kDosEntryChanged: return "Replaced meanwhile (by a link or another entry)";
+        case kDosWriteProtected: return "Disk write protected";
+        case kDosNotReady: return "Disk not ready";
+        case kDosRemoveCurrentDir: return "In use";
+        case kDosTooManyOpenFiles: return "Too many open files";
+        case kDosInsufficientMemory: return "Insufficient memory";
+        case kDosFileExists: return "File exists";
+        case kDosSharingViolation:
+        case kDosLockViolation: return "In use by another program";
+        default: break;
+    }
+    return "DOS error " + std::to_string(dosCode);
 }
 
 }  // namespace wyn

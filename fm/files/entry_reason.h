@@ -11,4 +11,13 @@ namespace wyn {
 // "error N" for a code without words of its own. At most 20 characters.
 std::string EntryReasonText(int dosCode);
 
+// The cause of a failed step as the failure question shows it: "Access denied",
+// "Disk full", "Is a directory", "Name too long", or the host's own words for
+// the errno behind the code when the DOS layer kept one that fits it; else
+// words for the DOS code. At most 48 characters.
+std::string FailureReasonText(int dosCode);
+// The same words for the last host error the DOS layer kept, whatever the
+// code; empty when it kept none.
+std::string HostFailureReasonText();
+
 }  // namespace wyn

@@ -1,7 +1,8 @@
 #include "fm/operation/delete_progress.h"
 
+#include <cerrno>
+
 #include "common/ui/dialogs.h"
-#include "fm/files/entry_reason.h"
 #include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
 
@@ -17,7 +18,13 @@ constexpr int kQuestionPath = 46;
 
 DeleteProgress::DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,
                                DeleteView* view)
-    : dos_(dos), ui_(ui), view_(view), count_(count), method_(method), deleteDefaultsToYes_(deleteDefaultsToYes) {}
+    : dos_(dos),
+      ui_(ui),
+      view_(view),
+      count_(count),
+      method_(method),
+      deleteDefaultsToYes_(deleteDefaultsToYes),
+      failures_(ui, count > 1) {}
 
 DeleteProgress::~DeleteProgress() {
     if (windowShown_) view_->Close();
@@ -58,7 +65,7 @@ bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNam
 }
 
 DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
-    if (cancelled_) return DeleteOutcome::Kept;
+    if (Cancelled()) return DeleteOutcome::Kept;
     const std::string full = dos_.ExpandPath(path);
     // A run of files in one directory opens it once.
     const std::string in = dir_.IsOpen() ? dir_.Child("") : std::string();
@@ -73,8 +80,34 @@ DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
 }
 
 DeleteOutcome DeleteProgress::DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry) {
-    if (cancelled_) return DeleteOutcome::Kept;
+    if (Cancelled()) return DeleteOutcome::Kept;
     return Erase(dir, entry, dir.Child(entry.name));
+}
+
+int DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full,
+                             bool readOnly, bool& kept) {
+    // Clearing the attributes of a directory would make it look like a file.
+    // Refused as the host refuses to unlink one, so the reason says why.
+    if (!entry.symlink && (entry.attr & kAttrDirectory)) return DosCodeFromErrno(EISDIR);
+    if (readOnly) {
+        if (const int rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return rc;
+    }
+    int rc = kDosOk;
+    if (method_ == WipeMethod::None) {
+        rc = dos_.DeleteIn(dir, entry);
+    } else {
+        rc = WipeAndEraseIn(
+            dos_, dir, entry, method_,
+            [this](uint64_t done, uint64_t total) {
+                if (windowShown_ && (done == total || ui_.ProgressDue()))
+                    UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
+            },
+            [this, &full](int64_t others) { return AskOtherNames(full, others); }, &kept);
+    }
+    // A file that stays keeps its attributes (a wipe may have begun, but it is still the user's).
+    if ((rc != kDosOk || kept) && readOnly)
+        IgnoreError(dos_.SetAttrIn(dir, entry, entry.attr & ~kAttrDirectory));  // gone or not ours: nothing to restore
+    return rc;
 }
 
 DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full) {
@@ -87,38 +120,18 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
     const bool link = entry.symlink;
     if (!link && (entry.attr & kAttrReadOnly) && !AskReadOnly(full)) return DeleteOutcome::Kept;
 
-    const auto fail = [&](int rc) {
-        if (rc == kDosEntryChanged)
-            ui_.Message("Unable to erase file|\"" + ShortenPath(full, kQuestionPath) + "\"|(" + EntryReasonText(rc) +
-                        ", left alone).");
-        else
-            ui_.Message("Unable to erase file|\"" + full + "\".");
-        return DeleteOutcome::Failed;
-    };
-    // Clearing the attributes of a directory would make it look like a file.
-    if (!link && (entry.attr & kAttrDirectory)) return fail(kDosAccessDenied);
     // Only the read-only mark stands in the way of an erase; the others go with the file.
     const bool readOnly = !link && (entry.attr & kAttrReadOnly) != 0;
-    if (readOnly) {
-        if (const int rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return fail(rc);
-    }
-    int rc = kDosOk;
-    bool kept = false;
-    if (method_ == WipeMethod::None) {
-        rc = dos_.DeleteIn(dir, entry);
-    } else {
-        rc = WipeAndEraseIn(
-            dos_, dir, entry, method_,
-            [this](uint64_t done, uint64_t total) {
-                if (windowShown_ && (done == total || ui_.ProgressDue()))
-                    UpdateProgress(filesDone_, count_, static_cast<int64_t>(done), static_cast<int64_t>(total));
-            },
-            [this, &full](int64_t others) { return AskOtherNames(full, others); }, &kept);
-    }
-    if (rc != kDosOk || kept) {
-        // A file that stays keeps its attributes (a wipe may have begun, but it is still the user's).
-        if (readOnly) IgnoreError(dos_.SetAttrIn(dir, entry, entry.attr & ~kAttrDirectory));  // gone or not ours: nothing to restore
-        return kept ? DeleteOutcome::Kept : fail(rc);
+    for (;;) {
+        bool kept = false;
+        ClearHostError();
+        const int rc = TryErase(dir, entry, full, readOnly, kept);
+        if (kept) return DeleteOutcome::Kept;
+        if (rc == kDosOk) break;
+        // The file is still there, with its attributes: the user's to try again, pass over or stop at.
+        const FileStep step = failures_.Ask("Unable to erase file|\"" + ShortenPath(full, kQuestionPath) + "\".", rc);
+        if (step == FileStep::Retry) continue;
+        return DeleteOutcome::Failed;
     }
     ++filesDone_;
     UpdateProgress(filesDone_, count_, method_ == WipeMethod::None ? 0 : kBarScale, kBarScale);

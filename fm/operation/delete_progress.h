@@ -9,11 +9,10 @@
 #include <string_view>
 
 #include "fm/files/wipe.h"
+#include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
-
-class OpUi;
 
 // The progress window, drawn by the program; tests and quiet callers pass none.
 class DeleteView {
@@ -30,7 +29,7 @@ enum class DeleteOutcome : uint8_t {
     Erased,
     Missing,  // no such file: nothing to do
     Kept,     // the user kept it at the read-only question, or an earlier Cancel
-    Failed,   // could not be wiped or erased; reported, and the file is still there
+    Failed,   // could not be wiped or erased; asked about, and the file is still there
 };
 
 class DeleteProgress {
@@ -51,8 +50,11 @@ public:
     // whatever took its name meanwhile.
     DeleteOutcome DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry);
 
-    // Cancel at the read-only question: every later file is left alone.
-    bool Cancelled() const { return cancelled_; }
+    // Cancel at the read-only question or Stop at a failure: every later file is left alone.
+    bool Cancelled() const { return cancelled_ || failures_.Stopped(); }
+    // The failure question of the operation, for the failures around the files
+    // (a directory that cannot be read or removed).
+    FailurePolicy& Failures() { return failures_; }
     int FilesDone() const { return filesDone_; }
     WipeMethod Method() const { return method_; }
 
@@ -64,6 +66,10 @@ private:
     bool AskOtherNames(const std::string& fullPath, int64_t otherNames);
     // full: the path the window and the messages show.
     DeleteOutcome Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full);
+    // One try at the erase (the wipe first, for a wipe); a DOS code. kept: the
+    // user kept the file at the other-names question.
+    int TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full, bool readOnly,
+                 bool& kept);
 
     const Dos& dos_;
     OpUi& ui_;
@@ -77,6 +83,7 @@ private:
     bool allReadOnly_ = false;
     bool allOtherNames_ = false;
     DosDirHandle dir_;  // the directory of the last DeleteFile
+    FailurePolicy failures_;
 };
 
 }  // namespace wyn

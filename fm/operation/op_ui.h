@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace wyn {
@@ -16,6 +17,17 @@ class Dialogs;
 class ColourTable;
 
 enum class OpAnswer : uint8_t { Yes = 0, No = 1, Cancel = 2, All = 3 };
+
+// How one step of an operation on one file ended.
+enum class FileStep : uint8_t {
+    Done,
+    Skipped,  // left alone: the user's No or Skip, or a refusal already shown
+    Retry,    // the user asked for the step again
+    Stop,     // the operation ends here, as at Esc: what is done stays done
+};
+
+// The answers to the failure question, in the order of its buttons.
+enum class FailAnswer : uint8_t { Retry = 0, Skip = 1, Stop = 2, SkipAll = 3 };
 
 // How a program run in a window went: code 0 when it ran (else the DOS code of the
 // failed start, or 99 for a window off the screen), and then its own exit code.
@@ -44,6 +56,11 @@ public:
     virtual OpAnswer AskYesNo(std::string_view text, OpAnswer focus) = 0;
     virtual OpAnswer AskYesNoCancel(std::string_view text, OpAnswer focus) = 0;
     virtual OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) = 0;
+    // The one question every failed step asks: text names the file ("|"
+    // separates its lines), reason says why on a line of its own; the choices
+    // are Retry, Skip, Stop and, when several files are involved, Skip all.
+    // Esc answers Stop.
+    virtual FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) = 0;
 
     // A key that is waiting, read and returned; 0 when none is. Never waits.
     virtual uint8_t PollKey() = 0;
@@ -62,6 +79,39 @@ public:
     // operation runs without one (then it draws nothing and asks only through
     // the calls above).
     virtual OpScreen* Screen() = 0;
+};
+
+// What one operation does about its failed steps: asks the failure question
+// with the reason in words, and after Skip all skips every later failure of
+// the operation without asking.
+class FailurePolicy {
+public:
+    FailurePolicy(OpUi& ui, bool several) : ui_(ui), several_(several) {}
+
+    // Retry, Skipped or Stop for a step that failed with the DOS code.
+    FileStep Ask(std::string_view text, int dosCode);
+    // The same with the reason already in words.
+    FileStep AskWithReason(std::string_view text, std::string_view reason);
+    // Runs step (a DOS code) until it succeeds or the question about its
+    // failure is answered: Done, Skipped or Stop.
+    FileStep Run(std::string_view text, const std::function<int()>& step);
+    // The same with the text made for the DOS code of the failure.
+    FileStep Run(const std::function<std::string(int dosCode)>& text, const std::function<int()>& step);
+    // Whether Skip all may be offered (several files are involved).
+    void SetSeveral(bool several) { several_ = several; }
+    // Stop was answered.
+    bool Stopped() const { return stopped_; }
+    // Forgets Skip all and Stop (a new operation begins).
+    void Reset() {
+        skipAll_ = false;
+        stopped_ = false;
+    }
+
+private:
+    OpUi& ui_;
+    bool several_;
+    bool skipAll_ = false;
+    bool stopped_ = false;
 };
 
 // Esc waiting at the keyboard (any other waiting key is dropped).

@@ -4,6 +4,7 @@
 
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/archive_members.h"
+#include "fm/files/entry_reason.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "fm/shell/window_painter.h"
@@ -109,18 +110,22 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
     const ArchiverEntry& entry = ctx.config.Archivers[which];
     const std::string& modifier = entry.modifiers[ArchiverEntry::kResponse];
     PrivateListFile list;
+    // One hand-off: Retry runs the failed part again, Skip and Stop end it alike.
+    FailurePolicy failures(ctx.ui, false);
     if (!modifier.empty()) {
         const std::vector<std::string> names = WritePackList(ctx);
         if (names.empty()) return;
         // No archiver runs without its list: it would take every file for its own.
-        int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
-        // The list's path goes onto a shell command line as it is: a runtime folder whose
-        // name a shell would read as more than a name is not used.
-        if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
-        if (rc != kDosOk) {
-            ctx.ui.Message("Unable to write the list of files|for the archiver.|Error: " + std::to_string(rc));
-            return;
-        }
+        const FileStep listed = failures.Run(
+            [](int rc) { return "Unable to write the list of files|for the archiver.|Error: " + std::to_string(rc); },
+            [&] {
+                int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
+                // The list's path goes onto a shell command line as it is: a runtime folder whose
+                // name a shell would read as more than a name is not used.
+                if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
+                return rc;
+            });
+        if (listed != FileStep::Done) return;
     }
 
     OpScreen* screen = ctx.ui.Screen();
@@ -147,15 +152,24 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         if (console) console->Write("Command Line: " + line + "\r\n\r\n");
         // An archiver run by its own name, as arj is, and not installed: the package to
         // install is named, as the adapter does for the tools it runs; nothing starts.
-        if (const std::optional<std::string> missing = ctx.env ? MissingArchiverText(*ctx.env, line) : std::nullopt) {
-            if (console) console->Write(*missing + "\r\n");
-            ctx.ui.Message(std::string(run.errorText) + "127");
-        } else {
-            const int bottom = screen ? screen->video.Rows() - 1 : 24;
-            const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kConsoleAttr);
-            // A start that failed, or an archiver that says it failed: either way the work is not done.
-            const int code = result.code != 0 ? result.code : result.exitCode;
-            if (code != 0) ctx.ui.Message(std::string(run.errorText) + std::to_string(code));
+        for (;;) {
+            int code = 0;
+            std::string reason;
+            if (const std::optional<std::string> missing = ctx.env ? MissingArchiverText(*ctx.env, line) : std::nullopt) {
+                if (console) console->Write(*missing + "\r\n");
+                code = 127;
+                reason = *missing;
+            } else {
+                const int bottom = screen ? screen->video.Rows() - 1 : 24;
+                const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kConsoleAttr);
+                // A start that failed, or an archiver that says it failed: either way the work is not done.
+                code = result.code != 0 ? result.code : result.exitCode;
+                reason = result.code != 0 ? FailureReasonText(result.code) : "The archiver reported a failure";
+            }
+            if (code == 0) break;
+            if (failures.AskWithReason(std::string(run.errorText) + std::to_string(code), reason) != FileStep::Retry)
+                break;
+            if (console) console->Write("\r\nCommand Line: " + line + "\r\n\r\n");
         }
     }
     if (screen) {

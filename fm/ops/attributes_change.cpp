@@ -103,8 +103,10 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
 
     if (!several) {
         const std::string path = panel.path + names[0];
-        if (ctx.dos.SetAttr(path, ChangedAttributes(prompt.current, *choice, false)) != kDosOk)
-            ctx.ui.Message("Unable to set file attributes.||File Access Denied.");
+        FailurePolicy failures(ctx.ui, false);
+        IgnoreError(failures.Run("Unable to set file attributes.||File Access Denied.", [&] {
+            return ctx.dos.SetAttr(path, ChangedAttributes(prompt.current, *choice, false));
+        }));  // one file: whatever the answer, the operation is over
         return Refresh(kRefreshEverything, highlighted);
     }
     std::optional<Window> notice;
@@ -115,13 +117,16 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
         s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     ctx.abortRequested = false;
+    FailurePolicy failures(ctx.ui, names.size() > 1);
     for (const std::string& name : names) {
         if (ctx.abortRequested) break;
         const std::string path = panel.path + name;
-        uint8_t attr = 0;
-        if (ctx.dos.GetAttr(path, attr) != kDosOk ||
-            ctx.dos.SetAttr(path, ChangedAttributes(attr, *choice, true)) != kDosOk)
-            ctx.ui.Message("Unable to set file attributes|on " + name + ".");
+        const FileStep step = failures.Run("Unable to set file attributes|on " + name + ".", [&] {
+            uint8_t attr = 0;
+            const int rc = ctx.dos.GetAttr(path, attr);
+            return rc != kDosOk ? rc : ctx.dos.SetAttr(path, ChangedAttributes(attr, *choice, true));
+        });
+        if (step == FileStep::Stop) break;
         ctx.ui.Idle();
         if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
     }

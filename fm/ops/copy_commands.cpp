@@ -62,6 +62,7 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
     const std::string dest = ctx.dos.ExpandPath(ctx.session.TargetPath);
     CopyRun run(ctx, dialogs.Progress());
     run.Start();
+    run.failures.SetSeveral(files.size() > 1);
     run.progress.totalFiles = static_cast<int>(files.size());
     for (const FileEntry* e : files) run.progress.totalBytes += e->size;
     if (SpaceLooksShort(ctx, dest, files) && !AskInsufficientSpace(ctx)) return;
@@ -81,21 +82,26 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         if (ctx.abortRequested) break;
         run.progress.currentFile += 1;
         DosCopyTarget target;
-        int rc = run.SetSource(panel.path + e->name);
-        if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target);
-        if (rc == kDosOk) {
-            rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
-        } else {
-            target.path = WithTrailingBackslash(dest) + e->name;
-            rc = kCopyCannotOpen;
-        }
-        if (rc == kCopyDone) {
+        const FileStep step = CopyStep(
+            run,
+            [&](bool asked) {
+                int rc = run.SetSource(panel.path + e->name);
+                if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target);
+                if (rc != kDosOk) {
+                    target.path = WithTrailingBackslash(dest) + e->name;
+                    return CopyOutcome::CannotOpen(rc);
+                }
+                return action == Action::Copy ? CopyOneFile(run, target, false, asked)
+                                              : MoveOneFile(run, target, asked);
+            },
+            [&](const CopyOutcome& o) {
+                return "Error " + std::to_string(CopyErrorNumber(o)) + " - Unable to " + verb + " file|" +
+                       run.progress.source + " to|" + target.path;
+            });
+        if (step == FileStep::Done) {
             if (action == Action::Move && e->IsDirectory())
                 TreeCacheRenamed(ctx.dos, run.source.path, TargetDosPath(ctx.dos, target));
             Unselect(panel, *e);
-        } else if (rc != kCopySkipped) {
-            ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to " + verb + " file|" + run.progress.source +
-                           " to|" + target.path);
         }
         run.Tick();
     }
@@ -109,22 +115,25 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
     run.progress.totalFiles = 1;
     run.progress.totalBytes = entry.size;
     run.progress.currentFile = 1;
+    // One file: Skip all would mean nothing.
+    run.failures.SetSeveral(false);
     DosCopyTarget target;
-    int rc = run.SetSource(ctx.active.path + entry.name);
-    if (rc == kDosOk) rc = TargetFor(ctx.dos, dest, run.source, target);
-    if (rc == kDosOk) {
-        rc = action == Action::Copy ? CopyOneFile(run, target) : MoveOneFile(run, target);
-    } else {
-        target.path = dest;
-        rc = kCopyCannotOpen;
-    }
-    if (rc == kCopyDone) {
-        const std::string now = TargetDosPath(ctx.dos, target);
-        if (action == Action::Move && entry.IsDirectory()) TreeCacheRenamed(ctx.dos, run.source.path, now);
-        return std::string(NameOf(now));
-    }
-    if (rc != kCopySkipped) ctx.ui.Message("Unable to copy file|" + run.progress.source + " to|" + target.path);
-    return {};
+    const FileStep step = CopyStep(
+        run,
+        [&](bool asked) {
+            int rc = run.SetSource(ctx.active.path + entry.name);
+            if (rc == kDosOk) rc = TargetFor(ctx.dos, dest, run.source, target);
+            if (rc != kDosOk) {
+                target.path = dest;
+                return CopyOutcome::CannotOpen(rc);
+            }
+            return action == Action::Copy ? CopyOneFile(run, target, false, asked) : MoveOneFile(run, target, asked);
+        },
+        [&](const CopyOutcome&) { return "Unable to copy file|" + run.progress.source + " to|" + target.path; });
+    if (step != FileStep::Done) return {};
+    const std::string now = TargetDosPath(ctx.dos, target);
+    if (action == Action::Move && entry.IsDirectory()) TreeCacheRenamed(ctx.dos, run.source.path, now);
+    return std::string(NameOf(now));
 }
 
 }  // namespace

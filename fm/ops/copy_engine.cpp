@@ -1,5 +1,7 @@
 #include "fm/ops/copy_engine.h"
 
+#include <cerrno>
+
 #include "fm/files/descriptions.h"
 #include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
@@ -11,9 +13,6 @@ namespace {
 
 constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 
-// A write that could not place all its bytes is a full disk to the user.
-int CopyErrorCode(int dosCode) { return dosCode == kDosDiskWriteError ? kCopyDiskFull : dosCode; }
-
 // False (after saying so) when the target's line could not be written.
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
     if (SetDescription(run.ctx.dos, target, description) == kDosOk) return true;
@@ -21,19 +20,19 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
     return false;
 }
 
-int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-             bool& described);
+CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
+                     bool& described);
 
 // The copy of a link inside a tree: the link itself, never what it points to.
-int CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
-    const int rc = CopyDosSymlink(run.ctx.dos, run.source, target);
-    return rc == kDosOk ? kCopyDone : CopyErrorCode(rc);
+CopyOutcome CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
+    return CopyOutcome::Of(CopyDosSymlink(run.ctx.dos, run.source, target));
 }
 
 }  // namespace
 
 void CopyRun::Start() {
     overwriteAll = false;
+    failures.Reset();
     sweep.Restart();
     ctx.abortRequested = false;
 }
@@ -77,44 +76,44 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     return false;
 }
 
-int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable, bool asked) {
+CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable, bool asked) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     p.target = target.path;
     if (SameFile(run.source, target)) {
         ctx.ui.Message(kOverThemselves);
-        return kCopySkipped;
+        return CopyOutcome::Skipped();
     }
     const std::string description = run.Description();
-    if (target.exists && !asked && !AskOverwrite(run, target)) return kCopySkipped;
+    if (target.exists && !asked && !AskOverwrite(run, target)) return CopyOutcome::Skipped();
     bool described = true;
     return CopyData(run, target, durable, description, described);
 }
 
 namespace {
 
-int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-             bool& described) {
+CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
+                     bool& described) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     if (!target.freshDirectory) run.sweep.Before(ctx.dos, target.hostPath);
     DosFileCopy copy(ctx.dos);
-    if (copy.Open(run.source, target, false) != kDosOk) return kCopyCannotOpen;
+    if (const int rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
     run.fileWritten = 0;
     run.Tick();
     while (!ctx.abortRequested) {
         uint64_t n = 0;
-        if (const int rc = copy.Step(n); rc != kDosOk) return CopyErrorCode(rc);  // the copy removes its output
+        if (const int rc = copy.Step(n); rc != kDosOk) return CopyOutcome::Failed(rc);  // the copy removes its output
         if (n == 0) break;
         run.fileWritten += static_cast<int64_t>(n);
         p.bytesDone += static_cast<int64_t>(n);
         run.Tick();
     }
-    if (ctx.abortRequested) return kCopySkipped;  // abandoned: the partial target goes with the copy
-    if (const int rc = copy.Finish(durable); rc != kDosOk) return CopyErrorCode(rc);
+    if (ctx.abortRequested) return CopyOutcome::Skipped();  // abandoned: the partial target goes with the copy
+    if (const int rc = copy.Finish(durable); rc != kDosOk) return CopyOutcome::Failed(rc);
     described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
-    return kCopyDone;
+    return CopyOutcome::Done();
 }
 
 }  // namespace
@@ -122,7 +121,7 @@ int CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std:
 int EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
     DosDirEntry entry;
     if (const int rc = dos.GetEntry(path, entry); rc != kDosOk) return rc;
-    if (entry.attr & kAttrDirectory && !entry.symlink) return kDosAccessDenied;
+    if (entry.attr & kAttrDirectory && !entry.symlink) return DosCodeFromErrno(EISDIR);  // as unlink refuses it
     const bool readOnly = !entry.symlink && (entry.attr & kAttrReadOnly);
     if (readOnly) {
         if (const int rc = dos.SetAttr(path, static_cast<uint8_t>(entry.attr & ~kAttrReadOnly)); rc != kDosOk)
@@ -165,7 +164,7 @@ int EraseSource(const Dos& dos, const DosCopySource& src, bool dropDescription) 
 
 }  // namespace
 
-int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
+CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     const DosCopySource& src = run.source;
@@ -174,17 +173,17 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
         // The same entry under its own name, its alias or another drive's path
         // is nothing to do; only other letters of its name are a rename.
         if (SameEntry(src, target)) {
-            if (!RenamesOnlyTheCase(src, target)) return kCopySkipped;
+            if (!RenamesOnlyTheCase(src, target)) return CopyOutcome::Skipped();
             const std::string description = run.Description();
-            if (const int rc = ctx.dos.Rename(src.path, target.path); rc != kDosOk) return rc;
+            if (const int rc = ctx.dos.Rename(src.path, target.path); rc != kDosOk) return CopyOutcome::Failed(rc);
             if (!description.empty()) IgnoreError(SetDescription(ctx.dos, target.path, description));  // same line
             p.bytesDone += static_cast<int64_t>(src.size);
-            return kCopyDone;
+            return CopyOutcome::Done();
         }
         ctx.ui.Message(kOverThemselves);
-        return kCopySkipped;
+        return CopyOutcome::Skipped();
     }
-    if (target.exists && !AskOverwrite(run, target)) return kCopySkipped;
+    if (target.exists && !asked && !AskOverwrite(run, target)) return CopyOutcome::Skipped();
     const std::string description = run.Description();
 
     // The source's line moves only once the target has it; an empty text
@@ -198,29 +197,49 @@ int MoveOneFile(CopyRun& run, const DosCopyTarget& target) {
             WriteDescription(run, TargetDosPath(ctx.dos, target), description) && !description.empty())
             IgnoreError(RemoveDescription(ctx.dos, src.path));  // the file is gone; its line names nothing
         p.bytesDone += static_cast<int64_t>(src.size);
-        return kCopyDone;
+        return CopyOutcome::Done();
     }
     // Only another file system calls for a copy. Any other refusal (no right to
     // the source's directory, a busy or read-only entry) would leave the file in
     // both places or fail half-way: it is reported as it is, with nothing copied.
-    if (renamed != kDosNotSameDevice) return renamed;
+    if (renamed != kDosNotSameDevice) return CopyOutcome::Failed(renamed);
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
     bool described = true;
-    const int rc = src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);
-    if (rc != kCopyDone) return rc;
+    const CopyOutcome copied =
+        src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);
+    if (copied.end != CopyEnd::Done) return copied;
     if (target.exists && description.empty())
         IgnoreError(SetDescription(ctx.dos, TargetDosPath(ctx.dos, target), ""));  // the old target's line
-    if (EraseSource(ctx.dos, src, described && !description.empty()) != kDosOk) {
-        ctx.ui.Message("Unable to erase file|\"" + src.path + "\".");
-        return kCopySkipped;
-    }
-    return kCopyDone;
+    // The file is now in both places; a retry copies it over its own copy again and erases once more.
+    return CopyOutcome::Of(EraseSource(ctx.dos, src, described && !description.empty()));
 }
 
-int CopyOneLink(CopyRun& run, const DosCopyTarget& target) {
+CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked) {
     run.progress.target = target.path;
-    if (target.exists && !AskOverwrite(run, target)) return kCopySkipped;
+    if (target.exists && !asked && !AskOverwrite(run, target)) return CopyOutcome::Skipped();
     return CopyLinkOnly(run, target);
+}
+
+int CopyErrorNumber(const CopyOutcome& o) {
+    if (o.atOpen) return -1;
+    return o.dosCode == kDosDiskWriteError ? 1 : o.dosCode;
+}
+
+FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& attempt,
+                  const std::function<std::string(const CopyOutcome&)>& failureText) {
+    const int64_t bytesBefore = run.progress.bytesDone;
+    for (bool asked = false;; asked = true) {
+        ClearHostError();
+        const CopyOutcome o = attempt(asked);
+        if (o.end == CopyEnd::Done) return FileStep::Done;
+        if (o.end == CopyEnd::Skipped) return FileStep::Skipped;
+        // What the failed try wrote is gone with it, and so is its count.
+        run.progress.bytesDone = bytesBefore;
+        const FileStep step = run.failures.Ask(failureText(o), o.dosCode);
+        if (step == FileStep::Retry) continue;
+        if (step == FileStep::Stop) run.ctx.abortRequested = true;
+        return step;
+    }
 }
 
 }  // namespace wyn

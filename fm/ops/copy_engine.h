@@ -32,13 +32,28 @@ public:
     virtual void Show(const CopyProgress& p, int64_t fileSize, int64_t written) = 0;
 };
 
-// Results of CopyOneFile and MoveOneFile besides DOS and run-time codes.
-constexpr int kCopyDone = 0;
-constexpr int kCopyCannotOpen = -1;  // the source could not be opened or the target not created
-constexpr int kCopyDiskFull = 1;
-// Not copied and nothing more to say: the user answered No or Cancel, the
-// operation was aborted, or the refusal was already shown.
-constexpr int kCopySkipped = -2;
+// How one try at copying or moving a file ended. A type of its own, never a
+// DOS code: a failure carries its DOS code beside it.
+enum class CopyEnd : uint8_t {
+    Done,
+    // Not copied and nothing more to say: the user answered No or Cancel, the
+    // operation was aborted, or the refusal was already shown.
+    Skipped,
+    Failed,
+};
+
+struct CopyOutcome {
+    CopyEnd end = CopyEnd::Done;
+    int dosCode = kDosOk;  // why it failed
+    bool atOpen = false;   // the source could not be opened or the target not created
+
+    static CopyOutcome Done() { return {}; }
+    static CopyOutcome Skipped() { return {CopyEnd::Skipped, kDosOk}; }
+    static CopyOutcome Failed(int code) { return {CopyEnd::Failed, code}; }
+    static CopyOutcome CannotOpen(int code) { return {CopyEnd::Failed, code, true}; }
+    // Done for a DOS code of 0, else Failed with it.
+    static CopyOutcome Of(int code) { return code == kDosOk ? Done() : Failed(code); }
+};
 
 // One copy, move or rename operation: its progress and its answers.
 struct CopyRun {
@@ -53,6 +68,8 @@ struct CopyRun {
     std::function<std::string(const DosCopySource&)> describe;
     // All at an overwrite question: later targets are replaced without asking.
     bool overwriteAll = false;
+    // The failure question of this operation (Skip all holds until Start).
+    FailurePolicy failures{ctx.ui, true};
     // Directories this operation made: nothing in them can collide in DOS terms
     // but by their host names, so the name check can skip them.
     bool freshTarget = false;
@@ -82,14 +99,27 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target);
 // Copies the source to the target (progress.target is set from it). A
 // source that is the target itself is refused with a message. durable: the
 // copy reaches the disk before it counts (a move erases its source next);
-// asked: the overwrite question was already answered.
-int CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable = false, bool asked = false);
+// asked: the overwrite question was already answered. A failed copy leaves
+// nothing under the target's name and nothing counted in the progress.
+CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable = false, bool asked = false);
 // Copies the source, a symbolic link, as a link (inside trees, links
 // are never followed).
-int CopyOneLink(CopyRun& run, const DosCopyTarget& target);
+CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked = false);
 // Moves the source to the target: a rename, else a copy that must be
 // complete before the source is erased. The description goes along.
-int MoveOneFile(CopyRun& run, const DosCopyTarget& target);
+CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked = false);
+
+// The number the several-file messages give a failure ("Error N - ..."): -1
+// when nothing could be opened, 1 for a full disk, else the DOS code.
+int CopyErrorNumber(const CopyOutcome& o);
+
+// One file's copy or move until it works or the user answers the failure
+// question: attempt makes one try (asked: an earlier try had the overwrite
+// question answered); failureText is the question's text for a failed try.
+// Retry tries again; Stop also sets AbortRequested. Done, Skipped or Stop.
+FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& attempt,
+                  const std::function<std::string(const CopyOutcome&)>& failureText);
+
 // Removes a file and (when dropDescription) its description line, read-only
 // files too; DOS code. A file that cannot be erased keeps its attributes and
 // its description.

@@ -246,40 +246,41 @@ struct Walker {
         const bool unseen = fresh && !IsDescriptionFile(e);
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
-        int rc = kDosOk;
-        if (unseen)
-            target = NewCopyTarget(toDir, run.source);
-        else
-            rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
-        target.freshDirectory = fresh;
-        if (rc == kDosOk) {
-            rc = CopyOrMove(e, target);
+        const auto attempt = [&](bool asked) {
+            int rc = kDosOk;
+            if (unseen)
+                target = NewCopyTarget(toDir, run.source);
+            else
+                rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
+            target.freshDirectory = fresh;
+            if (rc != kDosOk) {
+                target.path = Child(toDir.path, e.name);
+                return CopyOutcome::CannotOpen(rc);
+            }
+            CopyOutcome o = CopyOrMove(e, target, asked);
             // Something was there after all (put there meanwhile, or a name the
             // target's file system does not tell from another): asked about as usual.
-            if (unseen && rc != kCopyDone && rc != kCopySkipped && !c.abortRequested &&
+            if (unseen && o.end == CopyEnd::Failed && !c.abortRequested &&
                 LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists)
-                rc = CopyOrMove(e, target);
-        } else {
-            target.path = Child(toDir.path, e.name);
-            rc = kCopyCannotOpen;
-        }
-        if (rc != kCopyDone && rc != kCopySkipped) {
+                o = CopyOrMove(e, target, asked);
+            return o;
+        };
+        // A file left behind was asked about; Stop set AbortRequested.
+        const FileStep step = CopyStep(run, attempt, [&](const CopyOutcome&) {
             const std::string& path = run.source.path;
-            if (move)
-                c.ui.Message("Unable to copy file|" + path + " to|" + target.path);
-            else
-                c.ui.Message("Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
-                             ShortenPath(target.path, kTreeMessagePath));
-        }
+            if (move) return "Unable to copy file|" + path + " to|" + target.path;
+            return "Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
+                   ShortenPath(target.path, kTreeMessagePath);
+        });
         run.source.dir = nullptr;  // the directory is not held past this level
         run.progress.currentFile += 1;
         run.Tick();
-        return rc == kCopyDone;
+        return step == FileStep::Done;
     }
 
-    int CopyOrMove(const DosDirEntry& e, const DosCopyTarget& target) {
-        if (move) return MoveOneFile(run, target);
-        return e.symlink ? CopyOneLink(run, target) : CopyOneFile(run, target);
+    CopyOutcome CopyOrMove(const DosDirEntry& e, const DosCopyTarget& target, bool asked) {
+        if (move) return MoveOneFile(run, target, asked);
+        return e.symlink ? CopyOneLink(run, target, asked) : CopyOneFile(run, target, false, asked);
     }
 };
 
@@ -419,10 +420,14 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         run.SetSource(std::move(dir));
         run.progress.totalFiles = 1;
         run.progress.currentFile = 1;
-        const int rc = MoveOneFile(run, target);
-        if (rc != kCopyDone && rc != kCopySkipped)
-            ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path);
-        return Finish(dialogs, ctx, rc == kCopyDone ? name : std::string());
+        run.failures.SetSeveral(false);
+        const FileStep step = CopyStep(
+            run, [&](bool asked) { return MoveOneFile(run, target, asked); },
+            [&](const CopyOutcome& o) {
+                return "Error " + std::to_string(CopyErrorNumber(o)) + " - Unable to move|" + source + " to|" +
+                       target.path;
+            });
+        return Finish(dialogs, ctx, step == FileStep::Done ? name : std::string());
     }
     // On one file system a tree that is not there yet moves in one rename, as mv moves it.
     if (move && !target.exists) {

@@ -20,10 +20,9 @@ OpResult RemoveEmptyDirectory(OpContext& ctx, const std::string& name) {
     if (ctx.ui.AskYesNoCancel("About to remove directory \"" + name + "\" from|path " + p + ".|Are you sure?",
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
-    if (RemoveDirectory(ctx, ctx.active.path + name) != kDosOk) {
-        ctx.ui.Message("Unable to remove directory:|" + ctx.active.path + name);
-        return Refresh(kRefreshEverything);
-    }
+    FailurePolicy failures(ctx.ui, false);
+    const std::string path = ctx.active.path + name;
+    IgnoreError(failures.Run("Unable to remove directory:|" + path, [&] { return RemoveDirectory(ctx, path); }));  // one directory: every answer ends here
     return Refresh(kRefreshEverything);
 }
 

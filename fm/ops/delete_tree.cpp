@@ -3,9 +3,8 @@
 #include "common/config/config_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/delete_files.h"
-#include "fm/operation/delete_progress.h"
 #include "fm/files/descriptions.h"
-#include "fm/files/entry_reason.h"
+#include "fm/operation/delete_progress.h"
 #include "fm/ops/make_directory.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
@@ -48,6 +47,15 @@ struct TreeDeleter {
                                OpAnswer::Yes) == OpAnswer::Yes;
     }
 
+    // A directory of the tree that could not be entered, read or removed: the
+    // failure question, shared with the files' (Skip all covers both). Whether
+    // to try again; after Skip the walk goes on, after Stop (stop) it ends.
+    bool TryAgain(const std::string& path, const std::string& what, int rc, bool& stop) {
+        const FileStep step = progress.Failures().Ask("\"" + ShortenPath(path, kQuestionPath) + "\"|" + what + ".", rc);
+        stop = step == FileStep::Stop;
+        return step == FileStep::Retry;
+    }
+
     // Erases everything in dir, then (when nothing stays) dir itself, found as
     // `entry` in `parent`. Whether the walk may go on; `removed` tells the
     // caller the directory is gone.
@@ -57,12 +65,14 @@ struct TreeDeleter {
         if (entry.mountPoint) return GoOnWithout(path, "was left in place", "another file system");
         if (depth > kMaxDeleteDepth) return GoOnWithout(path, "was left in place", "tree too deep");
         DosDirHandle dir;
-        if (const int rc = ctx.dos.OpenSubdirectory(parent, entry, dir); rc != kDosOk) {
+        for (bool stop = false;;) {
+            const int rc = ctx.dos.OpenSubdirectory(parent, entry, dir);
+            if (rc == kDosOk) break;
             if (rc == kDosFileNotFound) {
                 removed = true;  // someone else removed it meanwhile: nothing of it stays
                 return true;
             }
-            return GoOnWithout(path, "could not be entered", EntryReasonText(rc));
+            if (!TryAgain(path, "could not be entered", rc, stop)) return !stop;
         }
         bool empty = false;
         if (!Level(dir, depth, empty)) return false;
@@ -70,8 +80,11 @@ struct TreeDeleter {
         // A directory that still holds something (a kept file, a directory that
         // was reported) simply stays: its reason was given where it arose.
         if (!empty) return true;
-        if (const int rc = ctx.dos.RemoveDirIn(parent, entry); rc != kDosOk)
-            return GoOnWithout(path, "could not be removed", EntryReasonText(rc));
+        for (bool stop = false;;) {
+            const int rc = ctx.dos.RemoveDirIn(parent, entry);
+            if (rc == kDosOk) break;
+            if (!TryAgain(path, "could not be removed", rc, stop)) return !stop;
+        }
         edit.Removed(path);
         removed = true;
         return true;
@@ -84,9 +97,12 @@ struct TreeDeleter {
         const bool hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
         bool somethingStays = false;
         DosFindState state;
-        const int found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
-        if (found != kDosOk && found != kDosNoMoreFiles)
-            return GoOnWithout(dir.DosPath(), "could not be read", EntryReasonText(found));
+        int found = kDosOk;
+        for (bool stop = false;;) {
+            found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
+            if (found == kDosOk || found == kDosNoMoreFiles) break;
+            if (!TryAgain(dir.DosPath(), "could not be read", found, stop)) return !stop;
+        }
         DosDirEntry e;
         while (found == kDosOk && ctx.dos.FindNext(state, e) == kDosOk) {
             if (e.attr & kAttrVolume) continue;

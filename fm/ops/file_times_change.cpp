@@ -138,15 +138,18 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
         s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     ctx.abortRequested = false;
+    FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
         const std::string path = panel.path + e->name;
-        if (const int rc = ctx.dos.SetStamp(path, stamp); rc != kDosOk) {
-            // The entry stays selected, so the user sees which files kept their old time.
-            ctx.ui.Message(several ? "Unable to set file time|on " + e->name + "."
-                                   : "DOS Error code: " + std::to_string(rc));
-            continue;
-        }
+        const FileStep step = failures.Run(
+            [&](int rc) {
+                return several ? "Unable to set file time|on " + e->name + "." : "DOS Error code: " + std::to_string(rc);
+            },
+            [&] { return ctx.dos.SetStamp(path, stamp); });
+        // The entry stays selected, so the user sees which files kept their old time.
+        if (step == FileStep::Stop) break;
+        if (step != FileStep::Done) continue;
         DosStamp readBack = stamp;
         IgnoreError(ctx.dos.GetStamp(path, readBack));  // unread, the entry shows the stamp asked for
         e->time = Packed(readBack);

@@ -30,24 +30,6 @@ int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
 
 WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
 
-// A sentence as message lines of at most width columns, broken at blanks.
-std::string AsMessageLines(std::string_view text, size_t width) {
-    std::string out, line;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(' ', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(pos, end - pos);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            out += line + "|";
-            line.clear();
-        }
-        if (!line.empty()) line += ' ';
-        line += word;
-        pos = end + 1;
-    }
-    return out + line;
-}
 
 std::string Padded(std::string text, size_t width) {
     text.resize(width, ' ');
@@ -226,13 +208,23 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     if (OpScreen* s = ctx.ui.Screen()) window.emplace(*s);
     Printer printer(ctx, window ? &*window : nullptr, target);
     ctx.abortRequested = false;
+    FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
-        const PrintFailure f = printer.PrintOne(panel.path + e->name);
-        if (f.code != kDosOk) {
-            ctx.ui.Message("Unable to Print file|" + e->name + " to|" + target);
-            // Such as the missing spooler: named once, as no further file would fare better.
-            if (!f.note.empty()) ctx.ui.Message(AsMessageLines(f.note, 40));
+        PrintFailure f;
+        FileStep step = FileStep::Done;
+        for (;;) {
+            ClearHostError();
+            f = printer.PrintOne(panel.path + e->name);
+            if (f.code == kDosOk) break;
+            // The destination's own words (a missing spooler) say more than the DOS code.
+            const std::string text = "Unable to Print file|" + e->name + " to|" + target;
+            step = f.note.empty() ? failures.Ask(text, f.code) : failures.AskWithReason(text, f.note);
+            if (step != FileStep::Retry) break;
+        }
+        if (step == FileStep::Stop) break;
+        if (step != FileStep::Done) {
+            // Such as the missing spooler: no further file would fare better.
             if (f.stop) break;
             continue;
         }

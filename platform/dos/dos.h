@@ -53,8 +53,13 @@ enum DosCode : int {
 template <typename T>
 constexpr void IgnoreError(T&&) {}
 
-// Maps a host errno to its DOS code (one table for the whole system).
+// Maps a host errno to its DOS code (one table for the whole system). A
+// failure's errno is kept, as DOS keeps its extended error, so that a message
+// can name the cause more closely than the DOS code does.
 int DosCodeFromErrno(int err);
+// The errno of the last failure mapped on this thread (0: none since the clear).
+int LastHostError();
+void ClearHostError();
 
 // Attribute byte.
 enum DosAttr : uint8_t {

@@ -5,7 +5,15 @@
 
 namespace wyn {
 
+namespace {
+thread_local int lastHostError = 0;
+}  // namespace
+
+int LastHostError() { return lastHostError; }
+void ClearHostError() { lastHostError = 0; }
+
 int DosCodeFromErrno(int err) {
+    if (err != 0) lastHostError = err;
     switch (err) {
         case 0: return kDosOk;
         case ENOENT: return kDosFileNotFound;

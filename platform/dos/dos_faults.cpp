@@ -9,6 +9,12 @@ void DosFaults::FailNth(DosCall call, int nth, int err) {
     failAt_ = counts_[Index(call)] + nth;
     err_ = err;
     fired_ = false;
+    failOn_ = false;
+}
+
+void DosFaults::FailFrom(DosCall call, int nth, int err) {
+    FailNth(call, nth, err);
+    failOn_ = true;
 }
 
 void DosFaults::BeforeNth(DosCall call, int nth, std::function<void()> action) {
@@ -24,6 +30,7 @@ void DosFaults::Reset() {
     failAt_ = 0;
     err_ = 0;
     fired_ = false;
+    failOn_ = false;
     listings_ = 0;
     watch_ = nullptr;
     noExchange_ = false;
@@ -38,7 +45,7 @@ int DosFaults::Hit(DosCall call) {
         if (action) action();
     }
     if (watch_) watch_(call);
-    if (failAt_ == 0 || call != call_ || n != failAt_) return 0;
+    if (failAt_ == 0 || call != call_ || n < failAt_ || (n > failAt_ && !failOn_)) return 0;
     fired_ = true;
     return err_;
 }

@@ -33,6 +33,9 @@ class DosFaults {
 public:
     // From now on, the nth call (1-based) of that kind fails with errno err.
     void FailNth(DosCall call, int nth, int err);
+    // From now on, the nth call of that kind and every later one fail with errno
+    // err (a disk that stays full), until Reset or the next plan.
+    void FailFrom(DosCall call, int nth, int err);
     // From now on, action runs just before the nth call (1-based) of that kind
     // reaches the host, after the layer's own checks: what it changes is what
     // the call then meets. One action at a time; it runs once.
@@ -67,6 +70,7 @@ private:
     int failAt_ = 0;  // 0: nothing planned
     int err_ = 0;
     bool fired_ = false;
+    bool failOn_ = false;  // every call from failAt_ on fails
     bool noExchange_ = false;
     int listings_ = 0;
     DosCall actionCall_ = DosCall::Open;

@@ -78,7 +78,7 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
     if (name.empty()) return Fail(kDosFileNotFound, "No print destination given.");
     if (IsPrinterName(target)) {
         const std::string lpr = FindOnPath(env, "lpr");
-        if (lpr.empty()) return Fail(kDosNotReady, "No printer spooler: the lpr program was not found.");
+        if (lpr.empty()) return Fail(kDosNotReady, "No printer spooler: lpr was not found.");
         int sv[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
             return Fail(DosCodeFromErrno(errno), "Cannot start the printer spooler.");

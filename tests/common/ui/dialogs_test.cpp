@@ -95,6 +95,54 @@ TEST(VerificationBoxes, AIsNothingInTheThreeButtonBoxAndArrowsMove) {
     EXPECT_EQ(g.dialogs.AskYesNo("Sure?", true, true), 1) << "default No";
 }
 
+TEST(FailureBox, KeysChooseTheirButtonsAndSkipAllOnlyForSeveral) {
+    struct Row {
+        bool several;
+        KeyEvent key;
+        uint8_t expected;  // 0 Retry, 1 Skip, 2 Stop, 3 Skip all
+    };
+    const Row rows[] = {
+        {true, {0x13, 'r'}, 0}, {true, {0x1F, 'S'}, 1},   {true, {0x14, 't'}, 2}, {true, {0x1E, 'a'}, 3},
+        {true, {0x01, 27}, 2},  {true, {0x1C, 13}, 1},    {false, {0x1C, 13}, 1}, {false, {0x13, 0}, 0},  // Alt-R
+        {false, {0x01, 27}, 2},
+    };
+    for (const Row& r : rows) {
+        DialogFixture f;
+        f.console.PushKey(r.key);
+        EXPECT_EQ(f.dialogs.AskFailure("Unable to copy|A to|B", "Disk full", r.several), r.expected)
+            << r.several << " " << int(r.key.ascii);
+        EXPECT_EQ(f.Row(8), std::string(80, '.')) << "the screen beneath is back";
+    }
+    DialogFixture f;
+    f.console.PushText("a");  // no Skip all for one file: nothing happens
+    f.console.PushKey(0x01, 27);
+    EXPECT_EQ(f.dialogs.AskFailure("Unable to copy|A to|B", "Disk full", false), 2);
+}
+
+TEST(FailureBox, ContentWhileOpen) {
+    DialogFixture f;
+    std::string rows[25];
+    bool captured = false;
+    f.input.AddIdleTask([&] {
+        if (captured) return;
+        for (int r = 1; r <= 25; ++r) rows[r - 1] = f.Row(r);
+        captured = true;
+        f.console.PushKey(0x01, 27);
+    });
+    f.console.SetCloseWhenEmpty(false);
+    EXPECT_EQ(f.dialogs.AskFailure("Unable to copy|C:\\A.TXT to|C:\\B\\A.TXT", "Disk full", true), 2);
+    ASSERT_TRUE(captured);
+    EXPECT_NE(rows[7].find(" Error "), std::string::npos) << rows[7];
+    EXPECT_NE(rows[9].find("Unable to copy"), std::string::npos);
+    EXPECT_NE(rows[11].find("C:\\B\\A.TXT"), std::string::npos);
+    EXPECT_EQ(rows[12].substr(16, 48), std::string(19, ' ') + "Disk full" + std::string(20, ' '));
+    const std::string buttons = rows[14];
+    for (const char* label : {"Retry", "Skip", "Skip all", "Stop"})
+        EXPECT_NE(buttons.find(label), std::string::npos) << label << " in " << buttons;
+    EXPECT_LT(buttons.find("Retry"), buttons.find("Skip all"));
+    EXPECT_LT(buttons.find("Skip all"), buttons.find("Stop"));
+}
+
 TEST(TrackedButtons, FortyAtMostWithAWarning) {
     DialogFixture f;
     std::string warnings;

@@ -135,10 +135,19 @@ TEST_P(CryptFaults, AFailureAtAnyCallLosesNothingAndLeavesNoTemporaryFile) {
                 EXPECT_TRUE(HoldsNewForm("f.txt"));
                 continue;
             }
-            ASSERT_FALSE(ui.messages.empty()) << "the user was not told";
+            ASSERT_FALSE(ui.messages.empty() && ui.failures.empty()) << "the user was not told";
             if (r == CryptFileResult::LeftAlone) {
                 EXPECT_EQ(names, std::vector<std::string>{"f.txt"});
                 EXPECT_TRUE(dir.ReadFile("f.txt") == source_) << "the source changed";
+                // Asked, the user may try again: the fault has cleared, and the file is treated whole.
+                if (ui.failures.empty()) continue;
+                Prepare();
+                dos->Faults().FailNth(kCalls[k], nth, ErrnoFor(kCalls[k]));
+                ui.failAnswers = {FailAnswer::Retry};
+                EXPECT_EQ(Run(), CryptFileResult::Done) << "after Retry";
+                dos->Faults().Reset();
+                EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+                EXPECT_TRUE(HoldsNewForm("f.txt"));
                 continue;
             }
             // The name holds the checked copy; the original, perhaps partly wiped,

@@ -39,6 +39,14 @@ std::string DecipheredFields(const std::string& file) {
 
 class CryptJobTest : public ::testing::Test, public CryptJobFixture {};
 
+// What the user was told: the messages, then the failure questions without
+// their reason line.
+std::vector<std::string> Told(const test::ScriptedOpUi& ui) {
+    std::vector<std::string> out = ui.messages;
+    for (const std::string& f : ui.failures) out.push_back(f.substr(0, f.rfind('|')));
+    return out;
+}
+
 TEST_F(CryptJobTest, RoundTripsKeepContentsStampAndAttributes) {
     struct Case {
         const char* name;
@@ -193,7 +201,7 @@ TEST_F(CryptJobTest, APermissionsFailureLeavesTheSourceAndIsReported) {
         EXPECT_EQ(ModeOf(dir / "f.txt"), 0750u);
         EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
         EXPECT_TRUE(eraser->calls.empty());
-        EXPECT_EQ(ui.messages,
+        EXPECT_EQ(Told(ui),
                   std::vector<std::string>{"Unable to give the new copy the permissions of|C:\\F.TXT|File left unchanged."});
     }
 }
@@ -248,10 +256,11 @@ TEST_F(CryptJobTest, DamagedFilesAreReportedAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
+        ui.failures.clear();
         dir.WriteFile("f.txt", c.bytes);
         EXPECT_EQ(Job()->DecryptFile(Password("Secret"), "F.TXT"), CryptFileResult::LeftAlone);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0], "Encrypted data is damaged in|C:\\F.TXT|File left unchanged.");
+        ASSERT_EQ(Told(ui).size(), 1u);
+        EXPECT_EQ(Told(ui)[0], "Encrypted data is damaged in|C:\\F.TXT|File left unchanged.");
         EXPECT_TRUE(dir.ReadFile("f.txt") == c.bytes);
         EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
     }
@@ -296,7 +305,7 @@ TEST_F(CryptJobTest, AFullDiskLeavesTheSourceAndNoTemporaryFile) {
         }
         EXPECT_TRUE(dir.ReadFile("f.txt") == plain);
         EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
-        EXPECT_EQ(ui.messages,
+        EXPECT_EQ(Told(ui),
                   std::vector<std::string>{"Unable to write the copy (disk full?) of|C:\\F.TXT|File left unchanged."});
 
         ASSERT_EQ(Job(1, 1, method)->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::Done);
@@ -308,7 +317,7 @@ TEST_F(CryptJobTest, AFullDiskLeavesTheSourceAndNoTemporaryFile) {
         }
         EXPECT_TRUE(dir.ReadFile("f.txt") == enc);
         EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
-        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(Told(ui).size(), 1u);
     }
 }
 
@@ -382,8 +391,8 @@ TEST_F(CryptJobTest, AFileReplacedWhileItWasReadIsNotTakenForTheSource) {
     EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
     EXPECT_EQ(dir.ReadFile("f.txt"), "someone else's");
     EXPECT_TRUE(eraser->calls.empty());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Unable to give the new copy the name|C:\\F.TXT|File left unchanged.");
+    ASSERT_EQ(Told(ui).size(), 1u);
+    EXPECT_EQ(Told(ui)[0], "Unable to give the new copy the name|C:\\F.TXT|File left unchanged.");
 }
 
 TEST_F(CryptJobTest, WithoutSwapsANameTakenMeanwhileKeepsBothVersionsUnderToldNames) {
@@ -453,6 +462,7 @@ TEST_F(CryptJobTest, LinksAndOtherNames) {
         SCOPED_TRACE(c.name);
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
         ui.messages.clear();
+        ui.failures.clear();
         dir.MakeDir("data");
         dir.WriteFile("data/file.txt", plain);
         ASSERT_EQ(chmod((dir / "data/file.txt").c_str(), 0640), 0);
@@ -481,10 +491,10 @@ TEST_F(CryptJobTest, LinksAndOtherNames) {
 
         EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "LINK.TXT"), c.result);
         if (*c.message == '\0') {
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(Told(ui).empty());
         } else {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_NE(ui.messages[0].find(c.message), std::string::npos) << ui.messages[0];
+            ASSERT_EQ(Told(ui).size(), 1u);
+            EXPECT_NE(Told(ui)[0].find(c.message), std::string::npos) << Told(ui)[0];
         }
         // The link is still a link and says what it said.
         if (!linkText.empty()) {

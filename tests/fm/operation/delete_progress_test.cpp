@@ -62,21 +62,22 @@ TEST_F(DeleteProgressTest, EveryPassCoversTheFileWithItsByteAndIsFlushed) {
                 tmp.WriteFile("c/f.dat", original);
                 dos->Faults().Reset();
                 dos->Faults().FailNth(DosCall::Flush, static_cast<int>(k), EIO);
-                ui.messages.clear();
+                ui.failures.clear();
                 DeleteProgress del(*dos, ui, 1, w.method, false);
                 EXPECT_EQ(del.DeleteFile("F.DAT"), DeleteOutcome::Failed);
                 ASSERT_TRUE(Exists("f.dat"));
                 EXPECT_EQ(tmp.ReadFile("c/f.dat"), std::string(size, static_cast<char>(w.passes[k - 1])))
                     << "after pass " << k;
-                EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to erase file|\"C:\\F.DAT\"."});
+                EXPECT_EQ(ui.failures, std::vector<std::string>{"Unable to erase file|\"C:\\F.DAT\".|Input/output error"});
                 EXPECT_EQ(del.FilesDone(), 0);
             }
             tmp.WriteFile("c/f.dat", original);
             dos->Faults().Reset();
-            ui.messages.clear();
+            ui.failures.clear();
             DeleteProgress del(*dos, ui, 1, w.method, false);
             EXPECT_EQ(del.DeleteFile("F.DAT"), DeleteOutcome::Erased);
             EXPECT_FALSE(Exists("f.dat"));
+            EXPECT_TRUE(ui.failures.empty());
             EXPECT_TRUE(ui.messages.empty());
             EXPECT_EQ(dos->Faults().Calls(DosCall::Flush), static_cast<int>(w.passes.size()));
             EXPECT_EQ(del.FilesDone(), 1);
@@ -106,7 +107,7 @@ TEST_F(DeleteProgressTest, AFailureKeepsTheFileAndTheNextOneFollows) {
         ReadOnly("C:\\A.TXT");
         dos->Faults().Reset();
         dos->Faults().FailNth(c.call, 1, c.err);
-        ui.messages.clear();
+        ui.failures.clear();
         ui.answers = {OpAnswer::Yes};
         DeleteProgress del(*dos, ui, 2, WipeMethod::Quick, false);
         EXPECT_EQ(del.DeleteFile("A.TXT"), DeleteOutcome::Failed);
@@ -117,7 +118,8 @@ TEST_F(DeleteProgressTest, AFailureKeepsTheFileAndTheNextOneFollows) {
         uint8_t attr = 0;
         EXPECT_EQ(dos->GetAttr("C:\\A.TXT", attr), kDosOk);
         EXPECT_TRUE(attr & kAttrReadOnly);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to erase file|\"C:\\A.TXT\"."});
+        EXPECT_EQ(ui.FailureTexts(), std::vector<std::string>{"Unable to erase file|\"C:\\A.TXT\"."});
+        EXPECT_TRUE(ui.messages.empty());
         EXPECT_EQ(del.FilesDone(), 1);
         IgnoreError(dos->SetAttr("C:\\A.TXT", 0));
     }
@@ -168,7 +170,7 @@ struct IdentityCase {
     std::vector<OpAnswer> answers;
     DeleteOutcome want;
     std::vector<std::string> questions;
-    std::vector<std::string> messages;
+    std::vector<std::string> failures;
     bool victimStays;
 };
 
@@ -195,7 +197,7 @@ TEST(DeleteProgressLinks, LinksOtherNamesAndSwapsTouchNothingOutside) {
     const std::string otherName =
         "\"C:\\VICTIM\"|has 1 other name that keeps its data:|erase this name only, without a wipe?";
     const std::string replaced =
-        "Unable to erase file|\"C:\\VICTIM\"|(replaced meanwhile, left alone).";
+        "Unable to erase file|\"C:\\VICTIM\".|Replaced meanwhile (by a link or another entry)";
     const IdentityCase cases[] = {
         {"link to a file", linkTo("/outside/target"), WipeMethod::Dod, {}, DeleteOutcome::Erased, {}, {}, false},
         {"link to a directory", linkTo("/outside"), WipeMethod::Dod, {}, DeleteOutcome::Erased, {}, {}, false},
@@ -221,7 +223,8 @@ TEST(DeleteProgressLinks, LinksOtherNamesAndSwapsTouchNothingOutside) {
         DeleteProgress del(*t.dos, t.ui, 1, c.method, false);
         EXPECT_EQ(del.DeleteFile("C:\\VICTIM"), c.want);
         EXPECT_EQ(t.ui.questions, c.questions);
-        EXPECT_EQ(t.ui.messages, c.messages);
+        EXPECT_EQ(t.ui.failures, c.failures);
+        EXPECT_TRUE(t.ui.messages.empty());
         struct stat st {};
         EXPECT_EQ(lstat((t.tmp / "c/victim").c_str(), &st) == 0, c.victimStays);
         EXPECT_EQ(t.tmp.ReadFile("outside/target"), "kept outside");
@@ -239,7 +242,7 @@ TEST_F(DeleteProgressTest, MissingFilesAreSkippedAndDirectoriesRefused) {
     EXPECT_EQ(del.DeleteFile("GONE.TXT"), DeleteOutcome::Missing);
     EXPECT_EQ(del.DeleteFile("SUB"), DeleteOutcome::Failed);
     EXPECT_TRUE(Exists("sub"));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to erase file|\"C:\\SUB\"."});
+    EXPECT_EQ(ui.failures, std::vector<std::string>{"Unable to erase file|\"C:\\SUB\".|Is a directory"});
 }
 
 class RecordingView : public DeleteView {

@@ -245,10 +245,26 @@ TEST(ArchiverCommands, RunWindowTitleCommandLineAndFailureText) {
     EXPECT_EQ(rows[1].substr(0, 14 + cmd.size()), "Command Line: " + cmd);
     EXPECT_EQ(rows[2], std::string(80, ' '));
     // The archiver's own exit code counts: a failed run is not reported as done.
-    EXPECT_EQ(f.ui.messages, Names{"An error occured|while executing compressor.|Return Code: 12"});
+    EXPECT_EQ(f.ui.failures,
+              Names{"An error occured|while executing compressor.|Return Code: 12|The archiver reported a failure"});
+    EXPECT_FALSE(f.ui.failuresOfferedSkipAll[0]) << "one hand-off";
     // The list was there while the archiver ran, and is gone afterwards.
     EXPECT_EQ(f.Shell("ls -A '" + f.runDir.path() + "/run/wyn'"), "");
     EXPECT_EQ(f.kh.Snapshot(), before);
+}
+
+TEST(ArchiverCommands, RetryRunsTheArchiverAgainWithItsList) {
+    ArchiverFixture f;
+    f.ui.real = false;
+    f.ui.scripted = WindowRun{0, 12};
+    f.ui.failAnswers = {FailAnswer::Retry, FailAnswer::Stop};
+    f.tmp.WriteFile("a.txt", "a");
+    f.FilePanel({"a.txt"}, {});
+    CompressToArchive(f.ctx, "C:\\NEW.ZIP");
+    ASSERT_EQ(f.ui.commands.size(), 2u);
+    EXPECT_EQ(f.ui.commands[1], f.ui.commands[0]);
+    EXPECT_EQ(f.ui.failures.size(), 2u);
+    EXPECT_EQ(f.Shell("ls -A '" + f.runDir.path() + "/run/wyn'"), "");
 }
 
 TEST(ArchiverCommands, WithoutAResponseModifierNothingRuns) {
@@ -366,7 +382,9 @@ TEST(ArchiverEndToEnd, AMissingToolIsNamedAndNothingChanges) {
         std::string seen = f.ui.screens.empty() ? "" : f.ui.screens[0];
         for (const std::string& row : f.kh.rowsSeen) seen += row + "\n";
         EXPECT_NE(seen.find(c.line), std::string::npos) << seen;
-        EXPECT_EQ(f.ui.messages, Names{"An error occured|while executing compressor.|Return Code: 127"});
+        ASSERT_EQ(f.ui.failures.size(), 1u);
+        EXPECT_EQ(f.ui.failures[0].rfind("An error occured|while executing compressor.|Return Code: 127|", 0), 0u)
+            << f.ui.failures[0];
         EXPECT_FALSE(f.tmp.Exists(c.archive));
         EXPECT_TRUE(f.tmp.Exists("a.txt"));
     }

@@ -90,14 +90,16 @@ TEST_F(FilesTest, ARefusedAttributeChangeIsReported) {
     Select({1, 2, 3});
     dos.Faults().FailNth(DosCall::SetAttr, 2, EPERM);
     ChangeAttributes(ctx, Choose({kAttrReadOnly, true, false}));
-    EXPECT_EQ(ui.messages, Names{"Unable to set file attributes|on b.txt."});
+    EXPECT_EQ(ui.failures, Names{"Unable to set file attributes|on b.txt.|Access denied"});
     EXPECT_EQ(Attr("a.txt") & kAttrReadOnly, kAttrReadOnly);
     EXPECT_EQ(Attr("c.txt") & kAttrReadOnly, kAttrReadOnly) << "the others follow";
     dos.Faults().Reset();
     test::FillPanel(left, {{"a.txt"}});
     dos.Faults().FailNth(DosCall::SetAttr, 1, EPERM);
     ChangeAttributes(ctx, Choose({0}));
-    EXPECT_EQ(ui.messages.back(), "Unable to set file attributes.||File Access Denied.");
+    ASSERT_EQ(ui.failures.size(), 2u);
+    EXPECT_EQ(ui.failures.back(), "Unable to set file attributes.||File Access Denied.|Access denied");
+    EXPECT_FALSE(ui.failuresOfferedSkipAll.back()) << "one file";
     EXPECT_EQ(tmp.ReadFile("a.txt"), "data of a.txt");
 }
 
@@ -206,7 +208,7 @@ TEST_F(FilesTest, ATimeThatCannotBeSetIsReportedAndStaysSelected) {
     Select({1, 2, 3});
     dos.Faults().FailNth(DosCall::SetStamp, 2, EPERM);
     ChangeFileTimes(ctx, once({"01:00:00", "01/01/2001"}), DosStamp{});
-    EXPECT_EQ(ui.messages, Names{"Unable to set file time|on b.txt."});
+    EXPECT_EQ(ui.failures, Names{"Unable to set file time|on b.txt.|Access denied"});
     EXPECT_EQ(test::SelectedNames(left), Names{"b.txt"});
     EXPECT_EQ(left.selectedCount, 1);
     EXPECT_EQ(FieldsOfStamp(Stamp("c.txt")).date, "01/01/2001");
@@ -214,7 +216,8 @@ TEST_F(FilesTest, ATimeThatCannotBeSetIsReportedAndStaysSelected) {
     test::FillPanel(left, {{"a.txt"}});
     dos.Faults().FailNth(DosCall::SetStamp, 1, EPERM);
     ChangeFileTimes(ctx, once({"01:00:00", "01/01/2001"}), DosStamp{});
-    EXPECT_EQ(ui.messages.back(), "DOS Error code: 5");
+    ASSERT_EQ(ui.failures.size(), 2u);
+    EXPECT_EQ(ui.failures.back(), "DOS Error code: 5|Access denied");
     for (const char* n : {"a.txt", "b.txt", "c.txt"}) EXPECT_EQ(tmp.ReadFile(n), std::string("data of ") + n);
 }
 

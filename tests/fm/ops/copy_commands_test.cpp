@@ -182,7 +182,7 @@ TEST_F(CopyCommandsTest, ReadOnlyFilesAndTargets) {
     Highlight("b.txt");
     ui.answers = {OpAnswer::Yes};
     CopyFiles(ctx, dialogs);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to copy file|C:\\SRC\\b.txt to|C:\\DST\\b.txt"});
+    EXPECT_EQ(ui.failures, std::vector<std::string>{"Unable to copy file|C:\\SRC\\b.txt to|C:\\DST\\b.txt|Access denied"});
     EXPECT_EQ(tmp.ReadFile("dst/b.txt"), "old b");
     // A move erases the old target as it goes, read-only or not.
     ui.answers = {OpAnswer::Yes};
@@ -272,8 +272,8 @@ TEST_F(CopyCommandsTest, AFullDiskLeavesNoPartialTargetAndKeepsAnOldOne) {
         test::FileSizeLimit limit(16 * 1024);
         CopyFiles(ctx, dialogs);
     }
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0], "Error 1 - Unable to copy file|C:\\SRC\\big.dat to|C:\\DST\\big.dat");
+    ASSERT_EQ(ui.failures.size(), 2u);
+    EXPECT_EQ(ui.failures[0], "Error 1 - Unable to copy file|C:\\SRC\\big.dat to|C:\\DST\\big.dat|File too large");
     EXPECT_FALSE(tmp.Exists("dst/big.dat"));
     EXPECT_EQ(tmp.ReadFile("dst/over.dat"), "old");
     EXPECT_EQ(Names("dst"), std::vector<std::string>{"over.dat"}) << "no temporary file left";

@@ -122,7 +122,9 @@ Outcome RunOp(Op op, const std::string& otherFs, std::optional<DosCall> call = {
         out.target.assign(std::istreambuf_iterator<char>(in), {});
     }
     for (const auto& e : std::filesystem::directory_iterator(dstHost)) out.targetFolder.push_back(e.path().filename());
+    // Told either way: a plain message or the failure question.
     out.messages = f.ui.messages;
+    out.messages.insert(out.messages.end(), f.ui.failures.begin(), f.ui.failures.end());
     out.targetDescription = GetDescription(dos, dstDir + (dstDir.back() == '\\' ? "" : "\\") + "A.TXT");
     out.sourceDescription = GetDescription(dos, "C:\\SRC\\A.TXT");
     if (op == Op::OverwriteShared) out.otherName = f.tmp.ReadFile("other/b.txt");

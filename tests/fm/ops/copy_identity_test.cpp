@@ -111,7 +111,7 @@ TEST_F(CopyIdentityTest, AFailedInPlaceWriteLeavesTheOldContentOfEveryName) {
     dos.Faults().FailNth(DosCall::Write, 2, ENOSPC);  // the in-place write, after the content was made whole
     CopyFiles(ctx, dialogs);
     EXPECT_TRUE(dos.Faults().Fired());
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.failures.size(), 1u);
     EXPECT_EQ(tmp.ReadFile("other/b.txt"), "old");
     EXPECT_EQ(tmp.ReadFile("dst/a.txt"), "old");
     EXPECT_EQ(Names("dst"), std::vector<std::string>{"a.txt"});

@@ -83,7 +83,8 @@ TEST_F(DeleteFilesTest, TheHighlightedEmptyDirectoryIsAskedForTwice) {
     ui.answers = {OpAnswer::Yes, OpAnswer::Yes};
     DeleteFilesCommand(ctx, Accept(), nullptr);
     EXPECT_TRUE(tmp.Exists("FULL/x"));
-    EXPECT_EQ(ui.messages.back(), "Unable to remove directory:|C:\\FULL");
+    EXPECT_EQ(ui.failures.back(), "Unable to remove directory:|C:\\FULL|Directory not empty");
+    EXPECT_FALSE(ui.failuresOfferedSkipAll.back());
 }
 
 // Deleting many selected files of a large directory reads the directory once, not

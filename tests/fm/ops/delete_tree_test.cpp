@@ -119,8 +119,9 @@ TEST_F(DeleteTreeTest, FailuresAreReportedAndTheRestFollows) {
         f.dos.Faults().FailNth(call, 1, EIO);
         DeleteTreeFiles(f.ctx, f.Accept(WipeMethod::Dod), nullptr);
         ASSERT_TRUE(f.dos.Faults().Fired());
-        ASSERT_EQ(f.ui.messages.size(), 1u);
-        EXPECT_EQ(f.ui.messages[0].rfind("Unable to erase file|\"C:\\TOP\\", 0), 0u);
+        EXPECT_TRUE(f.ui.messages.empty());
+        ASSERT_EQ(f.ui.failures.size(), 1u);
+        EXPECT_EQ(f.ui.failures[0].rfind("Unable to erase file|\"C:\\TOP\\", 0), 0u);
         // Exactly one file is left, with the directories above it.
         int files = 0;
         for (const char* name : {"top/one", "top/a/two", "top/a/deep/three", "top/b/four", "top/b/.hidden", "top/c/five"})
@@ -228,8 +229,8 @@ TEST(DeleteTreeSwaps, ADirectorySwappedBeforeItIsEnteredIsNeverEntered) {
          }},
     };
     for (const SwapCase& c : swaps) {
-        for (const OpAnswer goOn : {OpAnswer::Yes, OpAnswer::No}) {
-            SCOPED_TRACE(std::string(c.what) + (goOn == OpAnswer::Yes ? ", go on" : ", stop"));
+        for (const FailAnswer goOn : {FailAnswer::Skip, FailAnswer::Stop}) {
+            SCOPED_TRACE(std::string(c.what) + (goOn == FailAnswer::Skip ? ", go on" : ", stop"));
             TreeToDelete f;
             ASSERT_EQ(f.dos.SetAttr("C:\\TOP\\B\\FOUR", 0), kDosOk);  // no read-only question in between
             test::TempDir outside;
@@ -239,17 +240,18 @@ TEST(DeleteTreeSwaps, ADirectorySwappedBeforeItIsEnteredIsNeverEntered) {
             const bool aFirst = AComesFirst(f.dos);
             f.dos.Faults().Reset();
             f.dos.Faults().BeforeNth(DosCall::OpenDir, OpenOfA(f.dos), [&] { c.swap(f.tmp, outside); });
-            f.ui.answers = {OpAnswer::Yes, goOn};
+            f.ui.answers = {OpAnswer::Yes};
+            f.ui.failAnswers = {goOn};
             DeleteTreeFiles(f.ctx, f.Accept(WipeMethod::Quick), nullptr);
             for (int i = 0; i < 11; ++i) EXPECT_EQ(outside.ReadFile("file" + std::to_string(i)), "outside");
             const std::string inner = outside.Exists("dir") ? "dir/inner" : "";
             EXPECT_EQ(inner.empty() ? f.tmp.ReadFile("top/a/inner") : outside.ReadFile(inner), "outside");
-            ASSERT_EQ(f.ui.questions.size(), 2u);
-            EXPECT_EQ(f.ui.questions[1],
-                      "\"C:\\TOP\\A\"|could not be entered (replaced meanwhile).|Go on with the rest of the tree?");
+            EXPECT_EQ(f.ui.questions.size(), 1u);
+            EXPECT_EQ(f.ui.failures, std::vector<std::string>{"\"C:\\TOP\\A\"|could not be entered.|Replaced meanwhile "
+                                                              "(by a link or another entry)"});
             EXPECT_TRUE(f.tmp.Exists("top/a")) << "what stands there now stays";
             EXPECT_EQ(f.tmp.ReadFile("aside/two"), "top/a/two") << "the directory swapped out was never reached";
-            EXPECT_EQ(f.tmp.Exists("top/b"), aFirst && goOn == OpAnswer::No) << "the rest goes when the user says so";
+            EXPECT_EQ(f.tmp.Exists("top/b"), aFirst && goOn == FailAnswer::Stop) << "the rest goes when the user says so";
             EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
         }
     }
@@ -266,7 +268,7 @@ struct StuckCase {
 
 TEST(DeleteTreeStuck, AnUnreadableOrLockedDirectoryIsReportedOnce) {
     const std::string deepDenied =
-        "\"C:\\TOP\\A\\DEEP\"|could not be entered (access denied).|Go on with the rest of the tree?";
+        "\"C:\\TOP\\A\\DEEP\"|could not be entered.|Access denied";
     const StuckCase cases[] = {
         {"unreadable", [](TreeToDelete& f) { ASSERT_EQ(chmod((f.tmp / "top/a/deep").c_str(), 0), 0); }, deepDenied, true},
         {"listed but not searchable",
@@ -280,17 +282,15 @@ TEST(DeleteTreeStuck, AnUnreadableOrLockedDirectoryIsReportedOnce) {
         SCOPED_TRACE(c.what);
         TreeToDelete f;
         c.make(f);
-        f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes, OpAnswer::Yes};  // the tree, going on, the read-only file
+        f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes};  // the tree, the read-only file
         DeleteTreeFiles(f.ctx, f.Accept(WipeMethod::None), nullptr);
         chmod((f.tmp / "top/a/deep").c_str(), 0700);
-        std::vector<std::string> reports;
-        for (const std::string& q : f.ui.questions)
-            if (q.find("|Go on with the rest of the tree?") != std::string::npos) reports.push_back(q);
+        const std::vector<std::string>& reports = f.ui.failures;  // answered Skip: the rest goes on
         ASSERT_EQ(reports.size(), 1u) << "said once, not again for each parent";
         if (!c.question.empty()) {
             EXPECT_EQ(reports[0], c.question);
         }
-        EXPECT_NE(reports[0].find(" (access denied).|"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(".|Access denied"), std::string::npos) << reports[0];
         // One directory stays, and the directories above it; everything else went.
         EXPECT_TRUE(f.tmp.Exists("top"));
         EXPECT_FALSE(f.tmp.Exists("top/one"));

@@ -81,7 +81,7 @@ TEST_F(PrintTest, NothingForEmptyTargetCancelDirectoryOrItself) {
     left.cursor = 2;
     PrintFiles(ctx, To("A.TXT"));
     EXPECT_EQ(tmp.ReadFile("a.txt"), "one\ntwo\r\nthree") << "never printed onto itself";
-    EXPECT_EQ(ui.messages, (Names{"Unable to Print file|a.txt to|A.TXT", "A file cannot be printed onto itself."}));
+    EXPECT_EQ(ui.failures, (Names{"Unable to Print file|a.txt to|A.TXT|A file cannot be printed onto itself."}));
 }
 
 TEST_F(PrintTest, AFailingTargetIsReportedAndTheFileStaysSelected) {
@@ -101,11 +101,11 @@ TEST_F(PrintTest, AFailingTargetIsReportedAndTheFileStaysSelected) {
             f.dos.Faults().Reset();
             // Every file either printed whole and deselected, or reported and selected.
             const Names selected = test::SelectedNames(f.left);
-            EXPECT_EQ(f.ui.messages.size(), selected.size());
+            const Names asked = f.ui.FailureTexts();
+            EXPECT_EQ(asked.size(), selected.size());
             for (const std::string& name : selected)
-                EXPECT_NE(std::find(f.ui.messages.begin(), f.ui.messages.end(),
-                                    "Unable to Print file|" + name + " to|out.prn"),
-                          f.ui.messages.end());
+                EXPECT_NE(std::find(asked.begin(), asked.end(), "Unable to Print file|" + name + " to|out.prn"),
+                          asked.end());
             EXPECT_EQ(f.tmp.ReadFile("a.txt"), "one\n");
             EXPECT_EQ(f.tmp.ReadFile("b.txt"), "two\n");
         }
@@ -166,9 +166,7 @@ TEST_F(PrintTest, ALinkedPrintFileIsWrittenThroughItsName) {
 TEST_F(PrintTest, AMissingSpoolerIsNamedOnce) {
     Select({1, 2});
     PrintFiles(ctx, To("PRN"));
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0], "Unable to Print file|a.txt to|PRN");
-    EXPECT_EQ(ui.messages[1], "No printer spooler: the lpr program was|not found.");
+    EXPECT_EQ(ui.failures, Names{"Unable to Print file|a.txt to|PRN|No printer spooler: lpr was not found."});
     EXPECT_EQ(left.selectedCount, 2);
 }
 

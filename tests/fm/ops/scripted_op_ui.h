@@ -23,6 +23,12 @@ public:
     // What the operation showed and asked, in order.
     std::vector<std::string> messages;
     std::vector<std::string> questions;
+    // Answers for the failure question, in order; once they run out it is
+    // answered Skip (what the single Ok of a plain message did).
+    std::deque<FailAnswer> failAnswers;
+    // Each failure question as "text|reason", and whether it offered Skip all.
+    std::vector<std::string> failures;
+    std::vector<bool> failuresOfferedSkipAll;
     int idleTurns = 0;
     // A screen for operations that draw; null runs them without one.
     OpScreen* screen = nullptr;
@@ -31,6 +37,21 @@ public:
     OpAnswer AskYesNo(std::string_view text, OpAnswer) override { return Answer(text); }
     OpAnswer AskYesNoCancel(std::string_view text, OpAnswer) override { return Answer(text); }
     OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer) override { return Answer(text); }
+    FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) override {
+        failures.push_back(std::string(text) + "|" + std::string(reason));
+        failuresOfferedSkipAll.push_back(several);
+        if (failAnswers.empty()) return FailAnswer::Skip;
+        const FailAnswer a = failAnswers.front();
+        failAnswers.pop_front();
+        if (a == FailAnswer::SkipAll && !several) ADD_FAILURE() << "Skip all was not offered: " << text;
+        return a;
+    }
+    // The failure questions' texts, without their reason line.
+    std::vector<std::string> FailureTexts() const {
+        std::vector<std::string> out;
+        for (const std::string& f : failures) out.push_back(f.substr(0, f.rfind('|')));
+        return out;
+    }
     uint8_t PollKey() override {
         if (keys.empty()) return 0;
         const uint8_t k = keys.front();
