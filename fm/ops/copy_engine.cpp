@@ -240,6 +240,9 @@ FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& at
         if (o.end == CopyEnd::Skipped) return FileStep::Skipped;
         // What the failed try wrote is gone with it, and so is its count.
         run.progress.bytesDone = bytesBefore;
+        // The window behind the question shows the file it is about, whatever the
+        // throttled redraws last painted.
+        if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
         const FileStep step = run.failures.Ask(failureText(o), o.dosCode);
         if (step == FileStep::Retry) continue;
         if (step == FileStep::Stop) run.ctx.abortRequested = true;
