@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/command_table.h"
 #include "fm_fixture.h"
@@ -130,14 +132,19 @@ TEST(WynFmLinksEndToEnd, EncryptOnALinkToAFileScramblesTheFileAndKeepsTheLink) {
     char target[256] = {};
     ASSERT_GT(readlink((dir / "left/link.txt").c_str(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "../real/secret.txt");
-    // No copy of the plain text is left beside either name.
-    for (const char* folder : {"left", "real"}) {
-        for (const auto& e : std::filesystem::directory_iterator(dir / folder)) {
-            const std::string name = e.path().filename();
-            EXPECT_TRUE(name == "link.txt" || name == "secret.txt") << folder << "/" << name;
-        }
-    }
+    // The original was set aside under a private name and is wiped and erased once
+    // the new version holds the name: when the job is over no other name is left.
     ASSERT_TRUE(tmux.WaitGone("File Encryption", &screen)) << screen;
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (const char* folder : {"left", "real"})
+            for (const auto& e : std::filesystem::directory_iterator(dir / folder))
+                all.push_back(std::string(folder) + "/" + e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> expected{"left/link.txt", "real/secret.txt"};
+    EXPECT_TRUE(WaitOnDisk([&] { return names() == expected; })) << testing::PrintToString(names());
     EXPECT_EQ(screen.find("Unable"), std::string::npos) << screen;
 
     tmux.SendKeys("C-q");
