@@ -20,8 +20,9 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
     return false;
 }
 
+// sourceAttr (when given) receives the attributes the source had when it was opened.
 CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-                     bool& described);
+                     bool& described, uint8_t* sourceAttr = nullptr);
 
 // The copy of a link inside a tree: the link itself, never what it points to.
 CopyOutcome CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
@@ -93,12 +94,13 @@ CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable,
 namespace {
 
 CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-                     bool& described) {
+                     bool& described, uint8_t* sourceAttr) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     if (!target.freshDirectory) run.sweep.Before(ctx.dos, target.hostPath);
     DosFileCopy copy(ctx.dos);
     if (const int rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
+    if (sourceAttr) *sourceAttr = copy.SourceAttr();
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
     run.fileWritten = 0;
     run.Tick();
@@ -140,7 +142,9 @@ namespace {
 
 // The moved source's erase: one a walk found goes through the directory it was
 // found in (a link in that directory's place never leads the erase elsewhere).
-int EraseSource(const Dos& dos, const DosCopySource& src, bool dropDescription) {
+// attr: the source's attributes as last read (a walk that listed names alone
+// has them from the copy's open).
+int EraseSource(const Dos& dos, const DosCopySource& src, uint8_t attr, bool dropDescription) {
     if (!src.dir) return EraseFile(dos, src.path, dropDescription);
     DosDirEntry e;
     e.name = src.name;
@@ -148,7 +152,7 @@ int EraseSource(const Dos& dos, const DosCopySource& src, bool dropDescription) 
     e.symlink = src.symlink;
     e.device = src.device;
     e.inode = src.inode;
-    e.attr = src.attr;
+    e.attr = attr;
     const bool readOnly = !e.symlink && (e.attr & kAttrReadOnly);
     if (readOnly) {
         if (const int rc = dos.SetAttrIn(*src.dir, e, static_cast<uint8_t>(e.attr & ~kAttrReadOnly)); rc != kDosOk)
@@ -205,13 +209,14 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     if (renamed != kDosNotSameDevice) return CopyOutcome::Failed(renamed);
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
     bool described = true;
+    uint8_t attr = src.attr;
     const CopyOutcome copied =
-        src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described);
+        src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described, &attr);
     if (copied.end != CopyEnd::Done) return copied;
     if (target.exists && description.empty())
         IgnoreError(SetDescription(ctx.dos, TargetDosPath(ctx.dos, target), ""));  // the old target's line
     // The file is now in both places; a retry copies it over its own copy again and erases once more.
-    return CopyOutcome::Of(EraseSource(ctx.dos, src, described && !description.empty()));
+    return CopyOutcome::Of(EraseSource(ctx.dos, src, attr, described && !description.empty()));
 }
 
 CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked) {
@@ -235,6 +240,9 @@ FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& at
         if (o.end == CopyEnd::Skipped) return FileStep::Skipped;
         // What the failed try wrote is gone with it, and so is its count.
         run.progress.bytesDone = bytesBefore;
+        // The window behind the question shows the file it is about, whatever the
+        // throttled redraws last painted.
+        if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
         const FileStep step = run.failures.Ask(failureText(o), o.dosCode);
         if (step == FileStep::Retry) continue;
         if (step == FileStep::Stop) run.ctx.abortRequested = true;

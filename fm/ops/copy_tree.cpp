@@ -147,13 +147,18 @@ struct Walker {
         return true;
     }
 
-    // The entries of a source directory. A copy lists names alone and reads
-    // each file's attributes from the file it opens; a move keeps what the
-    // directory search reads (a renamed file's size counts in the progress).
-    // A DOS code.
-    int List(const DosDirHandle& from, std::vector<DosDirEntry>& entries) {
+    // Whether the entries of `from` are listed by name alone: a copy, and a move
+    // to another file system (each file is copied), read each file's attributes
+    // from the file they open; a move by renames keeps what the directory search
+    // reads (a renamed file's size counts in the progress).
+    bool NamesOnly(const DosDirHandle& from, const DosDirHandle& to) const {
+        return !move || from.Device() != to.Device();
+    }
+
+    // The entries of a source directory. A DOS code.
+    int List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
         entries.clear();
-        if (!move) return ListDosNamesAt(from.fd(), entries);
+        if (NamesOnly(from, to)) return ListDosNamesAt(from.fd(), entries);
         DosFindState state;
         const int rc = ctx().dos.FindFirstIn(from, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
         if (rc == kDosNoMoreFiles || rc == kDosFileNotFound) return kDosOk;  // an empty directory
@@ -185,7 +190,7 @@ struct Walker {
     bool Level(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
         OpContext& c = ctx();
         std::vector<DosDirEntry> entries;
-        if (const int rc = List(from, entries); rc != kDosOk) {
+        if (const int rc = List(from, to, entries); rc != kDosOk) {
             ReportUnreadable(from.DosPath(), rc);
             return false;
         }
@@ -239,7 +244,7 @@ struct Walker {
     bool File(const DosDirHandle& from, const DosDirHandle& to, const DosDirEntry& e, bool fresh) {
         OpContext& c = ctx();
         DosCopySource source = SourceInDir(HostDirOf(from), e);
-        source.attrKnown = move;  // see List
+        source.attrKnown = !NamesOnly(from, to);
         run.SetSource(std::move(source));
         // In a directory this operation made, only the walk puts names, one for
         // each source name; the description file is the one it may have written first.

@@ -1,10 +1,15 @@
-// Links to directories in a real terminal, as a user meets them: Move Tree
-// (Ctrl-F5) on one moves the link alone, and Delete (F8) on one deletes the
-// link alone; the directory they lead to keeps everything in it.
+// Links in a real terminal, as a user meets them: Move Tree (Ctrl-F5) on a link to
+// a directory moves the link alone, and Delete (F8) on one deletes the link alone;
+// the directory they lead to keeps everything in it. Encrypt on a link to a file
+// scrambles the file it names, in that file's own folder, and the link stays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "common/command_table.h"
+#include "fm_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
@@ -75,6 +80,64 @@ TEST(WynFmLinksEndToEnd, MoveTreeAndDeleteOnALinkToADirectoryActOnTheLinkAlone) 
     ASSERT_TRUE(WaitOnDisk([&] { return Gone(dir / "left/linkzap"); })) << tmux.Screen();
     realIntact();
     ASSERT_TRUE(tmux.WaitGone("LINKZAP", &screen)) << screen;
+    EXPECT_EQ(screen.find("Unable"), std::string::npos) << screen;
+
+    tmux.SendKeys("C-q");
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen, 30000)) << screen;
+    tmux.SendKeys("y");
+    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
+TEST(WynFmLinksEndToEnd, EncryptOnALinkToAFileScramblesTheFileAndKeepsTheLink) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
+    test::TempDir dir;
+    for (const char* d : {"left", "real"}) dir.MakeDir(d);
+    const std::string plain = "the plain text, which must not stay anywhere";
+    dir.WriteFile("real/secret.txt", plain);
+    ASSERT_EQ(symlink("../real/secret.txt", (dir / "left/link.txt").c_str()), 0);
+    // Encrypt has no key of its own: the user gives it one (here Alt-F2).
+    Dos dos(std::vector<Dos::Drive>{{'C', dir.path()}}, dir.path());
+    ASSERT_EQ(WriteStartConfig(dos,
+                               [](ConfigRecord& r) {
+                                   *r.FunctionKey(2, kKeyWithAlt) =
+                                       FunctionKeyEntry{"Encrypt", static_cast<uint8_t>(CommandCode::Encrypt), ""};
+                               }),
+              kDosOk);
+
+    test::TmuxSession tmux;
+    const std::string command = "cd " + test::ShellQuoteForTest(dir / "left") + " && WYN='C:\\' WYNDRIVES=" +
+                                test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
+    ASSERT_TRUE(tmux.Start(command));
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor("link.txt", &screen)) << screen;
+    tmux.SendKeys("Home Down M-F2");
+    ASSERT_TRUE(tmux.WaitFor("File Encryption", &screen)) << screen;
+    tmux.SendText("Secret1");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("Please re-enter your password.", &screen)) << screen;
+    tmux.SendText("Secret1");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("Are you sure?", &screen)) << screen;
+    tmux.SendKeys("y");
+    const auto scrambled = [&] {
+        const std::string now = dir.ReadFile("real/secret.txt");
+        return !now.empty() && now.find("plain text") == std::string::npos;
+    };
+    ASSERT_TRUE(WaitOnDisk(scrambled)) << tmux.Screen();
+    EXPECT_TRUE(IsLink(dir / "left/link.txt")) << "the link stays a link";
+    char target[256] = {};
+    ASSERT_GT(readlink((dir / "left/link.txt").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "../real/secret.txt");
+    // No copy of the plain text is left beside either name.
+    for (const char* folder : {"left", "real"}) {
+        for (const auto& e : std::filesystem::directory_iterator(dir / folder)) {
+            const std::string name = e.path().filename();
+            EXPECT_TRUE(name == "link.txt" || name == "secret.txt") << folder << "/" << name;
+        }
+    }
+    ASSERT_TRUE(tmux.WaitGone("File Encryption", &screen)) << screen;
     EXPECT_EQ(screen.find("Unable"), std::string::npos) << screen;
 
     tmux.SendKeys("C-q");
