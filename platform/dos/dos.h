@@ -359,9 +359,10 @@ public:
     [[nodiscard]] int Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe = nullptr) const;
     [[nodiscard]] int GetAttr(std::string_view path, uint8_t& attr) const;
     [[nodiscard]] int SetAttr(std::string_view path, uint8_t attr) const;
-    // Gives the file at path the host permission bits of the file at from, for a
-    // copy about to take from's place; ownerWrite also lets the owner write it (not
-    // read-only). Counts as a SetAttr call for planned failures.
+    // Gives the file at path the host permission bits, owner and group (where it
+    // may) and extended attributes of the file at from, for a copy about to take
+    // from's place; ownerWrite also lets the owner write it (not read-only). The DOS
+    // attributes are left to the caller. Counts as a SetAttr call for planned failures.
     [[nodiscard]] int TakePermissions(std::string_view path, std::string_view from, bool ownerWrite) const;
     [[nodiscard]] int GetStamp(std::string_view path, DosStamp& out) const;
     [[nodiscard]] int SetStamp(std::string_view path, const DosStamp& s) const;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_replace_content.h"
 #include "platform/dos/dos_attr.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_path.h"
@@ -422,6 +423,17 @@ int Dos::TakePermissions(std::string_view path, std::string_view from, bool owne
     // Through a descriptor, so a link put in the copy's place is never followed.
     const UniqueFd fd(open(target.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Valid()) return DosCodeFromErrno(errno);
+    // The file stays its owner's: a copy made by root for someone else's file is
+    // given back to them. Where we may not (an ordinary user's copy of a file
+    // another owns), the copy stays ours, as a copy the user makes by hand would.
+    struct stat mine {};
+    if (fstat(fd.Get(), &mine) != 0) return DosCodeFromErrno(errno);
+    if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) && fchown(fd.Get(), st.st_uid, st.st_gid) != 0)
+        IgnoreError(fchown(fd.Get(), static_cast<uid_t>(-1), st.st_gid));  // the group alone, if it is one of ours
+    // Access lists and the user's own marks go along; the DOS attributes are set by
+    // the caller, and a set-aside mark belongs to the original alone.
+    static constexpr std::string_view kNotCarried[] = {"user.DOSATTRIB", "user.WynFM.aside"};
+    CopyExtendedAttributes(source.host, fd.Get(), kNotCarried);
     return fchmod(fd.Get(), mode) == 0 ? kDosOk : DosCodeFromErrno(errno);
 }
 

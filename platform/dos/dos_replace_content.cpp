@@ -76,26 +76,6 @@ int CreateScratch(const std::string& dir, int dirFd = AT_FDCWD) {
     return fd;
 }
 
-// Copies every extended attribute the old file has that the new one can take
-// (security and system names may be refused; they are not ours to force).
-void CopyExtendedAttributes(const std::string& fromHost, int toFd) {
-    const ssize_t listSize = llistxattr(fromHost.c_str(), nullptr, 0);
-    if (listSize <= 0) return;
-    std::vector<char> names(static_cast<size_t>(listSize));
-    const ssize_t got = llistxattr(fromHost.c_str(), names.data(), names.size());
-    if (got <= 0) return;
-    for (size_t at = 0; at < static_cast<size_t>(got);) {
-        const std::string name(names.data() + at);
-        at += name.size() + 1;
-        const ssize_t vs = lgetxattr(fromHost.c_str(), name.c_str(), nullptr, 0);
-        if (vs < 0) continue;
-        std::vector<char> value(static_cast<size_t>(vs));
-        const ssize_t vg = lgetxattr(fromHost.c_str(), name.c_str(), value.data(), value.size());
-        if (vg < 0) continue;
-        (void)fsetxattr(toFd, name.c_str(), value.data(), static_cast<size_t>(vg), 0);
-    }
-}
-
 void SyncDirectory(const std::string& dir, int dirFd) {
     if (dirFd != AT_FDCWD) {
         (void)fsync(dirFd);  // best effort, as below
@@ -298,6 +278,26 @@ void ContentReplacement::Discard() {
     RemoveTemporary();
     old_.reset();
     inPlace_ = false;
+}
+
+void CopyExtendedAttributes(const std::string& fromHost, int toFd, std::span<const std::string_view> skip) {
+    const ssize_t listSize = llistxattr(fromHost.c_str(), nullptr, 0);
+    if (listSize <= 0) return;
+    std::vector<char> names(static_cast<size_t>(listSize));
+    const ssize_t got = llistxattr(fromHost.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
+        const ssize_t vs = lgetxattr(fromHost.c_str(), name.c_str(), nullptr, 0);
+        if (vs < 0) continue;
+        std::vector<char> value(static_cast<size_t>(vs));
+        const ssize_t vg = lgetxattr(fromHost.c_str(), name.c_str(), value.data(), value.size());
+        if (vg < 0) continue;
+        // Security and system names may be refused; they are not ours to force.
+        (void)fsetxattr(toFd, name.c_str(), value.data(), static_cast<size_t>(vg), 0);
+    }
 }
 
 }  // namespace wyn

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -94,5 +95,10 @@ private:
     UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
     std::string temp_;             // name of our temporary file in the directory while it exists
 };
+
+// Gives the file open as toFd every extended attribute of fromHost (a link is not
+// followed) that it can take, the DOS attributes and access lists among them,
+// except the names in skip.
+void CopyExtendedAttributes(const std::string& fromHost, int toFd, std::span<const std::string_view> skip = {});
 
 }  // namespace wyn

@@ -196,6 +196,36 @@ TEST_F(DosFs, APrivateCopyTakesThePlainPermissionBitsOfTheFileItReplaces) {
     EXPECT_EQ(mode("c/other.txt"), 0600u);
 }
 
+TEST_F(DosFs, APrivateCopyTakesTheOwnerAndExtendedAttributesOfTheFileItReplaces) {
+    tmp.WriteFile("c/orig.bin", "original");
+    const std::string orig = tmp / "c/orig.bin", copy = tmp / "c/$WC00003.$_$";
+    const bool userXattrs = setxattr(orig.c_str(), "user.note", "kept", 4, 0) == 0;
+    if (userXattrs) {
+        ASSERT_EQ(setxattr(orig.c_str(), "user.DOSATTRIB", "0x1", 3, 0), 0);
+    }
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(orig.c_str(), 65534, 65534), 0);
+    }
+    DosFile f;
+    ASSERT_EQ(dos->CreatePrivate("C:\\$WC00003.$_$", f), kDosOk);
+    ASSERT_EQ(dos->TakePermissions("C:\\$WC00003.$_$", "C:\\ORIG.BIN", false), kDosOk);
+    struct stat st {};
+    ASSERT_EQ(stat(copy.c_str(), &st), 0);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u) << "given back to the owner of the file it replaces";
+        EXPECT_EQ(st.st_gid, 65534u);
+    } else {
+        EXPECT_EQ(st.st_uid, geteuid()) << "an ordinary user's copy stays theirs";
+    }
+    if (userXattrs) {
+        char value[16] = {};
+        EXPECT_EQ(getxattr(copy.c_str(), "user.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+        EXPECT_LT(getxattr(copy.c_str(), "user.DOSATTRIB", value, sizeof value), 0) << "the DOS attributes are the caller's";
+    }
+}
+
 TEST_F(DosFs, AttributesRoundTripThroughDosAttrib) {
     tmp.WriteFile("c/f.txt", "x");
     tmp.MakeDir("c/dir");
