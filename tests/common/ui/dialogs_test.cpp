@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/headless_console.h"
 #include "support/kit_host.h"
 
@@ -16,6 +18,20 @@ struct DialogFixture : test::HeadlessHost {
         console.Video().Fill(1, 1, 80, 25, '.', 0x07);
     }
     std::string Row(int r) { return console.Video().RowText(r); }
+
+    // The screen as the dialog about to be opened shows it, taken when it first
+    // waits for a key; answer then answers it.
+    std::string rows[25];
+    bool captured = false;
+    void CaptureWhileOpen(const std::function<void()>& answer) {
+        console.SetCloseWhenEmpty(false);
+        input.AddIdleTask([this, answer] {
+            if (captured) return;
+            for (int r = 1; r <= 25; ++r) rows[r - 1] = Row(r);
+            captured = true;
+            answer();
+        });
+    }
 };
 
 TEST(MessageLines, SplitAtBars) {
@@ -38,17 +54,10 @@ TEST(ShortenPath, KeepsBothEnds) {
 
 TEST(MessageBox, ContentWhileOpen) {
     DialogFixture f;
-    std::string rows[25];
-    bool captured = false;
-    f.input.AddIdleTask([&] {
-        if (captured) return;
-        for (int r = 1; r <= 25; ++r) rows[r - 1] = f.Row(r);
-        captured = true;
-        f.console.PushText("x");
-    });
-    f.console.SetCloseWhenEmpty(false);
+    f.CaptureWhileOpen([&f] { f.console.PushText("x"); });
     f.dialogs.ShowMessage("Exit the File Manager?||Are you sure?", true);
-    ASSERT_TRUE(captured);
+    ASSERT_TRUE(f.captured);
+    const auto& rows = f.rows;
     EXPECT_EQ(rows[7].substr(14, 51), "\xC9\xCD\xB5 Message \xC6" + std::string(37, '\xCD') + "\xBB");
     EXPECT_NE(rows[9].find("Exit the File Manager?"), std::string::npos);  // top + 2
     EXPECT_EQ(rows[10].substr(16, 48), std::string(48, ' '));               // empty middle line
@@ -121,17 +130,10 @@ TEST(FailureBox, KeysChooseTheirButtonsAndSkipAllOnlyForSeveral) {
 
 TEST(FailureBox, ContentWhileOpen) {
     DialogFixture f;
-    std::string rows[25];
-    bool captured = false;
-    f.input.AddIdleTask([&] {
-        if (captured) return;
-        for (int r = 1; r <= 25; ++r) rows[r - 1] = f.Row(r);
-        captured = true;
-        f.console.PushKey(0x01, 27);
-    });
-    f.console.SetCloseWhenEmpty(false);
+    f.CaptureWhileOpen([&f] { f.console.PushKey(0x01, 27); });
     EXPECT_EQ(f.dialogs.AskFailure("Unable to copy|C:\\A.TXT to|C:\\B\\A.TXT", "Disk full", true), 2);
-    ASSERT_TRUE(captured);
+    ASSERT_TRUE(f.captured);
+    const auto& rows = f.rows;
     EXPECT_NE(rows[7].find(" Error "), std::string::npos) << rows[7];
     EXPECT_NE(rows[9].find("Unable to copy"), std::string::npos);
     EXPECT_NE(rows[11].find("C:\\B\\A.TXT"), std::string::npos);
