@@ -17,7 +17,7 @@ int DosLineSource::ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) {
     got = 0;
     if (offset != pos_) {
         pos_ = -1;
-        if (int rc = file_.Seek(offset, DosSeek::Begin)) return rc;
+        if (DosCode rc = file_.Seek(offset, DosSeek::Begin)) return rc;
         pos_ = offset;
     }
     const int rc = file_.Read(buf, n, got);
@@ -28,7 +28,7 @@ int DosLineSource::ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) {
 std::unique_ptr<LineFile> OpenLineFile(const Dos& dos, std::string_view path, const LineFileOptions& options) {
     std::string name = dos.ExpandPath(path);
     DosFile file;
-    if (int rc = dos.Open(path, DosOpenMode::Read, file)) return LineFile::Failed(std::move(name), rc);
+    if (DosCode rc = dos.Open(path, DosOpenMode::Read, file)) return LineFile::Failed(std::move(name), rc);
     return LineFile::Open(std::make_unique<DosLineSource>(std::move(file)), std::move(name), options);
 }
 

@@ -274,7 +274,7 @@ void WynFm::RebuildAfterRun() {
 bool WynFm::CurrentDirectoryUsable() {
     const std::string cwd = dos_.CurrentDir();
     // Entering it again changes nothing when it is still there.
-    const int rc = dos_.ChangeDir(cwd);
+    const DosCode rc = dos_.ChangeDir(cwd);
     if (rc == kDosOk) return true;
     if (rc == kDosPathNotFound || rc == kDosFileNotFound)
         ShowMessage("The current directory no longer exists:|" + ShortenPath(cwd, 44) + "|Path not found (DOS error 3).");

@@ -137,7 +137,7 @@ int Run(const std::vector<std::string>& args) {
         // for DOS paths and every name quoted, so a name never becomes shell syntax.
         std::string_view command = tail;
         if (command.substr(0, 3) == "/c ") command.remove_prefix(3);
-        int code = kDosOk;
+        DosCode code = kDosOk;
         HostCommand cmd = DosHostCommand(dos, env, command, true, programDir, code);
         if (code != kDosOk) return code;
         // An empty command runs the interpreter and ends, as "/c" with nothing does.

@@ -20,10 +20,10 @@ void ShowSaveError(const ConfigFiles& files, int code) {
 }
 
 // Moves the file aside as WYNFM.BAK (an older copy there goes).
-int KeepBackup(const ConfigFiles& files) {
+DosCode KeepBackup(const ConfigFiles& files) {
     const std::string bak = ConfigBackupPath(files.path);
     if (files.store.Attributes(bak)) {
-        if (int rc = files.store.Delete(bak); rc != kDosOk) return rc;
+        if (DosCode rc = files.store.Delete(bak); rc != kDosOk) return rc;
     }
     return files.store.Rename(files.path, bak);
 }
@@ -49,7 +49,7 @@ void UseDefaults(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colou
     // The save takes its colours from the live table, so it must hold the defaults first.
     ApplyColours(rec, colours);
     if (oldFileThere) {
-        if (int rc = KeepBackup(files); rc != kDosOk) {
+        if (DosCode rc = KeepBackup(files); rc != kDosOk) {
             ShowSaveError(files, rc);
             return;
         }
@@ -96,12 +96,12 @@ ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourT
     return ConfigLoadResult::Loaded;
 }
 
-int SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours) {
+DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours) {
     CaptureColours(colours, rec);
     const std::vector<uint8_t> image = BuildConfigImage(rec);
     const std::string tmp = ConfigTempPath(files.path);
 
-    int rc = kDosOk;
+    DosCode rc = kDosOk;
     const std::optional<uint8_t> attr = files.store.Attributes(files.path);
     if (attr && (*attr & (kAttrReadOnly | kAttrDirectory))) rc = kDosAccessDenied;
     if (rc == kDosOk) {

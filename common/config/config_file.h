@@ -27,15 +27,15 @@ public:
     virtual std::optional<uint8_t> Attributes(const std::string& path) = 0;
     // Opens the file and reads n bytes into out. When the file is shorter, out holds
     // what there was and the result is kDosReadPastEnd.
-    virtual int ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) = 0;
+    virtual DosCode ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) = 0;
     // Creates (or truncates) the file and writes every byte; closes it in every case.
-    virtual int WriteFile(const std::string& path, std::span<const uint8_t> bytes) = 0;
-    virtual int Delete(const std::string& path) = 0;
+    virtual DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) = 0;
+    virtual DosCode Delete(const std::string& path) = 0;
     // Never replaces an existing target.
-    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual DosCode Rename(const std::string& from, const std::string& to) = 0;
     // Puts a complete file in place of another; a store that can do it in one step does.
-    virtual int Replace(const std::string& from, const std::string& to) {
-        const int rc = Delete(to);
+    virtual DosCode Replace(const std::string& from, const std::string& to) {
+        const DosCode rc = Delete(to);
         return rc != kDosOk ? rc : Rename(from, to);
     }
 };
@@ -66,18 +66,18 @@ ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourT
 // file beside it first, which then replaces the old one, so a failed write
 // never leaves a damaged WYNFM.CFG. Shows the save error on failure. Returns
 // the DOS result code.
-int SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours);
+DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours);
 
 // The store over the DOS file layer.
 class DosConfigStore final : public ConfigStore {
 public:
     explicit DosConfigStore(Dos& dos) : dos_(dos) {}
     std::optional<uint8_t> Attributes(const std::string& path) override;
-    int ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) override;
-    int WriteFile(const std::string& path, std::span<const uint8_t> bytes) override;
-    int Delete(const std::string& path) override;
-    int Rename(const std::string& from, const std::string& to) override;
-    int Replace(const std::string& from, const std::string& to) override;
+    DosCode ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) override;
+    DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) override;
+    DosCode Delete(const std::string& path) override;
+    DosCode Rename(const std::string& from, const std::string& to) override;
+    DosCode Replace(const std::string& from, const std::string& to) override;
 
 private:
     Dos& dos_;

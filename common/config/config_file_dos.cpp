@@ -10,35 +10,35 @@ std::optional<uint8_t> DosConfigStore::Attributes(const std::string& path) {
     return attr;
 }
 
-int DosConfigStore::ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) {
+DosCode DosConfigStore::ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) {
     out.assign(n, 0);
     DosFile f;
-    if (int rc = dos_.Open(path, DosOpenMode::Read, f); rc != kDosOk) {
+    if (DosCode rc = dos_.Open(path, DosOpenMode::Read, f); rc != kDosOk) {
         out.clear();
         return rc;
     }
     size_t got = 0;
-    int rc = f.Read(out.data(), n, got);
+    DosCode rc = f.Read(out.data(), n, got);
     out.resize(got);
     IgnoreError(f.Close());  // opened for reading: nothing depends on the close
     if (rc == kDosOk && got < n) rc = kDosReadPastEnd;
     return rc;
 }
 
-int DosConfigStore::WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
+DosCode DosConfigStore::WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
     DosFile f;
-    if (int rc = dos_.Create(path, 0, f); rc != kDosOk) return rc;
-    int rc = f.Write(bytes.data(), bytes.size());
+    if (DosCode rc = dos_.Create(path, 0, f); rc != kDosOk) return rc;
+    DosCode rc = f.Write(bytes.data(), bytes.size());
     // The new file must be on the disk before it replaces the old one.
     if (rc == kDosOk) rc = f.Flush();
-    const int closeRc = f.Close();
+    const DosCode closeRc = f.Close();
     return rc != kDosOk ? rc : closeRc;
 }
 
-int DosConfigStore::Delete(const std::string& path) { return dos_.Delete(path); }
+DosCode DosConfigStore::Delete(const std::string& path) { return dos_.Delete(path); }
 
-int DosConfigStore::Rename(const std::string& from, const std::string& to) { return dos_.Rename(from, to); }
+DosCode DosConfigStore::Rename(const std::string& from, const std::string& to) { return dos_.Rename(from, to); }
 
-int DosConfigStore::Replace(const std::string& from, const std::string& to) { return ReplaceFile(dos_, from, to); }
+DosCode DosConfigStore::Replace(const std::string& from, const std::string& to) { return ReplaceFile(dos_, from, to); }
 
 }  // namespace wyn

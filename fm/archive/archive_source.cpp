@@ -12,7 +12,7 @@ int64_t MemorySource::ReadAt(uint64_t offset, void* buf, size_t n) {
     return static_cast<int64_t>(count);
 }
 
-int HostFileSource::Open(const std::string& hostPath) {
+DosCode HostFileSource::Open(const std::string& hostPath) {
     cache_.clear();
     cacheLen_ = 0;
     return file_.Open(hostPath);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
 #include "platform/dos/host_read_file.h"
 
 namespace wyn {
@@ -39,7 +40,7 @@ class HostFileSource final : public ArchiveSource {
 public:
     HostFileSource() = default;
     // Returns a DOS code.
-    int Open(const std::string& hostPath);
+    DosCode Open(const std::string& hostPath);
     bool IsOpen() const { return file_.IsOpen(); }
     uint64_t Size() const override { return file_.Size(); }
     int64_t ReadAt(uint64_t offset, void* buf, size_t n) override;

@@ -34,7 +34,7 @@ class DirTree {
 public:
     explicit DirTree(int root) : root_(root) {}
     // The directory made of the first n levels, made when missing; -1 with a DOS code in err.
-    int Open(const std::vector<std::string>& levels, size_t n, int& err) {
+    int Open(const std::vector<std::string>& levels, size_t n, DosCode& err) {
         int at = root_;
         for (size_t i = 0; i < n; ++i) {
             const std::string key = Joined(levels, i + 1);
@@ -121,7 +121,7 @@ public:
             stopped_ = true;
             return kSkipped;
         }
-        int err = kDosOk;
+        DosCode err = kDosOk;
         if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
         if (e.type == HostArchiveEntry::Type::Other) return kRefusedType;
         const int dir = tree_.Open(levels, levels.size() - 1, err);
@@ -134,7 +134,7 @@ public:
         if (exists && !(hooks_.replace && hooks_.replace(shown))) return kSkipped;
 
         std::string temp;
-        int rc = kDosOk;
+        DosCode rc = kDosOk;
         if (e.type == HostArchiveEntry::Type::Symlink) {
             if (!LinkStaysInside(levels, e.linkTarget)) return kRefusedLink;
             rc = MakeName(temp, [&](const char* t) { return symlinkat(e.linkTarget.c_str(), dir, t); });
@@ -162,7 +162,7 @@ public:
 private:
     // Makes a link under a free private name (the name that make got is kept in temp).
     template <class Make>
-    int MakeName(std::string& temp, Make make) {
+    DosCode MakeName(std::string& temp, Make make) {
         for (int tries = 0; tries < 100; ++tries) {
             char buf[32];
             std::snprintf(buf, sizeof buf, ".wyn-%012llx", static_cast<unsigned long long>(random_() & 0xFFFFFFFFFFFFull));
@@ -250,7 +250,7 @@ private:
             return DosCodeFromErrno(err);
         }
         if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
-            const int rc = DosCodeFromErrno(errno);
+            const DosCode rc = DosCodeFromErrno(errno);
             unlinkat(dir, temp.c_str(), 0);
             return rc;
         }

@@ -36,10 +36,10 @@ public:
     FileIo(DosFile& in, DosFile* out, OpUi& ui, DeleteProgress* progress, int filesDone, int files)
         : in_(in), out_(out), ui_(ui), progress_(progress), filesDone_(filesDone), files_(files) {}
 
-    int Read(std::span<uint8_t> buffer, size_t& got) override { return in_.Read(buffer.data(), buffer.size(), got); }
-    int Write(std::span<const uint8_t> data) override {
+    DosCode Read(std::span<uint8_t> buffer, size_t& got) override { return in_.Read(buffer.data(), buffer.size(), got); }
+    DosCode Write(std::span<const uint8_t> data) override {
         if (out_ == nullptr) return kDosOk;
-        const int rc = out_->Write(data.data(), data.size());
+        const DosCode rc = out_->Write(data.data(), data.size());
         // The copy must reach the disk before the source may go: start on it while
         // the rest is made, so the flush at the end has little left to wait for.
         if (rc == kDosOk && (unflushed_ += data.size()) >= kWriteBackStep) {
@@ -188,8 +188,8 @@ CryptFileResult CryptJob::DecryptFile(const Password& password, std::string_view
 std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
     const std::string dir = std::string(DirOf(path));
     std::string name;
-    const int rc = MakeDosTempName(DosTempKind::CryptCopy,
-                                   [&](const std::string& n) -> int { return dos_.CreatePrivate(dir + n, out); }, name);
+    const DosCode rc = MakeDosTempName(DosTempKind::CryptCopy,
+                                   [&](const std::string& n) -> DosCode { return dos_.CreatePrivate(dir + n, out); }, name);
     if (rc == kDosOk) {
         // Held while the copy is made: a sweep by another run never takes it.
         HoldDosTempFile(out.fd());
@@ -202,7 +202,7 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
 bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
     const std::string dir = std::string(DirOf(from));
     std::string name;
-    const int rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> int {
+    const DosCode rc = MakeDosTempName(DosTempKind::CryptOriginal, [&](const std::string& n) -> DosCode {
         DosDirEntry taken;
         if (dos_.GetEntry(dir + n, taken) == kDosOk) return kDosFileExists;
         if (dos_.Rename(from, dir + n) == kDosOk) return kDosOk;
@@ -264,7 +264,7 @@ CryptFileResult CryptJob::FileToTreat(std::string& path, DosDirEntry& entry) {
     // Replacing the link would leave the plain file where it was: the work is
     // done on the file it names, beside it, and the link is left as it is.
     std::string target;
-    if (const int rc = dos_.LinkTarget(path, target); rc != kDosOk) {
+    if (const DosCode rc = dos_.LinkTarget(path, target); rc != kDosOk) {
         Report(rc == kDosPathNotFound ? "The link leads outside every drive:" : "The link leads to no file:", path,
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
@@ -300,7 +300,7 @@ void CryptJob::FileDone() {
 CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::string& path,
                                       const DosDirEntry& source, const DosFile& original, std::string& oldAt) {
     // One swap: the name goes from the original straight to the checked copy.
-    const int rc = dos_.Exchange(tempPath, path, &original);
+    const DosCode rc = dos_.Exchange(tempPath, path, &original);
     if (rc == kDosOk) {
         oldAt = tempPath;
         // Ours now: held until it is wiped, so no sweep by another run takes it.

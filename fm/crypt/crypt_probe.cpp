@@ -4,12 +4,12 @@
 
 namespace wyn {
 
-int ReadCryptHeader(const Dos& dos, std::string_view path, CryptHeader& out) {
+DosCode ReadCryptHeader(const Dos& dos, std::string_view path, CryptHeader& out) {
     DosFile file;
-    if (int rc = dos.Open(dos.ExpandPath(path), DosOpenMode::Read, file); rc != kDosOk) return rc;
+    if (DosCode rc = dos.Open(dos.ExpandPath(path), DosOpenMode::Read, file); rc != kDosOk) return rc;
     CryptHeaderImage image{};
     size_t got = 0;
-    if (int rc = file.Read(image.data(), image.size(), got); rc != kDosOk) return rc;
+    if (DosCode rc = file.Read(image.data(), image.size(), got); rc != kDosOk) return rc;
     if (got != image.size()) return kDosReadPastEnd;
     out = DecodeCryptHeader(image);
     return kDosOk;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fm/crypt/crypt_header.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -12,7 +13,7 @@ class Dos;
 
 // Reads and deciphers the header of the file at path. 0 when 135 bytes were
 // read, a DOS code otherwise (kDosReadPastEnd for a shorter file).
-int ReadCryptHeader(const Dos& dos, std::string_view path, CryptHeader& out);
+DosCode ReadCryptHeader(const Dos& dos, std::string_view path, CryptHeader& out);
 
 // The header carries our check words.
 bool IsEncryptedFile(const Dos& dos, std::string_view path);

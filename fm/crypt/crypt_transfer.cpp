@@ -22,7 +22,7 @@ void CryptTransfer::Begin(Io& io, const Password& password) {
     bytesRead_ = bytesWritten_ = 0;
     readCrc_ = writeCrc_ = 0xFFFFFFFFu;
     stopped_ = readFailed_ = writeFailed_ = false;
-    ioCode_ = 0;
+    ioCode_ = kDosOk;
 }
 
 void CryptTransfer::End() {
@@ -47,7 +47,7 @@ int32_t CryptTransfer::Fill(uint8_t* buffer, uint32_t count) {
         return 0;
     }
     size_t got = 0;
-    if (int rc = io_->Read(std::span(buffer, count), got); rc != kDosOk) {
+    if (DosCode rc = io_->Read(std::span(buffer, count), got); rc != kDosOk) {
         readFailed_ = true;
         ioCode_ = rc;
         return -1;
@@ -73,7 +73,7 @@ int32_t CryptTransfer::ReadBlock(uint8_t* buffer, uint32_t count) {
 uint32_t CryptTransfer::WriteBlock(uint8_t* buffer, uint32_t count) {
     if (writeFailed_) return 0;
     if (encrypting_) stream_->Apply(std::span(buffer, count));
-    if (int rc = io_->Write(std::span<const uint8_t>(buffer, count)); rc != kDosOk) {
+    if (DosCode rc = io_->Write(std::span<const uint8_t>(buffer, count)); rc != kDosOk) {
         writeFailed_ = true;
         ioCode_ = rc;
         return 0;
@@ -97,7 +97,7 @@ void CryptTransfer::CopyBlocks() {
             return;
         }
         size_t got = 0;
-        if (int rc = io_->Read(std::span(chunk_.data(), static_cast<size_t>(want)), got); rc != kDosOk) {
+        if (DosCode rc = io_->Read(std::span(chunk_.data(), static_cast<size_t>(want)), got); rc != kDosOk) {
             readFailed_ = true;
             ioCode_ = rc;
             return;
@@ -117,7 +117,7 @@ void CryptTransfer::CopyBlocks() {
             bytesWritten_ += block.size();
         }
         if (got == 0) return;
-        if (int rc = io_->Write(std::span<const uint8_t>(chunk_.data(), got)); rc != kDosOk) {
+        if (DosCode rc = io_->Write(std::span<const uint8_t>(chunk_.data(), got)); rc != kDosOk) {
             writeFailed_ = true;
             ioCode_ = rc;
             return;
@@ -186,7 +186,7 @@ CryptTransfer::Outcome CryptTransfer::CheckStored(Io& io, const CryptHeader& hea
     bytesRead_ = bytesWritten_ = 0;
     readCrc_ = 0xFFFFFFFFu;
     stopped_ = readFailed_ = writeFailed_ = false;
-    ioCode_ = 0;
+    ioCode_ = kDosOk;
     if (chunk_.empty()) chunk_.resize(kChunkBlocks * kBufferSize);
     while (readLimit_ > 0) {
         // Continue counts the stored bytes read here: nothing is written.
@@ -196,7 +196,7 @@ CryptTransfer::Outcome CryptTransfer::CheckStored(Io& io, const CryptHeader& hea
         }
         const auto want = static_cast<size_t>(std::min<uint64_t>(chunk_.size(), readLimit_));
         size_t got = 0;
-        if (const int rc = io.Read(std::span(chunk_.data(), want), got); rc != kDosOk) {
+        if (const DosCode rc = io.Read(std::span(chunk_.data(), want), got); rc != kDosOk) {
             readFailed_ = true;
             ioCode_ = rc;
             break;

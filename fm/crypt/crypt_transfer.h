@@ -13,6 +13,7 @@
 #include "fm/crypt/cipher.h"
 #include "fm/crypt/crypt_header.h"
 #include "fm/crypt/lzhuf.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -24,9 +25,9 @@ public:
     public:
         virtual ~Io() = default;
         // Up to buffer.size() bytes; fewer only at the end. Returns a DOS code.
-        virtual int Read(std::span<uint8_t> buffer, size_t& got) = 0;
+        virtual DosCode Read(std::span<uint8_t> buffer, size_t& got) = 0;
         // All of data, or a DOS code.
-        virtual int Write(std::span<const uint8_t> data) = 0;
+        virtual DosCode Write(std::span<const uint8_t> data) = 0;
         // Before each block: bytes done of total (read when encrypting, written
         // when decrypting). False stops the transfer (Esc).
         virtual bool Continue(uint64_t done, uint64_t total) = 0;
@@ -65,7 +66,7 @@ public:
     Outcome CheckStored(Io& io, const CryptHeader& header);
 
     // The DOS code behind ReadFailed or WriteFailed.
-    int IoCode() const { return ioCode_; }
+    DosCode IoCode() const { return ioCode_; }
     uint64_t BytesRead() const { return bytesRead_; }
     uint64_t BytesWritten() const { return bytesWritten_; }
 
@@ -90,7 +91,7 @@ private:
     uint64_t readLimit_ = 0;  // decrypting: stored bytes left to read
     uint32_t readCrc_ = 0, writeCrc_ = 0;
     bool stopped_ = false, readFailed_ = false, writeFailed_ = false;
-    int ioCode_ = 0;
+    DosCode ioCode_ = kDosOk;
     std::array<uint8_t, kBufferSize> block_{};
     // Quick moves this many cipher blocks per read and write.
     static constexpr size_t kChunkBlocks = 100;

@@ -14,10 +14,10 @@ constexpr uint8_t kDodPasses[] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xF6};
 // Large enough that the system calls cost little next to the disk.
 constexpr size_t kWipeBlock = 256 * 1024;
 
-int Overwrite(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, std::span<const uint8_t> passes,
-              const WipeProgress& progress, const WipeOtherNames& otherNames, bool& kept) {
+DosCode Overwrite(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, std::span<const uint8_t> passes,
+                  const WipeProgress& progress, const WipeOtherNames& otherNames, bool& kept) {
     DosFile f;
-    if (const int rc = dos.OpenIn(dir, entry, DosOpenMode::Write, f); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.OpenIn(dir, entry, DosOpenMode::Write, f); rc != kDosOk) return rc;
     // The data of a file with several names belongs to all of them: at most this name goes.
     if (const int64_t links = f.LinkCount(); links > 1) {
         kept = otherNames && !otherNames(links - 1);
@@ -35,7 +35,7 @@ int Overwrite(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry,
     std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(kWipeBlock, std::max<uint64_t>(fileSize, 1))));
     for (uint8_t pattern : passes) {
         std::fill(block.begin(), block.end(), pattern);
-        int rc = f.Seek(0, DosSeek::Begin);
+        DosCode rc = f.Seek(0, DosSeek::Begin);
         for (uint64_t at = 0; rc == kDosOk && at < fileSize;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(block.size(), fileSize - at));
             rc = f.Write(block.data(), n);
@@ -73,15 +73,15 @@ std::span<const uint8_t> WipePasses(WipeMethod method) {
     return {};
 }
 
-int WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, WipeMethod method,
-                   const WipeProgress& progress, const WipeOtherNames& otherNames, bool* kept) {
+DosCode WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, WipeMethod method,
+                       const WipeProgress& progress, const WipeOtherNames& otherNames, bool* kept) {
     if (kept) *kept = false;
     const auto passes = WipePasses(method);
     // A link is erased as a link: the file it points to is someone else's.
     if (!passes.empty() && !entry.symlink) {
         if (entry.attr & kAttrDirectory) return kDosAccessDenied;
         bool keep = false;
-        if (const int rc = Overwrite(dos, dir, entry, passes, progress, otherNames, keep); rc != kDosOk)
+        if (const DosCode rc = Overwrite(dos, dir, entry, passes, progress, otherNames, keep); rc != kDosOk)
             return rc;
         if (keep) {
             if (kept) *kept = true;
@@ -91,14 +91,14 @@ int WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& e
     return dos.DeleteIn(dir, entry);
 }
 
-int WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress) {
+DosCode WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress) {
     // Nothing is written without passes: the erase by path is the whole job.
     if (WipePasses(method).empty()) return dos.Delete(fullPath);
     DosDirHandle dir;
     std::string name;
-    if (const int rc = dos.OpenParent(fullPath, dir, name); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.OpenParent(fullPath, dir, name); rc != kDosOk) return rc;
     DosDirEntry entry;
-    if (const int rc = dos.GetEntryIn(dir, name, entry); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.GetEntryIn(dir, name, entry); rc != kDosOk) return rc;
     return WipeAndEraseIn(dos, dir, entry, method, progress);
 }
 

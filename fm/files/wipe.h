@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dos;
@@ -41,10 +43,10 @@ using WipeOtherNames = std::function<bool(int64_t otherNames)>;
 // otherNames decides whether this name goes (no answer: it goes), and when it
 // says no, *kept is set and nothing changes. The caller clears a read-only
 // attribute first. DOS code.
-int WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, WipeMethod method,
-                   const WipeProgress& progress = {}, const WipeOtherNames& otherNames = {}, bool* kept = nullptr);
+DosCode WipeAndEraseIn(const Dos& dos, const DosDirHandle& dir, const DosDirEntry& entry, WipeMethod method,
+                       const WipeProgress& progress = {}, const WipeOtherNames& otherNames = {}, bool* kept = nullptr);
 
 // The same for the file at a full DOS path (its directory opened for the one file).
-int WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress = {});
+DosCode WipeAndErase(const Dos& dos, std::string_view fullPath, WipeMethod method, const WipeProgress& progress = {});
 
 }  // namespace wyn

@@ -84,15 +84,15 @@ DeleteOutcome DeleteProgress::DeleteFound(const DosDirHandle& dir, const DosDirE
     return Erase(dir, entry, dir.Child(entry.name));
 }
 
-int DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full,
-                             bool readOnly, bool& kept) {
+DosCode DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full,
+                                 bool readOnly, bool& kept) {
     // Clearing the attributes of a directory would make it look like a file.
     // Refused as the host refuses to unlink one, so the reason says why.
     if (!entry.symlink && (entry.attr & kAttrDirectory)) return DosCodeFromErrno(EISDIR);
     if (readOnly) {
-        if (const int rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return rc;
+        if (const DosCode rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return rc;
     }
-    int rc = kDosOk;
+    DosCode rc = kDosOk;
     if (method_ == WipeMethod::None) {
         rc = dos_.DeleteIn(dir, entry);
     } else {

@@ -68,8 +68,8 @@ private:
     DeleteOutcome Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full);
     // One try at the erase (the wipe first, for a wipe); a DOS code. kept: the
     // user kept the file at the other-names question.
-    int TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full, bool readOnly,
-                 bool& kept);
+    DosCode TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full, bool readOnly,
+                     bool& kept);
 
     const Dos& dos_;
     OpUi& ui_;

@@ -243,7 +243,7 @@ TreeTable LoadTree(OpContext& ctx, char drive, bool showWindow) {
     return nodes;
 }
 
-int SaveTree(OpContext& ctx, char drive, const TreeTable& nodes, bool showWindow) {
+DosCode SaveTree(OpContext& ctx, char drive, const TreeTable& nodes, bool showWindow) {
     TreeNotice notice(ctx, showWindow, "Saving tree file...");
     return WriteTreeFile(ctx.dos, drive, EncodeTree(nodes));
 }
@@ -283,7 +283,7 @@ void TreeCacheEdit::Renamed(std::string_view fromPath, std::string_view toPath) 
         changed_ |= MoveTreePath(*t, TreePathComponents(fromPath), TreePathComponents(toPath));
 }
 
-int TreeCacheEdit::Save() {
+DosCode TreeCacheEdit::Save() {
     if (!loaded_ || !present_ || !changed_) return kDosOk;
     changed_ = false;
     return WriteTreeFile(dos_, drive_, EncodeTree(nodes_));

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dos;
@@ -79,7 +81,7 @@ char TreePathDrive(std::string_view fullPath);
 TreeTable LoadTree(OpContext& ctx, char drive, bool showWindow);
 // The file as it is, or nullopt when there is none or it is damaged.
 std::optional<TreeTable> ReadTreeCache(const Dos& dos, char drive);
-int SaveTree(OpContext& ctx, char drive, const TreeTable& nodes, bool showWindow);
+DosCode SaveTree(OpContext& ctx, char drive, const TreeTable& nodes, bool showWindow);
 
 // Keeping the cache of a drive in step with directories made, removed or
 // renamed by an operation. A drive without a tree file is left without one
@@ -97,7 +99,7 @@ public:
     void Removed(std::string_view dirPath);
     void Renamed(std::string_view fromPath, std::string_view toPath);
     // Writes what changed; a DOS code (the cache is only a cache: callers may ignore it).
-    int Save();
+    DosCode Save();
 
 private:
     TreeTable* Table(char drive);

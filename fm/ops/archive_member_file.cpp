@@ -33,7 +33,7 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
         return refusal;
     }
     if (!ctx.env) return "No private folder for|temporary files.";
-    if (const int rc = out.file.Create(*ctx.env); rc != kDosOk)
+    if (const DosCode rc = out.file.Create(*ctx.env); rc != kDosOk)
         return "Unable to create a temporary|file for viewing.|Error: " + std::to_string(rc);
     if (static_cast<uint64_t>(entry.size) > out.file.FreeSpace())
         return "There is not enough room|to unpack \"" + entry.name + "\"|for viewing.";

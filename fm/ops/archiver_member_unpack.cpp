@@ -101,7 +101,7 @@ std::string UnpackWithArchiver(OpContext& ctx, ArchiveKind kind, const std::stri
     if (std::string refusal = MemberNameRefusal(stored, naming); !refusal.empty()) return refusal;
 
     PrivateTempDir dir;
-    if (const int rc = dir.Create(*ctx.env); rc != kDosOk)
+    if (const DosCode rc = dir.Create(*ctx.env); rc != kDosOk)
         return "Unable to create a temporary|folder for viewing.|Error: " + std::to_string(rc);
     if (size > FreeBytes(dir.HostPath())) return "There is not enough room|to unpack \"" + shownName + "\"|for viewing.";
 
@@ -120,7 +120,7 @@ std::string UnpackWithArchiver(OpContext& ctx, ArchiveKind kind, const std::stri
         if (run.exitCode == 127 && last.find(" is not installed (Debian package ") != std::string::npos) return last;
         return std::string(kRunFailure) + std::to_string(run.exitCode);
     }
-    int rc = kDosFileNotFound;
+    DosCode rc = kDosFileNotFound;
     for (const std::string& candidate : ResultCandidates(stored)) {
         rc = dir.OpenRegularFile(candidate, data);
         if (rc != kDosFileNotFound) break;

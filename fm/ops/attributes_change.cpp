@@ -123,7 +123,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
         const std::string path = panel.path + name;
         const FileStep step = failures.Run("Unable to set file attributes|on " + name + ".", [&] {
             uint8_t attr = 0;
-            const int rc = ctx.dos.GetAttr(path, attr);
+            const DosCode rc = ctx.dos.GetAttr(path, attr);
             return rc != kDosOk ? rc : ctx.dos.SetAttr(path, ChangedAttributes(attr, *choice, true));
         });
         if (step == FileStep::Stop) break;

@@ -23,10 +23,10 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The file the destination names for the source: inside it when it is a
 // directory (a bare drive is one), else the destination itself.
-int TargetFor(const Dos& dos, const std::string& dest, const DosCopySource& source, DosCopyTarget& out) {
+DosCode TargetFor(const Dos& dos, const std::string& dest, const DosCopySource& source, DosCopyTarget& out) {
     if (!DosIsDirectory(dos, dest)) return LocateNamedTarget(dos, dest, out);
     DosHostDir dir;
-    if (const int rc = ResolveDosDir(dos, dest, dir); rc != kDosOk) return rc;
+    if (const DosCode rc = ResolveDosDir(dos, dest, dir); rc != kDosOk) return rc;
     return LocateCopyTarget(dos, dir, source, true, out);
 }
 
@@ -85,7 +85,7 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         const FileStep step = CopyStep(
             run,
             [&](bool asked) {
-                int rc = run.SetSource(panel.path + e->name);
+                DosCode rc = run.SetSource(panel.path + e->name);
                 if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target);
                 if (rc != kDosOk) {
                     target.path = WithTrailingBackslash(dest) + e->name;
@@ -121,7 +121,7 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
     const FileStep step = CopyStep(
         run,
         [&](bool asked) {
-            int rc = run.SetSource(ctx.active.path + entry.name);
+            DosCode rc = run.SetSource(ctx.active.path + entry.name);
             if (rc == kDosOk) rc = TargetFor(ctx.dos, dest, run.source, target);
             if (rc != kDosOk) {
                 target.path = dest;

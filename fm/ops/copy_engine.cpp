@@ -43,9 +43,9 @@ void CopyRun::SetSource(DosCopySource s) {
     progress.source = source.path;
 }
 
-int CopyRun::SetSource(std::string_view path) {
+DosCode CopyRun::SetSource(std::string_view path) {
     DosCopySource s;
-    const int rc = LocateCopySource(ctx.dos, path, s);
+    const DosCode rc = LocateCopySource(ctx.dos, path, s);
     if (rc != kDosOk) s.path = std::string(path);
     SetSource(std::move(s));
     return rc;
@@ -99,37 +99,37 @@ CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, co
     CopyProgress& p = run.progress;
     if (!target.freshDirectory) run.sweep.Before(ctx.dos, target.hostPath);
     DosFileCopy copy(ctx.dos);
-    if (const int rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
+    if (const DosCode rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
     if (sourceAttr) *sourceAttr = copy.SourceAttr();
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
     run.fileWritten = 0;
     run.Tick();
     while (!ctx.abortRequested) {
         uint64_t n = 0;
-        if (const int rc = copy.Step(n); rc != kDosOk) return CopyOutcome::Failed(rc);  // the copy removes its output
+        if (const DosCode rc = copy.Step(n); rc != kDosOk) return CopyOutcome::Failed(rc);  // the copy removes its output
         if (n == 0) break;
         run.fileWritten += static_cast<int64_t>(n);
         p.bytesDone += static_cast<int64_t>(n);
         run.Tick();
     }
     if (ctx.abortRequested) return CopyOutcome::Skipped();  // abandoned: the partial target goes with the copy
-    if (const int rc = copy.Finish(durable); rc != kDosOk) return CopyOutcome::Failed(rc);
+    if (const DosCode rc = copy.Finish(durable); rc != kDosOk) return CopyOutcome::Failed(rc);
     described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
     return CopyOutcome::Done();
 }
 
 }  // namespace
 
-int EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
+DosCode EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
     DosDirEntry entry;
-    if (const int rc = dos.GetEntry(path, entry); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.GetEntry(path, entry); rc != kDosOk) return rc;
     if (entry.attr & kAttrDirectory && !entry.symlink) return DosCodeFromErrno(EISDIR);  // as unlink refuses it
     const bool readOnly = !entry.symlink && (entry.attr & kAttrReadOnly);
     if (readOnly) {
-        if (const int rc = dos.SetAttr(path, static_cast<uint8_t>(entry.attr & ~kAttrReadOnly)); rc != kDosOk)
+        if (const DosCode rc = dos.SetAttr(path, static_cast<uint8_t>(entry.attr & ~kAttrReadOnly)); rc != kDosOk)
             return rc;
     }
-    if (const int rc = WipeAndErase(dos, path, WipeMethod::None); rc != kDosOk) {
+    if (const DosCode rc = WipeAndErase(dos, path, WipeMethod::None); rc != kDosOk) {
         if (readOnly) IgnoreError(dos.SetAttr(path, entry.attr));  // the erase failure is what counts
         return rc;
     }
@@ -144,7 +144,7 @@ namespace {
 // found in (a link in that directory's place never leads the erase elsewhere).
 // attr: the source's attributes as last read (a walk that listed names alone
 // has them from the copy's open).
-int EraseSource(const Dos& dos, const DosCopySource& src, uint8_t attr, bool dropDescription) {
+DosCode EraseSource(const Dos& dos, const DosCopySource& src, uint8_t attr, bool dropDescription) {
     if (!src.dir) return EraseFile(dos, src.path, dropDescription);
     DosDirEntry e;
     e.name = src.name;
@@ -155,10 +155,10 @@ int EraseSource(const Dos& dos, const DosCopySource& src, uint8_t attr, bool dro
     e.attr = attr;
     const bool readOnly = !e.symlink && (e.attr & kAttrReadOnly);
     if (readOnly) {
-        if (const int rc = dos.SetAttrIn(*src.dir, e, static_cast<uint8_t>(e.attr & ~kAttrReadOnly)); rc != kDosOk)
+        if (const DosCode rc = dos.SetAttrIn(*src.dir, e, static_cast<uint8_t>(e.attr & ~kAttrReadOnly)); rc != kDosOk)
             return rc;
     }
-    if (const int rc = dos.DeleteIn(*src.dir, e); rc != kDosOk) {
+    if (const DosCode rc = dos.DeleteIn(*src.dir, e); rc != kDosOk) {
         if (readOnly) IgnoreError(dos.SetAttrIn(*src.dir, e, e.attr));  // the erase failure is what counts
         return rc;
     }
@@ -179,7 +179,7 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
         if (SameEntry(src, target)) {
             if (!RenamesOnlyTheCase(src, target)) return CopyOutcome::Skipped();
             const std::string description = run.Description();
-            if (const int rc = ctx.dos.Rename(src.path, target.path); rc != kDosOk) return CopyOutcome::Failed(rc);
+            if (const DosCode rc = ctx.dos.Rename(src.path, target.path); rc != kDosOk) return CopyOutcome::Failed(rc);
             if (!description.empty()) IgnoreError(SetDescription(ctx.dos, target.path, description));  // same line
             p.bytesDone += static_cast<int64_t>(src.size);
             return CopyOutcome::Done();
@@ -195,7 +195,7 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     // Between two directories held open on different devices a rename can only
     // fail: the copy goes ahead without asking for it file after file.
     const bool apart = src.dir && target.dir && src.dir->Device() != target.dir->Device();
-    const int renamed = apart ? kDosNotSameDevice : RenameOverDosTarget(ctx.dos, src, target);
+    const DosCode renamed = apart ? kDosNotSameDevice : RenameOverDosTarget(ctx.dos, src, target);
     if (renamed == kDosOk) {
         if ((!description.empty() || target.exists) &&
             WriteDescription(run, TargetDosPath(ctx.dos, target), description) && !description.empty())

@@ -44,15 +44,15 @@ enum class CopyEnd : uint8_t {
 
 struct CopyOutcome {
     CopyEnd end = CopyEnd::Done;
-    int dosCode = kDosOk;  // why it failed
+    DosCode dosCode = kDosOk;  // why it failed
     bool atOpen = false;   // the source could not be opened or the target not created
 
     static CopyOutcome Done() { return {}; }
     static CopyOutcome Skipped() { return {CopyEnd::Skipped, kDosOk}; }
-    static CopyOutcome Failed(int code) { return {CopyEnd::Failed, code}; }
-    static CopyOutcome CannotOpen(int code) { return {CopyEnd::Failed, code, true}; }
+    static CopyOutcome Failed(DosCode code) { return {CopyEnd::Failed, code}; }
+    static CopyOutcome CannotOpen(DosCode code) { return {CopyEnd::Failed, code, true}; }
     // Done for a DOS code of 0, else Failed with it.
-    static CopyOutcome Of(int code) { return code == kDosOk ? Done() : Failed(code); }
+    static CopyOutcome Of(DosCode code) { return code == kDosOk ? Done() : Failed(code); }
 };
 
 // One copy, move or rename operation: its progress and its answers.
@@ -85,7 +85,7 @@ struct CopyRun {
     void Start();
     void SetSource(DosCopySource s);
     // Looks the source up by its DOS path; a DOS code.
-    int SetSource(std::string_view path);
+    DosCode SetSource(std::string_view path);
     std::string Description() const;
     // At most about every 50 ms: the progress is shown and Esc asks whether to
     // abort. Called between files and between the pieces of one.
@@ -123,7 +123,7 @@ FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& at
 // Removes a file and (when dropDescription) its description line, read-only
 // files too; DOS code. A file that cannot be erased keeps its attributes and
 // its description.
-int EraseFile(const Dos& dos, std::string_view path, bool dropDescription = true);
+DosCode EraseFile(const Dos& dos, std::string_view path, bool dropDescription = true);
 
 // The DOS path a target has once it exists (a long host name shows as its alias there).
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target);

@@ -128,8 +128,8 @@ struct Walker {
         bool fresh = false;
         if (!Destination(into, entry, intoFresh, to, fresh)) return false;
         DosDirHandle from;
-        const int rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
-                                  : c.dos.OpenSubdirectory(parent, entry, from);
+        const DosCode rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
+                                      : c.dos.OpenSubdirectory(parent, entry, from);
         if (rc != kDosOk) {
             ReportUnreadable(parent.Child(entry.name), rc);
             return false;
@@ -156,11 +156,11 @@ struct Walker {
     }
 
     // The entries of a source directory. A DOS code.
-    int List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
+    DosCode List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
         entries.clear();
         if (NamesOnly(from, to)) return ListDosNamesAt(from.fd(), entries);
         DosFindState state;
-        const int rc = ctx().dos.FindFirstIn(from, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
+        const DosCode rc = ctx().dos.FindFirstIn(from, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
         if (rc == kDosNoMoreFiles || rc == kDosFileNotFound) return kDosOk;  // an empty directory
         if (rc != kDosOk) return rc;
         DosDirEntry e;
@@ -173,7 +173,7 @@ struct Walker {
     // silence (its copy would be an empty directory): the user hears which and
     // why, and goes on with the rest or stops. Three lines, as a question box
     // holds them.
-    void ReportUnreadable(const std::string& path, int rc) {
+    void ReportUnreadable(const std::string& path, DosCode rc) {
         AskGoOn("Unable to read directory", path, EntryReasonText(rc));
     }
 
@@ -190,7 +190,7 @@ struct Walker {
     bool Level(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
         OpContext& c = ctx();
         std::vector<DosDirEntry> entries;
-        if (const int rc = List(from, to, entries); rc != kDosOk) {
+        if (const DosCode rc = List(from, to, entries); rc != kDosOk) {
             ReportUnreadable(from.DosPath(), rc);
             return false;
         }
@@ -252,7 +252,7 @@ struct Walker {
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         const auto attempt = [&](bool asked) {
-            int rc = kDosOk;
+            DosCode rc = kDosOk;
             if (unseen)
                 target = NewCopyTarget(toDir, run.source);
             else
@@ -436,7 +436,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     }
     // On one file system a tree that is not there yet moves in one rename, as mv moves it.
     if (move && !target.exists) {
-        const int rc = RenameOverDosTarget(ctx.dos, dir, target);
+        const DosCode rc = RenameOverDosTarget(ctx.dos, dir, target);
         if (rc == kDosOk) {
             if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
             return Finish(dialogs, ctx, name);

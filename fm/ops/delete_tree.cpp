@@ -66,7 +66,7 @@ struct TreeDeleter {
         if (depth > kMaxDeleteDepth) return GoOnWithout(path, "was left in place", "tree too deep");
         DosDirHandle dir;
         for (bool stop = false;;) {
-            const int rc = ctx.dos.OpenSubdirectory(parent, entry, dir);
+            const DosCode rc = ctx.dos.OpenSubdirectory(parent, entry, dir);
             if (rc == kDosOk) break;
             if (rc == kDosFileNotFound) {
                 removed = true;  // someone else removed it meanwhile: nothing of it stays
@@ -81,7 +81,7 @@ struct TreeDeleter {
         // was reported) simply stays: its reason was given where it arose.
         if (!empty) return true;
         for (bool stop = false;;) {
-            const int rc = ctx.dos.RemoveDirIn(parent, entry);
+            const DosCode rc = ctx.dos.RemoveDirIn(parent, entry);
             if (rc == kDosOk) break;
             if (!TryAgain(path, "could not be removed", rc, stop)) return !stop;
         }
@@ -97,7 +97,7 @@ struct TreeDeleter {
         const bool hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
         bool somethingStays = false;
         DosFindState state;
-        int found = kDosOk;
+        DosCode found = kDosOk;
         for (bool stop = false;;) {
             found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
             if (found == kDosOk || found == kDosNoMoreFiles) break;
@@ -153,7 +153,7 @@ bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string
     DosDirHandle parent;
     DosDirEntry entry;
     std::string name;
-    const int rc = ctx.dos.OpenParent(path, parent, name);
+    const DosCode rc = ctx.dos.OpenParent(path, parent, name);
     // A drive root has no parent to be removed from: only what it holds goes.
     if (rc == kDosFileNotFound) {
         if (ctx.dos.OpenDirectory(path, parent) != kDosOk) return true;

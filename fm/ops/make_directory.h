@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fm/operation/op_result.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -15,10 +16,10 @@ class TreeCacheEdit;
 // adds it to its drive's tree cache. Returns the DOS result (0 = created).
 // `edit` collects the cache change for callers that make many directories in a
 // row (a tree copy); without it the cache is written at once.
-int MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = nullptr);
+DosCode MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = nullptr);
 // Removes an empty directory and, when that worked, its node (with anything
 // still listed below it) from the tree cache. Returns the DOS result (0 = removed).
-int RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = nullptr);
+DosCode RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = nullptr);
 
 // Make a Directory: asks for the name, creates it below the active panel's
 // directory, and puts the cursor on it.

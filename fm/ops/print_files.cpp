@@ -66,7 +66,7 @@ private:
 };
 
 struct PrintFailure {
-    int code = kDosOk;
+    DosCode code = kDosOk;
     std::string note;  // said after the failure message, when there is more to say
     bool stop = false; // the next files would fail the same way
 };
@@ -81,24 +81,24 @@ public:
     // a failure leaves it as it was.
     PrintFailure PrintOne(const std::string& source) {
         DosFile in;
-        if (int rc = ctx_.dos.Open(source, DosOpenMode::Read, in); rc != kDosOk) return {rc, {}};
+        if (DosCode rc = ctx_.dos.Open(source, DosOpenMode::Read, in); rc != kDosOk) return {rc, {}};
         const int64_t size = in.Size();
         if (size == 0) return {};
         if (SameFile(source)) return {kDosAccessDenied, "A file cannot be printed onto itself.", false};
         PrintTarget out;
         static const Environment kNoEnvironment;
         // Files after the first one of the command follow it in the same print file.
-        if (int rc = out.Open(ctx_.dos, ctx_.env ? *ctx_.env : kNoEnvironment, target_, toFile_ && startedFile_);
+        if (DosCode rc = out.Open(ctx_.dos, ctx_.env ? *ctx_.env : kNoEnvironment, target_, toFile_ && startedFile_);
             rc != kDosOk)
             return {rc, toFile_ ? std::string() : out.Error(), !toFile_};
         if (window_) {
             window_->Names(source, target_);
             window_->Bar(0, static_cast<uint64_t>(size));
         }
-        const int rc = CopyLines(in, out, static_cast<uint64_t>(size));
+        const DosCode rc = CopyLines(in, out, static_cast<uint64_t>(size));
         IgnoreError(in.Close());  // read only: nothing to lose
         if (rc != kDosOk) return {rc, {}, false};
-        if (const int c = out.Close(); c != kDosOk) return {c, toFile_ ? std::string() : out.Error(), false};
+        if (const DosCode c = out.Close(); c != kDosOk) return {c, toFile_ ? std::string() : out.Error(), false};
         if (toFile_) startedFile_ = true;
         return {};
     }
@@ -111,7 +111,7 @@ private:
     }
 
     // Every line with CR LF (a long line whole), then the form feed, also after Esc.
-    int CopyLines(DosFile& in, PrintTarget& out, uint64_t size) {
+    DosCode CopyLines(DosFile& in, PrintTarget& out, uint64_t size) {
         std::vector<char> block(kReadBlock);
         std::string batch;
         batch.reserve(kWriteBatch + 2 * kReadBlock);
@@ -121,7 +121,7 @@ private:
         int lines = 0;
         while (!ctx_.abortRequested) {
             size_t got = 0;
-            if (int rc = in.Read(block.data(), block.size(), got); rc != kDosOk) return rc;
+            if (DosCode rc = in.Read(block.data(), block.size(), got); rc != kDosOk) return rc;
             if (got == 0) break;
             done += got;
             for (size_t i = 0; i < got; ++i) {
@@ -139,7 +139,7 @@ private:
                 partial = true;
             }
             if (batch.size() >= kWriteBatch) {
-                if (int rc = out.Write(batch.data(), batch.size()); rc != kDosOk) return rc;
+                if (DosCode rc = out.Write(batch.data(), batch.size()); rc != kDosOk) return rc;
                 batch.clear();
             }
         }

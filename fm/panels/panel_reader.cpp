@@ -30,7 +30,7 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
         options.memoryBudget);
 
     DosFindState find;
-    const int found = dos.FindFirst(panel.path + "*.*", 0x3F, find);
+    const DosCode found = dos.FindFirst(panel.path + "*.*", 0x3F, find);
     bool more = found == kDosOk;
     // One block of the directory's size: growing it step by step would need
     // the old and the new block at once, half again the list's memory.

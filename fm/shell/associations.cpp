@@ -184,9 +184,9 @@ const std::vector<std::string>& ExtensionTemplateLines() {
     return lines;
 }
 
-int WriteExtensionTemplate(const Dos& dos, std::string_view path) {
+DosCode WriteExtensionTemplate(const Dos& dos, std::string_view path) {
     DosFile file;
-    int rc = dos.CreateNew(path, 0, file);
+    DosCode rc = dos.CreateNew(path, 0, file);
     if (rc == kDosFileExists) return kDosOk;
     if (rc != kDosOk) return rc;
     std::string text;
@@ -202,7 +202,7 @@ int WriteExtensionTemplate(const Dos& dos, std::string_view path) {
 
 int EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
                       AssociationTable& table, const AssociationWarning& warn) {
-    if (int rc = WriteExtensionTemplate(dos, path); rc != kDosOk) return rc;
+    if (DosCode rc = WriteExtensionTemplate(dos, path); rc != kDosOk) return rc;
     if (edit) edit(path);
     return table.Load(dos, path, warn);
 }

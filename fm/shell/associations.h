@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dialogs;
@@ -95,11 +97,11 @@ AssociationResult LookupAssociation(const AssociationTable& table, const Panel& 
 const std::vector<std::string>& ExtensionTemplateLines();
 // Creates WYNFM.EXT from the template when it does not exist (never touches an
 // existing file; a failed write leaves no partial file). Returns a DOS code.
-int WriteExtensionTemplate(const Dos& dos, std::string_view path);
+DosCode WriteExtensionTemplate(const Dos& dos, std::string_view path);
 
 // "Edit the Extension File": the template when missing, the editor, the reload.
 // A failure to write the template is returned (DOS code) before the editor runs.
 int EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
-                      AssociationTable& table, const AssociationWarning& warn);
+                          AssociationTable& table, const AssociationWarning& warn);
 
 }  // namespace wyn

@@ -45,7 +45,7 @@ int RunInWindow(Console& console, const Dos& dos, const Environment& env, std::s
     painter.TakeScreenCursor();
     console.Flush();
 
-    int code = kDosOk;
+    DosCode code = kDosOk;
     const HostCommand cmd = DosHostCommand(dos, env, r.command, r.viaInterpreter, programHostDir, code);
     if (code != kDosOk) return code;
     TerminalTextFilter filter;

@@ -130,7 +130,7 @@ std::unique_ptr<DbfTable> OpenDbf(const Dos& dos, std::string_view path, int* er
     const std::string expanded = dos.ExpandPath(path);
     DosFile f;
     // Viewing never needs, nor risks, write access to the table.
-    if (const int rc = dos.Open(expanded, DosOpenMode::Read, f); rc != kDosOk) {
+    if (const DosCode rc = dos.Open(expanded, DosOpenMode::Read, f); rc != kDosOk) {
         err = rc;
         return nullptr;
     }

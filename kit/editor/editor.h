@@ -17,6 +17,7 @@
 #include "kit/editor/edit_text.h"
 #include "kit/input.h"
 #include "kit/text_cells.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -75,7 +76,7 @@ public:
     std::string Bytes() const { return text_.Serialize(); }
     // Writes the text back (safely, see WriteWholeFile). A failure is shown through
     // the message hook and keeps the text and its modified mark. Returns a DOS code.
-    int Save(const Dos& dos, std::string_view path);
+    DosCode Save(const Dos& dos, std::string_view path);
 
     // The window the text is shown in (1-based screen coordinates, inclusive).
     void Start(int left, int top, int right, int bottom);

@@ -24,7 +24,7 @@ std::string WriteErrorText(int code) {
 
 int Editor::Load(const Dos& dos, std::string_view path) {
     DosFile f;
-    const int rc = dos.Open(path, DosOpenMode::Read, f);
+    const DosCode rc = dos.Open(path, DosOpenMode::Read, f);
     if (rc == kDosFileNotFound) return kEditNotFound;
     if (rc == kDosPathNotFound || rc == kDosInvalidAccess) return kEditBadName;
     if (rc != kDosOk) return kEditReadError;
@@ -46,9 +46,9 @@ int Editor::Load(const Dos& dos, std::string_view path) {
     return kEditLoaded;
 }
 
-int Editor::Save(const Dos& dos, std::string_view path) {
+DosCode Editor::Save(const Dos& dos, std::string_view path) {
     const std::vector<std::string_view> pieces = text_.Pieces();
-    const int rc = WriteWholeFile(dos, path, pieces);
+    const DosCode rc = WriteWholeFile(dos, path, pieces);
     if (rc != kDosOk) {
         Message("|Unable to save the file.|" + WriteErrorText(rc));
         return rc;

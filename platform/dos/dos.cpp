@@ -22,7 +22,7 @@ namespace wyn {
 
 namespace {
 
-int ReadNames(DIR* d, std::vector<std::string>& names) {
+DosCode ReadNames(DIR* d, std::vector<std::string>& names) {
     if (!d) {
         const int err = errno;
         return err == ENOENT ? kDosPathNotFound : DosCodeFromErrno(err);
@@ -38,12 +38,12 @@ int ReadNames(DIR* d, std::vector<std::string>& names) {
 
 }  // namespace
 
-int ListHostDir(const std::string& dir, std::vector<std::string>& names) {
+DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names) {
     names.clear();
     return ReadNames(opendir(dir.c_str()), names);
 }
 
-int ListHostDirAt(int dirFd, std::vector<std::string>& names) {
+DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names) {
     names.clear();
     // A descriptor of its own, since the listing closes what it reads through;
     // the read position is shared, so it starts from the top.
@@ -66,7 +66,7 @@ std::string Dos::Impl::Expand(std::string_view path) const {
     });
 }
 
-int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const {
+DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const {
     out = Resolved{};
     const DosPathParts parts = SplitDosPath(Expand(dosPath));
     const DriveMap::Drive* drive = map.Find(parts.drive);
@@ -78,12 +78,12 @@ int Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) c
     for (size_t i = 0; i < parts.components.size(); ++i) {
         const std::string& comp = parts.components[i];
         const bool last = i + 1 == parts.components.size();
-        const int missing = last ? kDosFileNotFound : kDosPathNotFound;
+        const DosCode missing = last ? kDosFileNotFound : kDosPathNotFound;
         if (HasWildcards(comp)) return missing;
         if (IsDosDeviceName(comp)) return last ? kDosAccessDenied : kDosPathNotFound;
         // Also what checks that the component before this one is a directory.
         std::shared_ptr<const DosDirNames> dir;
-        if (int rc = dirs.Get(out.host, dir); rc != kDosOk) return rc;
+        if (DosCode rc = dirs.Get(out.host, dir); rc != kDosOk) return rc;
         const DosNameTable& table = dir->table;
         const DosNameTable::Entry* e = table.Lookup(comp);
         std::string newName;
@@ -199,7 +199,7 @@ bool Dos::DriveReady(char letter) const {
 
 char Dos::CurrentDrive() const { return impl_->map.current; }
 
-int Dos::SelectDrive(char letter) {
+DosCode Dos::SelectDrive(char letter) {
     const DriveMap::Drive* d = impl_->map.Find(letter);
     if (!d) return kDosInvalidDrive;
     impl_->map.current = d->letter;
@@ -213,7 +213,7 @@ std::string Dos::DriveRoot(char letter) const {
 
 namespace {
 
-int HostDiskSpace(const std::string& hostDir, DosDiskSpace& out) {
+DosCode HostDiskSpace(const std::string& hostDir, DosDiskSpace& out) {
     struct statvfs vfs {};
     if (statvfs(hostDir.c_str(), &vfs) != 0) return kDosNotReady;
     const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -229,14 +229,14 @@ int HostDiskSpace(const std::string& hostDir, DosDiskSpace& out) {
 
 }  // namespace
 
-int Dos::DiskSpace(char letter, DosDiskSpace& out) const {
+DosCode Dos::DiskSpace(char letter, DosDiskSpace& out) const {
     out = DosDiskSpace{};
     const DriveMap::Drive* d = impl_->map.Find(letter);
     if (!d) return kDosInvalidDrive;
     return HostDiskSpace(d->root, out);
 }
 
-int Dos::DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const {
+DosCode Dos::DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const {
     out = DosDiskSpace{};
     const std::string path = ExpandPath(dosPath);
     const DriveMap::Drive* d = path.empty() ? nullptr : impl_->map.Find(path[0]);
@@ -250,7 +250,7 @@ int Dos::DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const {
     return HostDiskSpace(d->root, out);
 }
 
-int Dos::VolumeLabel(char letter, std::string& out) const {
+DosCode Dos::VolumeLabel(char letter, std::string& out) const {
     out.clear();
     const DriveMap::Drive* d = impl_->map.Find(letter);
     if (!d) return kDosInvalidDrive;
@@ -264,7 +264,7 @@ int Dos::VolumeLabel(char letter, std::string& out) const {
     return kDosOk;
 }
 
-int Dos::GetCurrentDir(char letter, std::string& out) const {
+DosCode Dos::GetCurrentDir(char letter, std::string& out) const {
     const DriveMap::Drive* d = impl_->map.Find(letter ? letter : impl_->map.current);
     if (!d) return kDosInvalidDrive;
     out = std::string(1, d->letter) + ":\\" + d->cwd;
@@ -277,9 +277,9 @@ std::string Dos::CurrentDir() const {
     return out;
 }
 
-int Dos::ChangeDir(std::string_view path) {
+DosCode Dos::ChangeDir(std::string_view path) {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     struct stat st {};
     if (stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     std::string joined;
@@ -291,9 +291,9 @@ int Dos::ChangeDir(std::string_view path) {
     return kDosOk;
 }
 
-int Dos::MakeDir(std::string_view path) {
+DosCode Dos::MakeDir(std::string_view path) {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (r.exists || r.root) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::MakeDir)) return DosCodeFromErrno(e);
     const DosDirMark mark = DosDirCache::Mark(r.parentHost);
@@ -302,9 +302,9 @@ int Dos::MakeDir(std::string_view path) {
     return kDosOk;
 }
 
-int Dos::RemoveDir(std::string_view path) {
+DosCode Dos::RemoveDir(std::string_view path) {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (r.root) return kDosAccessDenied;
     struct stat st {};
     if (lstat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;

@@ -10,56 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
 #include "platform/dos/dos_faults.h"
 
 namespace wyn {
 
 class Console;
 class Environment;
-
-// DOS result codes (INT 21h error codes and the run-time I/O codes the programs show).
-enum DosCode : int {
-    kDosOk = 0,
-    kDosInvalidFunction = 1,
-    kDosFileNotFound = 2,
-    kDosPathNotFound = 3,
-    kDosTooManyOpenFiles = 4,
-    kDosAccessDenied = 5,
-    kDosInvalidHandle = 6,
-    kDosInsufficientMemory = 8,
-    kDosBadEnvironment = 10,
-    kDosBadFormat = 11,
-    kDosInvalidAccess = 12,
-    kDosInvalidDrive = 15,
-    kDosRemoveCurrentDir = 16,
-    kDosNotSameDevice = 17,
-    kDosNoMoreFiles = 18,
-    kDosWriteProtected = 19,
-    kDosNotReady = 21,
-    kDosGeneralFailure = 31,
-    kDosSharingViolation = 32,
-    kDosLockViolation = 33,
-    // DOS's "invalid disk change": here, the entry met is not the one listed
-    // (a directory or file replaced by a link or by another one meanwhile).
-    kDosEntryChanged = 34,
-    kDosFileExists = 80,
-    kDosReadPastEnd = 100,   // read past end of file
-    kDosDiskWriteError = 101 // disk full or write failed
-};
-
-// A DOS result dropped on purpose: clean-up whose failure changes nothing for
-// the user (a temporary file that could not be removed, a close after a failed
-// read). Every use says why.
-template <typename T>
-constexpr void IgnoreError(T&&) {}
-
-// Maps a host errno to its DOS code (one table for the whole system). A
-// failure's errno is kept, as DOS keeps its extended error, so that a message
-// can name the cause more closely than the DOS code does.
-int DosCodeFromErrno(int err);
-// The errno of the last failure mapped on this thread (0: none since the clear).
-int LastHostError();
-void ClearHostError();
 
 // Attribute byte.
 enum DosAttr : uint8_t {
@@ -181,27 +138,27 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     // Reads up to n bytes; got < n only at end of file. Returns a DOS code.
-    [[nodiscard]] int Read(void* buf, size_t n, size_t& got);
+    [[nodiscard]] DosCode Read(void* buf, size_t n, size_t& got);
     // Writes all n bytes or fails (kDosDiskWriteError when the disk is full).
-    [[nodiscard]] int Write(const void* buf, size_t n);
-    [[nodiscard]] int Seek(int64_t offset, DosSeek from, int64_t* newPos = nullptr);
+    [[nodiscard]] DosCode Write(const void* buf, size_t n);
+    [[nodiscard]] DosCode Seek(int64_t offset, DosSeek from, int64_t* newPos = nullptr);
     int64_t Position() const;
     int64_t Size() const;
     // Names the file has on the host (hard links); -1 when unknown.
     int64_t LinkCount() const;
-    [[nodiscard]] int Truncate();  // at the current position
-    [[nodiscard]] int GetStamp(DosStamp& out) const;
-    [[nodiscard]] int SetStamp(const DosStamp& s);
-    [[nodiscard]] int Flush();
+    [[nodiscard]] DosCode Truncate();  // at the current position
+    [[nodiscard]] DosCode GetStamp(DosStamp& out) const;
+    [[nodiscard]] DosCode SetStamp(const DosStamp& s);
+    [[nodiscard]] DosCode Flush();
     // Starts writing what was written so far to the disk without waiting for it,
     // so that the disk works while more is made and a later Flush has less left
     // to wait for. Only a hint: nothing to report.
     void StartWriteBack();
     // Advisory record locks (exclusive on a writable handle, shared on a read-only one);
     // a region held by another process gives kDosLockViolation.
-    [[nodiscard]] int Lock(uint64_t offset, uint64_t length);
-    [[nodiscard]] int Unlock(uint64_t offset, uint64_t length);
-    [[nodiscard]] int Close();
+    [[nodiscard]] DosCode Lock(uint64_t offset, uint64_t length);
+    [[nodiscard]] DosCode Unlock(uint64_t offset, uint64_t length);
+    [[nodiscard]] DosCode Close();
     int fd() const { return fd_; }
 
 private:
@@ -244,12 +201,12 @@ public:
     bool DriveExists(char letter) const;
     bool DriveReady(char letter) const;
     char CurrentDrive() const;
-    [[nodiscard]] int SelectDrive(char letter);
-    [[nodiscard]] int DiskSpace(char letter, DosDiskSpace& out) const;
+    [[nodiscard]] DosCode SelectDrive(char letter);
+    [[nodiscard]] DosCode DiskSpace(char letter, DosDiskSpace& out) const;
     // The same for the file system that holds a DOS directory (a file system
     // mounted inside a drive has its own room); a path that does not exist yet
     // is judged by the nearest directory above it that does.
-    [[nodiscard]] int DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const;
+    [[nodiscard]] DosCode DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const;
     // Host directory of a drive ("" when the letter is not mapped).
     std::string DriveRoot(char letter) const;
     // The per-user host directory for caches of drives whose roots take no new
@@ -257,13 +214,13 @@ public:
     const std::string& CacheDir() const;
     void SetCacheDir(std::string hostDir);
     // Volume label (from the last part of the drive's host root); kDosNoMoreFiles when it has none.
-    [[nodiscard]] int VolumeLabel(char letter, std::string& out) const;
+    [[nodiscard]] DosCode VolumeLabel(char letter, std::string& out) const;
     // Current directory of a drive as "C:\DIR\SUB" ("C:\" at the root).
-    [[nodiscard]] int GetCurrentDir(char letter, std::string& out) const;
+    [[nodiscard]] DosCode GetCurrentDir(char letter, std::string& out) const;
     std::string CurrentDir() const;  // of the current drive
-    [[nodiscard]] int ChangeDir(std::string_view path);  // also selects nothing: like CHDIR, acts on the path's drive
-    [[nodiscard]] int MakeDir(std::string_view path);
-    [[nodiscard]] int RemoveDir(std::string_view path);
+    [[nodiscard]] DosCode ChangeDir(std::string_view path);  // also selects nothing: like CHDIR, acts on the path's drive
+    [[nodiscard]] DosCode MakeDir(std::string_view path);
+    [[nodiscard]] DosCode RemoveDir(std::string_view path);
 
     // Paths. FExpand: drive-relative, ".", "..", both slashes, upper-cased drive and
     // directories; the result is absolute ("C:\DOC\README.TXT").
@@ -286,14 +243,14 @@ public:
     // entry, the first one included, and kDosNoMoreFiles at the end.
     // Normal files always match; hidden, system and directories only when in the mask;
     // the volume label only with 08h (a mask of exactly 08h gives nothing else).
-    [[nodiscard]] int FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
-    [[nodiscard]] int FindNext(DosFindState& state, DosDirEntry& out) const;
+    [[nodiscard]] DosCode FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
+    [[nodiscard]] DosCode FindNext(DosFindState& state, DosDirEntry& out) const;
     // The entry a path names (attributes, stamp, size, names) without a search.
-    [[nodiscard]] int GetEntry(std::string_view path, DosDirEntry& out) const;
+    [[nodiscard]] DosCode GetEntry(std::string_view path, DosDirEntry& out) const;
     // The DOS path of the file a symbolic link at path finally names. kDosInvalidFunction
     // when path is no link, kDosFileNotFound when the link leads nowhere (or in a loop),
     // kDosPathNotFound when it leads outside every drive.
-    [[nodiscard]] int LinkTarget(std::string_view path, std::string& target) const;
+    [[nodiscard]] DosCode LinkTarget(std::string_view path, std::string& target) const;
 
     // Acting through open directories (see DosDirHandle). A tree walk opens its
     // start with OpenDirectory and each directory below with OpenSubdirectory,
@@ -303,70 +260,70 @@ public:
     // current in place, as the path services do.
     //
     // The directory a path names, as the user reached it (links on the way followed).
-    [[nodiscard]] int OpenDirectory(std::string_view path, DosDirHandle& out) const;
+    [[nodiscard]] DosCode OpenDirectory(std::string_view path, DosDirHandle& out) const;
     // The directory that holds what path names (opened as OpenDirectory does), and
     // the DOS name path gives it there; kDosFileNotFound for a drive root.
-    [[nodiscard]] int OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const;
+    [[nodiscard]] DosCode OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const;
     // A directory entry of parent, opened without following a link and checked to be
     // the directory the entry was: kDosEntryChanged when a link, a file or another
     // directory now stands in its place; kDosAccessDenied when it cannot be read or
     // searched; kDosFileNotFound when it is gone.
-    [[nodiscard]] int OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const;
+    [[nodiscard]] DosCode OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const;
     // FindFirst over an open directory (pattern is a name or wildcard, no path);
     // the state reads through dir's descriptor, which must outlive it.
-    [[nodiscard]] int FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask,
-                                  DosFindState& state) const;
+    [[nodiscard]] DosCode FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask,
+                                      DosFindState& state) const;
     // The entry of dir that a DOS name (or alias) names.
-    [[nodiscard]] int GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
+    [[nodiscard]] DosCode GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
     // Opens a regular file found in dir without following a link; kDosEntryChanged
     // when another file or a link now has its name.
-    [[nodiscard]] int OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const;
+    [[nodiscard]] DosCode OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const;
     // Delete of a file or link found in dir (never a directory; read-only refused).
-    [[nodiscard]] int DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
+    [[nodiscard]] DosCode DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
     // Removes an empty directory found in parent (never a link; not a current directory).
-    [[nodiscard]] int RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const;
+    [[nodiscard]] DosCode RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const;
     // SetAttr of an entry found in dir, checked to be that entry; a link is refused,
     // so the file it leads to never has its mode changed.
-    [[nodiscard]] int SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const;
+    [[nodiscard]] DosCode SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const;
     // Makes a directory under an exact host name in parent and opens it as out
     // (without following a link, checked to be the directory just made), so a
     // walk fills the very directory it made. kDosFileExists when the name is taken.
-    [[nodiscard]] int MakeDirIn(const DosDirHandle& parent, std::string_view hostName, DosDirHandle& out) const;
+    [[nodiscard]] DosCode MakeDirIn(const DosDirHandle& parent, std::string_view hostName, DosDirHandle& out) const;
 
     // Files.
     // Only regular files are opened for data: a directory, FIFO or device gives kDosAccessDenied.
-    [[nodiscard]] int Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
-    [[nodiscard]] int Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
-    [[nodiscard]] int CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
+    [[nodiscard]] DosCode Open(std::string_view path, DosOpenMode mode, DosFile& out) const;
+    [[nodiscard]] DosCode Create(std::string_view path, uint8_t attr, DosFile& out) const;     // truncates an existing file
+    [[nodiscard]] DosCode CreateNew(std::string_view path, uint8_t attr, DosFile& out) const;  // kDosFileExists if present
     // A new file that only its owner may read or write, for temporary copies of
     // a user's data (host mode 0600); kDosFileExists if present.
-    [[nodiscard]] int CreatePrivate(std::string_view path, DosFile& out) const;
-    [[nodiscard]] int Delete(std::string_view path) const;  // a symbolic link is removed, never its target
+    [[nodiscard]] DosCode CreatePrivate(std::string_view path, DosFile& out) const;
+    [[nodiscard]] DosCode Delete(std::string_view path) const;  // a symbolic link is removed, never its target
     // Delete of the entry a directory search found in dosDir, by its host name: a walk
     // that empties a directory does not look each name up again in a directory that
     // changes under it.
-    [[nodiscard]] int DeleteFound(std::string_view dosDir, std::string_view hostName) const;
+    [[nodiscard]] DosCode DeleteFound(std::string_view dosDir, std::string_view hostName) const;
     // Never replaces an existing target; kDosNotSameDevice across file systems.
-    [[nodiscard]] int Rename(std::string_view from, std::string_view to) const;
+    [[nodiscard]] DosCode Rename(std::string_view from, std::string_view to) const;
     // Moves a file into the directory dosDir under an exact host name (the real
     // name of a file that was there, which a DOS name may only stand for as an
     // alias). Never replaces an existing entry.
-    [[nodiscard]] int RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const;
+    [[nodiscard]] DosCode RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const;
     // Swaps the files two existing names stand for, in one step, so that neither name is
     // ever free or names a partly made file. With bMustBe, b must still name that open
     // file, else nothing changes (kDosAccessDenied). kDosInvalidFunction where the file
     // system cannot swap. Counts as a Rename call for planned failures.
-    [[nodiscard]] int Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe = nullptr) const;
-    [[nodiscard]] int GetAttr(std::string_view path, uint8_t& attr) const;
-    [[nodiscard]] int SetAttr(std::string_view path, uint8_t attr) const;
+    [[nodiscard]] DosCode Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe = nullptr) const;
+    [[nodiscard]] DosCode GetAttr(std::string_view path, uint8_t& attr) const;
+    [[nodiscard]] DosCode SetAttr(std::string_view path, uint8_t attr) const;
     // Gives the file at path the host permission bits, owner and group (where it
     // may) and extended attributes of the file at from, for a copy about to take
     // from's place; ownerWrite also lets the owner write it (not read-only). The DOS
     // attributes are left to the caller. Counts as a SetAttr call for planned failures.
-    [[nodiscard]] int TakePermissions(std::string_view path, std::string_view from, bool ownerWrite) const;
-    [[nodiscard]] int GetStamp(std::string_view path, DosStamp& out) const;
-    [[nodiscard]] int SetStamp(std::string_view path, const DosStamp& s) const;
-    [[nodiscard]] int FileSize(std::string_view path, uint64_t& size) const;
+    [[nodiscard]] DosCode TakePermissions(std::string_view path, std::string_view from, bool ownerWrite) const;
+    [[nodiscard]] DosCode GetStamp(std::string_view path, DosStamp& out) const;
+    [[nodiscard]] DosCode SetStamp(std::string_view path, const DosStamp& s) const;
+    [[nodiscard]] DosCode FileSize(std::string_view path, uint64_t& size) const;
     bool SharingInstalled() const { return true; }
     // Planned failures of the file services, for tests (see dos_faults.h).
     DosFaults& Faults() const { return faults_; }
@@ -379,12 +336,12 @@ public:
     DosDirCache& NameCache() const;
 
 private:
-    [[nodiscard]] int CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
+    [[nodiscard]] DosCode CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode = 0666) const;
     // The next entry of a find whose names are still to be read; false at the end.
     bool ReadNextFound(DosFindState& state, DosDirEntry& out) const;
     // Erases a file (or link) named hostName in the host directory dirHost, or
     // relative to dirFd when that is an open directory of it.
-    [[nodiscard]] int DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd = -1) const;
+    [[nodiscard]] DosCode DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd = -1) const;
     // Whether a directory (its DOS names from the drive root, in capitals) is a
     // current directory of its drive or lies above one.
     bool HoldsCurrentDir(char drive, const std::string& joinedUpper) const;

@@ -37,7 +37,7 @@ struct Target {
     int Remove() const { return fd >= 0 ? fremovexattr(fd, kXattrName) : removexattr(path->c_str(), kXattrName); }
 };
 
-int Write(const Target& t, std::string_view hostName, uint8_t attr, bool useXattr) {
+DosCode Write(const Target& t, std::string_view hostName, uint8_t attr, bool useXattr) {
     struct stat st {};
     if (t.Stat(st) != 0) return DosCodeFromErrno(errno);
     const bool dir = S_ISDIR(st.st_mode);
@@ -57,7 +57,7 @@ int Write(const Target& t, std::string_view hostName, uint8_t attr, bool useXatt
     // user.* attributes need write access: open the mode up first, close it last.
     const bool lift = !dir && !(mode & S_IWUSR) && useXattr;
     if (lift && t.Chmod(mode | S_IWUSR) != 0) return DosCodeFromErrno(errno);
-    int code = kDosOk;
+    DosCode code = kDosOk;
     if (useXattr) {
         uint8_t stored = attr & (kStoredBits | kAttrReadOnly);
         if (dir) stored |= kAttrDirectory;
@@ -158,13 +158,13 @@ uint8_t ReadDosAttrFd(int fd, std::string_view hostName, const struct stat& st, 
     return FromStored(buf, n, hostName, st);
 }
 
-int WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr) {
+DosCode WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr) {
     Target t;
     t.path = &hostPath;
     return Write(t, hostName, attr, useXattr);
 }
 
-int WriteDosAttrFd(int fd, std::string_view hostName, uint8_t attr, bool useXattr) {
+DosCode WriteDosAttrFd(int fd, std::string_view hostName, uint8_t attr, bool useXattr) {
     Target t;
     t.fd = fd;
     return Write(t, hostName, attr, useXattr);

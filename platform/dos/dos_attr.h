@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 // Samba's form of the attribute value, and its parse (leading "0x" hex digits; a binary
@@ -32,8 +34,8 @@ uint8_t FallbackDosAttr(std::string_view hostName, const struct stat& st);
 // Sets the attribute byte; returns a DOS code. Directory and volume bits cannot be set on a
 // file (kDosAccessDenied). Bits that cannot be stored (no xattr support) and differ from the
 // fallback give kDosAccessDenied rather than a silent loss.
-[[nodiscard]] int WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr);
+[[nodiscard]] DosCode WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr);
 // The same on an open file (used when a file is created with attributes).
-[[nodiscard]] int WriteDosAttrFd(int fd, std::string_view hostName, uint8_t attr, bool useXattr);
+[[nodiscard]] DosCode WriteDosAttrFd(int fd, std::string_view hostName, uint8_t attr, bool useXattr);
 
 }  // namespace wyn

@@ -12,7 +12,7 @@ thread_local int lastHostError = 0;
 int LastHostError() { return lastHostError; }
 void ClearHostError() { lastHostError = 0; }
 
-int DosCodeFromErrno(int err) {
+DosCode DosCodeFromErrno(int err) {
     if (err != 0) lastHostError = err;
     switch (err) {
         case 0: return kDosOk;

@@ -79,7 +79,7 @@ private:
 
 }  // namespace
 
-int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out) {
+DosCode LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out) {
     out = DosCopyTarget{};
     out.path = dos.ExpandPath(dosPath);
     const std::optional<std::string> host = dos.HostPath(out.path);
@@ -88,10 +88,10 @@ int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& o
     return kDosOk;
 }
 
-int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out) {
+DosCode LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out) {
     out = DosCopySource{};
     DosDirEntry e;
-    if (const int rc = dos.GetEntry(path, e); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.GetEntry(path, e); rc != kDosOk) return rc;
     const std::optional<std::string> host = dos.HostPath(path);
     if (!host) return kDosPathNotFound;
     out.path = std::string(path);
@@ -113,7 +113,7 @@ DosHostDir HostDirOf(const DosDirHandle& dir) {
     return out;
 }
 
-int ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out) {
+DosCode ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out) {
     out.path = dos.ExpandPath(dosDir);
     const std::optional<std::string> host = dos.HostPath(out.path);
     if (!host) return kDosPathNotFound;
@@ -154,8 +154,8 @@ DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src) {
     return out;
 }
 
-int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src, bool checkDosName,
-                     DosCopyTarget& out) {
+DosCode LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src, bool checkDosName,
+                         DosCopyTarget& out) {
     out = NewCopyTarget(dir, src);
     struct stat st {};
     if (fstatat(DirFd(out.dir), AtName(out.dir, out.hostPath).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -254,7 +254,7 @@ void DosFileCopy::Abandon() {
     content_.Discard();  // our own partial output; an old target stays as it was
 }
 
-int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly) {
+DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly) {
     Abandon();
     const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;
@@ -294,7 +294,7 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
     // As cp gives a new file: the source's permission bits less the umask.
     mode_ = st.st_mode & 0777;
 
-    if (const int rc = content_.Open(target.hostPath, {}, !target.exists, target.dir ? target.dir->fd() : -1);
+    if (const DosCode rc = content_.Open(target.hostPath, {}, !target.exists, target.dir ? target.dir->fd() : -1);
         rc != kDosOk) {
         src_.Reset();
         return rc;
@@ -305,7 +305,7 @@ int DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, boo
     return kDosOk;
 }
 
-int DosFileCopy::Step(uint64_t& copied) {
+DosCode DosFileCopy::Step(uint64_t& copied) {
     copied = 0;
     if (!src_.Valid() || !content_.IsOpen()) return kDosInvalidHandle;
     const int dst = content_.Fd();
@@ -353,13 +353,13 @@ int DosFileCopy::Step(uint64_t& copied) {
     return kDosOk;
 }
 
-int DosFileCopy::Finish(bool durable) {
+DosCode DosFileCopy::Finish(bool durable) {
     if (!src_.Valid() || !content_.IsOpen()) return kDosInvalidHandle;
     ContentReplacement::Finishing how;
     how.newMode = mode_;
     how.durable = durable;
     const bool replaces = content_.Replaces();
-    how.touch = [this, replaces](int fd) -> int {
+    how.touch = [this, replaces](int fd) -> DosCode {
         if (const int e = Fault(dos_, DosCall::SetAttr)) return DosCodeFromErrno(e);
         const bool xattr = dos_.UsesExtendedAttributes();
         if (replaces) {
@@ -372,7 +372,7 @@ int DosFileCopy::Finish(bool durable) {
         } else if (attrToWrite_) {
             // Bits the target's file system cannot hold are dropped, as cp drops them;
             // read-only is a permission bit and always holds.
-            if (const int rc = WriteDosAttrFd(fd, hostName_, attr_, xattr); rc != kDosOk && rc != kDosAccessDenied)
+            if (const DosCode rc = WriteDosAttrFd(fd, hostName_, attr_, xattr); rc != kDosOk && rc != kDosAccessDenied)
                 return rc;
         }
         if (const int e = Fault(dos_, DosCall::SetStamp)) return DosCodeFromErrno(e);
@@ -380,12 +380,12 @@ int DosFileCopy::Finish(bool durable) {
         if (futimens(fd, times) != 0) return DosCodeFromErrno(errno);
         return kDosOk;
     };
-    const int rc = content_.Commit(how);
+    const DosCode rc = content_.Commit(how);
     src_.Reset();
     return rc;
 }
 
-int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
+DosCode CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
     const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;
     std::vector<char> text(PATH_MAX + 1);
@@ -404,7 +404,7 @@ int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget
     // Made beside the old entry under a fresh name, then put over it in one step.
     const std::string dir = ParentOf(target.hostPath);
     std::string temp, name;
-    const int made = MakeDosTempName(DosTempKind::Link, [&](const std::string& tryName) -> int {
+    const DosCode made = MakeDosTempName(DosTempKind::Link, [&](const std::string& tryName) -> DosCode {
         temp = AtName(target.dir, JoinHostPath(dir, tryName));
         if (symlinkat(text.data(), toFd, temp.c_str()) == 0) return kDosOk;
         return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
@@ -423,7 +423,7 @@ int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget
 
 namespace {
 
-int RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
+DosCode RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
     const int fromFd = DirFd(src.dir), toFd = DirFd(target.dir);
     const std::string from = AtName(src.dir, src.hostPath), to = AtName(target.dir, target.hostPath);
     if (target.exists) {
@@ -444,13 +444,13 @@ int RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
 
 }  // namespace
 
-int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
+DosCode RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
     if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
     const std::string from = ParentOf(src.hostPath), to = ParentOf(target.hostPath);
     DirChange fromChange(dos, src.hostPath, src.dir);
     std::optional<DirChange> toChange;
     if (to != from) toChange.emplace(dos, target.hostPath, target.dir);
-    const int rc = RenameOver(src, target);
+    const DosCode rc = RenameOver(src, target);
     if (rc != kDosOk) return rc;
     if (!toChange) {
         fromChange.Note(BaseOf(src.hostPath), BaseOf(target.hostPath));

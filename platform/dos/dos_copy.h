@@ -69,8 +69,8 @@ struct DosCopyTarget {
     bool freshDirectory = false;
 };
 
-[[nodiscard]] int LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
-[[nodiscard]] int ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out);
+[[nodiscard]] DosCode LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
+[[nodiscard]] DosCode ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out);
 // An entry a search of dir found, without looking anything up again.
 DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry);
 
@@ -79,14 +79,14 @@ DosCopySource SourceInDir(const DosHostDir& dir, const DosDirEntry& entry);
 // (a name differing only in case), else a new file under the source's host
 // name. checkDosName may be off for a directory this operation made itself.
 // Messages name it as the directory and the name the source path shows.
-[[nodiscard]] int LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src,
-                                   bool checkDosName, DosCopyTarget& out);
+[[nodiscard]] DosCode LocateCopyTarget(const Dos& dos, const DosHostDir& dir, const DosCopySource& src,
+                                       bool checkDosName, DosCopyTarget& out);
 // The target for src copied into a directory this operation made and fills
 // alone, where nothing by the source's host name can be yet: not looked up.
 // Should something be there after all, the exclusive create refuses it.
 DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src);
 // The target at a path the user typed (copy or rename under a new name).
-[[nodiscard]] int LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out);
+[[nodiscard]] DosCode LocateNamedTarget(const Dos& dos, std::string_view dosPath, DosCopyTarget& out);
 
 // Whether the source and an existing target are one file (device and inode,
 // links followed): hard links, aliases and drive mappings of one file are one.
@@ -146,17 +146,17 @@ public:
     // target's new content. An existing read-only target is refused unless
     // replaceReadOnly; an existing directory always is; a target that was not
     // there (!target.exists) and is there now gives kDosFileExists. DOS code.
-    [[nodiscard]] int Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
+    [[nodiscard]] DosCode Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
     uint64_t SourceSize() const { return size_; }
     uint8_t SourceAttr() const { return attr_; }
     // Copies the next piece (what the kernel moves in about kDosCopyStepNs, else at
     // most kDosCopyStep bytes); copied is 0 at the end. DOS code.
-    [[nodiscard]] int Step(uint64_t& copied);
+    [[nodiscard]] DosCode Step(uint64_t& copied);
     // Gives the target the source's times (and a new one the source's
     // permission bits and attributes; an old one keeps its own and is marked
     // for backup), flushes it to the disk when durable and puts it in place.
     // DOS code; on failure the copy is abandoned.
-    [[nodiscard]] int Finish(bool durable);
+    [[nodiscard]] DosCode Finish(bool durable);
     // Removes everything this copy wrote.
     void Abandon();
 
@@ -179,10 +179,10 @@ private:
 
 // Recreates the symbolic link src as a link at the target (never
 // following it); an existing target is replaced in one step. DOS code.
-[[nodiscard]] int CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
+[[nodiscard]] DosCode CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
 // Moves src to the target by renaming it, replacing an existing target in
 // one step (the old one stays if the rename fails). kDosNotSameDevice across
 // file systems. DOS code.
-[[nodiscard]] int RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
+[[nodiscard]] DosCode RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target);
 
 }  // namespace wyn

@@ -35,8 +35,8 @@ void Record(DosDirNames& n, const struct stat& st) {
 
 }  // namespace
 
-int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* stOut,
-                     int dirFd) {
+DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* stOut,
+                         int dirFd) {
     out.reset();
     struct stat st {};
     const int statRc = dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st);
@@ -62,7 +62,7 @@ int DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNam
     clock_gettime(CLOCK_REALTIME, &listed);
     std::vector<std::string> hostNames;
     if (faults_) faults_->CountListing();
-    const int listRc = dirFd >= 0 ? ListHostDirAt(dirFd, hostNames) : ListHostDir(hostDir, hostNames);
+    const DosCode listRc = dirFd >= 0 ? ListHostDirAt(dirFd, hostNames) : ListHostDir(hostDir, hostNames);
     if (listRc != kDosOk) return listRc == kDosFileNotFound ? kDosPathNotFound : listRc;
     auto names = std::make_shared<DosDirNames>();
     names->table = DosNameTable(std::move(hostNames));

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/dos/dos_code.h"
 #include "platform/dos/dos_names.h"
 
 namespace wyn {
@@ -65,7 +66,7 @@ public:
     // listing. st (when given) receives the directory's stat.
     // With dirFd (an open descriptor of hostDir), the directory behind the
     // descriptor is the one checked and listed, wherever the path leads now.
-    [[nodiscard]] int Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
+    [[nodiscard]] DosCode Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
             int dirFd = -1);
     // Taken just before the layer changes an entry of hostDir (through dirFd when given).
     static DosDirMark Mark(std::string hostDir, int dirFd = -1);

@@ -36,13 +36,13 @@ bool SameEntry(const DosDirEntry& e, const struct stat& st) {
 // What now stands under the entry's name, without following a link: kDosOk when it
 // is still the listed entry (a link where a link was listed), kDosEntryChanged when
 // something else took the name, or the host error.
-int StillTheEntry(int dirFd, const DosDirEntry& e, struct stat& st) {
+DosCode StillTheEntry(int dirFd, const DosDirEntry& e, struct stat& st) {
     if (fstatat(dirFd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosCodeFromErrno(errno);
     if (S_ISLNK(st.st_mode) != e.symlink || !SameEntry(e, st)) return kDosEntryChanged;
     return kDosOk;
 }
 
-int OpenErrorCode(int err) {
+DosCode OpenErrorCode(int err) {
     // O_NOFOLLOW meeting a link, or O_DIRECTORY meeting a file: not the entry listed.
     if (err == ELOOP || err == ENOTDIR) return kDosEntryChanged;
     return DosCodeFromErrno(err);
@@ -80,10 +80,10 @@ std::string DosDirHandle::Child(std::string_view dosName) const {
     return out;
 }
 
-int Dos::OpenDirectory(std::string_view path, DosDirHandle& out) const {
+DosCode Dos::OpenDirectory(std::string_view path, DosDirHandle& out) const {
     out.Close();
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (const int e = faults_.Hit(DosCall::OpenDir)) return DosCodeFromErrno(e);
     const int fd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno == ENOTDIR ? kDosPathNotFound : DosCodeFromErrno(errno);
@@ -107,19 +107,19 @@ int Dos::OpenDirectory(std::string_view path, DosDirHandle& out) const {
     return kDosOk;
 }
 
-int Dos::OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const {
+DosCode Dos::OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const {
     out.Close();
     name.clear();
     const std::string full = ExpandPath(path);
     const size_t cut = full.find_last_of('\\');
     if (cut == std::string::npos || cut + 1 == full.size()) return kDosFileNotFound;
     // "C:\NAME" lies in the root, "C:\"; deeper, the parent loses its backslash.
-    if (const int rc = OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), out); rc != kDosOk) return rc;
+    if (const DosCode rc = OpenDirectory(full.substr(0, cut == 2 ? 3 : cut), out); rc != kDosOk) return rc;
     name = full.substr(cut + 1);
     return kDosOk;
 }
 
-int Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const {
+DosCode Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const {
     out.Close();
     if (!parent.IsOpen()) return kDosInvalidHandle;
     if (!PlainName(entry.hostName)) return kDosPathNotFound;
@@ -144,12 +144,12 @@ int Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, 
     return kDosOk;
 }
 
-int Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask, DosFindState& state) const {
+DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask, DosFindState& state) const {
     state = DosFindState{};
     if (!dir.IsOpen()) return kDosInvalidHandle;
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (int rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_); rc != kDosOk) return rc;
     state.names_ = std::move(names);
     state.dirHost_ = dir.hostPath_;
     state.dirFd_ = dir.fd_;
@@ -163,11 +163,11 @@ int Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t 
     return kDosOk;
 }
 
-int Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const {
+DosCode Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const {
     out = DosDirEntry{};
     if (!dir.IsOpen()) return kDosInvalidHandle;
     std::shared_ptr<const DosDirNames> names;
-    if (int rc = impl_->dirs.Get(dir.hostPath_, names, nullptr, dir.fd_); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, nullptr, dir.fd_); rc != kDosOk) return rc;
     const DosNameTable::Entry* te = names->table.Lookup(dosName);
     if (!te) return kDosFileNotFound;
     if (!impl_->StatEntry(JoinHostPath(dir.hostPath_, te->host), te->host, out, nullptr, dir.fd_))
@@ -176,13 +176,13 @@ int Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEnt
     return kDosOk;
 }
 
-int Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const {
+DosCode Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const {
     IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     if (!dir.IsOpen()) return kDosInvalidHandle;
     if (!PlainName(entry.hostName)) return kDosFileNotFound;
     if (entry.symlink) return kDosAccessDenied;  // a link holds no data of its own
     struct stat st {};
-    if (const int rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
+    if (const DosCode rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
     // Only regular files, so no device is ever opened; read-only is DOS's rule, kept
     // even where the host would allow the write (root).
     if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
@@ -204,20 +204,20 @@ int Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode m
     return kDosOk;
 }
 
-int Dos::DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const {
+DosCode Dos::DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const {
     if (!dir.IsOpen()) return kDosInvalidHandle;
     if (!PlainName(entry.hostName)) return kDosFileNotFound;
     // Only the name goes: whatever stands under it now, no data is touched.
     return DeleteInHostDir(dir.hostPath_, entry.hostName, dir.fd_);
 }
 
-int Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const {
+DosCode Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const {
     if (!parent.IsOpen()) return kDosInvalidHandle;
     if (!PlainName(entry.hostName)) return kDosPathNotFound;
     const std::string dosPath = parent.Child(DosUpper(entry.name));
     if (HoldsCurrentDir(parent.drive_, dosPath.substr(3))) return kDosRemoveCurrentDir;
     struct stat st {};
-    if (const int rc = StillTheEntry(parent.fd_, entry, st); rc != kDosOk) return rc;
+    if (const DosCode rc = StillTheEntry(parent.fd_, entry, st); rc != kDosOk) return rc;
     if (!S_ISDIR(st.st_mode)) return kDosEntryChanged;
     if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
     const DosDirMark mark = DosDirCache::Mark(parent.hostPath_, parent.fd_);
@@ -228,13 +228,13 @@ int Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const
     return kDosOk;
 }
 
-int Dos::SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const {
+DosCode Dos::SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const {
     if (!dir.IsOpen()) return kDosInvalidHandle;
     if (!PlainName(entry.hostName)) return kDosFileNotFound;
     // A link's attributes are those of the file it leads to, which is not ours to change.
     if (entry.symlink) return kDosAccessDenied;
     struct stat st {};
-    if (const int rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
+    if (const DosCode rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
     const std::string& name = entry.hostName;

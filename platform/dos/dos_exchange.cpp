@@ -27,10 +27,10 @@ int Swap(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int Dos::Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe) const {
+DosCode Dos::Exchange(std::string_view a, std::string_view b, const DosFile* bMustBe) const {
     Impl::Resolved ra, rb;
-    if (int rc = impl_->Resolve(a, false, ra); rc != kDosOk) return rc;
-    if (int rc = impl_->Resolve(b, false, rb); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(a, false, ra); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(b, false, rb); rc != kDosOk) return rc;
     if (ra.root || rb.root || ra.host == rb.host) return kDosAccessDenied;
     // Someone put another file under b since it was read: that one is not ours to move.
     if (bMustBe != nullptr && !Names(rb.host, bMustBe->fd())) return kDosAccessDenied;

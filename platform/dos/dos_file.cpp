@@ -30,7 +30,7 @@ off_t ClampOff(uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64
 
 // Opens only regular files: FIFOs are opened without blocking and devices never at all,
 // and the type is checked again on the descriptor.
-int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& fd, mode_t mode = 0666) {
+DosCode OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& fd, mode_t mode = 0666) {
     fd = -1;
     struct stat st {};
     if (stat(host.c_str(), &st) == 0) {
@@ -56,7 +56,7 @@ int OpenRegular(const std::string& host, int accessFlags, int extraFlags, int& f
 }
 
 // Renames without ever replacing an existing target.
-int RenameNoReplace(const std::string& from, const std::string& to) {
+DosCode RenameNoReplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
     int err = errno;
     if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
@@ -76,11 +76,11 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int Dos::Impl::RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
-                           const std::string& toName) const {
+DosCode Dos::Impl::RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
+                               const std::string& toName) const {
     const DosDirMark fromMark = DosDirCache::Mark(fromDir);
     const DosDirMark toMark = toDir == fromDir ? DosDirMark{} : DosDirCache::Mark(toDir);
-    const int rc = RenameNoReplace(JoinHostPath(fromDir, fromName), JoinHostPath(toDir, toName));
+    const DosCode rc = RenameNoReplace(JoinHostPath(fromDir, fromName), JoinHostPath(toDir, toName));
     if (rc != kDosOk) return rc;
     if (toDir == fromDir) {
         dirs.Changed(fromMark, fromName, toName);
@@ -112,7 +112,7 @@ DosFile& DosFile::operator=(DosFile&& o) noexcept {
 
 DosFile::~DosFile() { IgnoreError(Close()); }  // writers close explicitly and check
 
-int DosFile::Read(void* buf, size_t n, size_t& got) {
+DosCode DosFile::Read(void* buf, size_t n, size_t& got) {
     got = 0;
     if (fd_ < 0) return kDosInvalidHandle;
     if (const int e = Fault(DosCall::Read)) return DosCodeFromErrno(e);
@@ -129,7 +129,7 @@ int DosFile::Read(void* buf, size_t n, size_t& got) {
     return kDosOk;
 }
 
-int DosFile::Write(const void* buf, size_t n) {
+DosCode DosFile::Write(const void* buf, size_t n) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (!writable_) return kDosAccessDenied;
     if (const int e = Fault(DosCall::Write)) return DosCodeFromErrno(e);
@@ -151,7 +151,7 @@ void DosFile::MarkArchive() {
     fsetxattr(fd_, "user.DOSATTRIB", text.data(), text.size(), 0);
 }
 
-int DosFile::Seek(int64_t offset, DosSeek from, int64_t* newPos) {
+DosCode DosFile::Seek(int64_t offset, DosSeek from, int64_t* newPos) {
     if (fd_ < 0) return kDosInvalidHandle;
     const int whence = from == DosSeek::Begin ? SEEK_SET : from == DosSeek::Current ? SEEK_CUR : SEEK_END;
     const off_t r = lseek(fd_, static_cast<off_t>(offset), whence);
@@ -174,7 +174,7 @@ int64_t DosFile::LinkCount() const {
     return static_cast<int64_t>(st.st_nlink);
 }
 
-int DosFile::Truncate() {
+DosCode DosFile::Truncate() {
     if (fd_ < 0) return kDosInvalidHandle;
     if (!writable_) return kDosAccessDenied;
     if (const int e = Fault(DosCall::Write)) return DosCodeFromErrno(e);
@@ -184,7 +184,7 @@ int DosFile::Truncate() {
     return kDosOk;
 }
 
-int DosFile::GetStamp(DosStamp& out) const {
+DosCode DosFile::GetStamp(DosStamp& out) const {
     struct stat st {};
     if (fd_ < 0) return kDosInvalidHandle;
     if (fstat(fd_, &st) != 0) return DosCodeFromErrno(errno);
@@ -192,7 +192,7 @@ int DosFile::GetStamp(DosStamp& out) const {
     return kDosOk;
 }
 
-int DosFile::SetStamp(const DosStamp& s) {
+DosCode DosFile::SetStamp(const DosStamp& s) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (const int e = Fault(DosCall::SetStamp)) return DosCodeFromErrno(e);
     const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(s)};
@@ -201,7 +201,7 @@ int DosFile::SetStamp(const DosStamp& s) {
     return kDosOk;
 }
 
-int DosFile::Flush() {
+DosCode DosFile::Flush() {
     if (fd_ < 0) return kDosInvalidHandle;
     if (const int e = Fault(DosCall::Flush)) return DosCodeFromErrno(e);
     if (fdatasync(fd_) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
@@ -212,7 +212,7 @@ void DosFile::StartWriteBack() {
     if (fd_ >= 0) (void)sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-int DosFile::Lock(uint64_t offset, uint64_t length) {
+DosCode DosFile::Lock(uint64_t offset, uint64_t length) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (length == 0) return kDosOk;
     struct flock fl {};
@@ -227,7 +227,7 @@ int DosFile::Lock(uint64_t offset, uint64_t length) {
     return kDosOk;
 }
 
-int DosFile::Unlock(uint64_t offset, uint64_t length) {
+DosCode DosFile::Unlock(uint64_t offset, uint64_t length) {
     if (fd_ < 0) return kDosInvalidHandle;
     if (length == 0) return kDosOk;
     struct flock fl {};
@@ -239,9 +239,9 @@ int DosFile::Unlock(uint64_t offset, uint64_t length) {
     return kDosOk;
 }
 
-int DosFile::Close() {
+DosCode DosFile::Close() {
     if (fd_ < 0) return kDosOk;
-    int code = kDosOk;
+    DosCode code = kDosOk;
     if (const int e = Fault(DosCall::Close)) code = DosCodeFromErrno(e);
     if (pendingStamp_) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(*pendingStamp_)};
@@ -256,37 +256,37 @@ int DosFile::Close() {
 
 // ---- Dos file services ----
 
-int Dos::Open(std::string_view path, DosOpenMode mode, DosFile& out) const {
+DosCode Dos::Open(std::string_view path, DosOpenMode mode, DosFile& out) const {
     IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (r.root) return kDosAccessDenied;
     const int access = mode == DosOpenMode::Read ? O_RDONLY : mode == DosOpenMode::Write ? O_WRONLY : O_RDWR;
     if (const int e = faults_.Hit(DosCall::Open)) return DosCodeFromErrno(e);
     int fd;
-    if (int rc = OpenRegular(r.host, access, 0, fd); rc != kDosOk) return rc;
+    if (DosCode rc = OpenRegular(r.host, access, 0, fd); rc != kDosOk) return rc;
     out = DosFile(fd, mode != DosOpenMode::Read, impl_->useXattr, &faults_);
     return kDosOk;
 }
 
-int Dos::Create(std::string_view path, uint8_t attr, DosFile& out) const {
+DosCode Dos::Create(std::string_view path, uint8_t attr, DosFile& out) const {
     return CreateImpl(path, attr, false, out);
 }
 
-int Dos::CreateNew(std::string_view path, uint8_t attr, DosFile& out) const {
+DosCode Dos::CreateNew(std::string_view path, uint8_t attr, DosFile& out) const {
     return CreateImpl(path, attr, true, out);
 }
 
-int Dos::CreatePrivate(std::string_view path, DosFile& out) const {
+DosCode Dos::CreatePrivate(std::string_view path, DosFile& out) const {
     return CreateImpl(path, 0, true, out, 0600);
 }
 
-int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode) const {
+DosCode Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile& out, unsigned mode) const {
     const Impl& impl = *impl_;
     IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     if (attr & (kAttrVolume | kAttrDirectory)) return kDosAccessDenied;
     Impl::Resolved r;
-    if (int rc = impl.Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl.Resolve(path, true, r); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (r.root) return kDosAccessDenied;
     if (r.exists && exclusive) return kDosFileExists;
     if (const int e = faults_.Hit(DosCall::Open)) return DosCodeFromErrno(e);
@@ -294,11 +294,11 @@ int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile
     const DosDirMark mark = DosDirCache::Mark(r.parentHost);
     // Truncation waits until the type and the attributes are settled, so a refused create
     // leaves an existing file as it was.
-    if (int rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd, static_cast<mode_t>(mode));
+    if (DosCode rc = OpenRegular(r.host, O_RDWR, O_CREAT | (exclusive ? O_EXCL : 0), fd, static_cast<mode_t>(mode));
         rc != kDosOk)
         return rc;
     if (!r.exists) impl.dirs.Changed(mark, {}, r.hostName);
-    if (int rc = WriteDosAttrFd(fd, r.hostName, static_cast<uint8_t>(attr | kAttrArchive), impl.useXattr);
+    if (DosCode rc = WriteDosAttrFd(fd, r.hostName, static_cast<uint8_t>(attr | kAttrArchive), impl.useXattr);
         rc != kDosOk) {
         close(fd);
         if (!r.exists) {
@@ -316,9 +316,9 @@ int Dos::CreateImpl(std::string_view path, uint8_t attr, bool exclusive, DosFile
     return kDosOk;
 }
 
-int Dos::Delete(std::string_view path) const {
+DosCode Dos::Delete(std::string_view path) const {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (r.root) return kDosAccessDenied;
     struct stat st {};
     if (lstat(r.host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
@@ -331,15 +331,15 @@ int Dos::Delete(std::string_view path) const {
     return kDosOk;
 }
 
-int Dos::DeleteFound(std::string_view dosDir, std::string_view hostName) const {
+DosCode Dos::DeleteFound(std::string_view dosDir, std::string_view hostName) const {
     if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos)
         return kDosFileNotFound;
     Impl::Resolved d;
-    if (int rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     return DeleteInHostDir(d.host, hostName);
 }
 
-int Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd) const {
+DosCode Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd) const {
     const std::string host = JoinHostPath(dirHost, hostName);
     const std::string name(hostName);
     struct stat st {};
@@ -354,10 +354,10 @@ int Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName, 
     return kDosOk;
 }
 
-int Dos::Rename(std::string_view from, std::string_view to) const {
+DosCode Dos::Rename(std::string_view from, std::string_view to) const {
     Impl::Resolved a, b;
-    if (int rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
-    if (int rc = impl_->Resolve(to, true, b); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(to, true, b); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (a.root || b.root) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::Rename)) return DosCodeFromErrno(e);
     std::string target = b.host;
@@ -373,45 +373,45 @@ int Dos::Rename(std::string_view from, std::string_view to) const {
     if (target.size() > a.host.size() && target.compare(0, a.host.size(), a.host) == 0 && target[a.host.size()] == '/')
         return kDosAccessDenied;  // a directory into itself
     const std::string targetName = target.substr(target.find_last_of('/') + 1);
-    const int rc = impl_->RenameEntry(a.parentHost, a.hostName, b.parentHost, targetName);
+    const DosCode rc = impl_->RenameEntry(a.parentHost, a.hostName, b.parentHost, targetName);
     if (rc == kDosOk) impl_->dirs.ForgetTree(a.host);
     return rc;
 }
 
-int Dos::RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const {
+DosCode Dos::RenameToHostName(std::string_view from, std::string_view dosDir, std::string_view hostName) const {
     if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos)
         return kDosPathNotFound;
     Impl::Resolved a, d;
-    if (int rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
-    if (int rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+    if (DosCode rc = impl_->Resolve(from, false, a); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(dosDir, false, d); rc != kDosOk) return rc == kDosFileNotFound ? kDosPathNotFound : rc;
     if (a.root) return kDosAccessDenied;
     struct stat st {};
     if (stat(d.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     if (const int e = faults_.Hit(DosCall::Rename)) return DosCodeFromErrno(e);
-    const int rc = impl_->RenameEntry(a.parentHost, a.hostName, d.host, std::string(hostName));
+    const DosCode rc = impl_->RenameEntry(a.parentHost, a.hostName, d.host, std::string(hostName));
     if (rc == kDosOk) impl_->dirs.ForgetTree(a.host);
     return rc;
 }
 
-int Dos::GetAttr(std::string_view path, uint8_t& attr) const {
+DosCode Dos::GetAttr(std::string_view path, uint8_t& attr) const {
     DosDirEntry e;
-    if (int rc = GetEntry(path, e); rc != kDosOk) return rc;
+    if (DosCode rc = GetEntry(path, e); rc != kDosOk) return rc;
     attr = e.attr;
     return kDosOk;
 }
 
-int Dos::SetAttr(std::string_view path, uint8_t attr) const {
+DosCode Dos::SetAttr(std::string_view path, uint8_t attr) const {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (r.root) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
     return WriteDosAttr(r.host, r.hostName, attr, impl_->useXattr);
 }
 
-int Dos::TakePermissions(std::string_view path, std::string_view from, bool ownerWrite) const {
+DosCode Dos::TakePermissions(std::string_view path, std::string_view from, bool ownerWrite) const {
     Impl::Resolved target, source;
-    if (int rc = impl_->Resolve(path, false, target); rc != kDosOk) return rc;
-    if (int rc = impl_->Resolve(from, false, source); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, target); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(from, false, source); rc != kDosOk) return rc;
     if (target.root || source.root) return kDosAccessDenied;
     if (const int e = faults_.Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
     struct stat st {};
@@ -437,25 +437,25 @@ int Dos::TakePermissions(std::string_view path, std::string_view from, bool owne
     return fchmod(fd.Get(), mode) == 0 ? kDosOk : DosCodeFromErrno(errno);
 }
 
-int Dos::GetStamp(std::string_view path, DosStamp& out) const {
+DosCode Dos::GetStamp(std::string_view path, DosStamp& out) const {
     DosDirEntry e;
-    if (int rc = GetEntry(path, e); rc != kDosOk) return rc;
+    if (DosCode rc = GetEntry(path, e); rc != kDosOk) return rc;
     out = e.stamp;
     return kDosOk;
 }
 
-int Dos::SetStamp(std::string_view path, const DosStamp& s) const {
+DosCode Dos::SetStamp(std::string_view path, const DosStamp& s) const {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (const int e = faults_.Hit(DosCall::SetStamp)) return DosCodeFromErrno(e);
     const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(s)};
     if (utimensat(AT_FDCWD, r.host.c_str(), times, 0) != 0) return DosCodeFromErrno(errno);
     return kDosOk;
 }
 
-int Dos::FileSize(std::string_view path, uint64_t& size) const {
+DosCode Dos::FileSize(std::string_view path, uint64_t& size) const {
     DosDirEntry e;
-    if (int rc = GetEntry(path, e); rc != kDosOk) return rc;
+    if (DosCode rc = GetEntry(path, e); rc != kDosOk) return rc;
     size = e.size;
     return kDosOk;
 }

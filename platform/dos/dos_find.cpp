@@ -45,7 +45,7 @@ bool MaskAdmits(uint8_t attr, uint8_t mask) {
 
 }  // namespace
 
-int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const {
+DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const {
     state = DosFindState{};
     DosPathParts parts = SplitDosPath(impl_->Expand(pattern));
     if (parts.components.empty()) return kDosNoMoreFiles;
@@ -53,11 +53,11 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& sta
     parts.components.pop_back();
 
     Impl::Resolved dir;
-    if (int rc = impl_->Resolve(JoinDosPath(parts.drive, parts.components), false, dir); rc != kDosOk)
+    if (DosCode rc = impl_->Resolve(JoinDosPath(parts.drive, parts.components), false, dir); rc != kDosOk)
         return kDosPathNotFound;
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (int rc = impl_->dirs.Get(dir.host, names, &dirSt); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt); rc != kDosOk) return rc;
 
     const bool wild = HasWildcards(namePattern);
     if ((attrMask & kAttrVolume) && dir.root) {
@@ -130,7 +130,7 @@ size_t DosFindState::Remaining() const {
     return ready_.size() - nextReady_ + (names_ ? names_->table.Entries().size() - nextName_ : 0);
 }
 
-int Dos::FindNext(DosFindState& state, DosDirEntry& out) const {
+DosCode Dos::FindNext(DosFindState& state, DosDirEntry& out) const {
     if (state.nextReady_ < state.ready_.size()) {
         out = std::move(state.ready_[state.nextReady_++]);
         return kDosOk;
@@ -138,10 +138,10 @@ int Dos::FindNext(DosFindState& state, DosDirEntry& out) const {
     return ReadNextFound(state, out) ? kDosOk : kDosNoMoreFiles;
 }
 
-int Dos::GetEntry(std::string_view path, DosDirEntry& out) const {
+DosCode Dos::GetEntry(std::string_view path, DosDirEntry& out) const {
     out = DosDirEntry{};
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (!impl_->StatEntry(r.host, r.hostName, out)) return kDosFileNotFound;
     if (r.root) {
         out.attr = kAttrDirectory;

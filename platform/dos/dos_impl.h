@@ -35,12 +35,12 @@ struct Dos::Impl {
         bool root = false;
     };
     // allowNew: a missing last component is the (DOS-truncated) name to create.
-    int Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const;
+    DosCode Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const;
 
     // Renames an entry without replacing anything, keeping both directories' name
     // tables current. DOS code.
-    int RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
-                    const std::string& toName) const;
+    DosCode RenameEntry(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
+                        const std::string& toName) const;
 
     // Fills a find entry from the host; false when the entry vanished. With
     // dirFd (an open directory holding it) the entry is looked at relative to
@@ -55,8 +55,8 @@ struct Dos::Impl {
 };
 
 // Names of a host directory (without "." and ".."); returns 0 or a DOS code.
-int ListHostDir(const std::string& dir, std::vector<std::string>& names);
+DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names);
 // The same for an open directory, read through its descriptor.
-int ListHostDirAt(int dirFd, std::vector<std::string>& names);
+DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names);
 
 }  // namespace wyn

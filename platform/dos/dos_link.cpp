@@ -11,9 +11,9 @@
 
 namespace wyn {
 
-int Dos::LinkTarget(std::string_view path, std::string& target) const {
+DosCode Dos::LinkTarget(std::string_view path, std::string& target) const {
     Impl::Resolved r;
-    if (int rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
     if (r.root) return kDosAccessDenied;
     struct stat st {};
     if (lstat(r.host.c_str(), &st) != 0) return DosCodeFromErrno(errno);

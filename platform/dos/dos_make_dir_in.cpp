@@ -20,7 +20,7 @@
 
 namespace wyn {
 
-int Dos::MakeDirIn(const DosDirHandle& parent, std::string_view hostName, DosDirHandle& out) const {
+DosCode Dos::MakeDirIn(const DosDirHandle& parent, std::string_view hostName, DosDirHandle& out) const {
     out.Close();
     if (!parent.IsOpen()) return kDosInvalidHandle;
     const std::string name(hostName);

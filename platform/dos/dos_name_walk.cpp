@@ -161,7 +161,7 @@ struct Walker {
 
 }  // namespace
 
-int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device, uint64_t inode) {
+DosCode ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device, uint64_t inode) {
     out.clear();
     const int noFollow = inode != 0 ? O_NOFOLLOW : 0;
     const UniqueFd fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
@@ -173,7 +173,7 @@ int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint
     return ListDosNamesAt(fd.Get(), out);
 }
 
-int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
+DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
     out.clear();
     struct stat dirSt {};
     if (fstat(dirFd, &dirSt) != 0) return DosCodeFromErrno(errno);
@@ -208,8 +208,8 @@ int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
     return kDosOk;
 }
 
-int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                 DosNameReads reads) {
+DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                     DosNameReads reads) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;

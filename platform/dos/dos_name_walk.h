@@ -49,8 +49,8 @@ struct DosNameReads {
 // and only when it is still the directory listed (device and inode): one
 // swapped for a link or another directory meanwhile is passed over. Returns
 // kDosOk, or kDosPathNotFound when dir is no directory.
-int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                 DosNameReads reads = {});
+DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                     DosNameReads reads = {});
 
 // One host directory's entries in directory order, named as a directory
 // search names them, their kind taken from the listing: a directory is
@@ -62,9 +62,9 @@ int WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkS
 // through a link at its last step (kDosEntryChanged otherwise): a walk that
 // listed it as a directory never enters what was put in its place since.
 // Returns kDosOk or a DOS code.
-[[nodiscard]] int ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device = 0,
-                               uint64_t inode = 0);
+[[nodiscard]] DosCode ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device = 0,
+                                   uint64_t inode = 0);
 // The same for a directory held open (dirFd is only read, never closed).
-[[nodiscard]] int ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out);
+[[nodiscard]] DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out);
 
 }  // namespace wyn

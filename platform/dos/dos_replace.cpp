@@ -13,7 +13,7 @@
 
 namespace wyn {
 
-int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to) {
+DosCode ReplaceFile(const Dos& dos, std::string_view from, std::string_view to) {
     const std::optional<std::string> src = dos.HostPath(from);
     const std::optional<std::string> dst = dos.HostPath(to);
     if (!src || !dst) return kDosPathNotFound;

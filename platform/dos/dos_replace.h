@@ -5,12 +5,14 @@
 
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dos;
 
 // Renames from over to, replacing it, and flushes the directory. Both must be
 // on the same drive. Returns a DOS code.
-[[nodiscard]] int ReplaceFile(const Dos& dos, std::string_view from, std::string_view to);
+[[nodiscard]] DosCode ReplaceFile(const Dos& dos, std::string_view from, std::string_view to);
 
 }  // namespace wyn

@@ -49,7 +49,7 @@ mode_t ProcessUmask() {
 // sweep never takes a file being written. `name` receives its name in dir.
 int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::string& name) {
     int fd = -1;
-    const int rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> int {
+    const DosCode rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
         const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
         const DosDirMark mark = dos.NameCache().MarkIfKept(dir, dirFd == AT_FDCWD ? -1 : dirFd);
         fd = openat(dirFd, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kDosTempMode);
@@ -91,7 +91,7 @@ void SyncDirectory(const std::string& dir, int dirFd) {
 // something: kDosFileExists when the name was taken meanwhile. Where the file
 // system cannot say "only if free", a hard link does; where it has no links, a
 // look just before.
-int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
+DosCode RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
     if (renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
     if (errno == EEXIST) return kDosFileExists;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosCodeFromErrno(errno);
@@ -107,7 +107,7 @@ int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
 }
 
 // Copies the scratch file's n bytes to the start of fd.
-int CopyScratchTo(int scratch, int fd, uint64_t n) {
+DosCode CopyScratchTo(int scratch, int fd, uint64_t n) {
     loff_t in = 0, out = 0;
     while (static_cast<uint64_t>(in) < n) {
         const ssize_t got = copy_file_range(scratch, &in, fd, &out, static_cast<size_t>(n - static_cast<uint64_t>(in)), 0);
@@ -141,7 +141,7 @@ std::string ContentReplacement::At(const std::string& name) const {
     return dirFd_ == AT_FDCWD ? JoinHostPath(dir_, name) : name;
 }
 
-int ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd) {
+DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd) {
     Discard();
     host_ = hostPath;
     dir_ = ParentOf(hostPath);
@@ -192,26 +192,26 @@ int ContentReplacement::Open(const std::string& hostPath, const std::string& spo
     return kDosOk;
 }
 
-int ContentReplacement::Write(const void* data, size_t n) {
+DosCode ContentReplacement::Write(const void* data, size_t n) {
     if (!fd_.Valid()) return kDosInvalidHandle;
     if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
     if (const int err = WriteAll(fd_.Get(), data, n); err != 0) return DosCodeFromErrno(err);
     return kDosOk;
 }
 
-int ContentReplacement::Commit(const Finishing& how) {
+DosCode ContentReplacement::Commit(const Finishing& how) {
     if (!fd_.Valid()) return kDosInvalidHandle;
-    const int rc = inPlace_ ? CommitInPlace(how) : CommitBeside(how);
+    const DosCode rc = inPlace_ ? CommitInPlace(how) : CommitBeside(how);
     Discard();  // whatever is left of ours
     return rc;
 }
 
-int ContentReplacement::CommitBeside(const Finishing& how) {
+DosCode ContentReplacement::CommitBeside(const Finishing& how) {
     if (const int e = Fault(dos_, DosCall::SetAttr)) return DosCodeFromErrno(e);
     const mode_t mode = old_ ? old_->st_mode & 07777 : how.newMode & 0777 & ~ProcessUmask();
     if (fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
     if (how.touch)
-        if (const int rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
+        if (const DosCode rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
     if (how.durable) {
         if (const int e = Fault(dos_, DosCall::Flush)) return DosCodeFromErrno(e);
         if (fdatasync(fd_.Get()) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
@@ -222,7 +222,7 @@ int ContentReplacement::CommitBeside(const Finishing& how) {
     if (const int e = Fault(dos_, DosCall::Rename)) return DosCodeFromErrno(e);
     const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
     const std::string from = At(temp_), to = At(name_);
-    int rc = kDosOk;
+    DosCode rc = kDosOk;
     if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
     else rc = RenameNoReplace(dirFd_, from, to);
     if (rc != kDosOk) return rc;
@@ -232,7 +232,7 @@ int ContentReplacement::CommitBeside(const Finishing& how) {
     return kDosOk;
 }
 
-int ContentReplacement::CommitInPlace(const Finishing& how) {
+DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
     struct stat scratch {};
     if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);
@@ -254,7 +254,7 @@ int ContentReplacement::CommitInPlace(const Finishing& how) {
             return DosCodeFromErrno(err);
         }
     }
-    int rc = CopyScratchTo(fd_.Get(), f.Get(), size);
+    DosCode rc = CopyScratchTo(fd_.Get(), f.Get(), size);
     if (rc == kDosOk && ftruncate(f.Get(), static_cast<off_t>(size)) != 0) rc = DosCodeFromErrno(errno);
     if (rc == kDosOk && how.touch) rc = how.touch(f.Get());
     if (rc == kDosOk) {

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -50,11 +51,11 @@ public:
     // dirFd: an open descriptor of hostPath's directory (not owned, kept open
     // till Commit or Discard); everything is then done relative to it, so the
     // file lands in that very directory wherever its path leads meanwhile.
-    [[nodiscard]] int Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false,
-                           int dirFd = -1);
+    [[nodiscard]] DosCode Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false,
+                               int dirFd = -1);
     // Where the new content goes, from its start (a plain write descriptor).
     int Fd() const { return fd_.Get(); }
-    [[nodiscard]] int Write(const void* data, size_t n);
+    [[nodiscard]] DosCode Write(const void* data, size_t n);
     // Whether there was a file to replace, and its status when there was.
     bool Replaces() const { return old_.has_value(); }
     const struct stat* Old() const { return old_ ? &*old_ : nullptr; }
@@ -66,20 +67,20 @@ public:
         mode_t newMode = 0666;
         // Last touches on the descriptor of the file that will hold the name
         // (times, DOS attributes), after its permission bits are set. A DOS code.
-        std::function<int(int fd)> touch;
+        std::function<DosCode(int fd)> touch;
         // On the disk, file and directory, before Commit returns.
         bool durable = false;
     };
     // The content is complete: it takes the name. A DOS code; on failure the
     // old file (or the empty name) is as it was and nothing of ours is left.
-    [[nodiscard]] int Commit(const Finishing& how);
+    [[nodiscard]] DosCode Commit(const Finishing& how);
     // Gives up: what was written goes, the old file stays as it was.
     void Discard();
     bool IsOpen() const { return fd_.Valid(); }
 
 private:
-    int CommitBeside(const Finishing& how);
-    int CommitInPlace(const Finishing& how);
+    DosCode CommitBeside(const Finishing& how);
+    DosCode CommitInPlace(const Finishing& how);
     void RemoveTemporary();
 
     // What a *at call is given for a name in the file's directory.

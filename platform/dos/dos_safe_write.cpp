@@ -13,7 +13,7 @@ namespace {
 
 // The host file a DOS path names. Returns a DOS code: a read-only file is never
 // rewritten (what is not a regular file the replacement itself refuses).
-int LookAtOldFile(const Dos& dos, std::string_view dosPath, std::string& host) {
+DosCode LookAtOldFile(const Dos& dos, std::string_view dosPath, std::string& host) {
     const std::string path = dos.ExpandPath(dosPath);
     const std::optional<std::string> found = dos.HostPath(path);
     if (!found) return kDosPathNotFound;
@@ -22,7 +22,7 @@ int LookAtOldFile(const Dos& dos, std::string_view dosPath, std::string& host) {
     if (lstat(host.c_str(), &st) != 0) return kDosOk;  // a new file
     uint8_t attr = 0;
     if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        if (const int rc = dos.GetAttr(path, attr); rc != kDosOk) return rc;
+        if (const DosCode rc = dos.GetAttr(path, attr); rc != kDosOk) return rc;
         if (attr & kAttrReadOnly) return kDosAccessDenied;
     }
     return kDosOk;
@@ -35,7 +35,7 @@ ContentReplacement::Finishing ForBackup(const Dos& dos, const ContentReplacement
     ContentReplacement::Finishing how;
     how.durable = true;
     if (content.Replaces()) {
-        how.touch = [&dos, name = std::move(hostName)](int fd) -> int {
+        how.touch = [&dos, name = std::move(hostName)](int fd) -> DosCode {
             struct stat st {};
             if (fstat(fd, &st) != 0) return kDosOk;  // the content is safe; only a bit is missing
             const uint8_t attr = ReadDosAttrFd(fd, name, st, dos.UsesExtendedAttributes());
@@ -50,36 +50,36 @@ ContentReplacement::Finishing ForBackup(const Dos& dos, const ContentReplacement
 
 }  // namespace
 
-int WriteWholeFile(const Dos& dos, std::string_view dosPath, std::span<const std::string_view> pieces) {
+DosCode WriteWholeFile(const Dos& dos, std::string_view dosPath, std::span<const std::string_view> pieces) {
     std::string host;
-    if (const int rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
+    if (const DosCode rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
     ContentReplacement content(dos);
-    if (const int rc = content.Open(host); rc != kDosOk) return rc;
+    if (const DosCode rc = content.Open(host); rc != kDosOk) return rc;
     for (std::string_view p : pieces)
-        if (const int rc = content.Write(p.data(), p.size()); rc != kDosOk) return rc;
+        if (const DosCode rc = content.Write(p.data(), p.size()); rc != kDosOk) return rc;
     return content.Commit(ForBackup(dos, content, BaseOf(host)));
 }
 
-int ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std::string& spoolDir) {
+DosCode ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std::string& spoolDir) {
     Discard();
     std::string host;
-    if (const int rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
+    if (const DosCode rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
     dos_ = &dos;
     hostName_ = BaseOf(host);
     content_.emplace(dos);
-    const int rc = content_->Open(host, spoolDir);
+    const DosCode rc = content_->Open(host, spoolDir);
     if (rc != kDosOk) content_.reset();
     return rc;
 }
 
-int ReplacingFile::Write(const void* data, size_t n) {
+DosCode ReplacingFile::Write(const void* data, size_t n) {
     if (!IsOpen()) return kDosInvalidHandle;
     return content_->Write(data, n);
 }
 
-int ReplacingFile::Commit() {
+DosCode ReplacingFile::Commit() {
     if (!IsOpen()) return kDosInvalidHandle;
-    const int rc = content_->Commit(ForBackup(*dos_, *content_, hostName_));
+    const DosCode rc = content_->Commit(ForBackup(*dos_, *content_, hostName_));
     Discard();
     return rc;
 }

@@ -19,8 +19,8 @@ namespace wyn {
 
 // Returns a DOS code. A missing file is created. A read-only file gives access denied.
 // The content is given as consecutive pieces, written one after the other.
-[[nodiscard]] int WriteWholeFile(const Dos& dos, std::string_view path, std::span<const std::string_view> pieces);
-[[nodiscard]] inline int WriteWholeFile(const Dos& dos, std::string_view path, std::string_view bytes) {
+[[nodiscard]] DosCode WriteWholeFile(const Dos& dos, std::string_view path, std::span<const std::string_view> pieces);
+[[nodiscard]] inline DosCode WriteWholeFile(const Dos& dos, std::string_view path, std::string_view bytes) {
     return WriteWholeFile(dos, path, std::span<const std::string_view>(&bytes, 1));
 }
 
@@ -37,9 +37,9 @@ public:
     ~ReplacingFile() { Discard(); }
 
     // DOS codes, as WriteWholeFile gives them.
-    [[nodiscard]] int Open(const Dos& dos, std::string_view path, const std::string& spoolDir);
-    [[nodiscard]] int Write(const void* data, size_t n);
-    [[nodiscard]] int Commit();
+    [[nodiscard]] DosCode Open(const Dos& dos, std::string_view path, const std::string& spoolDir);
+    [[nodiscard]] DosCode Write(const void* data, size_t n);
+    [[nodiscard]] DosCode Commit();
     void Discard();
     bool IsOpen() const { return content_.has_value() && content_->IsOpen(); }
 

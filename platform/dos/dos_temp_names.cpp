@@ -127,8 +127,8 @@ std::optional<DosTempKind> DosTempKindOf(std::string_view name) {
     return std::nullopt;
 }
 
-int MakeDosTempName(DosTempKind kind, const std::function<int(const std::string& name)>& make, std::string& name) {
-    int rc = kDosFileExists;
+DosCode MakeDosTempName(DosTempKind kind, const std::function<DosCode(const std::string& name)>& make, std::string& name) {
+    DosCode rc = kDosFileExists;
     for (int attempt = 0; attempt < kNameTries && rc == kDosFileExists; ++attempt) {
         name = NameOf(kind, NextSerial());
         rc = make(name);
@@ -141,7 +141,7 @@ void HoldDosTempFile(int fd) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) return;
 }
 
-int MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName) {
+DosCode MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName) {
     const std::optional<std::string> host = dos.HostPath(dosPath);
     if (!host) return kDosPathNotFound;
     std::string value(1, static_cast<char>(job));

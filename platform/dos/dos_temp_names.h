@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dos;
@@ -36,8 +38,8 @@ std::optional<DosTempKind> DosTempKindOf(std::string_view hostName);
 // Calls make(name) with fresh names of a kind until it gives anything but
 // kDosFileExists (a name already taken), at most 64 times; name is the last
 // one tried. Returns what make returned.
-[[nodiscard]] int MakeDosTempName(DosTempKind kind, const std::function<int(const std::string& name)>& make,
-                                  std::string& name);
+[[nodiscard]] DosCode MakeDosTempName(DosTempKind kind, const std::function<DosCode(const std::string& name)>& make,
+                                      std::string& name);
 
 // The mode a private file is written under (its owner alone may see it).
 constexpr mode_t kDosTempMode = 0600;
@@ -50,7 +52,7 @@ void HoldDosTempFile(int fd);
 // name in the same directory that now holds its new version. Written on the
 // file before it takes its $WO name, so a sweep can tell what it is.
 enum class DosAsideJob : char { Unknown = 0, Encrypt = 'E', Decrypt = 'D' };
-[[nodiscard]] int MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName);
+[[nodiscard]] DosCode MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName);
 
 // An original a killed run left set aside, found by a sweep and not removed:
 // only the job that made it can tell whether its new version is whole. The

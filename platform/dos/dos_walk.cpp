@@ -11,13 +11,13 @@ struct Walker {
     const Dos& dos;
     uint8_t mask;
     const std::function<WalkStep(const DosWalkEntry&)>& visit;
-    int firstError = kDosOk;
+    DosCode firstError = kDosOk;
     bool stopped = false;
 
     void Walk(const DosDirHandle& dir, int depth) {
         DosFindState state;
         const std::string prefix = dir.Child("");
-        const int rc = dos.FindFirstIn(dir, "*.*", static_cast<uint8_t>(mask | kAttrDirectory), state);
+        const DosCode rc = dos.FindFirstIn(dir, "*.*", static_cast<uint8_t>(mask | kAttrDirectory), state);
         if (rc != kDosOk) {
             if (rc != kDosNoMoreFiles && firstError == kDosOk) firstError = rc;
             return;
@@ -37,7 +37,7 @@ struct Walker {
             // Entered from its parent, never through a link, and only while it
             // is the directory listed; one that cannot be is passed over.
             DosDirHandle sub;
-            if (const int open = dos.OpenSubdirectory(dir, e, sub); open != kDosOk) {
+            if (const DosCode open = dos.OpenSubdirectory(dir, e, sub); open != kDosOk) {
                 if (firstError == kDosOk) firstError = open;
                 continue;
             }
@@ -54,11 +54,11 @@ struct Walker {
 
 }  // namespace
 
-int WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
-                const std::function<WalkStep(const DosWalkEntry&)>& visit) {
+DosCode WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
+                    const std::function<WalkStep(const DosWalkEntry&)>& visit) {
     Walker w{dos, attrMask, visit};
     DosDirHandle start;
-    if (const int rc = dos.OpenDirectory(dos.ExpandPath(dir), start); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.OpenDirectory(dos.ExpandPath(dir), start); rc != kDosOk) return rc;
     w.Walk(start, 0);
     return w.firstError;
 }

@@ -25,7 +25,7 @@ struct DosWalkEntry {
 // time afterwards (afterContents), which suits deletion. A directory reached through a
 // symbolic link or on another file system is visited as an entry but not walked into.
 // Returns 0, the visitor's stop (kDosOk too), or the first DOS code met while listing.
-int WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
-                const std::function<WalkStep(const DosWalkEntry&)>& visit);
+DosCode WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
+                    const std::function<WalkStep(const DosWalkEntry&)>& visit);
 
 }  // namespace wyn

@@ -23,19 +23,19 @@ HostReadFile& HostReadFile::operator=(HostReadFile&& o) noexcept {
     return *this;
 }
 
-int HostReadFile::Open(const std::string& hostPath) { return OpenAt(AT_FDCWD, hostPath); }
+DosCode HostReadFile::Open(const std::string& hostPath) { return OpenAt(AT_FDCWD, hostPath); }
 
-int HostReadFile::OpenAt(int dirFd, const std::string& name) {
+DosCode HostReadFile::OpenAt(int dirFd, const std::string& name) {
     Close();
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is refused below.
     const int noFollow = dirFd == AT_FDCWD ? 0 : O_NOFOLLOW;
     UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
     if (!fd.Valid()) return DosCodeFromErrno(errno);
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return 5;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosAccessDenied;
     fd_ = std::move(fd);
     size_ = static_cast<uint64_t>(st.st_size);
-    return 0;
+    return kDosOk;
 }
 
 void HostReadFile::Close() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/dos_code.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -19,9 +20,9 @@ public:
 
     // Opens a regular file read-only; returns a DOS code (FIFOs and devices are
     // refused with access denied, so a listing can never block on them).
-    [[nodiscard]] int Open(const std::string& hostPath);
+    [[nodiscard]] DosCode Open(const std::string& hostPath);
     // The same for the entry name of an open directory, never through a symbolic link.
-    int OpenAt(int dirFd, const std::string& name);
+    DosCode OpenAt(int dirFd, const std::string& name);
     void Close();
     bool IsOpen() const { return fd_.Valid(); }
     // The size taken when the file was opened.

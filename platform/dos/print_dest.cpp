@@ -65,12 +65,12 @@ void PrintTarget::GiveUpFile() {
     }
 }
 
-int PrintTarget::Fail(int code, std::string text) {
+DosCode PrintTarget::Fail(DosCode code, std::string text) {
     error_ = std::move(text);
     return code;
 }
 
-int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view target, bool append) {
+DosCode PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view target, bool append) {
     GiveUpFile();              // a job never closed is given up
     IgnoreError(CloseDevice());  // the previous job's result was the caller's to take
     error_.clear();
@@ -111,9 +111,9 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
     }
     if (IsDosDeviceName(name)) return Fail(kDosAccessDenied, "That device cannot be printed to.");
     if (append) {
-        const int rc = dos.Open(target, DosOpenMode::Write, file_);
+        const DosCode rc = dos.Open(target, DosOpenMode::Write, file_);
         if (rc == kDosOk) {
-            if (const int seekRc = file_.Seek(0, DosSeek::End, &appendFrom_); seekRc != kDosOk) {
+            if (const DosCode seekRc = file_.Seek(0, DosSeek::End, &appendFrom_); seekRc != kDosOk) {
                 IgnoreError(file_.Close());  // nothing was written
                 return Fail(seekRc, "Cannot write to the end of the print file.");
             }
@@ -124,14 +124,14 @@ int PrintTarget::Open(const Dos& dos, const Environment& env, std::string_view t
         // Only a file that is not there is made anew: any other failure must not replace it.
         if (rc != kDosFileNotFound) return Fail(rc, "Cannot write to the end of the print file.");
     }
-    if (int rc = replacing_.Open(dos, target, HostTempDir(env)); rc != kDosOk)
+    if (DosCode rc = replacing_.Open(dos, target, HostTempDir(env)); rc != kDosOk)
         return Fail(rc, "Cannot create the print file.");
     return kDosOk;
 }
 
-int PrintTarget::Write(const void* data, size_t n) {
+DosCode PrintTarget::Write(const void* data, size_t n) {
     if (file_.IsOpen() || replacing_.IsOpen()) {
-        const int rc = file_.IsOpen() ? file_.Write(data, n) : replacing_.Write(data, n);
+        const DosCode rc = file_.IsOpen() ? file_.Write(data, n) : replacing_.Write(data, n);
         return rc == kDosOk ? rc : Fail(rc, "Writing to the print file failed.");
     }
     if (!fd_.Valid()) return kDosInvalidHandle;
@@ -154,17 +154,17 @@ int PrintTarget::Write(const void* data, size_t n) {
     return kDosOk;
 }
 
-int PrintTarget::Close() {
+DosCode PrintTarget::Close() {
     if (replacing_.IsOpen()) {
-        const int rc = replacing_.Commit();
+        const DosCode rc = replacing_.Commit();
         return rc == kDosOk ? rc : Fail(rc, "Closing the print file failed.");
     }
     if (file_.IsOpen()) {
-        if (const int rc = file_.Flush(); rc != kDosOk) {
+        if (const DosCode rc = file_.Flush(); rc != kDosOk) {
             GiveUpFile();
             return Fail(rc, "Closing the print file failed.");
         }
-        const int rc = file_.Close();
+        const DosCode rc = file_.Close();
         if (rc != kDosOk) {
             // What this job added may not have arrived whole: the file goes back to what it held.
             DosFile again;
@@ -179,9 +179,9 @@ int PrintTarget::Close() {
     return CloseDevice();
 }
 
-int PrintTarget::CloseDevice() {
+DosCode PrintTarget::CloseDevice() {
     if (!fd_.Valid()) return kDosOk;
-    int code = kDosOk;
+    DosCode code = kDosOk;
     if (const int err = fd_.Reset(); err != 0) code = Fail(DosCodeFromErrno(err), "Closing the print destination failed.");
     socket_ = false;
     if (spooler_ > 0) {

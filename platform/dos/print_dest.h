@@ -31,11 +31,11 @@ public:
     // Returns a DOS code; on failure Error() says why in words a user understands.
     // A file target is replaced by what is printed, or with append continued at its
     // end (and made when missing); it is written through the DOS file services.
-    [[nodiscard]] int Open(const Dos& dos, const Environment& env, std::string_view target, bool append = false);
-    int Write(const void* data, size_t n);
+    [[nodiscard]] DosCode Open(const Dos& dos, const Environment& env, std::string_view target, bool append = false);
+    DosCode Write(const void* data, size_t n);
     // Ends the job: the file takes what was printed; the spooler is waited for and
     // its failure reported.
-    int Close();
+    DosCode Close();
     bool IsOpen() const { return fd_.Valid() || file_.IsOpen() || replacing_.IsOpen(); }
     const std::string& Error() const { return error_; }
 
@@ -45,8 +45,8 @@ public:
     static bool IsFileName(std::string_view target);
 
 private:
-    int Fail(int code, std::string text);
-    int CloseDevice();
+    DosCode Fail(DosCode code, std::string text);
+    DosCode CloseDevice();
     void GiveUpFile();
     UniqueFd fd_;              // the spooler's socket or the null device
     ReplacingFile replacing_;  // a file target printed anew

@@ -47,7 +47,7 @@ std::optional<std::string> TreeFileHostPath(const Dos& dos, char drive) {
     return cache + "/TREEINFO." + std::string(1, drive) + "." + RootTag(root) + ".WYN";
 }
 
-int ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes) {
+DosCode ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes) {
     bytes.clear();
     const std::optional<std::string> path = TreeFileHostPath(dos, drive);
     if (!path) return kDosFileNotFound;
@@ -71,7 +71,7 @@ int ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes
     return kDosOk;
 }
 
-int WriteTreeFile(const Dos& dos, char drive, std::string_view bytes) {
+DosCode WriteTreeFile(const Dos& dos, char drive, std::string_view bytes) {
     const std::optional<std::string> path = TreeFileHostPath(dos, drive);
     if (!path) return kDosPathNotFound;
     const std::string dir = path->substr(0, path->find_last_of('/'));

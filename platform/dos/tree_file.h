@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dos;
@@ -21,10 +23,10 @@ std::optional<std::string> TreeFileHostPath(const Dos& dos, char drive);
 
 // The whole file; kDosFileNotFound when there is none. Files larger than
 // maxBytes are refused (kDosBadFormat) without being read.
-int ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes);
+DosCode ReadTreeFile(const Dos& dos, char drive, size_t maxBytes, std::string& bytes);
 
 // Replaces the file in one step (a new file beside it, renamed over it), so a
 // failure leaves the previous tree as it was. Returns a DOS code.
-[[nodiscard]] int WriteTreeFile(const Dos& dos, char drive, std::string_view bytes);
+[[nodiscard]] DosCode WriteTreeFile(const Dos& dos, char drive, std::string_view bytes);
 
 }  // namespace wyn

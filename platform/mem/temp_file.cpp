@@ -11,7 +11,7 @@
 
 namespace wyn {
 
-std::optional<TempFile> TempFile::Create(const std::string& hostDir, int* errorOut) {
+std::optional<TempFile> TempFile::Create(const std::string& hostDir, DosCode* errorOut) {
     int fd = -1;
 #ifdef O_TMPFILE
     fd = ::open(hostDir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
@@ -27,34 +27,34 @@ std::optional<TempFile> TempFile::Create(const std::string& hostDir, int* errorO
         if (errorOut) *errorOut = errno == ENOENT ? kDosPathNotFound : DosCodeFromErrno(errno);
         return std::nullopt;
     }
-    if (errorOut) *errorOut = 0;
+    if (errorOut) *errorOut = kDosOk;
     return TempFile(fd);
 }
 
-int TempFile::Read(uint64_t offset, void* dst, uint32_t length) const {
+DosCode TempFile::Read(uint64_t offset, void* dst, uint32_t length) const {
     auto* p = static_cast<char*>(dst);
     uint32_t got = 0;
     while (got < length) {
         const ssize_t r = ::pread(fd_.Get(), p + got, length - got, static_cast<off_t>(offset + got));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return DosCodeFromErrno(errno);
-        if (r == 0) return 100;  // read past end of file
+        if (r == 0) return kDosReadPastEnd;
         got += static_cast<uint32_t>(r);
     }
-    return 0;
+    return kDosOk;
 }
 
-int TempFile::Write(uint64_t offset, const void* src, uint32_t length, uint32_t& written) {
+DosCode TempFile::Write(uint64_t offset, const void* src, uint32_t length, uint32_t& written) {
     const auto* p = static_cast<const char*>(src);
     written = 0;
     while (written < length) {
         const ssize_t w = ::pwrite(fd_.Get(), p + written, length - written, static_cast<off_t>(offset + written));
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) return DosCodeFromErrno(errno);
-        if (w == 0) return 101;
+        if (w == 0) return kDosDiskWriteError;
         written += static_cast<uint32_t>(w);
     }
-    return 0;
+    return kDosOk;
 }
 
 uint64_t TempFile::Size() const {

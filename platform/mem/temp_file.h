@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/dos_code.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -16,16 +17,16 @@ class Environment;
 class TempFile {
 public:
     // A new empty file in hostDir; nullopt when none can be made (errorOut gets a DOS code).
-    static std::optional<TempFile> Create(const std::string& hostDir, int* errorOut = nullptr);
+    static std::optional<TempFile> Create(const std::string& hostDir, DosCode* errorOut = nullptr);
 
     TempFile(TempFile&&) noexcept = default;
     TempFile& operator=(TempFile&&) noexcept = default;
 
     // Result codes are DOS run-time I/O codes: 0 success, 100 when a read ends
     // before length bytes (the file is shorter), 101 when the disk is full.
-    [[nodiscard]] int Read(uint64_t offset, void* dst, uint32_t length) const;
+    [[nodiscard]] DosCode Read(uint64_t offset, void* dst, uint32_t length) const;
     // written gets the number of bytes that reached the file.
-    [[nodiscard]] int Write(uint64_t offset, const void* src, uint32_t length, uint32_t& written);
+    [[nodiscard]] DosCode Write(uint64_t offset, const void* src, uint32_t length, uint32_t& written);
     uint64_t Size() const;
 
 private:

@@ -19,7 +19,7 @@ struct Failure {
 };
 }  // namespace
 
-ChildExec::ChildExec(const HostCommand& cmd, int& code) : cwd_(cmd.cwd) {
+ChildExec::ChildExec(const HostCommand& cmd, DosCode& code) : cwd_(cmd.cwd) {
     // exec ends every string at a NUL byte: a command holding one (from a damaged
     // record, say) would run as something shorter than what was asked, so it does not run.
     const auto holdsNul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
@@ -64,7 +64,7 @@ void ChildExec::ExecInChild() {
     _exit(127);
 }
 
-int ChildExec::ReadReport() {
+DosCode ChildExec::ReadReport() {
     close(report_[1]);
     report_[1] = -1;
     Failure f{};

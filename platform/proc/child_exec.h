@@ -14,7 +14,7 @@ namespace wyn {
 class ChildExec {
 public:
     // Looks the program up; code gets 0 or kDosFileNotFound.
-    ChildExec(const HostCommand& cmd, int& code);
+    ChildExec(const HostCommand& cmd, DosCode& code);
     ~ChildExec();
     ChildExec(const ChildExec&) = delete;
     ChildExec& operator=(const ChildExec&) = delete;
@@ -24,7 +24,7 @@ public:
     // In the child after the fork: chdir and exec; never returns.
     [[noreturn]] void ExecInChild();
     // In the parent after the fork: 0 when the exec went through, else the DOS start code.
-    int ReadReport();
+    DosCode ReadReport();
     // In the parent when the fork failed.
     void CloseReport();
 

@@ -9,7 +9,7 @@
 namespace wyn {
 
 HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_view command, bool viaInterpreter,
-                           std::string_view programHostDir, int& code) {
+                           std::string_view programHostDir, DosCode& code) {
     code = kDosOk;
     HostCommand cmd;
     while (!command.empty() && command.front() == ' ') command.remove_prefix(1);
@@ -48,7 +48,7 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
                             bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput,
                             std::optional<std::string>* finalHostDir) {
-    int code = kDosOk;
+    DosCode code = kDosOk;
     HostCommand cmd = DosHostCommand(dos, env, command, viaInterpreter, programHostDir, code);
     if (code != kDosOk) return ProgramResult{code, 0};
     if (!finalHostDir) return RunHostProgramMirrored(console, cmd, onOutput);

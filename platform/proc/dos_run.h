@@ -17,7 +17,7 @@ class Environment;
 
 // The host command for a DOS command; code gets 0 or a start-failure DOS code.
 HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_view command, bool viaInterpreter,
-                           std::string_view programHostDir, int& code);
+                           std::string_view programHostDir, DosCode& code);
 
 // Builds the command and runs it with the terminal handed over (console may be null);
 // with onOutput, what the child writes is handed to it too (RunHostProgramMirrored).

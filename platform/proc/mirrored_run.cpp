@@ -98,8 +98,8 @@ public:
     }
     // setupFds runs in the child before chdir and exec (async-signal-safe calls only).
     template <typename SetupFds>
-    int Start(const HostCommand& cmd, const sigset_t& childMask, SetupFds setupFds) {
-        int code = kDosOk;
+    DosCode Start(const HostCommand& cmd, const sigset_t& childMask, SetupFds setupFds) {
+        DosCode code = kDosOk;
         ChildExec exec(cmd, code);
         if (code != kDosOk) return code;
         if (!exec.OpenReport()) return kDosInsufficientMemory;
@@ -113,7 +113,7 @@ public:
             exec.ExecInChild();
         }
         pid_ = pid;
-        if (const int failed = exec.ReadReport(); failed != kDosOk) {
+        if (const DosCode failed = exec.ReadReport(); failed != kDosOk) {
             Wait(0);
             return failed;
         }

@@ -18,7 +18,7 @@ void PrivateListFile::Remove() {
     path_.clear();
 }
 
-int PrivateListFile::Write(const Environment& env, const std::vector<std::string>& names, std::string_view lineEnd) {
+DosCode PrivateListFile::Write(const Environment& env, const std::vector<std::string>& names, std::string_view lineEnd) {
     Remove();
     std::string text;
     for (const std::string& n : names) {
@@ -29,7 +29,7 @@ int PrivateListFile::Write(const Environment& env, const std::vector<std::string
     std::string dir;
     {
         UniqueFd dirFd;  // only its checks are wanted
-        if (const int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
+        if (const DosCode rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
     }
     // mkstemp makes the file new (O_EXCL) and readable by its owner only.
     std::string name = dir + "/packlist-XXXXXX";
@@ -38,7 +38,7 @@ int PrivateListFile::Write(const Environment& env, const std::vector<std::string
     path_ = name;
     int err = WriteAll(fd.Get(), text);
     if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
-    const int rc = err == 0 ? kDosOk : DosCodeFromErrno(err);
+    const DosCode rc = err == 0 ? kDosOk : DosCodeFromErrno(err);
     if (rc != kDosOk) Remove();
     return rc;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Environment;
@@ -21,7 +23,7 @@ public:
     // Makes the file with one line per name (host text, each ended by lineEnd). Returns a
     // DOS code; on failure no file is left behind. A name holding a line end cannot be
     // listed and fails the whole list (kDosInvalidFunction) rather than be split in two.
-    int Write(const Environment& env, const std::vector<std::string>& names, std::string_view lineEnd = "\n");
+    DosCode Write(const Environment& env, const std::vector<std::string>& names, std::string_view lineEnd = "\n");
     // Where it is (empty before a successful Write).
     const std::string& HostPath() const { return path_; }
 

@@ -53,12 +53,12 @@ void EmptyFolder(int dirFd, int level) {
 
 PrivateTempDir::~PrivateTempDir() { Remove(); }
 
-int PrivateTempDir::Create(const Environment& env) {
+DosCode PrivateTempDir::Create(const Environment& env) {
     Remove();
     std::string dir;
     {
         UniqueFd parent;  // only its checks are wanted
-        if (const int rc = OpenSessionDirectory(env, parent, &dir); rc != kDosOk) return rc;
+        if (const DosCode rc = OpenSessionDirectory(env, parent, &dir); rc != kDosOk) return rc;
     }
     // mkdtemp makes the folder new and open to its owner only.
     std::string name = dir + "/unpack-XXXXXX";
@@ -74,7 +74,7 @@ int PrivateTempDir::Create(const Environment& env) {
     return kDosOk;
 }
 
-int PrivateTempDir::OpenRegularFile(std::string_view relativePath, UniqueFd& out) const {
+DosCode PrivateTempDir::OpenRegularFile(std::string_view relativePath, UniqueFd& out) const {
     out.Reset();
     if (!dirFd_.Valid() || relativePath.empty() || relativePath.front() == '/') return kDosFileNotFound;
     UniqueFd level;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -21,7 +22,7 @@ public:
     PrivateTempDir& operator=(const PrivateTempDir&) = delete;
 
     // Makes the folder (mode 0700, never an existing one). Returns a DOS code.
-    int Create(const Environment& env);
+    DosCode Create(const Environment& env);
     const std::string& HostPath() const { return path_; }
     bool Exists() const { return dirFd_.Valid(); }
 
@@ -29,7 +30,7 @@ public:
     // levels): every level is opened without following a link, and only a regular
     // file is taken. Returns a DOS code (kDosFileNotFound when it is not there,
     // kDosAccessDenied for a link, a folder or a device).
-    int OpenRegularFile(std::string_view relativePath, UniqueFd& out) const;
+    DosCode OpenRegularFile(std::string_view relativePath, UniqueFd& out) const;
 
     // Removes the folder and everything in it now (the destructor does it otherwise).
     void Remove();

@@ -15,11 +15,11 @@ PrivateTempFile::~PrivateTempFile() {
     if (!path_.empty()) unlink(path_.c_str());
 }
 
-int PrivateTempFile::Create(const Environment& env) {
+DosCode PrivateTempFile::Create(const Environment& env) {
     std::string dir;
     {
         UniqueFd dirFd;  // only its checks are wanted
-        if (const int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
+        if (const DosCode rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
     }
     // mkstemp makes the file new (O_EXCL) and readable by its owner only.
     std::string name = dir + "/member-XXXXXX";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos/dos_code.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -20,7 +21,7 @@ public:
     PrivateTempFile& operator=(const PrivateTempFile&) = delete;
 
     // Makes the file (mode 0600, never an existing one). Returns a DOS code.
-    int Create(const Environment& env);
+    DosCode Create(const Environment& env);
     int Fd() const { return fd_.Get(); }
     const std::string& HostPath() const { return path_; }
     // Free bytes where the file lies (0 when unknown).

@@ -22,7 +22,7 @@ namespace {
 
 }  // namespace
 
-int DosExecCode(int err) {
+DosCode DosExecCode(int err) {
     switch (err) {
         case ENOENT: return kDosFileNotFound;
         case ENOTDIR:

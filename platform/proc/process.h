@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Console;
@@ -15,7 +17,7 @@ class Environment;
 struct ProgramResult {
     // 0 the child ran; else why it could not start: 2 not found, 3 path (or working
     // directory) not found, 5 access denied, 8 not enough memory, 11 bad format.
-    int code = 0;
+    DosCode code = kDosOk;
     int exitCode = 0;  // the child's exit code; 128 + signal number when a signal ended it
 };
 
@@ -29,7 +31,7 @@ struct HostCommand {
 };
 
 // The start-failure code for an errno of chdir/exec.
-int DosExecCode(int err);
+DosCode DosExecCode(int err);
 
 // Runs the child and waits for it. console (may be null) is suspended before and resumed after.
 ProgramResult RunHostProgram(Console* console, const HostCommand& cmd);

@@ -52,14 +52,14 @@ PtyChild::~PtyChild() {
     if (pid_ > 0) Wait();
 }
 
-int PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
+DosCode PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
     Environment env(cmd.env);
     env.Set("TERM", "dumb");
     env.Set("COLUMNS", std::to_string(cols));
     env.Set("LINES", std::to_string(rows));
     HostCommand withTerminal = cmd;
     withTerminal.env = env.Entries();
-    int code = kDosOk;
+    DosCode code = kDosOk;
     ChildExec exec(withTerminal, code);
     if (code != kDosOk) return code;
     if (!exec.OpenReport()) return kDosInsufficientMemory;
@@ -78,7 +78,7 @@ int PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
     fcntl(master, F_SETFD, FD_CLOEXEC);
     master_ = master;
     pid_ = pid;
-    if (const int failed = exec.ReadReport(); failed != kDosOk) {
+    if (const DosCode failed = exec.ReadReport(); failed != kDosOk) {
         close(master_);
         master_ = -1;
         Wait();

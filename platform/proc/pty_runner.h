@@ -20,7 +20,7 @@ public:
     ~PtyChild();  // hangs up on a child still running and reaps it
 
     // Starts the child; returns 0 or the start-failure code of RunHostProgram.
-    int Start(const HostCommand& cmd, int cols, int rows);
+    DosCode Start(const HostCommand& cmd, int cols, int rows);
     // Waits up to timeoutMs for output and hands what came to onOutput. Returns false once
     // the child has closed the terminal (it ended) and everything was read.
     bool Pump(int timeoutMs, const std::function<void(std::string_view)>& onOutput);

@@ -45,7 +45,7 @@ std::string SessionParameter(uint16_t paragraph) {
     return buf;
 }
 
-int OpenSessionDirectory(const Environment& env, UniqueFd& dirFd, std::string* pathOut) {
+DosCode OpenSessionDirectory(const Environment& env, UniqueFd& dirFd, std::string* pathOut) {
     dirFd.Reset();
     std::string path;
     const auto runtime = env.Get("XDG_RUNTIME_DIR");
@@ -83,7 +83,7 @@ SessionFile::~SessionFile() { Close(); }
 
 void SessionFile::Close() { fd_.Reset(); }
 
-int SessionFile::Load() {
+DosCode SessionFile::Load() {
     if (!fd_.Valid()) return kDosInvalidHandle;
     std::array<uint8_t, kSessionRecordSize> fresh{};
     size_t got = 0;
@@ -98,7 +98,7 @@ int SessionFile::Load() {
     return kDosOk;
 }
 
-int SessionFile::Store() {
+DosCode SessionFile::Store() {
     if (!fd_.Valid()) return kDosInvalidHandle;
     size_t done = 0;
     while (done < data_.size()) {
@@ -112,7 +112,7 @@ int SessionFile::Store() {
 
 std::string SessionFile::FileName() const { return dir_ + "/" + NameOf(paragraph_); }
 
-int SessionFile::Remove() {
+DosCode SessionFile::Remove() {
     if (dir_.empty()) return kDosFileNotFound;
     if (unlink(FileName().c_str()) != 0) return DosCodeFromErrno(errno);
     return kDosOk;
@@ -120,7 +120,7 @@ int SessionFile::Remove() {
 
 std::string SessionFile::CompanionName(std::string_view suffix) const { return FileName() + "." + std::string(suffix); }
 
-int SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes) const {
+DosCode SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes) const {
     if (dir_.empty()) return kDosPathNotFound;
     const std::string name = CompanionName(suffix);
     const std::string temp = name + ".new";
@@ -129,7 +129,7 @@ int SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes)
     if (!fd.Valid()) return DosCodeFromErrno(errno);
     int err = WriteAll(fd.Get(), bytes);
     if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
-    int code = err == 0 ? kDosOk : DosCodeFromErrno(err);
+    DosCode code = err == 0 ? kDosOk : DosCodeFromErrno(err);
     if (code == kDosOk && rename(temp.c_str(), name.c_str()) != 0) code = DosCodeFromErrno(errno);
     if (code != kDosOk) unlink(temp.c_str());
     return code;
@@ -156,11 +156,11 @@ void SessionFile::RemoveCompanion(std::string_view suffix) const {
     if (!dir_.empty()) unlink(CompanionName(suffix).c_str());
 }
 
-int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out) {
+DosCode SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out) {
     out.Close();
     UniqueFd dirFd;
     std::string dir;
-    if (int rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
+    if (DosCode rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
     const std::string name = NameOf(paragraph);
     const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
     UniqueFd fd(openat(dirFd.Get(), name.c_str(), flags, 0600));
@@ -171,7 +171,7 @@ int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, S
         return openErr == ELOOP ? kDosAccessDenied : DosCodeFromErrno(openErr);
     }
     struct stat st {};
-    int code = kDosOk;
+    DosCode code = kDosOk;
     if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         code = kDosAccessDenied;
     } else if (create) {
@@ -195,12 +195,12 @@ int SessionFile::Open(const Environment& env, uint16_t paragraph, bool create, S
     return kDosOk;
 }
 
-int SessionFile::CreateFresh(const Environment& env, SessionFile& out) {
+DosCode SessionFile::CreateFresh(const Environment& env, SessionFile& out) {
     // Spread the starting point so that several launchers rarely probe the same numbers.
     unsigned start = static_cast<unsigned>(getpid()) * 2654435761u;
     for (unsigned i = 0; i < 0xF000; ++i) {
         const auto paragraph = static_cast<uint16_t>(0x1000 + (start + i) % 0xF000);
-        const int rc = Open(env, paragraph, true, out);
+        const DosCode rc = Open(env, paragraph, true, out);
         if (rc != kDosFileExists) return rc;
     }
     return kDosTooManyOpenFiles;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -27,7 +28,7 @@ std::string SessionParameter(uint16_t paragraph);
 // The per-user runtime folder: $XDG_RUNTIME_DIR/wyn, else /tmp/wyn-<uid>; made when missing.
 // Refused (kDosAccessDenied) unless it is a real folder owned by the user and closed to others.
 // On success dirFd holds an open descriptor of it.
-[[nodiscard]] int OpenSessionDirectory(const Environment& env, UniqueFd& dirFd, std::string* path = nullptr);
+[[nodiscard]] DosCode OpenSessionDirectory(const Environment& env, UniqueFd& dirFd, std::string* path = nullptr);
 
 class SessionFile {
 public:
@@ -41,9 +42,9 @@ public:
     // Opens the record of a paragraph. With create, makes a new zero-filled one
     // (kDosFileExists when it is there already). A file of another size, not a regular file,
     // a link or another user's file is refused.
-    [[nodiscard]] static int Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out);
+    [[nodiscard]] static DosCode Open(const Environment& env, uint16_t paragraph, bool create, SessionFile& out);
     // Makes a new record under a paragraph not in use yet.
-    [[nodiscard]] static int CreateFresh(const Environment& env, SessionFile& out);
+    [[nodiscard]] static DosCode CreateFresh(const Environment& env, SessionFile& out);
 
     bool IsOpen() const { return fd_.Valid(); }
     // The record as last loaded or changed here.
@@ -51,21 +52,21 @@ public:
     const uint8_t* Data() const { return data_.data(); }
     // Reads the record from the file again (Open has read it once). kDosBadFormat when the
     // file no longer holds a whole record; Data() then keeps what it held.
-    [[nodiscard]] int Load();
+    [[nodiscard]] DosCode Load();
     // Writes Data() to the file. Returns a DOS code.
-    [[nodiscard]] int Store();
+    [[nodiscard]] DosCode Store();
     static constexpr size_t Size() { return kSessionRecordSize; }
     uint16_t Paragraph() const { return paragraph_; }
     // The runtime folder it lives in (other per-session files go beside it).
     const std::string& Directory() const { return dir_; }
     std::string FileName() const;
     // Removes the file (Data() stays as it was).
-    [[nodiscard]] int Remove();
+    [[nodiscard]] DosCode Remove();
 
     // Small files that travel with the record, beside it as "<record>.<suffix>" (the DOS
     // screen, the full current directory): written whole or not at all, and read only
     // when they are the user's own regular files no larger than limit.
-    [[nodiscard]] int WriteCompanion(std::string_view suffix, std::string_view bytes) const;
+    [[nodiscard]] DosCode WriteCompanion(std::string_view suffix, std::string_view bytes) const;
     std::optional<std::string> ReadCompanion(std::string_view suffix, size_t limit) const;
     void RemoveCompanion(std::string_view suffix) const;
     void Close();

@@ -21,15 +21,15 @@ class MemoryIo : public wyn::CryptTransfer::Io {
 public:
     MemoryIo(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     uint64_t written = 0;
-    int Read(std::span<uint8_t> buffer, size_t& got) override {
+    wyn::DosCode Read(std::span<uint8_t> buffer, size_t& got) override {
         got = buffer.size() < size_ - pos_ ? buffer.size() : size_ - pos_;
         if (got > 0) std::memcpy(buffer.data(), data_ + pos_, got);
         pos_ += got;
-        return 0;
+        return wyn::kDosOk;
     }
-    int Write(std::span<const uint8_t> bytes) override {
+    wyn::DosCode Write(std::span<const uint8_t> bytes) override {
         written += bytes.size();
-        return 0;
+        return wyn::kDosOk;
     }
     bool Continue(uint64_t, uint64_t) override { return true; }
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool nul = cmd.program.find('\0') != std::string::npos;
     for (const std::string& a : cmd.args) nul = nul || a.find('\0') != std::string::npos;
     if (nul) {
-        int code = kDosOk;
+        DosCode code = kDosOk;
         const ChildExec exec(cmd, code);
         if (code == kDosOk) std::abort();
     }

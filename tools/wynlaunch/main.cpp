@@ -106,7 +106,7 @@ void RunPending(const SessionFile& file, Dos& dos, const Environment& env, HostC
 
 int Launch(const Environment& env) {
     SessionFile file;
-    if (const int rc = SessionFile::CreateFresh(env, file); rc != kDosOk) {
+    if (const DosCode rc = SessionFile::CreateFresh(env, file); rc != kDosOk) {
         std::fprintf(stderr, "wynlaunch: cannot create a session record (DOS error %d).\n", rc);
         return 1;
     }
@@ -115,7 +115,7 @@ int Launch(const Environment& env) {
     EncodeSessionRecord(rec, Bytes(file));
     PutFreeMemory(file);
     const std::string store = SessionStoreDir(file);
-    if (const int rc = file.Store(); rc != kDosOk) {
+    if (const DosCode rc = file.Store(); rc != kDosOk) {
         std::fprintf(stderr, "wynlaunch: cannot write the session record (DOS error %d).\n", rc);
         IgnoreError(file.Remove());  // already failing: a half-made record is only tidied away
         return 1;
@@ -172,7 +172,7 @@ int Launch(const Environment& env) {
     }
     RemoveStore(store);
     RemoveSessionCompanions(file);
-    if (const int rc = file.Remove(); rc != kDosOk)
+    if (const DosCode rc = file.Remove(); rc != kDosOk)
         std::fprintf(stderr, "wynlaunch: cannot remove the session record (DOS error %d).\n", rc);
     return exitCode;
 }

@@ -116,9 +116,9 @@ public:
         uint8_t attr = kAttrArchive;
     };
     std::map<std::string, File> files;
-    int writeFailure = kDosOk;   // returned by WriteFile (after writing part of the data)
-    int renameFailure = kDosOk;  // returned by Rename
-    int readFailure = kDosOk;    // returned by ReadFile
+    DosCode writeFailure = kDosOk;   // returned by WriteFile (after writing part of the data)
+    DosCode renameFailure = kDosOk;  // returned by Rename
+    DosCode readFailure = kDosOk;    // returned by ReadFile
     std::vector<std::string> log;
 
     std::optional<uint8_t> Attributes(const std::string& path) override {
@@ -126,7 +126,7 @@ public:
         if (it == files.end()) return std::nullopt;
         return it->second.attr;
     }
-    int ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) override {
+    DosCode ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) override {
         log.push_back("read " + path);
         if (readFailure) return readFailure;
         auto it = files.find(path);
@@ -135,7 +135,7 @@ public:
         out.assign(b.begin(), b.begin() + static_cast<ptrdiff_t>(std::min(n, b.size())));
         return out.size() < n ? kDosReadPastEnd : kDosOk;
     }
-    int WriteFile(const std::string& path, std::span<const uint8_t> bytes) override {
+    DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) override {
         log.push_back("write " + path);
         File& f = files[path];
         if (writeFailure) {
@@ -145,11 +145,11 @@ public:
         f.bytes.assign(bytes.begin(), bytes.end());
         return kDosOk;
     }
-    int Delete(const std::string& path) override {
+    DosCode Delete(const std::string& path) override {
         log.push_back("delete " + path);
         return files.erase(path) ? kDosOk : kDosFileNotFound;
     }
-    int Rename(const std::string& from, const std::string& to) override {
+    DosCode Rename(const std::string& from, const std::string& to) override {
         log.push_back("rename " + from + " " + to);
         if (renameFailure) return renameFailure;
         if (!files.count(from)) return kDosFileNotFound;

@@ -21,7 +21,7 @@ public:
     std::optional<size_t> failReadAt, failWriteAt, stopAt;
     int calls = 0;
 
-    int Read(std::span<uint8_t> buffer, size_t& got) override {
+    DosCode Read(std::span<uint8_t> buffer, size_t& got) override {
         got = 0;
         // A bad spot at failReadAt: any read that would deliver it (or start past it) fails.
         const size_t n = std::min(buffer.size(), input.size() - pos);
@@ -31,7 +31,7 @@ public:
         pos += got;
         return kDosOk;
     }
-    int Write(std::span<const uint8_t> data) override {
+    DosCode Write(std::span<const uint8_t> data) override {
         if (failWriteAt && output.size() + data.size() > *failWriteAt) return kDosDiskWriteError;
         output.insert(output.end(), data.begin(), data.end());
         return kDosOk;

@@ -78,13 +78,13 @@ TEST_F(DosDirCacheTest, OwnChangesAreTakenInPlaceAndMatchAFreshListing) {
         {"create a file to erase", [&] { return dos.CreateNew("C:\\ERASE.ME", 0, f); }},
         {"erase through the open directory",
          [&] {
-             const int rc = dos.GetEntryIn(root, "ERASE.ME", found);
+             const DosCode rc = dos.GetEntryIn(root, "ERASE.ME", found);
              return rc != kDosOk ? rc : dos.DeleteIn(root, found);
          }},
         {"make a directory to remove", [&] { return dos.MakeDir("C:\\GONE"); }},
         {"remove a directory through its parent",
          [&] {
-             const int rc = dos.GetEntryIn(root, "GONE", found);
+             const DosCode rc = dos.GetEntryIn(root, "GONE", found);
              return rc != kDosOk ? rc : dos.RemoveDirIn(root, found);
          }},
     };

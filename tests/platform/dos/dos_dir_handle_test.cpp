@@ -110,13 +110,13 @@ TEST_F(DosDirHandleTest, AnEntrySwappedBeforeTheStepIsNeverActedOn) {
     const auto toOutsideFile = [](HandleFixture& t) { t.SwapForLink("file.txt", t.tmp / "outside/secret"); };
     const auto enter = [](HandleFixture& t, const DosDirEntry& e) {
         DosDirHandle sub;
-        const int rc = t.dos.OpenSubdirectory(t.tree, e, sub);
+        const DosCode rc = t.dos.OpenSubdirectory(t.tree, e, sub);
         EXPECT_FALSE(sub.IsOpen());
         return rc;
     };
     const auto write = [](HandleFixture& t, const DosDirEntry& e) {
         DosFile f;
-        const int rc = t.dos.OpenIn(t.tree, e, DosOpenMode::Write, f);
+        const DosCode rc = t.dos.OpenIn(t.tree, e, DosOpenMode::Write, f);
         if (rc == kDosOk) IgnoreError(f.Write("XXXX", 4));  // the test's failure is that it opened at all
         return rc;
     };

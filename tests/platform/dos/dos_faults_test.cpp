@@ -27,8 +27,8 @@ struct FaultCase {
 TEST(DosFaults, EachKindOfCallFailsWithItsCodeAndChangesNothing) {
     auto writeOne = [](Dos& dos) {
         DosFile f;
-        if (int rc = dos.Open("C:\\A.TXT", DosOpenMode::ReadWrite, f); rc != kDosOk) return rc;
-        if (int rc = f.Write("xyz", 3); rc != kDosOk) return rc;
+        if (DosCode rc = dos.Open("C:\\A.TXT", DosOpenMode::ReadWrite, f); rc != kDosOk) return rc;
+        if (DosCode rc = f.Write("xyz", 3); rc != kDosOk) return rc;
         return f.Close();
     };
     auto keepsA = [](const TempDir& t) { EXPECT_EQ(t.ReadFile("c/a.txt"), "abc"); };
@@ -40,22 +40,22 @@ TEST(DosFaults, EachKindOfCallFailsWithItsCodeAndChangesNothing) {
              DosFile f;
              char buf[4];
              size_t got = 0;
-             if (int rc = dos.Open("C:\\A.TXT", DosOpenMode::Read, f); rc != kDosOk) return rc;
+             if (DosCode rc = dos.Open("C:\\A.TXT", DosOpenMode::Read, f); rc != kDosOk) return rc;
              return f.Read(buf, sizeof buf, got);
          },
          keepsA},
         {"flush", DosCall::Flush, EIO, kDosNotReady,
          [](Dos& dos) {
              DosFile f;
-             if (int rc = dos.Open("C:\\A.TXT", DosOpenMode::ReadWrite, f); rc != kDosOk) return rc;
+             if (DosCode rc = dos.Open("C:\\A.TXT", DosOpenMode::ReadWrite, f); rc != kDosOk) return rc;
              return f.Flush();
          },
          keepsA},
         {"close", DosCall::Close, EIO, kDosNotReady,
          [](Dos& dos) {
              DosFile f;
-             if (int rc = dos.Open("C:\\A.TXT", DosOpenMode::Read, f); rc != kDosOk) return rc;
-             const int rc = f.Close();
+             if (DosCode rc = dos.Open("C:\\A.TXT", DosOpenMode::Read, f); rc != kDosOk) return rc;
+             const DosCode rc = f.Close();
              EXPECT_FALSE(f.IsOpen()) << "the descriptor is released all the same";
              return rc;
          },

@@ -154,7 +154,7 @@ TEST_F(DosFs, PrivateFilesAreNewAndForTheOwnerOnly) {
     tmp.WriteFile("c/keep.txt", "mine");
     const mode_t old = umask(0);  // whatever the umask, nobody else gets in
     DosFile f;
-    const int rc = dos->CreatePrivate("C:\\$WC00001.$_$", f);
+    const DosCode rc = dos->CreatePrivate("C:\\$WC00001.$_$", f);
     umask(old);
     ASSERT_EQ(rc, kDosOk);
     struct stat st {};
@@ -483,7 +483,7 @@ TEST_F(DosFs, WalkerNeverFollowsLinksIntoDirectories) {
     tmp.WriteFile("c/tree/top.txt", "");
     ASSERT_EQ(symlink((tmp / "outside").c_str(), (tmp / "c/tree/a/link").c_str()), 0);
     std::vector<std::string> visits;
-    const int rc = WalkDosTree(*dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
+    const DosCode rc = WalkDosTree(*dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
         visits.push_back(std::string(w.afterContents ? "after " : "") + w.path + (w.entry.symlink ? " (link)" : ""));
         return WalkStep::Continue;
     });

@@ -47,7 +47,7 @@ TEST(DosTempNames, NamesOfEachKindAreValidDosNamesAndKnownAgain) {
         std::string name;
         int calls = 0;
         // Taken names are passed over until one is free.
-        const int rc = MakeDosTempName(kind, [&](const std::string& n) -> int {
+        const DosCode rc = MakeDosTempName(kind, [&](const std::string& n) -> DosCode {
             seen.insert(n);
             return ++calls < 3 ? kDosFileExists : kDosOk;
         }, name);
@@ -58,10 +58,10 @@ TEST(DosTempNames, NamesOfEachKindAreValidDosNamesAndKnownAgain) {
     }
     std::string name;
     int calls = 0;
-    EXPECT_EQ(MakeDosTempName(DosTempKind::Content, [&](const std::string&) -> int { return ++calls, kDosFileExists; }, name),
+    EXPECT_EQ(MakeDosTempName(DosTempKind::Content, [&](const std::string&) -> DosCode { return ++calls, kDosFileExists; }, name),
               kDosFileExists);
     EXPECT_EQ(calls, 64);
-    EXPECT_EQ(MakeDosTempName(DosTempKind::Content, [](const std::string&) -> int { return kDosAccessDenied; }, name),
+    EXPECT_EQ(MakeDosTempName(DosTempKind::Content, [](const std::string&) -> DosCode { return kDosAccessDenied; }, name),
               kDosAccessDenied);
     for (const char* other : {"~WC1234.TMP", "~wc1a2b3.tmp", "~WCabcde.TMP", "~WC1A2B3.TMPX", "$WX12345.$_$",
                               "$WC12345.TMP", "~W112345.TMP", "WC12345.$_$"})

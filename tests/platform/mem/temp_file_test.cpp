@@ -44,9 +44,9 @@ TEST(TempFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
 }
 
 TEST(TempFile, MissingDirectoryIsAPathError) {
-    int err = 0;
+    DosCode err = kDosOk;
     EXPECT_FALSE(TempFile::Create("/nonexistent-wyn-dir", &err).has_value());
-    EXPECT_EQ(err, 3);
+    EXPECT_EQ(err, kDosPathNotFound);
 }
 
 TEST(TempFile, TempDirComesFromTmpdirWhenItIsADirectory) {
