@@ -3,8 +3,8 @@
 // place where an operation's result becomes re-reads and redraws.
 #include "common/ui/dialogs.h"
 #include "fm/ops/archive_reading_window.h"
-#include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
+#include "fm/operation/description_writes.h"
 #include "fm/operation/op_context.h"
 #include "fm/panels/panel_cursor.h"
 #include "fm/panels/panel_ops.h"
@@ -78,8 +78,7 @@ OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
     // Each directory's description file is rewritten once, after the whole operation.
     DescriptionBatch descriptions(dos_);
     const OpResult result = op(ctx);
-    for (const std::string& dir : descriptions.Finish())
-        ui.Message("Unable to write the descriptions in|" + PathForQuestion(dir));
+    FinishDescriptions(descriptions, ui);
     ApplyOpResult(result);
     return result;
 }
