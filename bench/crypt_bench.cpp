@@ -117,13 +117,13 @@ const fs::path& BigFile() {
     return p;
 }
 
-// Runs cmd once per iteration; then (untimed) removes what it made.
+// Runs cmd once per iteration; then (untimed) removes what it made, if anything.
 void TimeCommand(benchmark::State& state, const std::string& cmd, const fs::path& made, size_t bytes) {
     const double before = ChildCpuSeconds();
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError(("failed: " + cmd).c_str());
         state.PauseTiming();
-        fs::remove(made);
+        if (!made.empty()) fs::remove(made);
         state.ResumeTiming();
     }
     ReportChildCpu(state, before);
@@ -137,6 +137,13 @@ void BM_CpOfTheFile(benchmark::State& state) {
     TimeCommand(state, "cp " + Quoted(BigFile()) + " " + Quoted(copy), copy, Mib(256));
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// Only reading the file, from the page cache: what any job that reads it into
+// a program pays before it writes a byte (cp copies inside the kernel).
+void BM_CatOfTheFile(benchmark::State& state) {
+    TimeCommand(state, "cat " + Quoted(BigFile()) + " >/dev/null", {}, Mib(256));
+}
+BENCHMARK(BM_CatOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // A copy that is on the disk when the command ends, as Quick's copy is before
 // the plain file may go: cp, then sync of the copy alone (an fsync of it).
@@ -411,6 +418,9 @@ public:
     };
     std::map<std::string, Median> medians;
 
+    // Colours only on a terminal, so a run kept in a file reads plainly.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred) continue;
@@ -447,6 +457,8 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("Quick / (dd conv=fsync)", "BM_QuickEncryptOfTheFile", "BM_DdConvFsyncOfTheFile");
     reporter.PrintRatio("Quick / the same job with the shell's tools", "BM_QuickEncryptOfTheFile",
                         "BM_SameJobWithShellTools");
+    reporter.PrintRatio("Quick / (cat FILE + cp && sync COPY)", "BM_QuickEncryptOfTheFile", "BM_CatOfTheFile",
+                        "BM_CpAndSyncOfTheFile");
     reporter.PrintRatio("Quick w/Compress / (codec alone + Quick)", "BM_QuickCompressEncryptOfTheSource",
                         "BM_LzhufCompressOfTheSource", "BM_QuickEncryptOfTheSource");
     return 0;
