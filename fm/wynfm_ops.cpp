@@ -3,9 +3,9 @@
 // and the one place where their results become messages, re-reads and redraws.
 #include "common/ui/dialogs.h"
 #include "fm/ops/archive_reading_window.h"
-#include "fm/ops/delete_files.h"
 #include "fm/ops/screen_dialogs_ui.h"
 #include "fm/files/descriptions.h"
+#include "fm/operation/description_writes.h"
 #include "fm/operation/op_context.h"
 #include "fm/panels/panel_cursor.h"
 #include "fm/panels/panel_ops.h"
@@ -101,8 +101,7 @@ OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
     // Each directory's description file is rewritten once, after the whole operation.
     DescriptionBatch descriptions(dos_);
     const OpResult result = op(ctx);
-    for (const std::string& dir : descriptions.Finish())
-        ui.Message("Unable to write the descriptions in|" + PathForQuestion(dir));
+    FinishDescriptions(descriptions, ui);
     ApplyOpResult(result);
     return result;
 }

@@ -7,6 +7,7 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_ui.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -71,12 +72,14 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
         s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
     }
     const bool several = panel.selectedCount > 0;
+    FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
-        if (SetDescription(ctx.dos, panel.path + e->name, text) != kDosOk) {
-            // Said at once: the user believes the text is stored, and nothing else would tell.
-            ctx.ui.Message("Unable to store the description|of " + e->name + ".");
-            continue;
-        }
+        // Asked at once: the user believes the text is stored, and nothing else
+        // would tell. A file left out keeps its old description and its mark.
+        const FileStep step = failures.Run("Unable to store the description|of " + e->name + ".",
+                                           [&] { return SetDescription(ctx.dos, panel.path + e->name, text); });
+        if (step == FileStep::Stop) break;
+        if (step != FileStep::Done) continue;
         if (text.empty()) e->description.reset();
         else e->description = DescriptionText("x " + text);
         if (several) panel.Select(*e, false);

@@ -122,7 +122,7 @@ TEST_F(DescribeTest, AFailingDiskLosesNoDescription) {
             EXPECT_TRUE(a == "New" || a == "") << a;
             EXPECT_TRUE(b == "New" || b == "Old words") << b;
             const size_t failed = (a != "New") + (b != "New");
-            EXPECT_EQ(f.ui.messages.size(), failed);
+            EXPECT_EQ(f.ui.failures.size(), failed);  // each asked about once, answered Skip
             EXPECT_EQ(f.left.selectedCount, static_cast<int>(failed));
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ public:
     // Each failure question as "text|reason", and whether it offered Skip all.
     std::vector<std::string> failures;
     std::vector<bool> failuresOfferedSkipAll;
+    // Runs each time the failure question is asked, before it is answered: what
+    // a user does about the cause (frees a name) before choosing Retry.
+    std::function<void()> onFailure;
     int idleTurns = 0;
     // A screen for operations that draw, and for the dialogs and windows as
     // the program shows them; null runs them without one.
@@ -89,6 +93,7 @@ public:
     FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) override {
         failures.push_back(std::string(text) + "|" + std::string(reason));
         failuresOfferedSkipAll.push_back(several);
+        if (onFailure) onFailure();
         if (failAnswers.empty()) return FailAnswer::Skip;
         const FailAnswer a = failAnswers.front();
         failAnswers.pop_front();
