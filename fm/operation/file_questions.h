@@ -1,7 +1,8 @@
-// What the attribute, time, print and selection commands ask and show
-// through the screen: the "Set File Attributes", "Set File Time", "File
-// Print" and "Wildcard Selection" dialogs, the print progress, and the
-// notices that stay up while they work. The program implements them
+// What the attribute, time, description, directory, print and selection
+// commands ask and show through the screen: the "Set File Attributes", "Set
+// File Time", "Describe File(s)", "Create Directory", "File Print" and
+// "Wildcard Selection" dialogs, the print progress, and the notices that
+// stay up while they work. The program implements them
 // over its windows; tests script them.
 #pragma once
 
@@ -36,6 +37,11 @@ struct TimePrompt {
     bool onDate = false;  // the dialog opens again on the date after a bad one
 };
 
+struct DescribePrompt {
+    std::string prompt;   // "Describe 3 files:" or "Describe "readme.txt":"
+    std::string initial;  // the highlighted file's description; empty for several files
+};
+
 struct PrintPrompt {
     std::string prompt;  // "Print 3 files to:" or "Print "a.txt" to:"
     std::string target;  // the last print target
@@ -61,6 +67,7 @@ enum class BusyNotice : uint8_t {
     ChangingAttributes,  // "Changing attributes, please wait..."
     ChangingFileTimes,   // "Changing file times...Please Wait..."
     ComparingPanels,     // "Comparing panels...Please wait..."
+    DescribingFiles,     // "Describing File(s)...Please wait..."
 };
 
 // A window on the screen for as long as its owner keeps it.

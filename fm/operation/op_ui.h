@@ -1,8 +1,8 @@
 // What a file operation asks of the screen: messages, questions, a look at the
 // keyboard between files, a turn for the idle tasks, the dialogs and progress
 // windows of the operations that go through views (copy and move, delete,
-// the archivers' console, attributes, times, printing, tree sizes, finding,
-// selections, comparing), and the screen kit for those that still draw their own. The program
+// the archivers' console, attributes, times, descriptions, new directories,
+// printing, tree sizes, finding, selections, comparing), and the screen kit for those that still draw their own. The program
 // implements it over its dialogs and windows; tests script it.
 #pragma once
 
@@ -110,6 +110,10 @@ public:
     virtual std::optional<TimeFields> AskFileTime(const TimePrompt& prompt);
     // The screens of Find file(s) (null: none, and the command does nothing).
     virtual std::unique_ptr<FindDialogs> OpenFindDialogs();
+    // The "Create Directory" and "Describe File(s)" dialogs: the text typed,
+    // or nullopt for Cancel (a UI that shows no dialogs cancels).
+    virtual std::optional<std::string> AskDirectoryName(std::string_view start);
+    virtual std::optional<std::string> AskDescription(const DescribePrompt& prompt);
     // The "Tree Size" window (null: none).
     virtual std::unique_ptr<TreeSizeView> OpenTreeSizeView();
     // The "File Print" dialog: the target typed, or nullopt for Cancel (a UI

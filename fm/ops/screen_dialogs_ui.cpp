@@ -5,8 +5,10 @@
 #include "fm/ops/compare_panels.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/delete_dialog.h"
+#include "fm/ops/describe_files.h"
 #include "fm/ops/file_times_change.h"
 #include "fm/ops/find_dialog.h"
+#include "fm/ops/make_directory.h"
 #include "fm/ops/print_files.h"
 #include "fm/ops/tree_size.h"
 #include "fm/ops/wildcard_select.h"
@@ -50,6 +52,16 @@ std::optional<TimeFields> ScreenDialogsUi::AskFileTime(const TimePrompt& prompt)
     return s ? ::wyn::AskFileTime(*s, prompt) : std::nullopt;
 }
 
+std::optional<std::string> ScreenDialogsUi::AskDirectoryName(std::string_view start) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskDirectoryName(*s, start) : std::nullopt;
+}
+
+std::optional<std::string> ScreenDialogsUi::AskDescription(const DescribePrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskDescription(*s, prompt) : std::nullopt;
+}
+
 std::unique_ptr<FindDialogs> ScreenDialogsUi::OpenFindDialogs() {
     OpScreen* s = Screen();
     if (!s) return nullptr;
@@ -84,6 +96,7 @@ std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
         case BusyNotice::ChangingAttributes: return ShowAttributesNotice(*s);
         case BusyNotice::ChangingFileTimes: return ShowFileTimesNotice(*s);
         case BusyNotice::ComparingPanels: return ShowComparingNotice(*s);
+        case BusyNotice::DescribingFiles: return ShowDescribingNotice(*s);
     }
     return nullptr;
 }

@@ -80,6 +80,11 @@ public:
     // What each of them showed.
     std::vector<AttributePrompt> attributePrompts;
     std::vector<TimePrompt> timePrompts;
+    // Answers for the "Create Directory" and "Describe File(s)" dialogs, in
+    // order (nullopt: Cancel), and what the description dialog showed.
+    std::deque<std::optional<std::string>> directoryNameAnswers;
+    std::deque<std::optional<std::string>> descriptionAnswers;
+    std::vector<DescribePrompt> describePrompts;
     // Answers for the print dialog, in order (nullopt: Cancel), and what it showed.
     std::deque<std::optional<std::string>> printAnswers;
     std::vector<PrintPrompt> printPrompts;
@@ -138,6 +143,15 @@ public:
         if (screen) return ScreenDialogsUi::AskFileTime(p);
         timePrompts.push_back(p);
         return Next(timeAnswers, "time dialog for " + p.prompt);
+    }
+    std::optional<std::string> AskDirectoryName(std::string_view start) override {
+        if (screen) return ScreenDialogsUi::AskDirectoryName(start);
+        return Next(directoryNameAnswers, "directory name dialog");
+    }
+    std::optional<std::string> AskDescription(const DescribePrompt& p) override {
+        if (screen) return ScreenDialogsUi::AskDescription(p);
+        describePrompts.push_back(p);
+        return Next(descriptionAnswers, "description dialog for " + p.prompt);
     }
     std::optional<std::string> AskPrintTarget(const PrintPrompt& p) override {
         if (screen) return ScreenDialogsUi::AskPrintTarget(p);
