@@ -9,6 +9,7 @@
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "common/ui/dialogs.h"
+#include "fm/files/entry_reason.h"
 #include "fm/operation/op_ui.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
@@ -126,7 +127,13 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         run.fileWritten = 0;
         const std::string text = "Unable to extract|" + ShortenPath(p.rememberedName + ":\\" + inside, 45) + " to|" +
                                  ShortenPath(*dest + inside, 48);
-        const FileStep step = failures.Ask(text, code);
+        // A folder where the member's file belongs is never replaced; the user hears that is why.
+        std::string reason = FailureReasonText(code);
+        DosDirEntry there;
+        if (code == kDosAccessDenied && ctx.dos.GetEntry(*dest + inside, there) == kDosOk &&
+            (there.attr & kAttrDirectory) && !there.symlink)
+            reason = "Is a directory";
+        const FileStep step = failures.AskWithReason(text, reason);
         if (step == FileStep::Retry) {
             retrying = true;
             return AfterFailure::Retry;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -12,10 +13,10 @@
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
-#include "fm/ops/copy_dialog.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
 #include "fm/ops/make_directory.h"
+#include "fm/operation/copy_view.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
@@ -333,11 +334,11 @@ OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
 }
 
 template <typename Run>
-OpResult WithScreen(OpContext& ctx, Run run) {
-    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
-    ScreenCopyDialogs dialogs(ctx);
+OpResult WithDialogs(OpContext& ctx, Run run) {
+    const std::unique_ptr<CopyDialogs> dialogs = ctx.ui.OpenCopyDialogs(ctx);
+    if (!dialogs) return Refresh(kRefreshNothing);
     StoredTreeServices tree(ctx);
-    return run(dialogs, tree.Services());
+    return run(*dialogs, tree.Services());
 }
 
 }  // namespace
@@ -361,15 +362,15 @@ StoredTreeServices::StoredTreeServices(OpContext& ctx) : ctx_(ctx), edit_(ctx.do
 StoredTreeServices::~StoredTreeServices() { IgnoreError(edit_.Save()); }  // only a cache: the tree window rescans a stale one
 
 OpResult CopyTreeCommand(OpContext& ctx) {
-    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
+    return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
 }
 
 OpResult MoveTreeCommand(OpContext& ctx) {
-    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
+    return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
 }
 
 OpResult DirectoryCopyCommand(OpContext& ctx) {
-    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
+    return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
 }
 
 bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,

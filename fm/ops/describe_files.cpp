@@ -64,13 +64,7 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     if (text.empty() && ctx.ui.AskYesNo("Clear descriptions from files?", OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshPanels);
 
-    std::optional<Window> notice;
-    if (OpScreen* s = ctx.ui.Screen()) {
-        const int t = DialogTop(*s);
-        notice.emplace(s->video, 13, t, 68, t + 8, DialogStyle(s->colours, "Describe File(s)", 14, TitleBrackets::Tee));
-        notice->WriteCentred(3, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
-        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
-    }
+    const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::DescribingFiles);
     const bool several = panel.selectedCount > 0;
     FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
@@ -87,10 +81,14 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     return Refresh(kRefreshEverything);
 }
 
+std::unique_ptr<OpNotice> ShowDescribingNotice(OpScreen& s) {
+    const int t = DialogTop(s);
+    return ShowNoticeWindow(s, 13, t, 68, t + 8, DialogStyle(s.colours, "Describe File(s)", 14, TitleBrackets::Tee), 3,
+                            "Describing File(s)...Please wait...", s.colours.Attr(Colour::FunctionText));
+}
+
 OpResult DescribeCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return {};
-    return DescribeFiles(ctx, [screen](const DescribePrompt& p) { return AskDescription(*screen, p); });
+    return DescribeFiles(ctx, [&ctx](const DescribePrompt& p) { return ctx.ui.AskDescription(p); });
 }
 
 }  // namespace wyn

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kHelpMakeDirectory = 203;
 
-// The "Create Directory" dialog; the name typed, or nullopt when cancelled.
+}  // namespace
+
 std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start) {
     const ColourTable& c = s.colours;
     const int top = s.video.Rows() / 2 - 6;
@@ -43,8 +44,6 @@ std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start)
     return form.Text(nameField);
 }
 
-}  // namespace
-
 int MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
     const std::string full = ctx.dos.ExpandPath(path);
     const int rc = ctx.dos.MakeDir(full);
@@ -64,11 +63,10 @@ int RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) 
 }
 
 OpResult MakeDirectoryCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
     Panel& panel = ctx.active;
-    if (!screen || !panel.ListsFiles()) return Refresh(kRefreshNothing);
+    if (!panel.ListsFiles()) return Refresh(kRefreshNothing);
     ctx.session.TargetPath.clear();
-    const std::optional<std::string> name = AskDirectoryName(*screen, ctx.session.TargetPath);
+    const std::optional<std::string> name = ctx.ui.AskDirectoryName(ctx.session.TargetPath);
     if (!name || name->empty()) return Refresh(kRefreshPanels);
     const std::string path = panel.path + *name;
     // One name: Skip all means nothing here, and Skip ends it as Stop does.

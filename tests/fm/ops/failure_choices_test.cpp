@@ -378,7 +378,7 @@ const ItemPath kItemPaths[] = {
          const int extracted = f.Holds("dst/a.txt", "member a") + f.Holds("dst/b.txt", "member b");
          EXPECT_EQ(f.left.selectedCount, 2 - extracted);
      },
-     "Unable to extract|T.TAR:\\a.txt to|C:\\DST\\a.txt", "Access denied", 0,
+     "Unable to extract|T.TAR:\\a.txt to|C:\\DST\\a.txt", "Is a directory", 0,
      [](TwoItems& f) { std::filesystem::remove(f.tmp / "dst/a.txt"); }},
 };
 
