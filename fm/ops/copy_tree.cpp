@@ -163,7 +163,7 @@ struct Walker {
         // emptied directory that still cannot go is news.
         for (;;) {
             ClearHostError();
-            const int rc = c.dos.RemoveDirIn(parent, entry);
+            const DosCode rc = c.dos.RemoveDirIn(parent, entry);
             if (rc == kDosOk) break;
             if (!Again("Unable to remove directory:|" + parent.Child(entry.name), FailureReasonText(rc))) return false;
         }
@@ -184,7 +184,7 @@ struct Walker {
         entries.clear();
         if (NamesOnly(from, to)) return ListDosNamesAt(from.fd(), entries);
         DosFindState state;
-        const int rc = ctx().dos.FindFirstIn(from, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
+        const DosCode rc = ctx().dos.FindFirstIn(from, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
         if (rc == kDosNoMoreFiles || rc == kDosFileNotFound) return kDosOk;  // an empty directory
         if (rc != kDosOk) return rc;
         DosDirEntry e;
@@ -277,7 +277,7 @@ struct Walker {
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         const auto attempt = [&](bool asked) {
-            int rc = kDosOk;
+            DosCode rc = kDosOk;
             if (unseen)
                 target = NewCopyTarget(toDir, run.source);
             else
@@ -437,7 +437,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     // One name is in question: Skip and Stop both end the operation.
     FailurePolicy once(ctx.ui, false);
     const FileStep located = once.Run(CannotCreateText(Child(dest, name)), [&] {
-        int rc = LocateCopySource(ctx.dos, source, dir);
+        DosCode rc = LocateCopySource(ctx.dos, source, dir);
         if (rc == kDosOk) rc = ResolveDosDir(ctx.dos, dest, into);
         if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, into, dir, true, target);
         return rc;
@@ -470,7 +470,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     // never renamed over, the tree then goes in file by file.
     while (move && !target.exists) {
         ClearHostError();
-        const int rc = RenameOverDosTarget(ctx.dos, dir, target);
+        const DosCode rc = RenameOverDosTarget(ctx.dos, dir, target);
         if (rc == kDosOk) {
             if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
             return Finish(dialogs, ctx, name);

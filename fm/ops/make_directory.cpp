@@ -46,7 +46,7 @@ std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start)
 
 DosCode MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
     const std::string full = ctx.dos.ExpandPath(path);
-    const int rc = ctx.dos.MakeDir(full);
+    const DosCode rc = ctx.dos.MakeDir(full);
     if (rc != kDosOk) return rc;
     if (edit) edit->Added(full);
     else TreeCacheAdded(ctx.dos, full);
@@ -55,7 +55,7 @@ DosCode MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit
 
 DosCode RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
     const std::string full = ctx.dos.ExpandPath(path);
-    const int rc = ctx.dos.RemoveDir(full);
+    const DosCode rc = ctx.dos.RemoveDir(full);
     if (rc != kDosOk) return rc;
     if (edit) edit->Removed(full);
     else TreeCacheRemoved(ctx.dos, full);
