@@ -17,9 +17,9 @@
 #include "fm/archive/zip_directory.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::ArchiveFixturePath;
+using test::ArchiveFixturePath;
 
 bool HaveTool(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;

@@ -8,7 +8,7 @@
 #include <vector>
 #include "support/test_paths.h"
 
-namespace wyn::testing {
+namespace wyn::test {
 
 inline std::string ArchiveFixturePath(const std::string& name) {
     return wyn::TestDataDir() + "/archive/" + name;
@@ -26,4 +26,4 @@ inline uint16_t DosTime(int hour, int minute, int second) {
     return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }
 
-}  // namespace wyn::testing
+}  // namespace wyn::test

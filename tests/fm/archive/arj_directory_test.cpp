@@ -5,11 +5,11 @@
 #include "fm/archive/archive_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::DosDate;
-using testing::DosTime;
-using testing::LoadArchiveFixture;
+using test::DosDate;
+using test::DosTime;
+using test::LoadArchiveFixture;
 
 TEST(ArjDirectory, ListsMainHeaderAndMembers) {
     struct Want {

@@ -8,11 +8,11 @@
 #include "fm/archive/archive_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::DosDate;
-using testing::DosTime;
-using testing::LoadArchiveFixture;
+using test::DosDate;
+using test::DosTime;
+using test::LoadArchiveFixture;
 
 // Level 2 stores a Unix time, turned into local time; the fixtures were made at UTC.
 class UtcZone {

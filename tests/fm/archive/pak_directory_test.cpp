@@ -6,11 +6,11 @@
 #include "fm/archive/method_names.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::DosDate;
-using testing::DosTime;
-using testing::LoadArchiveFixture;
+using test::DosDate;
+using test::DosTime;
+using test::LoadArchiveFixture;
 
 struct PakExpect {
     const char* name;

@@ -9,11 +9,11 @@
 #include "fm/archive/zip_cursor.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::DosDate;
-using testing::DosTime;
-using testing::LoadArchiveFixture;
+using test::DosDate;
+using test::DosTime;
+using test::LoadArchiveFixture;
 
 // Offset of the end-of-central-directory record of a fixture.
 size_t EndRecordAt(const std::vector<uint8_t>& b) {

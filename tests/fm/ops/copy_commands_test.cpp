@@ -14,7 +14,7 @@
 #include "support/file_size_limit.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 
@@ -327,7 +327,7 @@ TEST_F(CopyCommandsTest, NothingRunsWithoutADestinationOrOnADirectory) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 

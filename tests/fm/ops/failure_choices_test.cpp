@@ -16,7 +16,7 @@
 #include "fm/ops/file_times_change.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

@@ -13,7 +13,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::EntrySpec;
 using test::SelectedNames;

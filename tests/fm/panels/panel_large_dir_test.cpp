@@ -21,7 +21,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr int kFiles = 20000;
 constexpr int kDirs = 3;  // SUB0..SUB2, listed first

@@ -22,7 +22,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::TempDir;
 using Names = std::vector<std::string>;
@@ -475,7 +475,7 @@ TEST_F(PanelOps, EnterArchiveMessages) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST_F(PanelOps, ContentForInfoAndQuickView) {
     DosPanelContent content(*dos, [] { return int64_t{12345}; });
