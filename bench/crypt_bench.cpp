@@ -22,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,13 +117,13 @@ const fs::path& BigFile() {
     return p;
 }
 
-// Runs cmd once per iteration; then (untimed) removes what it made.
+// Runs cmd once per iteration; then (untimed) removes what it made, if anything.
 void TimeCommand(benchmark::State& state, const std::string& cmd, const fs::path& made, size_t bytes) {
     const double before = ChildCpuSeconds();
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError(("failed: " + cmd).c_str());
         state.PauseTiming();
-        fs::remove(made);
+        if (!made.empty()) fs::remove(made);
         state.ResumeTiming();
     }
     ReportChildCpu(state, before);
@@ -136,6 +137,13 @@ void BM_CpOfTheFile(benchmark::State& state) {
     TimeCommand(state, "cp " + Quoted(BigFile()) + " " + Quoted(copy), copy, Mib(256));
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// Only reading the file, from the page cache: what any job that reads it into
+// a program pays before it writes a byte (cp copies inside the kernel).
+void BM_CatOfTheFile(benchmark::State& state) {
+    TimeCommand(state, "cat " + Quoted(BigFile()) + " >/dev/null", {}, Mib(256));
+}
+BENCHMARK(BM_CatOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // A copy that is on the disk when the command ends, as Quick's copy is before
 // the plain file may go: cp, then sync of the copy alone (an fsync of it).
@@ -401,4 +409,57 @@ BENCHMARK(BM_QuickEncryptOfTheSource)->Unit(benchmark::kMillisecond)->MeasurePro
 void BM_QuickCompressEncryptOfTheSource(benchmark::State& state) { TimeEncryption(state, BigSourceFile(), 2); }
 BENCHMARK(BM_QuickCompressEncryptOfTheSource)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(3);
 
+// The medians of the benchmarks the goals compare, kept as they are reported,
+// so the ratios can be printed at the end of the same run.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    struct Median {
+        double wallMs = 0, cpuMs = 0;
+    };
+    std::map<std::string, Median> medians;
+
+    // Colours only on a terminal, so a run kept in a file reads plainly.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred) continue;
+            // The tools' own CPU time where a tool ran; else the benchmark's (the process's or thread's).
+            const auto child = r.counters.find("child_cpu_ms");
+            medians[r.run_name.function_name] = {
+                r.GetAdjustedRealTime(), child != r.counters.end() ? child->second.value : r.GetAdjustedCPUTime()};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // a / b, and a / (b + c) when c is named, in wall and CPU time; nothing when one is missing.
+    void PrintRatio(const char* what, const std::string& a, const std::string& b, const std::string& c = {}) const {
+        const auto ma = medians.find(a), mb = medians.find(b), mc = medians.find(c);
+        if (ma == medians.end() || mb == medians.end() || (!c.empty() && mc == medians.end())) return;
+        const Median under{mb->second.wallMs + (c.empty() ? 0 : mc->second.wallMs),
+                           mb->second.cpuMs + (c.empty() ? 0 : mc->second.cpuMs)};
+        std::printf("%-44s wall %9.1f / %9.1f ms = %.2fx   CPU %9.1f / %9.1f ms = %.2fx\n", what, ma->second.wallMs,
+                    under.wallMs, ma->second.wallMs / under.wallMs, ma->second.cpuMs, under.cpuMs,
+                    ma->second.cpuMs / under.cpuMs);
+    }
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\nMedians compared (the tools' CPU is their own; Quick's the whole process's):\n");
+    reporter.PrintRatio("Quick / (cp && sync COPY)", "BM_QuickEncryptOfTheFile", "BM_CpAndSyncOfTheFile");
+    reporter.PrintRatio("Quick / (dd conv=fsync)", "BM_QuickEncryptOfTheFile", "BM_DdConvFsyncOfTheFile");
+    reporter.PrintRatio("Quick / the same job with the shell's tools", "BM_QuickEncryptOfTheFile",
+                        "BM_SameJobWithShellTools");
+    reporter.PrintRatio("Quick / (cat FILE + cp && sync COPY)", "BM_QuickEncryptOfTheFile", "BM_CatOfTheFile",
+                        "BM_CpAndSyncOfTheFile");
+    reporter.PrintRatio("Quick w/Compress / (codec alone + Quick)", "BM_QuickCompressEncryptOfTheSource",
+                        "BM_LzhufCompressOfTheSource", "BM_QuickEncryptOfTheSource");
+    return 0;
+}

@@ -259,7 +259,7 @@ void BM_Key(benchmark::State& state) {
     bool atEnd = false;
     for (auto _ : state) {
         if (which == 3) {
-            if (wyn::ToggleSelection(a, config).redraw != wyn::kRedrawNothing)
+            if (wyn::ToggleSelection(a, config).refresh != wyn::kRefreshNothing)
                 wyn::DrawPanelWindow(s, a, info, bottom, wyn::kBarPlain);
         } else {
             wyn::HideCursorLine(s, a);

@@ -27,7 +27,9 @@ uint32_t Crc32Update(std::span<const uint8_t> data, uint32_t reg) {
     // libdeflate picks the fastest way the processor offers (carry-less multiply
     // folding where there is one), several times faster than any table. It keeps
     // the usual complemented convention, so the register goes in and comes out
-    // complemented to give the plain register step.
+    // complemented to give the plain register step. Given no buffer at all (an
+    // empty vector's) it answers its own start value, not the register.
+    if (data.empty()) return reg;
     return ~libdeflate_crc32(~reg, data.data(), data.size());
 }
 

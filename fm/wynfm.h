@@ -41,6 +41,7 @@ namespace wyn {
 class Dos;
 class ExtendedMemory;
 class Window;
+class OpUi;
 struct OpContext;
 
 // What WynFM runs on; built once by main (or by a test with headless parts).
@@ -156,9 +157,6 @@ private:
     void RootDirectory();
     void LocateEntry(std::string_view name);
     void SetPanelMode(Panel& p, uint8_t mode);
-    // Shows the message of a panel operation and redraws what it changed.
-    void ApplyPanelChange(const struct PanelChange& change);
-    struct PanelContext PanelCtx();
     // For long reads: true once the user has pressed Esc.
     std::function<bool()> EscPoll();
     void SavePanelState();
@@ -203,12 +201,19 @@ private:
     // applied here, the one place operations' re-reads and redraws happen.
     class ScreenOpUi;
     OpResult RunOperation(const std::function<OpResult(OpContext&)>& op);
+    // Shows the message of a panel command or an operation, then re-reads and
+    // redraws what it changed.
     void ApplyOpResult(const OpResult& result);
+    // The context of the program's state over ui (the panels' reads look for Esc).
+    OpContext Context(OpUi& ui);
+    // Runs a step (a panel command) over the context with the screen as its
+    // OpUi and returns its result unapplied.
+    OpResult WithContext(const std::function<OpResult(OpContext&)>& step);
     // The same for a command on the active panel's entries: an open speed search ends first.
     OpResult RunPanelOperation(const std::function<OpResult(OpContext&)>& op);
     // A panel step that may read an archive whole (entering one): the reading
     // notice appears when it takes a while, and Esc stops it.
-    struct PanelChange WithArchiveReadingWindow(const std::function<struct PanelChange(struct PanelContext&)>& step);
+    OpResult WithArchiveReadingWindow(const std::function<OpResult(OpContext&)>& step);
 
     // Screen rows (wynfm_screen_size.cpp).
     void SetScreenRows(int rows);

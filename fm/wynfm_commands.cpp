@@ -104,8 +104,7 @@ bool WynFm::PanelDialog(int kind) {
     } else if (kind == 2) {
         changed = ChangeFilter(input_, video, colours_, config_, help);
     } else if (const std::optional<char> drive = SelectDrive(input_, video, colours_, dos_, panels_[0], help)) {
-        PanelContext ctx = PanelCtx();
-        ApplyPanelChange(ChangeDrive(ctx, panels_[0], panels_[1], *drive));
+        ApplyOpResult(WithContext([&](OpContext& ctx) { return ChangeDrive(ctx, *drive); }));
     }
     if (changed) SaveConfigNow();
     session_.inputMode = 0;
@@ -220,7 +219,7 @@ void WynFm::QuickViewCommand() {
 }
 
 void WynFm::ToggleSelectCommand() {
-    if (ToggleSelection(panels_[0], config_).redraw != kRedrawNothing) DrawPanels();
+    if (ToggleSelection(panels_[0], config_).refresh != kRefreshNothing) DrawPanels();
 }
 
 void WynFm::RightInfoCommand() {

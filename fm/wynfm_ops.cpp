@@ -1,10 +1,11 @@
-// File operations as WynFM runs them: the operation context over the
-// program's state, the screen side of OpUi over its dialogs, and the one
-// place where an operation's result becomes re-reads and redraws.
+// Panel commands and file operations as WynFM runs them: the operation
+// context over the program's state, the screen side of OpUi over its dialogs,
+// and the one place where their results become messages, re-reads and redraws.
 #include "common/ui/dialogs.h"
 #include "fm/ops/archive_reading_window.h"
-#include "fm/ops/delete_files.h"
+#include "fm/ops/screen_dialogs_ui.h"
 #include "fm/files/descriptions.h"
+#include "fm/operation/description_writes.h"
 #include "fm/operation/op_context.h"
 #include "fm/panels/panel_cursor.h"
 #include "fm/panels/panel_ops.h"
@@ -30,7 +31,7 @@ bool HasEntryNamed(const Panel& p, const std::string& name) {
 
 }  // namespace
 
-class WynFm::ScreenOpUi final : public OpUi {
+class WynFm::ScreenOpUi final : public ScreenDialogsUi {
 public:
     explicit ScreenOpUi(WynFm& fm)
         : fm_(fm), screen_{fm.input_, fm.host_.console.Video(), fm.dialogs_, fm.colours_, {}} {
@@ -71,28 +72,49 @@ private:
     uint64_t lastProgressMs_ = 0;
 };
 
+OpContext WynFm::Context(OpUi& ui) {
+    return OpContext{dos_,
+                     config_,
+                     session_,
+                     panels_[0],
+                     panels_[1],
+                     abortRequested_,
+                     ui,
+                     &s_.xms,
+                     host_.heap,
+                     programDosDir_,
+                     &host_.env,
+                     s_.programHostDir,
+                     EscPoll(),
+                     &savedState_};
+}
+
+OpResult WynFm::WithContext(const std::function<OpResult(OpContext&)>& step) {
+    ScreenOpUi ui(*this);
+    OpContext ctx = Context(ui);
+    return step(ctx);
+}
+
 OpResult WynFm::RunOperation(const std::function<OpResult(OpContext&)>& op) {
     ScreenOpUi ui(*this);
-    OpContext ctx{dos_, config_, session_, panels_[0], panels_[1], abortRequested_, ui,
-                  host_.xms, host_.heap, programDosDir_, &host_.env, s_.programHostDir};
+    OpContext ctx = Context(ui);
     // Each directory's description file is rewritten once, after the whole operation.
     DescriptionBatch descriptions(dos_);
     const OpResult result = op(ctx);
-    for (const std::string& dir : descriptions.Finish())
-        ui.Message("Unable to write the descriptions in|" + PathForQuestion(dir));
+    FinishDescriptions(descriptions, ui);
     ApplyOpResult(result);
     return result;
 }
 
-PanelChange WynFm::WithArchiveReadingWindow(const std::function<PanelChange(PanelContext&)>& step) {
+OpResult WynFm::WithArchiveReadingWindow(const std::function<OpResult(OpContext&)>& step) {
     ScreenOpUi ui(*this);
     const FileEntry* current = panels_[0].Current();
     ArchiveReadingWindow reading(ui, current ? current->name : std::string());
-    PanelContext ctx = PanelCtx();
+    OpContext ctx = Context(ui);
     ctx.listingWatch = reading.Watch();
-    PanelChange change = step(ctx);
+    OpResult result = step(ctx);
     reading.Close();  // before the panels are drawn again
-    return change;
+    return result;
 }
 
 OpResult WynFm::RunPanelOperation(const std::function<OpResult(OpContext&)>& op) {
@@ -101,6 +123,7 @@ OpResult WynFm::RunPanelOperation(const std::function<OpResult(OpContext&)>& op)
 }
 
 void WynFm::ApplyOpResult(const OpResult& r) {
+    if (!r.message.empty()) ShowMessage(r.message);
     if (r.refresh & kRefreshReread) {
         // Positions are kept by name; when the entry under the cursor has gone
         // (deleted, moved away) the cursor keeps its place in the list instead.
@@ -119,8 +142,10 @@ void WynFm::ApplyOpResult(const OpResult& r) {
             ClampPosition(pos, now.VisibleLines(), now.mode == kPanelBrief);
             now.SetPosition(pos);
         }
-    } else if (r.refresh & kRefreshPanels) {
+    } else if (r.refresh & (kRefreshPanels | kRefreshFrame)) {
         DrawPanels();
+    } else if (r.refresh & kRefreshInfoLine) {
+        ShowCursor();
     }
     if (!r.locate.empty() && panels_[0].IsListMode()) {
         LocateEntry(r.locate);

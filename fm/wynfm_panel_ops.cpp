@@ -21,8 +21,6 @@ PanelScreen WynFm::Screen() {
                        [this] { return input_.KeyOrMouseWaiting(); }};
 }
 
-PanelContext WynFm::PanelCtx() { return PanelContext{dos_, config_, &s_.xms, &session_, EscPoll(), &savedState_}; }
-
 std::function<bool()> WynFm::EscPoll() {
     // A read that ends in the usual fraction of a second never looks at the keyboard,
     // so keys typed ahead stay for the main loop; a long one (a huge description file)
@@ -48,20 +46,15 @@ std::function<bool()> WynFm::EscPoll() {
 }
 
 void WynFm::SavePanelState() {
-    PanelContext ctx = PanelCtx();
-    ::wyn::SavePanelState(ctx, panels_[0], panels_[1]);
+    WithContext([](OpContext& ctx) {
+        ::wyn::SavePanelState(ctx);
+        return OpResult{};
+    });
 }
 
 void WynFm::RestorePanelState() {
-    PanelContext ctx = PanelCtx();
-    if (::wyn::RestorePanelState(ctx, panels_[0], panels_[1]) != kRedrawNothing) DrawPanels();
-}
-
-void WynFm::ApplyPanelChange(const PanelChange& change) {
-    if (!change.message.empty()) ShowMessage(change.message);
-    if (change.redraw & (kRedrawPanels | kRedrawFrame)) DrawPanels();
-    else if (change.redraw & kRedrawInfoLine) ShowCursor();
-    if (change.redraw & kRedrawPrompt) DrawPrompt();
+    const OpResult restored = WithContext([](OpContext& ctx) { return Refresh(::wyn::RestorePanelState(ctx)); });
+    if (restored.refresh != kRefreshNothing) DrawPanels();
 }
 
 void WynFm::LayoutPanels() {
@@ -136,8 +129,10 @@ void WynFm::RereadPanels() {
         text = std::string(pad, ' ') + text;
         text.resize(28, ' ');
         notice.WriteAt(27, mid - 4 + 3, text, colours_.Attr(Colour::MessageWindow));
-        PanelContext ctx = PanelCtx();
-        ::wyn::RereadPanels(ctx, panels_[0], panels_[1]);
+        WithContext([](OpContext& ctx) {
+            ::wyn::RereadPanels(ctx);
+            return OpResult{};
+        });
     }
     DrawPanels();
     DrawPrompt();
@@ -173,21 +168,11 @@ void WynFm::SwapPanels() {
 
 void WynFm::LocateEntry(std::string_view name) { ::wyn::LocateEntry(panels_[0], name); }
 
-void WynFm::EnterDirectory() {
-    ApplyPanelChange(WithArchiveReadingWindow([this](PanelContext& ctx) {
-        return ::wyn::EnterDirectory(ctx, panels_[0], panels_[1]);
-    }));
-}
+void WynFm::EnterDirectory() { ApplyOpResult(WithArchiveReadingWindow(::wyn::EnterDirectory)); }
 
-void WynFm::ParentDirectory() {
-    PanelContext ctx = PanelCtx();
-    ApplyPanelChange(::wyn::ParentDirectory(ctx, panels_[0], panels_[1]));
-}
+void WynFm::ParentDirectory() { ApplyOpResult(WithContext(::wyn::ParentDirectory)); }
 
-void WynFm::RootDirectory() {
-    PanelContext ctx = PanelCtx();
-    ApplyPanelChange(::wyn::RootDirectory(ctx, panels_[0], panels_[1]));
-}
+void WynFm::RootDirectory() { ApplyOpResult(WithContext(::wyn::RootDirectory)); }
 
 void WynFm::SetPanelMode(Panel& p, uint8_t mode) {
     if (!session_.panelsShown || p.mode == mode) return;

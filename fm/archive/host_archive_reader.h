@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "fm/archive/archive_read_watch.h"
 #include "fm/archive/archive_source.h"
 
 struct archive;
@@ -25,10 +26,6 @@ struct HostArchiveEntry {
     uint32_t mode = 0;  // permission bits
     std::string linkTarget;  // a symbolic link's target, or the member a hard link names
 };
-
-// Asked after each block read from the archive with the bytes read so far and the
-// archive's size; true stops the reading.
-using ArchiveReadWatch = std::function<bool(uint64_t done, uint64_t total)>;
 
 enum class HostArchiveStep : uint8_t {
     Entry,    // the next member was read

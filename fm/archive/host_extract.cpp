@@ -313,13 +313,17 @@ bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view ta
 ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost,
                                  const std::unordered_set<std::string>* wanted, ExtractHooks& hooks) {
     ExtractResult result;
+    // What the hook says about a failed member; one left out counts as a failure.
     auto report = [&](const std::string& shown, int code) {
-        ++result.failures;
-        if (hooks.failed) hooks.failed(shown, code);
+        AfterFailure next = hooks.failed ? hooks.failed(shown, code) : AfterFailure::GoOn;
+        if (next == AfterFailure::Retry && IsRefusal(code)) next = AfterFailure::GoOn;
+        if (next != AfterFailure::Retry) ++result.failures;
+        if (next == AfterFailure::Stop) result.stopped = true;
+        return next;
     };
     UniqueFd root(open(destHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.Valid()) {
-        report(destHost, DosCodeFromErrno(errno));
+        IgnoreError(report(destHost, DosCodeFromErrno(errno)));  // nothing to retry nor go on with: the end either way
         return result;
     }
     HostArchiveReader reader;
@@ -329,6 +333,15 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
     }
     Extraction extraction(reader, root.Get(), hooks);
     HostArchiveEntry entry;
+    size_t read = 0;  // members read so far: the place to read up to again for a retry
+    // The archive read again from its start up to the member last read (its data
+    // may have been read past); false when it no longer gets there.
+    auto rewind = [&] {
+        if (!reader.Open(src)) return false;
+        for (size_t i = 0; i < read; ++i)
+            if (reader.Next(entry) != HostArchiveStep::Entry) return false;
+        return true;
+    };
     for (;;) {
         const HostArchiveStep step = reader.Next(entry);
         if (step == HostArchiveStep::End) break;
@@ -336,24 +349,36 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
             result.damaged = true;
             break;
         }
+        ++read;
         if (wanted && !wanted->count(entry.name)) continue;
         const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
         if (!levels) {
-            report(entry.name, kRefusedPath);
+            if (report(entry.name, kRefusedPath) == AfterFailure::Stop) break;
             continue;
         }
         if (levels->empty()) continue;
         const std::string shown = Joined(*levels, levels->size());
-        const int rc = extraction.Member(entry, *levels, shown);
-        if (extraction.Stopped()) {
-            result.stopped = true;
-            break;
-        }
-        if (rc == kDosOk) ++result.files;
-        else if (rc != kSkipped) report(shown, rc);
-        if (extraction.Damaged()) {
-            result.damaged = true;
-            break;
+        for (;;) {
+            ClearHostError();  // the reason of a failure is this member's own
+            const int rc = extraction.Member(entry, *levels, shown);
+            if (extraction.Stopped()) {
+                result.stopped = true;
+                return result;
+            }
+            // A damaged archive ends the extraction: the caller says so once.
+            if (extraction.Damaged()) {
+                result.damaged = true;
+                return result;
+            }
+            if (rc == kDosOk) ++result.files;
+            if (rc == kDosOk || rc == kSkipped) break;
+            const AfterFailure next = report(shown, rc);
+            if (next == AfterFailure::Stop) return result;
+            if (next == AfterFailure::GoOn) break;
+            if (!rewind()) {
+                result.damaged = true;
+                return result;
+            }
         }
     }
     return result;

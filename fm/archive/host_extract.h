@@ -31,6 +31,11 @@ std::optional<std::vector<std::string>> SafeMemberLevels(std::string_view stored
 // Whether a symbolic link stored at levels, pointing at target, stays inside.
 bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view target);
 
+// After a member that could not be extracted: the next member, the same one
+// again (the archive is read again up to it; a refusal is never retried), or
+// the end of the extraction.
+enum class AfterFailure : uint8_t { GoOn, Retry, Stop };
+
 // What an extraction asks and tells as it goes. shown is the member's path
 // below the destination, "/" between levels (host text).
 struct ExtractHooks {
@@ -41,18 +46,23 @@ struct ExtractHooks {
     std::function<bool(const std::string& shown, int64_t size)> begin;
     std::function<bool(int64_t bytes)> wrote;
     // A member could not be extracted: why (a DOS code, or kRefusedPath /
-    // kRefusedLink / kRefusedType for what is refused on purpose).
-    std::function<void(const std::string& shown, int code)> failed;
+    // kRefusedLink / kRefusedType for what is refused on purpose), and what
+    // comes next (without the hook: the next member).
+    std::function<AfterFailure(const std::string& shown, int code)> failed;
 };
 
 inline constexpr int kRefusedPath = -10;  // absolute or ".." path leading outside
 inline constexpr int kRefusedLink = -11;  // a link that points outside, or at nothing extracted
 inline constexpr int kRefusedType = -12;  // a device, FIFO or socket
 
+// Whether a failure code is one of the refusals above: made on purpose, so the
+// same member would be refused again.
+constexpr bool IsRefusal(int code) { return code == kRefusedPath || code == kRefusedLink || code == kRefusedType; }
+
 struct ExtractResult {
     int files = 0;       // files, links and directories written
-    int failures = 0;    // members reported through failed
-    bool stopped = false;
+    int failures = 0;    // members reported through failed and left out
+    bool stopped = false;  // by a hook (a failure answered Stop included)
     bool damaged = false;  // the archive ended in damage
 };
 

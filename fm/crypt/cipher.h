@@ -54,9 +54,17 @@ public:
 
     void Apply(std::span<uint8_t> buffer) const;
 
+    // The CRC-32 register runs linearly over its bytes: over enciphered bytes it
+    // ends as the register over the plain bytes XOR the register, started at 0,
+    // over the cipher's byte stream alone. This steps that last register over
+    // one more block of `bytes` enciphered on its own, without a pass over it,
+    // so the stored data can be checked against the plain data's CRC.
+    uint32_t StreamCrc(uint32_t reg, size_t bytes) const;
+
 private:
     const CipherKey& key_;
     std::array<uint8_t, kSpan> stream_{};
+    uint32_t wholeSpanCrc_ = 0;  // the register from 0 over the whole stream_
 };
 
 }  // namespace wyn

@@ -1,5 +1,6 @@
 #include "fm/crypt/crypt_job.h"
 
+#include <fcntl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "common/crc32.h"
 #include "common/ui/dialogs.h"
+#include "fm/crypt/background_close.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
 #include "fm/crypt/password.h"
@@ -27,6 +29,8 @@ constexpr std::string_view kNotEncrypted = "File not encrypted, or invalid|passw
 constexpr std::string_view kLeftUnchanged = "File left unchanged.";
 // A message line holds 48 characters.
 constexpr int kMessagePathWidth = 48;
+// From this size the last close of an erased original is left to a helper thread.
+constexpr uint64_t kCloseInBackgroundFrom = 8u << 20;
 // Attributes a file can be given back (never directory or volume label).
 constexpr uint16_t kFileAttrMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 
@@ -48,6 +52,15 @@ public:
         }
         return rc;
     }
+    bool CanReadBack() const override { return out_ != nullptr; }
+    int ReadBack(std::span<uint8_t> into) override {
+        // Back over the bytes just written and through them again, to where the next go.
+        const auto n = static_cast<int64_t>(into.size());
+        if (const int rc = out_->Seek(-n, DosSeek::Current); rc != kDosOk) return rc;
+        size_t got = 0;
+        if (const int rc = out_->Read(into.data(), into.size(), got); rc != kDosOk) return rc;
+        return got == into.size() ? kDosOk : kDosReadPastEnd;
+    }
     bool Continue(uint64_t done, uint64_t total) override {
         // Key polls and redraws cost more than a block's work: only every so often.
         if (!ui_.ProgressDue()) return true;
@@ -67,8 +80,10 @@ private:
     int filesDone_, files_;
 };
 
-std::string_view OutcomeText(Outcome o) {
+std::string_view OutcomeText(Outcome o, bool encrypting) {
     switch (o) {
+        case Outcome::CopyDiffers:
+            return encrypting ? "The encrypted copy did not check out for" : "The decrypted copy did not check out for";
         case Outcome::Stopped: return "Stopped by Esc:";
         case Outcome::ReadFailed: return "Unable to read";
         case Outcome::WriteFailed: return "Unable to write the copy (disk full?) of";
@@ -103,6 +118,8 @@ Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const Cr
         return Outcome::Damaged;
     const CryptHeader header = DecodeCryptHeader(image);
     if (!Plausible(header, static_cast<uint64_t>(f.Size()))) return Outcome::Damaged;
+    // Every stored byte was read back from the copy as it was written.
+    if (writtenCheck == CryptTransfer::WrittenCheck::ReadBack) return Outcome::Done;
     FileIo io(f, nullptr, ui, nullptr, 0, 0);
     CryptTransfer check;
     const Outcome o = writtenCheck == CryptTransfer::WrittenCheck::Passed ? check.CheckStored(io, header)
@@ -110,10 +127,13 @@ Outcome CheckEncryptedCopy(const Dos& dos, const std::string& tempPath, const Cr
     return o == Outcome::Done || o == Outcome::Stopped ? o : Outcome::Damaged;
 }
 
-// The decrypted copy on disk has the plain size and CRC of the header.
-bool DecryptedCopyChecks(const Dos& dos, const std::string& tempPath, const CryptHeader& header) {
+// The decrypted copy on disk has the plain size and CRC of the header. Where
+// the transfer read every byte back as it was written, only the size is left.
+bool DecryptedCopyChecks(const Dos& dos, const std::string& tempPath, const CryptHeader& header,
+                         CryptTransfer::WrittenCheck writtenCheck) {
     DosFile f;
     if (dos.Open(tempPath, DosOpenMode::Read, f) != kDosOk) return false;
+    if (writtenCheck == CryptTransfer::WrittenCheck::ReadBack) return f.Size() == static_cast<int64_t>(header.plainSize);
     std::vector<uint8_t> buf(64 * 1024);
     uint32_t crc = 0xFFFFFFFFu;
     uint64_t total = 0;
@@ -155,7 +175,7 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
     text += '|';
     text += outcome;
     // Esc was the user's own choice, and a file in two places is news, not a step to retry.
-    if (outcome == kLeftUnchanged && what != OutcomeText(Outcome::Stopped)) {
+    if (outcome == kLeftUnchanged && what != OutcomeText(Outcome::Stopped, true)) {
         if (!failure_) failure_.emplace(std::move(text), HostFailureReasonText());
         return;
     }
@@ -372,6 +392,10 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         Report("Unable to erase the original of", path, "It is kept as " + std::string(NameOf(oldAt)));
         return CryptFileResult::OriginalKept;
     }
+    // Its name gone, the original's blocks go back to the file system at its
+    // last close, which may wait for the disk (see CloseInBackground); the
+    // user need not. A small file's close costs nothing worth handing over.
+    if (source.size >= kCloseInBackgroundFrom) CloseInBackground(fcntl(original.fd(), F_DUPFD_CLOEXEC, 0));
     FileDone();
     return CryptFileResult::Done;
 }
@@ -432,14 +456,14 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
         if (outcome == Outcome::Stopped) stopped_ = true;
-        Report(OutcomeText(outcome), full, kLeftUnchanged);
+        Report(OutcomeText(outcome, true), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
         checked != Outcome::Done) {
         Discard(tempPath);
         if (checked == Outcome::Stopped) stopped_ = true;
-        Report(checked == Outcome::Stopped ? OutcomeText(checked) : "The encrypted copy did not check out for", full,
+        Report(checked == Outcome::Stopped ? OutcomeText(checked, true) : "The encrypted copy did not check out for", full,
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
@@ -481,10 +505,12 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
     if (tempPath.empty()) return CryptFileResult::LeftAlone;
 
     Outcome outcome;
+    CryptTransfer::WrittenCheck writtenCheck = CryptTransfer::WrittenCheck::None;
     {
         FileIo io(source, &temp, ui_, windowShown_ ? &eraser_ : nullptr, filesDone_, files_);
         CryptTransfer transfer;
         outcome = transfer.Decrypt(io, password, header);
+        writtenCheck = transfer.WrittenDataChecked();
     }
     if (outcome == Outcome::Done &&
         (temp.SetStamp(header.stamp) != kDosOk || temp.Flush() != kDosOk || temp.Close() != kDosOk))
@@ -493,10 +519,10 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
         if (outcome == Outcome::Stopped) stopped_ = true;
-        Report(OutcomeText(outcome), full, kLeftUnchanged);
+        Report(OutcomeText(outcome, false), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    if (!DecryptedCopyChecks(dos_, tempPath, header)) {
+    if (!DecryptedCopyChecks(dos_, tempPath, header, writtenCheck)) {
         Discard(tempPath);
         Report("The decrypted copy did not check out for", full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;

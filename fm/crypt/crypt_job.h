@@ -1,9 +1,11 @@
 // Encrypting and decrypting files in place, one command's worth of files.
 //
 // A file is only ever replaced by a complete, checked copy: the new contents
-// go to a private temporary file beside the source, which is flushed to disk
-// and read back (the encrypted copy is deciphered and decoded again, the
-// decrypted copy checked against the header's size and CRC). The copy then
+// go to a private temporary file beside the source, which is read back and
+// flushed to disk (the encrypted copy must decipher, and decode, to the plain
+// data's size and CRC, the decrypted copy match the header's; without
+// compression each piece is read back as soon as it is written, with it the
+// copy after the flush). The copy then
 // takes the file's name in one swap, and only after that is the original wiped
 // and erased under a private name of its own: whenever the program stops, the
 // name holds one whole version, the old or the new. Any failure before the swap,

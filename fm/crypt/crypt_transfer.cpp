@@ -10,6 +10,8 @@
 
 namespace wyn {
 
+int CryptTransfer::Io::ReadBack(std::span<uint8_t>) { return kDosInvalidFunction; }
+
 CryptTransfer::CryptTransfer() = default;
 
 CryptTransfer::~CryptTransfer() { End(); }
@@ -21,7 +23,7 @@ void CryptTransfer::Begin(Io& io, const Password& password) {
     stream_ = std::make_unique<CipherStream>(key_);
     bytesRead_ = bytesWritten_ = 0;
     readCrc_ = writeCrc_ = 0xFFFFFFFFu;
-    stopped_ = readFailed_ = writeFailed_ = false;
+    stopped_ = readFailed_ = writeFailed_ = copyDiffers_ = false;
     ioCode_ = 0;
 }
 
@@ -37,6 +39,7 @@ CryptTransfer::Outcome CryptTransfer::Failure() const {
     if (stopped_) return Outcome::Stopped;
     if (readFailed_) return Outcome::ReadFailed;
     if (writeFailed_) return Outcome::WriteFailed;
+    if (copyDiffers_) return Outcome::CopyDiffers;
     return Outcome::Done;
 }
 
@@ -89,9 +92,17 @@ void CryptTransfer::CopyBlocks() {
     // than the cipher. Each block is still enciphered on its own, and Continue
     // still comes before each one, so Esc is seen as often as before.
     if (chunk_.empty()) chunk_.resize(kChunkBlocks * kBufferSize);
+    // Each piece is read back as soon as it is written, while it is still in
+    // the processor's cache, and the CRC of the written side is taken from what
+    // came back: one pass over the data instead of a CRC in memory and a second
+    // reading of the whole copy later. The cipher's own stream makes up the
+    // rest of the check: the CRC of what was read back, with the stream's taken
+    // out, must be the other side's.
+    const bool readBack = io_->CanReadBack();
+    uint32_t streamCrc = 0;
     for (;;) {
         const uint64_t want = encrypting_ ? chunk_.size() : std::min<uint64_t>(chunk_.size(), readLimit_);
-        if (want == 0) return;
+        if (want == 0) break;
         if (!io_->Continue(encrypting_ ? bytesRead_ : bytesWritten_, total_)) {
             stopped_ = true;
             return;
@@ -109,21 +120,40 @@ void CryptTransfer::CopyBlocks() {
                 return;
             }
             const std::span<uint8_t> block(chunk_.data() + at, std::min(kBufferSize, got - at));
-            // Either way the bytes read are CRCed as they come and the bytes written as they go.
+            // Either way the bytes read are CRCed as they come, and the bytes
+            // written as they go or, read back, as they came back.
             readCrc_ = Crc32Update(block, readCrc_);
             stream_->Apply(block);
-            writeCrc_ = Crc32Update(block, writeCrc_);
+            if (readBack)
+                streamCrc = stream_->StreamCrc(streamCrc, block.size());
+            else
+                writeCrc_ = Crc32Update(block, writeCrc_);
             bytesRead_ += block.size();
             bytesWritten_ += block.size();
         }
-        if (got == 0) return;
-        if (int rc = io_->Write(std::span<const uint8_t>(chunk_.data(), got)); rc != kDosOk) {
+        if (got == 0) break;
+        const std::span<uint8_t> piece(chunk_.data(), got);
+        if (int rc = io_->Write(piece); rc != kDosOk) {
             writeFailed_ = true;
             ioCode_ = rc;
             return;
         }
-        if (got < want) return;
+        if (readBack) {
+            if (int rc = io_->ReadBack(piece); rc != kDosOk) {
+                copyDiffers_ = true;
+                ioCode_ = rc;
+                return;
+            }
+            writeCrc_ = Crc32Update(piece, writeCrc_);
+        }
+        if (got < want) break;
     }
+    if (!readBack) return;
+    if (writeCrc_ != (readCrc_ ^ streamCrc)) {
+        copyDiffers_ = true;
+        return;
+    }
+    writtenCheck_ = WrittenCheck::ReadBack;
 }
 
 CryptTransfer::Outcome CryptTransfer::Encrypt(Io& io, const Password& password, uint8_t method, uint32_t plainSize,
@@ -160,6 +190,7 @@ CryptTransfer::Outcome CryptTransfer::Decrypt(Io& io, const Password& password, 
     total_ = header.plainSize;
     readLimit_ = header.DataBytes();
     Begin(io, password);
+    writtenCheck_ = WrittenCheck::None;
     bool decoded = true;
     if (header.Compressed()) {
         decoded = Decompress(header.plainSize);

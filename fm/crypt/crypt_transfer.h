@@ -30,6 +30,12 @@ public:
         // Before each block: bytes done of total (read when encrypting, written
         // when decrypting). False stops the transfer (Esc).
         virtual bool Continue(uint64_t done, uint64_t total) = 0;
+        // Whether the sink can give back what was written to it. Where it cannot,
+        // the caller must check the whole copy once the transfer is over.
+        virtual bool CanReadBack() const { return false; }
+        // Fills `into` with the last into.size() bytes written, as the sink now
+        // holds them, and leaves the sink where it was. Returns a DOS code.
+        virtual int ReadBack(std::span<uint8_t> into);
     };
 
     enum class Outcome : uint8_t {
@@ -39,6 +45,7 @@ public:
         WriteFailed,    // the sink refused bytes (IoCode says which)
         SourceChanged,  // encrypting: the source did not hold the size it was given
         Damaged,        // decrypting: sizes or CRCs differ from the header, or the codec found bad data
+        CopyDiffers,    // the sink gave back other bytes than were written to it, or none (IoCode)
     };
 
     CryptTransfer();
@@ -54,10 +61,14 @@ public:
 
     // Encrypting with compression, the stored data is deciphered and decoded
     // again on a second thread as it is written, where one can be started.
+    // Without compression (either way) each piece written is read back from the
+    // sink at once, where it can be.
     enum class WrittenCheck : uint8_t {
-        None,    // not done: the copy must be decoded again from the disk
-        Passed,  // the bytes written give back the plain size and CRC
+        None,     // not done: the copy must be decoded again from the disk
+        Passed,   // the bytes written give back the plain size and CRC
         Failed,
+        ReadBack, // every byte was read back from the sink and its CRC taken from
+                  // what came back, which deciphers to the other side's CRC
     };
     WrittenCheck WrittenDataChecked() const { return writtenCheck_; }
     // Reads the stored data from io and compares its size and CRC with the
@@ -89,11 +100,13 @@ private:
     uint64_t total_ = 0;      // for Continue: the plain size
     uint64_t readLimit_ = 0;  // decrypting: stored bytes left to read
     uint32_t readCrc_ = 0, writeCrc_ = 0;
-    bool stopped_ = false, readFailed_ = false, writeFailed_ = false;
+    bool stopped_ = false, readFailed_ = false, writeFailed_ = false, copyDiffers_ = false;
     int ioCode_ = 0;
     std::array<uint8_t, kBufferSize> block_{};
-    // Quick moves this many cipher blocks per read and write.
-    static constexpr size_t kChunkBlocks = 100;
+    // Quick moves this many cipher blocks per read and write: enough to make
+    // the calls few, few enough that a piece is still in the processor's cache
+    // when it is read back.
+    static constexpr size_t kChunkBlocks = 25;
     std::vector<uint8_t> chunk_;
     class WrittenDataCheck* check_ = nullptr;  // while compressing, where it runs
     WrittenCheck writtenCheck_ = WrittenCheck::None;

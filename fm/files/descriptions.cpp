@@ -385,7 +385,7 @@ DescriptionBatch::DescriptionBatch(const Dos& dos) {
 
 DescriptionBatch::~DescriptionBatch() { IgnoreError(Finish()); }
 
-std::vector<std::string> DescriptionBatch::Finish() {
+std::vector<std::string> DescriptionBatch::Finish(const std::function<bool(const std::string&, int)>& retry) {
     std::vector<std::string> failed;
     if (!pending_ || tOpenBatch != pending_.get()) return failed;
     tOpenBatch = previous_;  // what is written from here on is written at once
@@ -395,7 +395,12 @@ std::vector<std::string> DescriptionBatch::Finish() {
         for (const auto& [dir, changes] : pending_->dirs) {
             if (changes.AddsLines() != adding) continue;
             if (!adding && !linesKept) continue;  // stale lines stay on purpose
-            if (WriteChanges(dos, dir, changes) == kDosOk) continue;
+            int rc = kDosOk;
+            do {
+                ClearHostError();
+                rc = WriteChanges(dos, dir, changes);
+            } while (rc != kDosOk && retry && retry(dir, rc));
+            if (rc == kDosOk) continue;
             failed.push_back(dir);
             if (adding) linesKept = false;
         }

@@ -68,8 +68,10 @@ public:
     DescriptionBatch& operator=(const DescriptionBatch&) = delete;
 
     // Writes every gathered change; returns the DOS directories (with a trailing "\")
-    // whose description file could not be rewritten.
-    std::vector<std::string> Finish();
+    // whose description file could not be rewritten. Each such failure is first put
+    // to retry (when given) with the directory and the DOS code: true writes that
+    // file again, false leaves it as it was.
+    std::vector<std::string> Finish(const std::function<bool(const std::string& dir, int code)>& retry = {});
 
     struct Pending;
 

@@ -9,21 +9,11 @@
 #include <string_view>
 
 #include "fm/files/wipe.h"
+#include "fm/operation/delete_view.h"
 #include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
-
-// The progress window, drawn by the program; tests and quiet callers pass none.
-class DeleteView {
-public:
-    virtual ~DeleteView() = default;
-    virtual void Open(int count, WipeMethod method) = 0;
-    virtual void ShowFile(std::string_view fullPath) = 0;
-    // Current-file bar: bytesDone of bytesTotal; files bar: filesDone of count.
-    virtual void Update(int filesDone, int count, int64_t bytesDone, int64_t bytesTotal) = 0;
-    virtual void Close() = 0;
-};
 
 enum class DeleteOutcome : uint8_t {
     Erased,

@@ -1,12 +1,25 @@
 #include "fm/operation/dialog_parts.h"
 
+#include "fm/operation/op_ui.h"
 #include "kit/input.h"
+#include "platform/console.h"
+#include "platform/host.h"
 
 namespace wyn {
 
 namespace {
 
 uint8_t WithYellow(uint8_t attr) { return static_cast<uint8_t>((attr & 0xF0) | 0x0E); }
+
+class NoticeWindow final : public OpNotice {
+public:
+    NoticeWindow(VideoModel& video, int left, int top, int right, int bottom, const WindowStyle& style)
+        : window_(video, left, top, right, bottom, style) {}
+    Window& Box() { return window_; }
+
+private:
+    Window window_;
+};
 
 }  // namespace
 
@@ -41,6 +54,14 @@ KeyHook HelpKeys(const std::function<void(int)>& help, int topic) {
         }
         return {};
     };
+}
+
+std::unique_ptr<OpNotice> ShowNoticeWindow(OpScreen& s, int left, int top, int right, int bottom,
+                                           const WindowStyle& style, int line, std::string_view text, uint8_t attr) {
+    auto notice = std::make_unique<NoticeWindow>(s.video, left, top, right, bottom, style);
+    notice->Box().WriteCentred(line, text, attr);
+    s.input.host().console.Flush();
+    return notice;
 }
 
 }  // namespace wyn

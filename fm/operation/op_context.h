@@ -1,11 +1,14 @@
-// What every file operation works on: the DOS layer, the settings, the session
-// record, the two panels (the active one first), the program-wide abort flag,
-// and the screen through OpUi. Operations are free functions over it that
-// return an OpResult; they never re-read or redraw the panels themselves.
+// What every panel command and file operation works on: the DOS layer, the
+// settings, the session record, the two panels (the active one first), the
+// program-wide abort flag, the screen through OpUi, and what reading a panel
+// needs. Commands and operations are free functions over it that return an
+// OpResult; operations never re-read or redraw the panels themselves.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "fm/archive/archive_read_watch.h"
 #include "fm/operation/op_result.h"
 #include "fm/operation/op_ui.h"
 
@@ -18,6 +21,7 @@ class HeapInfo;
 struct ConfigRecord;
 struct SessionRecord;
 struct Panel;
+struct SavedStateMemo;
 
 struct OpContext {
     Dos& dos;
@@ -40,6 +44,14 @@ struct OpContext {
     const Environment* env = nullptr;
     // The host folder of the running programs (where the archivers' adapter is found).
     std::string programHostDir;
+    // Asked while a directory's descriptions are read: true (Esc) leaves the rest out.
+    std::function<bool()> stop = {};
+    // The selections a re-read of this run gives back in full; null: only what
+    // the extended-memory block holds is restored.
+    SavedStateMemo* memo = nullptr;
+    // Follows the reading of an archive entered (a large compressed one takes a while):
+    // shows how far it got; true (Esc) stops it and the file panel stays.
+    ArchiveReadWatch listingWatch = {};
 };
 
 }  // namespace wyn

@@ -1,11 +1,46 @@
 #include "fm/operation/op_ui.h"
 
 #include "fm/files/entry_reason.h"
+#include "fm/operation/archiver_console.h"
+#include "fm/operation/copy_view.h"
+#include "fm/operation/delete_view.h"
+#include "fm/operation/find_view.h"
+#include "fm/operation/tree_size_view.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
 
 WindowRun OpUi::RunInWindow(std::string_view, int, int, int, int, uint8_t) { return WindowRun{2, 0}; }
+
+std::unique_ptr<CopyDialogs> OpUi::OpenCopyDialogs(OpContext&) { return nullptr; }
+
+DeleteChoice OpUi::AskDeletion(const DeleteVerification&, bool) { return {}; }
+
+DeleteChoice OpUi::AskTreeDeletion(const TreeDeleteVerification&, bool) { return {}; }
+
+std::unique_ptr<DeleteView> OpUi::OpenDeleteView(const char*) { return nullptr; }
+
+std::unique_ptr<ArchiverConsole> OpUi::OpenArchiverConsole(std::string_view) { return nullptr; }
+
+std::optional<AttributeChoice> OpUi::AskAttributes(const AttributePrompt&) { return std::nullopt; }
+
+std::optional<TimeFields> OpUi::AskFileTime(const TimePrompt&) { return std::nullopt; }
+
+std::optional<std::string> OpUi::AskDirectoryName(std::string_view) { return std::nullopt; }
+
+std::optional<std::string> OpUi::AskDescription(const DescribePrompt&) { return std::nullopt; }
+
+std::unique_ptr<FindDialogs> OpUi::OpenFindDialogs() { return nullptr; }
+
+std::unique_ptr<TreeSizeView> OpUi::OpenTreeSizeView() { return nullptr; }
+
+std::optional<std::string> OpUi::AskPrintTarget(const PrintPrompt&) { return std::nullopt; }
+
+std::unique_ptr<PrintView> OpUi::OpenPrintView() { return nullptr; }
+
+WildcardRequest OpUi::AskWildcard(std::string_view) { return {}; }
+
+std::unique_ptr<OpNotice> OpUi::ShowBusyNotice(BusyNotice) { return nullptr; }
 
 FileStep FailurePolicy::Ask(std::string_view text, int dosCode) {
     if (skipAll_) return FileStep::Skipped;

@@ -1,20 +1,35 @@
 // What a file operation asks of the screen: messages, questions, a look at the
-// keyboard between files, a turn for the idle tasks, and the screen kit for the
-// operation's own dialogs and progress windows. The program implements it over
-// its dialogs; tests script it.
+// keyboard between files, a turn for the idle tasks, the dialogs and progress
+// windows of the operations that go through views (copy and move, delete,
+// the archivers' console, attributes, times, descriptions, new directories,
+// printing, tree sizes, finding, selections, comparing), and the screen kit for those that still draw their own. The program
+// implements it over its dialogs and windows; tests script it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "fm/operation/file_questions.h"
 
 namespace wyn {
 
 class Input;
 class VideoModel;
 class Dialogs;
+class ArchiverConsole;
 class ColourTable;
+class CopyDialogs;
+class DeleteView;
+class FindDialogs;
+class TreeSizeView;
+struct DeleteChoice;
+struct DeleteVerification;
+struct OpContext;
+struct TreeDeleteVerification;
 
 enum class OpAnswer : uint8_t { Yes = 0, No = 1, Cancel = 2, All = 3 };
 
@@ -75,9 +90,45 @@ public:
     // A UI that cannot run programs finds none (code 2).
     virtual WindowRun RunInWindow(std::string_view command, int x1, int y1, int x2, int y2, uint8_t attr);
 
-    // The screen for the operation's own dialogs and windows; null when the
-    // operation runs without one (then it draws nothing and asks only through
-    // the calls above).
+    // The destination dialog of a copy or move command and the progress
+    // window it turns into, for the command in ctx. A UI that shows no
+    // dialogs gives none, and the command does nothing.
+    virtual std::unique_ptr<CopyDialogs> OpenCopyDialogs(OpContext& ctx);
+    // The deletion verification dialogs with their wipe methods (the focus
+    // starts on Yes when defaultYes); a UI that shows no dialogs declines.
+    virtual DeleteChoice AskDeletion(const DeleteVerification& v, bool defaultYes);
+    virtual DeleteChoice AskTreeDeletion(const TreeDeleteVerification& v, bool defaultYes);
+    // The delete commands' progress window (title null: the one for the wipe
+    // method); null when nothing shows it.
+    virtual std::unique_ptr<DeleteView> OpenDeleteView(const char* title = nullptr);
+    // The screen an archiver hand-off runs on, under its title; null when
+    // nothing shows it (the archiver still runs through RunInWindow).
+    virtual std::unique_ptr<ArchiverConsole> OpenArchiverConsole(std::string_view title);
+    // The "Set File Attributes" and "Set File Time" dialogs: the answer, or
+    // nullopt for Cancel (a UI that shows no dialogs cancels).
+    virtual std::optional<AttributeChoice> AskAttributes(const AttributePrompt& prompt);
+    virtual std::optional<TimeFields> AskFileTime(const TimePrompt& prompt);
+    // The screens of Find file(s) (null: none, and the command does nothing).
+    virtual std::unique_ptr<FindDialogs> OpenFindDialogs();
+    // The "Create Directory" and "Describe File(s)" dialogs: the text typed,
+    // or nullopt for Cancel (a UI that shows no dialogs cancels).
+    virtual std::optional<std::string> AskDirectoryName(std::string_view start);
+    virtual std::optional<std::string> AskDescription(const DescribePrompt& prompt);
+    // The "Tree Size" window (null: none).
+    virtual std::unique_ptr<TreeSizeView> OpenTreeSizeView();
+    // The "File Print" dialog: the target typed, or nullopt for Cancel (a UI
+    // that shows no dialogs cancels); the window printing shows its progress
+    // in (null: none).
+    virtual std::optional<std::string> AskPrintTarget(const PrintPrompt& prompt);
+    virtual std::unique_ptr<PrintView> OpenPrintView();
+    // The "Wildcard Selection" dialog offering lastPattern (a UI that shows no dialogs cancels).
+    virtual WildcardRequest AskWildcard(std::string_view lastPattern);
+    // A notice that stays up while a command works; null when nothing shows it.
+    virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
+
+    // The screen for the dialogs and windows of the operations that still draw
+    // their own; null when the operation runs without one (then it draws
+    // nothing and asks only through the calls above).
     virtual OpScreen* Screen() = 0;
 };
 

@@ -8,6 +8,10 @@
 #include "fm/ops/copy_engine.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
+#include "common/ui/dialogs.h"
+#include "fm/files/entry_reason.h"
+#include "fm/operation/op_ui.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 
@@ -15,16 +19,34 @@ namespace wyn {
 
 namespace {
 
-// Why a member was left out, as the closing message says it.
+// Why a member was refused, as the closing message says it.
 std::string Reason(int code) {
     switch (code) {
         case kRefusedPath: return "Its path leads outside|the destination.";
         case kRefusedLink: return "It is a link to a place|outside the destination.";
         case kRefusedType: return "It is a device or a pipe.";
-        case kDosAccessDenied: return "Access denied.";
-        case kDosDiskWriteError: return "The disk is full.";
         default: return "Error: " + std::to_string(code);
     }
+}
+
+// A member's path below the destination in DOS terms ("/" becomes "\").
+std::string DosInside(const std::string& shown) {
+    std::string inside = Cp437FromUtf8Lossy(shown);
+    for (char& c : inside)
+        if (c == '/') c = '\\';
+    return inside;
+}
+
+// The panel entry a member's path below the destination falls under (the
+// member itself or the folder holding it), or null.
+FileEntry* EntryOf(const std::vector<FileEntry*>& taken, const std::string& archivePath, const std::string& inside) {
+    std::string rest = AsciiUpper(inside);
+    const std::string folder = AsciiUpper(archivePath);
+    if (rest.compare(0, folder.size(), folder) == 0) rest.erase(0, folder.size());
+    const std::string top = rest.substr(0, rest.find('\\'));
+    for (FileEntry* e : taken)
+        if (AsciiUpper(e->name) == top) return e;
+    return nullptr;
 }
 
 }  // namespace
@@ -56,22 +78,25 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     run.Start();
     run.progress.totalBytes = total;
     run.progress.totalFiles = static_cast<int>(names.size());
-    std::string firstFailure;
-    int failureCode = 0;
+    // Refusals are told once at the end; a failure that a retry may mend is asked about at once.
+    std::string firstRefused;
+    int refusedCode = 0, refused = 0;
+    bool retrying = false;  // the member begins again: it counts once
+    // Entries with a member begun, and with one left out: those keep their marks,
+    // as do the ones never reached when the extraction stops.
+    std::unordered_set<const FileEntry*> begun, leftOut;
     ExtractHooks hooks;
     hooks.replace = [&](const std::string& shown) {
         DosCopyTarget target;
-        target.path = *dest + Cp437FromUtf8Lossy(shown);
-        for (char& c : target.path)
-            if (c == '/') c = '\\';
+        target.path = *dest + DosInside(shown);
         target.exists = true;
         return AskOverwrite(run, target);
     };
     hooks.begin = [&](const std::string& shown, int64_t size) {
-        std::string inside = Cp437FromUtf8Lossy(shown);
-        for (char& c : inside)
-            if (c == '/') c = '\\';
-        ++run.progress.currentFile;
+        const std::string inside = DosInside(shown);
+        begun.insert(EntryOf(taken, p.archivePath, inside));
+        if (!retrying) ++run.progress.currentFile;
+        retrying = false;
         run.progress.source = p.rememberedName + ":\\" + inside;
         run.progress.target = *dest + inside;
         run.fileSize = size;
@@ -85,20 +110,49 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         run.Tick();
         return !ctx.abortRequested;
     };
+    FailurePolicy failures(ctx.ui, names.size() > 1);
     hooks.failed = [&](const std::string& shown, int code) {
-        if (!firstFailure.empty()) return;
-        firstFailure = Cp437FromUtf8Lossy(shown);
-        failureCode = code;
+        const std::string inside = DosInside(shown);
+        FileEntry* entry = EntryOf(taken, p.archivePath, inside);
+        if (IsRefusal(code)) {
+            leftOut.insert(entry);
+            if (refused++ == 0) {
+                firstRefused = inside;
+                refusedCode = code;
+            }
+            return AfterFailure::GoOn;
+        }
+        // What the failed try wrote is gone with it, and so is its count.
+        run.progress.bytesDone -= run.fileWritten;
+        run.fileWritten = 0;
+        const std::string text = "Unable to extract|" + ShortenPath(p.rememberedName + ":\\" + inside, 45) + " to|" +
+                                 ShortenPath(*dest + inside, 48);
+        // A folder where the member's file belongs is never replaced; the user hears that is why.
+        std::string reason = FailureReasonText(code);
+        DosDirEntry there;
+        if (code == kDosAccessDenied && ctx.dos.GetEntry(*dest + inside, there) == kDosOk &&
+            (there.attr & kAttrDirectory) && !there.symlink)
+            reason = "Is a directory";
+        const FileStep step = failures.AskWithReason(text, reason);
+        if (step == FileStep::Retry) {
+            retrying = true;
+            return AfterFailure::Retry;
+        }
+        leftOut.insert(entry);
+        return step == FileStep::Stop ? AfterFailure::Stop : AfterFailure::GoOn;
     };
     const std::unordered_set<std::string> wanted(names.begin(), names.end());
     const ExtractResult result = ExtractHostMembers(src, *destHost, &wanted, hooks);
+    // What was left out keeps its mark, as after a copy.
+    for (FileEntry* e : taken)
+        if (leftOut.count(e) || (result.stopped && !begun.count(e))) p.Select(*e, true);
     if (result.damaged) {
         ctx.ui.Message("The archive is damaged.|Members after the damage|were not extracted.");
-    } else if (result.failures == 1) {
-        ctx.ui.Message("\"" + firstFailure.substr(0, 40) + "\" was not extracted.|" + Reason(failureCode));
-    } else if (result.failures > 1) {
-        ctx.ui.Message(std::to_string(result.failures) + " members were not extracted,|the first \"" +
-                       firstFailure.substr(0, 30) + "\":|" + Reason(failureCode));
+    } else if (refused == 1) {
+        ctx.ui.Message("\"" + firstRefused.substr(0, 40) + "\" was not extracted.|" + Reason(refusedCode));
+    } else if (refused > 1) {
+        ctx.ui.Message(std::to_string(refused) + " members were not extracted,|the first \"" +
+                       firstRefused.substr(0, 30) + "\":|" + Reason(refusedCode));
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fm/ops/copy_dialog.h"
+#include "fm/operation/copy_view.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {

@@ -1,15 +1,14 @@
 #include "fm/ops/archiver_commands.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/archive_members.h"
 #include "fm/files/entry_reason.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
-#include "fm/shell/window_painter.h"
-#include "kit/input.h"
-#include "kit/window.h"
+#include "fm/operation/archiver_console.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
@@ -20,9 +19,6 @@
 namespace wyn {
 
 namespace {
-
-constexpr uint8_t kTitleAttr = 0x70;
-constexpr uint8_t kConsoleAttr = 0x07;
 
 // What one of the three operations says about itself.
 struct ArchiverRun {
@@ -90,20 +86,6 @@ std::vector<std::string> MemberNames(const Dos& dos, const Panel& p, const std::
     return names;
 }
 
-// Where the archiver's console output and ours go: rows 2..(rows - 1).
-class RunConsole {
-public:
-    explicit RunConsole(VideoModel& video) : video_(video) {}
-    void Write(std::string_view text) {
-        WindowPainter painter(video_, 0, 1, 79, video_.Rows() - 2, kConsoleAttr);
-        painter.TakeScreenCursor();
-        painter.Write(text);
-    }
-
-private:
-    VideoModel& video_;
-};
-
 // Writes the list, runs the command in its window and reports a failure.
 void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, const std::string& archive,
                  const std::string& destination) {
@@ -128,22 +110,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         if (listed != FileStep::Done) return;
     }
 
-    OpScreen* screen = ctx.ui.Screen();
-    std::optional<Window> window;
-    std::optional<RunConsole> console;
-    if (screen) {
-        VideoModel& v = screen->video;
-        WindowStyle style;
-        style.frame = FrameKind::None;
-        style.frameAttr = style.textAttr = kConsoleAttr;
-        window.emplace(v, 1, 1, VideoModel::kCols, v.Rows(), style);
-        std::string title((80 - run.title.size()) / 2, ' ');
-        title += run.title;
-        title.resize(80, ' ');
-        v.WriteText(1, 1, title, kTitleAttr);
-        v.SetCursor(1, 2);
-        console.emplace(v);
-    }
+    const std::unique_ptr<ArchiverConsole> console = ctx.ui.OpenArchiverConsole(run.title);
 
     const std::string& command = entry.commands[run.command];
     const std::string line =
@@ -160,8 +127,8 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
                 code = 127;
                 reason = *missing;
             } else {
-                const int bottom = screen ? screen->video.Rows() - 1 : 24;
-                const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kConsoleAttr);
+                const int bottom = console ? console->Bottom() : 24;
+                const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kArchiverConsoleAttr);
                 // A start that failed, or an archiver that says it failed: either way the work is not done.
                 code = result.code != 0 ? result.code : result.exitCode;
                 reason = result.code != 0 ? FailureReasonText(result.code) : "The archiver reported a failure";
@@ -172,9 +139,9 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
             if (console) console->Write("\r\nCommand Line: " + line + "\r\n\r\n");
         }
     }
-    if (screen) {
+    if (console) {
         console->Write("Press any key to continue.");
-        screen->input.ReadKeyOrMouse();
+        console->WaitForKey();
     }
 }
 

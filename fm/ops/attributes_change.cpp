@@ -1,5 +1,6 @@
 #include "fm/ops/attributes_change.h"
 
+#include <optional>
 #include <vector>
 
 #include "common/config/colour_table.h"
@@ -29,6 +30,12 @@ struct Box {
 };
 
 }  // namespace
+
+std::unique_ptr<OpNotice> ShowAttributesNotice(OpScreen& s) {
+    const int t = DialogTop(s);
+    return ShowNoticeWindow(s, kLeft, t, kRight, t + 10, Style(s), 3, "Changing attributes, please wait...",
+                            s.colours.Attr(Colour::FunctionText));
+}
 
 std::optional<AttributeChoice> AskAttributes(OpScreen& s, const AttributePrompt& prompt) {
     const int t = DialogTop(s);
@@ -109,13 +116,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
         }));  // one file: whatever the answer, the operation is over
         return Refresh(kRefreshEverything, highlighted);
     }
-    std::optional<Window> notice;
-    if (OpScreen* s = ctx.ui.Screen()) {
-        const int t = DialogTop(*s);
-        notice.emplace(s->video, kLeft, t, kRight, t + 10, Style(*s));
-        notice->WriteCentred(3, "Changing attributes, please wait...", s->colours.Attr(Colour::FunctionText));
-        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
-    }
+    const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::ChangingAttributes);
     ctx.abortRequested = false;
     FailurePolicy failures(ctx.ui, names.size() > 1);
     for (const std::string& name : names) {
@@ -134,9 +135,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
 }
 
 OpResult AttributesCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return {};
-    return ChangeAttributes(ctx, [screen](const AttributePrompt& p) { return AskAttributes(*screen, p); });
+    return ChangeAttributes(ctx, [&ctx](const AttributePrompt& p) { return ctx.ui.AskAttributes(p); });
 }
 
 }  // namespace wyn

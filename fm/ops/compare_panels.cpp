@@ -14,8 +14,23 @@ namespace wyn {
 
 namespace {
 
+class NoticeWindow final : public OpNotice {
+public:
+    explicit NoticeWindow(OpScreen& s) {
+        const int top = s.video.Rows() / 2 - 4;
+        WindowStyle style;
+        style.frameAttr = style.textAttr = s.colours.Attr(Colour::MessageWindow);
+        window_.emplace(s.video, 15, top, 65, top + 6, style);
+        window_->WriteCentred(3, "Comparing panels...Please wait...", style.textAttr);
+    }
+
+private:
+    std::optional<Window> window_;
+};
 
 }  // namespace
+
+std::unique_ptr<OpNotice> ShowComparingNotice(OpScreen& screen) { return std::make_unique<NoticeWindow>(screen); }
 
 void MarkNewerOrMissing(Panel& panel, const Panel& against) {
     // The first entry of a name wins, as a search from the top of the list would find it.
@@ -36,14 +51,7 @@ OpResult CompareFilePanels(OpContext& ctx) {
         return {};
     }
     {
-        std::optional<Window> notice;
-        if (OpScreen* s = ctx.ui.Screen()) {
-            const int top = s->video.Rows() / 2 - 4;
-            WindowStyle style;
-            style.frameAttr = style.textAttr = s->colours.Attr(Colour::MessageWindow);
-            notice.emplace(s->video, 15, top, 65, top + 6, style);
-            notice->WriteCentred(3, "Comparing panels...Please wait...", style.textAttr);
-        }
+        const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::ComparingPanels);
         ctx.active.ClearSelection();
         ctx.other.ClearSelection();
         MarkNewerOrMissing(ctx.active, ctx.other);

@@ -1,11 +1,12 @@
 #include "fm/ops/copy_commands.h"
 
+#include <memory>
 #include <vector>
 
 #include "common/config/session_record.h"
 #include "fm/ops/copy_archive.h"
-#include "fm/ops/copy_dialog.h"
 #include "fm/ops/copy_engine.h"
+#include "fm/operation/copy_view.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
@@ -230,15 +231,15 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
 }
 
 OpResult CopyCommand(OpContext& ctx) {
-    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
-    ScreenCopyDialogs dialogs(ctx);
-    return CopyFiles(ctx, dialogs);
+    const std::unique_ptr<CopyDialogs> dialogs = ctx.ui.OpenCopyDialogs(ctx);
+    if (!dialogs) return Refresh(kRefreshNothing);
+    return CopyFiles(ctx, *dialogs);
 }
 
 OpResult RenameMoveCommand(OpContext& ctx) {
-    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
-    ScreenCopyDialogs dialogs(ctx);
-    return RenameMoveFiles(ctx, dialogs);
+    const std::unique_ptr<CopyDialogs> dialogs = ctx.ui.OpenCopyDialogs(ctx);
+    if (!dialogs) return Refresh(kRefreshNothing);
+    return RenameMoveFiles(ctx, *dialogs);
 }
 
 }  // namespace wyn

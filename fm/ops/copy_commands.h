@@ -15,12 +15,12 @@ class CopyDialogs;
 // directory), and for Copy the archive an archive panel shows.
 void PrefillTargetPath(OpContext& ctx, bool archiveToo);
 
-// Copy (F5): with a screen-less `dialogs` for tests.
+// Copy (F5) through the given dialogs.
 OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs);
 // Rename/Move (F6).
 OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs);
 
-// The commands as the program runs them, with the destination dialog.
+// The commands with the dialogs the operation's OpUi opens (none: nothing happens).
 OpResult CopyCommand(OpContext& ctx);
 OpResult RenameMoveCommand(OpContext& ctx);
 

@@ -9,28 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "fm/operation/copy_view.h"
 #include "fm/operation/op_context.h"
 #include "platform/dos/dos_copy.h"
 
 namespace wyn {
-
-struct CopyProgress {
-    int totalFiles = 0;
-    int64_t totalBytes = 0;
-    int currentFile = 0;  // 1-based
-    int64_t bytesDone = 0;
-    std::string source;   // full DOS path being read
-    std::string target;   // full DOS path being written
-};
-
-// What draws the progress; the program's is the progress window, tests pass none.
-class CopyView {
-public:
-    virtual ~CopyView() = default;
-    // Source and target with the file's size and the bytes of it written, the
-    // totals with what remains, and the percentage bar; then onto the screen.
-    virtual void Show(const CopyProgress& p, int64_t fileSize, int64_t written) = 0;
-};
 
 // How one try at copying or moving a file ended. A type of its own, never a
 // DOS code: a failure carries its DOS code beside it.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -12,10 +13,10 @@
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
-#include "fm/ops/copy_dialog.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
 #include "fm/ops/make_directory.h"
+#include "fm/operation/copy_view.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
@@ -35,6 +36,12 @@ constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of
 constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 constexpr int kTreeMessagePath = 40;
 
+
+// The first lines of the question about a directory that cannot be made:
+// a box line holds 48 characters, quotes and full stop included.
+std::string CannotCreateText(const std::string& path) {
+    return "Unable to create directory|\"" + ShortenPath(path, 45) + "\".";
+}
 
 std::string Child(const std::string& dir, const std::string& name) {
     return dir.back() == '\\' ? dir + name : dir + "\\" + name;
@@ -68,9 +75,16 @@ struct Walker {
 
     OpContext& ctx() { return run.ctx; }
 
-    void CannotCreate(const std::string& path) {
-        ctx().ui.Message("Unable to create directory|\"" + path + "\".|Operation aborted.");
-        ctx().abortRequested = true;
+    // Asks about a step that failed on a directory: true for Retry; Stop also
+    // ends the operation. Skip (or Skip all) leaves the directory as it is.
+    bool Again(const std::string& text, const std::string& reason) {
+        const FileStep step = run.failures.AskWithReason(text, reason);
+        if (step == FileStep::Stop) ctx().abortRequested = true;
+        return step == FileStep::Retry;
+    }
+
+    bool RetryCreate(const std::string& path, const std::string& reason) {
+        return Again(CannotCreateText(path), reason);
     }
 
     // What stands in `into` under the source directory's host name (or, for a
@@ -97,22 +111,29 @@ struct Walker {
     bool Destination(const DosDirHandle& into, const DosDirEntry& dir, bool intoFresh, DosDirHandle& out,
                      bool& fresh) {
         OpContext& c = ctx();
-        fresh = false;
-        DosDirEntry there;
-        if (!intoFresh && FindThere(into, dir, there)) {
-            if (!(there.attr & kAttrDirectory) || there.symlink || c.dos.OpenSubdirectory(into, there, out) != kDosOk) {
-                CannotCreate(into.Child(there.name));
-                return false;
+        // After a failed try, even a fresh directory may hold what that try made.
+        for (bool look = !intoFresh;; look = true) {
+            fresh = false;
+            ClearHostError();
+            DosDirEntry there;
+            if (look && FindThere(into, dir, there)) {
+                // A file or a link in the directory's place is never replaced nor gone through.
+                const char* taken = there.symlink ? "A link has that name"
+                                    : !(there.attr & kAttrDirectory) ? "A file has that name"
+                                                                     : nullptr;
+                const int rc = taken ? kDosAccessDenied : c.dos.OpenSubdirectory(into, there, out);
+                if (rc == kDosOk) return true;
+                if (!RetryCreate(into.Child(there.name), taken ? taken : FailureReasonText(rc))) return false;
+                continue;
             }
+            if (const int rc = c.dos.MakeDirIn(into, dir.hostName, out); rc != kDosOk) {
+                if (!RetryCreate(into.Child(dir.name), FailureReasonText(rc))) return false;
+                continue;
+            }
+            fresh = true;
+            if (tree.added) tree.added(out.DosPath());
             return true;
         }
-        if (c.dos.MakeDirIn(into, dir.hostName, out) != kDosOk) {
-            CannotCreate(into.Child(dir.name));
-            return false;
-        }
-        fresh = true;
-        if (tree.added) tree.added(out.DosPath());
-        return true;
     }
 
     // The source directory `entry` of `parent` recreated inside `into` (made
@@ -128,20 +149,23 @@ struct Walker {
         bool fresh = false;
         if (!Destination(into, entry, intoFresh, to, fresh)) return false;
         DosDirHandle from;
-        const int rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
-                                  : c.dos.OpenSubdirectory(parent, entry, from);
-        if (rc != kDosOk) {
-            ReportUnreadable(parent.Child(entry.name), rc);
-            return false;
+        for (;;) {
+            ClearHostError();
+            const int rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
+                                      : c.dos.OpenSubdirectory(parent, entry, from);
+            if (rc == kDosOk) break;
+            if (!RetryUnreadable(parent.Child(entry.name), rc)) return false;
         }
         const bool emptied = Level(from, to, fresh);
         if (!move || !emptied || c.abortRequested) return false;
         from.Close();
         // Something that stays below was reported where it arose; only an
         // emptied directory that still cannot go is news.
-        if (c.dos.RemoveDirIn(parent, entry) != kDosOk) {
-            c.ui.Message("Unable to remove directory:|" + parent.Child(entry.name));
-            return false;
+        for (;;) {
+            ClearHostError();
+            const int rc = c.dos.RemoveDirIn(parent, entry);
+            if (rc == kDosOk) break;
+            if (!Again("Unable to remove directory:|" + parent.Child(entry.name), FailureReasonText(rc))) return false;
         }
         if (tree.removed) tree.removed(parent.Child(DosUpper(entry.name)));
         return true;
@@ -171,10 +195,9 @@ struct Walker {
 
     // A directory whose entries cannot be read is never passed over in
     // silence (its copy would be an empty directory): the user hears which and
-    // why, and goes on with the rest or stops. Three lines, as a question box
-    // holds them.
-    void ReportUnreadable(const std::string& path, int rc) {
-        AskGoOn("Unable to read directory", path, EntryReasonText(rc));
+    // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
+    bool RetryUnreadable(const std::string& path, int rc) {
+        return Again("Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"", FailureReasonText(rc));
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
@@ -190,9 +213,11 @@ struct Walker {
     bool Level(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
         OpContext& c = ctx();
         std::vector<DosDirEntry> entries;
-        if (const int rc = List(from, to, entries); rc != kDosOk) {
-            ReportUnreadable(from.DosPath(), rc);
-            return false;
+        for (;;) {
+            ClearHostError();
+            const int rc = List(from, to, entries);
+            if (rc == kDosOk) break;
+            if (!RetryUnreadable(from.DosPath(), rc)) return false;
         }
         // Without a description file there are no lines to read.
         const bool described = std::any_of(entries.begin(), entries.end(), IsDescriptionFile);
@@ -309,11 +334,11 @@ OpResult Finish(CopyDialogs& dialogs, OpContext& ctx, std::string locate = {}) {
 }
 
 template <typename Run>
-OpResult WithScreen(OpContext& ctx, Run run) {
-    if (!ctx.ui.Screen()) return Refresh(kRefreshNothing);
-    ScreenCopyDialogs dialogs(ctx);
+OpResult WithDialogs(OpContext& ctx, Run run) {
+    const std::unique_ptr<CopyDialogs> dialogs = ctx.ui.OpenCopyDialogs(ctx);
+    if (!dialogs) return Refresh(kRefreshNothing);
     StoredTreeServices tree(ctx);
-    return run(dialogs, tree.Services());
+    return run(*dialogs, tree.Services());
 }
 
 }  // namespace
@@ -337,15 +362,15 @@ StoredTreeServices::StoredTreeServices(OpContext& ctx) : ctx_(ctx), edit_(ctx.do
 StoredTreeServices::~StoredTreeServices() { IgnoreError(edit_.Save()); }  // only a cache: the tree window rescans a stale one
 
 OpResult CopyTreeCommand(OpContext& ctx) {
-    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
+    return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, false); });
 }
 
 OpResult MoveTreeCommand(OpContext& ctx) {
-    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
+    return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return CopyTreeFiles(ctx, d, t, true); });
 }
 
 OpResult DirectoryCopyCommand(OpContext& ctx) {
-    return WithScreen(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
+    return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
 }
 
 bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
@@ -409,11 +434,15 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     DosCopySource dir;
     DosHostDir into;
     DosCopyTarget target;
-    if (LocateCopySource(ctx.dos, source, dir) != kDosOk || ResolveDosDir(ctx.dos, dest, into) != kDosOk ||
-        LocateCopyTarget(ctx.dos, into, dir, true, target) != kDosOk) {
-        ctx.ui.Message("Unable to create directory|\"" + Child(dest, name) + "\".|Operation aborted.");
-        return Finish(dialogs, ctx);
-    }
+    // One name is in question: Skip and Stop both end the operation.
+    FailurePolicy once(ctx.ui, false);
+    const FileStep located = once.Run(CannotCreateText(Child(dest, name)), [&] {
+        int rc = LocateCopySource(ctx.dos, source, dir);
+        if (rc == kDosOk) rc = ResolveDosDir(ctx.dos, dest, into);
+        if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, into, dir, true, target);
+        return rc;
+    });
+    if (located != FileStep::Done) return Finish(dialogs, ctx);
     if (SameFile(dir, target)) {
         ctx.ui.Message(kOverThemselves);
         return Finish(dialogs, ctx);
@@ -435,18 +464,23 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         return Finish(dialogs, ctx, step == FileStep::Done ? name : std::string());
     }
     // On one file system a tree that is not there yet moves in one rename, as mv moves it.
-    if (move && !target.exists) {
+    // Only another file system calls for copying the tree and erasing it; any
+    // other refusal is the user's to know and answer, with nothing copied. A
+    // retry looks again first: what came in the target's place meanwhile is
+    // never renamed over, the tree then goes in file by file.
+    while (move && !target.exists) {
+        ClearHostError();
         const int rc = RenameOverDosTarget(ctx.dos, dir, target);
         if (rc == kDosOk) {
             if (tree.renamed) tree.renamed(source, TargetDosPath(ctx.dos, target));
             return Finish(dialogs, ctx, name);
         }
-        // Only another file system calls for copying the tree and erasing it;
-        // any other refusal is the user's to know, with nothing copied.
-        if (rc != kDosNotSameDevice) {
-            ctx.ui.Message("Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path);
-            return Finish(dialogs, ctx);
-        }
+        if (rc == kDosNotSameDevice) break;
+        const std::string text = "Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path;
+        if (once.Ask(text, rc) != FileStep::Retry) return Finish(dialogs, ctx);
+        const FileStep again = once.Run(CannotCreateText(Child(dest, name)),
+                                        [&] { return LocateCopyTarget(ctx.dos, into, dir, true, target); });
+        if (again != FileStep::Done) return Finish(dialogs, ctx);
     }
 
     ctx.abortRequested = false;

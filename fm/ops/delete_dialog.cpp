@@ -1,12 +1,12 @@
 #include "fm/ops/delete_dialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/config/config_record.h"
 #include "fm/ops/archive_delete.h"
 #include "fm/ops/delete_tree.h"
-#include "fm/operation/delete_window.h"
 #include "fm/operation/dialog_parts.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_record.h"
@@ -70,26 +70,21 @@ DeleteChoice AskTreeDeletion(OpScreen& s, const TreeDeleteVerification& v, bool 
 }
 
 OpResult DeleteCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return Refresh(kRefreshNothing);
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
+    const DeleteVerifier verify = [&](const DeleteVerification& v) { return ctx.ui.AskDeletion(v, defaultYes); };
     // Archive members are the archiver's to delete.
-    if (ctx.active.mode == kPanelArchive)
-        return DeleteArchiveMembersCommand(
-            ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); });
+    if (ctx.active.mode == kPanelArchive) return DeleteArchiveMembersCommand(ctx, verify);
     if (!ctx.active.ListsFiles()) return Refresh(kRefreshNothing);
-    DeleteWindow window(*screen);
-    return DeleteFilesCommand(
-        ctx, [&](const DeleteVerification& v) { return AskDeletion(*screen, v, defaultYes); }, &window);
+    const std::unique_ptr<DeleteView> view = ctx.ui.OpenDeleteView();
+    return DeleteFilesCommand(ctx, verify, view.get());
 }
 
 OpResult DeleteTreeCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen || !ctx.active.ListsFiles()) return Refresh(kRefreshNothing);
+    if (!ctx.active.ListsFiles()) return Refresh(kRefreshNothing);
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
-    DeleteWindow window(*screen);
+    const std::unique_ptr<DeleteView> view = ctx.ui.OpenDeleteView();
     return DeleteTreeFiles(
-        ctx, [&](const TreeDeleteVerification& v) { return AskTreeDeletion(*screen, v, defaultYes); }, &window);
+        ctx, [&](const TreeDeleteVerification& v) { return ctx.ui.AskTreeDeletion(v, defaultYes); }, view.get());
 }
 
 }  // namespace wyn

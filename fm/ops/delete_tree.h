@@ -14,15 +14,8 @@
 namespace wyn {
 
 class DeleteProgress;
-class DeleteView;
 class TreeCacheEdit;
 
-// What the tree deletion verification dialog shows.
-struct TreeDeleteVerification {
-    int64_t files = 0;
-    int64_t directories = 0;  // the directory itself included
-    std::string path;         // full DOS path of the directory
-};
 using TreeDeleteVerifier = std::function<DeleteChoice(const TreeDeleteVerification&)>;
 
 // Erases the files of one directory and its subdirectories, in directory

@@ -7,6 +7,7 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_ui.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -63,20 +64,16 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     if (text.empty() && ctx.ui.AskYesNo("Clear descriptions from files?", OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshPanels);
 
-    std::optional<Window> notice;
-    if (OpScreen* s = ctx.ui.Screen()) {
-        const int t = DialogTop(*s);
-        notice.emplace(s->video, 13, t, 68, t + 8, DialogStyle(s->colours, "Describe File(s)", 14, TitleBrackets::Tee));
-        notice->WriteCentred(3, "Describing File(s)...Please wait...", s->colours.Attr(Colour::FunctionText));
-        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
-    }
+    const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::DescribingFiles);
     const bool several = panel.selectedCount > 0;
+    FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
-        if (SetDescription(ctx.dos, panel.path + e->name, text) != kDosOk) {
-            // Said at once: the user believes the text is stored, and nothing else would tell.
-            ctx.ui.Message("Unable to store the description|of " + e->name + ".");
-            continue;
-        }
+        // Asked at once: the user believes the text is stored, and nothing else
+        // would tell. A file left out keeps its old description and its mark.
+        const FileStep step = failures.Run("Unable to store the description|of " + e->name + ".",
+                                           [&] { return SetDescription(ctx.dos, panel.path + e->name, text); });
+        if (step == FileStep::Stop) break;
+        if (step != FileStep::Done) continue;
         if (text.empty()) e->description.reset();
         else e->description = DescriptionText("x " + text);
         if (several) panel.Select(*e, false);
@@ -84,10 +81,14 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
     return Refresh(kRefreshEverything);
 }
 
+std::unique_ptr<OpNotice> ShowDescribingNotice(OpScreen& s) {
+    const int t = DialogTop(s);
+    return ShowNoticeWindow(s, 13, t, 68, t + 8, DialogStyle(s.colours, "Describe File(s)", 14, TitleBrackets::Tee), 3,
+                            "Describing File(s)...Please wait...", s.colours.Attr(Colour::FunctionText));
+}
+
 OpResult DescribeCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return {};
-    return DescribeFiles(ctx, [screen](const DescribePrompt& p) { return AskDescription(*screen, p); });
+    return DescribeFiles(ctx, [&ctx](const DescribePrompt& p) { return ctx.ui.AskDescription(p); });
 }
 
 }  // namespace wyn

@@ -4,29 +4,30 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
 constexpr int kHelpDescribe = 600;
 
-struct DescribePrompt {
-    std::string prompt;   // "Describe 3 files:" or "Describe "readme.txt":"
-    std::string initial;  // the highlighted file's description; empty for several files
-};
 // The dialog: the text typed, or nullopt when the user cancelled.
 using DescribeAsker = std::function<std::optional<std::string>(const DescribePrompt&)>;
 
 // The "Describe File(s)" dialog on the screen.
 std::optional<std::string> AskDescription(OpScreen& screen, const DescribePrompt& prompt);
+// Its notice while several files are described.
+std::unique_ptr<OpNotice> ShowDescribingNotice(OpScreen& screen);
 
 // The command with `ask` as its dialog. A description that cannot be written
 // is reported by name and its entry stays selected.
 OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask);
-// The command with the screen dialog, for a file panel.
+// The command with the dialog of the operation's OpUi (a UI without dialogs
+// cancels), for a file panel.
 OpResult DescribeCommand(OpContext& ctx);
 
 }  // namespace wyn

@@ -49,6 +49,12 @@ uint32_t Packed(const DosStamp& s) { return (static_cast<uint32_t>(s.date) << 16
 
 }  // namespace
 
+std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& s) {
+    const int t = DialogTop(s);
+    return ShowNoticeWindow(s, kLeft, t, kRight, t + 9, Style(s), 4, "Changing file times...Please Wait...",
+                            s.colours.Attr(Colour::FunctionText));
+}
+
 TimeFields FieldsOfStamp(const DosStamp& s) {
     char time[16], date[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", (s.time >> 11) & 31, (s.time >> 5) & 63, (s.time & 31) * 2);
@@ -130,13 +136,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
         prompt.onDate = error == "Invalid date entered.";
     }
 
-    std::optional<Window> notice;
-    if (OpScreen* s = ctx.ui.Screen(); s && several) {
-        const int t = DialogTop(*s);
-        notice.emplace(s->video, kLeft, t, kRight, t + 9, Style(*s));
-        notice->WriteCentred(4, "Changing file times...Please Wait...", s->colours.Attr(Colour::FunctionText));
-        s->input.host().console.Flush();  // shown while the files are changed, before any key is awaited
-    }
+    const std::unique_ptr<OpNotice> notice = several ? ctx.ui.ShowBusyNotice(BusyNotice::ChangingFileTimes) : nullptr;
     ctx.abortRequested = false;
     FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
@@ -163,9 +163,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
 }
 
 OpResult FileTimeCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return {};
-    return ChangeFileTimes(ctx, [screen](const TimePrompt& p) { return AskFileTime(*screen, p); },
+    return ChangeFileTimes(ctx, [&ctx](const TimePrompt& p) { return ctx.ui.AskFileTime(p); },
                            DosStampFromUnix(static_cast<int64_t>(std::time(nullptr))));
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 #include "platform/dos/dos.h"
 
@@ -14,21 +16,12 @@ namespace wyn {
 
 constexpr int kHelpFileTime = 410;
 
-struct TimeFields {
-    std::string time;  // "HH:MM:SS"
-    std::string date;  // "MM/DD/YYYY"
-};
-
-struct TimePrompt {
-    std::string prompt;  // "Change 3 files' times to:" or "Change "a.txt"'s time to:"
-    TimeFields fields;
-    bool onDate = false;  // the dialog opens again on the date after a bad one
-};
-
 using TimeAsker = std::function<std::optional<TimeFields>(const TimePrompt&)>;
 
 // The "Set File Time" dialog on the screen.
 std::optional<TimeFields> AskFileTime(OpScreen& screen, const TimePrompt& prompt);
+// Its notice while several files change.
+std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& screen);
 
 // The fields as the dialog shows a stamp.
 TimeFields FieldsOfStamp(const DosStamp& stamp);
@@ -39,6 +32,7 @@ std::optional<DosStamp> StampOfFields(const TimeFields& fields, std::string& err
 
 // The command with `ask` as its dialog; `now` is the stamp several files start with.
 OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& now);
+// The command with the dialog of the operation's OpUi (a UI without dialogs cancels).
 OpResult FileTimeCommand(OpContext& ctx);
 
 }  // namespace wyn

@@ -148,10 +148,9 @@ std::optional<size_t> ScreenFindDialogs::Choose(const std::vector<FindResult>& r
 }
 
 OpResult FindCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return {};
-    ScreenFindDialogs dialogs(*screen);
-    return FindFiles(ctx, dialogs);
+    const std::unique_ptr<FindDialogs> dialogs = ctx.ui.OpenFindDialogs();
+    if (!dialogs) return {};
+    return FindFiles(ctx, *dialogs);
 }
 
 }  // namespace wyn

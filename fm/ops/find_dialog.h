@@ -34,7 +34,7 @@ private:
 // "01:02:03" from seconds (a negative span shows as 00:00:00).
 std::string ElapsedText(int64_t seconds);
 
-// The command on the screen.
+// The command with the dialogs of the operation's OpUi (none: nothing happens).
 OpResult FindCommand(OpContext& ctx);
 
 }  // namespace wyn

@@ -1,8 +1,10 @@
 #include "fm/ops/make_directory.h"
 
 #include "common/config/session_record.h"
+#include "fm/files/entry_reason.h"
 #include "fm/operation/dialog_parts.h"
 #include "fm/operation/op_context.h"
+#include "fm/operation/op_ui.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "kit/form.h"
@@ -17,7 +19,8 @@ namespace {
 
 constexpr int kHelpMakeDirectory = 203;
 
-// The "Create Directory" dialog; the name typed, or nullopt when cancelled.
+}  // namespace
+
 std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start) {
     const ColourTable& c = s.colours;
     const int top = s.video.Rows() / 2 - 6;
@@ -41,8 +44,6 @@ std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start)
     return form.Text(nameField);
 }
 
-}  // namespace
-
 int MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
     const std::string full = ctx.dos.ExpandPath(path);
     const int rc = ctx.dos.MakeDir(full);
@@ -62,16 +63,25 @@ int RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) 
 }
 
 OpResult MakeDirectoryCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
     Panel& panel = ctx.active;
-    if (!screen || !panel.ListsFiles()) return Refresh(kRefreshNothing);
+    if (!panel.ListsFiles()) return Refresh(kRefreshNothing);
     ctx.session.TargetPath.clear();
-    const std::optional<std::string> name = AskDirectoryName(*screen, ctx.session.TargetPath);
+    const std::optional<std::string> name = ctx.ui.AskDirectoryName(ctx.session.TargetPath);
     if (!name || name->empty()) return Refresh(kRefreshPanels);
     const std::string path = panel.path + *name;
-    if (MakeDirectory(ctx, path) != kDosOk) {
-        ctx.ui.Message("Unable to create the directory:||" + path);
-        return Refresh(kRefreshPanels);
+    // One name: Skip all means nothing here, and Skip ends it as Stop does.
+    FailurePolicy failures(ctx.ui, false);
+    for (;;) {
+        ClearHostError();
+        const int rc = MakeDirectory(ctx, path);
+        if (rc == kDosOk) break;
+        // A name already taken is "Access denied" in DOS terms; the user hears what has it.
+        DosDirEntry there;
+        const std::string reason = ctx.dos.GetEntry(ctx.dos.ExpandPath(path), there) != kDosOk ? FailureReasonText(rc)
+                                   : (there.attr & kAttrDirectory)                             ? "A directory has that name"
+                                                                                               : "A file has that name";
+        if (failures.AskWithReason("Unable to create the directory:||" + path, reason) != FileStep::Retry)
+            return Refresh(kRefreshPanels);
     }
     ctx.session.TargetPath = AsciiUpper(*name);
     return Refresh(kRefreshEverything, ctx.session.TargetPath);

@@ -2,6 +2,8 @@
 // Make a Directory command with its "Create Directory" dialog.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "fm/operation/op_result.h"
@@ -9,6 +11,7 @@
 namespace wyn {
 
 struct OpContext;
+struct OpScreen;
 class TreeCacheEdit;
 
 // Creates the directory at a DOS path (made full here) and, when that worked,
@@ -20,8 +23,12 @@ int MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = n
 // still listed below it) from the tree cache. Returns the DOS result (0 = removed).
 int RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = nullptr);
 
-// Make a Directory: asks for the name, creates it below the active panel's
-// directory, and puts the cursor on it.
+// The "Create Directory" dialog on the screen; the name typed, or nullopt when cancelled.
+std::optional<std::string> AskDirectoryName(OpScreen& screen, std::string_view start);
+
+// Make a Directory: asks for the name through the operation's OpUi (a UI
+// without dialogs cancels), creates it below the active panel's directory,
+// and puts the cursor on it.
 OpResult MakeDirectoryCommand(OpContext& ctx);
 
 }  // namespace wyn

@@ -37,7 +37,7 @@ std::string Padded(std::string text, size_t width) {
 }
 
 // The printing window: source, target and the percent bar.
-class PrintWindow {
+class PrintWindow final : public PrintView {
 public:
     explicit PrintWindow(OpScreen& s) : s_(s), t_(DialogTop(s)), w_(s.video, kLeft, t_, kRight, t_ + 10, Style(s)) {
         const uint8_t text = s.colours.Attr(Colour::FunctionText);
@@ -46,13 +46,13 @@ public:
         w_.WriteAt(12, t_ + 6, "Percent Complete", text);
         DrawFrame(s.video, 12, t_ + 7, 68, t_ + 9, FrameKind::Single, text);
     }
-    void Names(std::string_view source, std::string_view target) {
+    void Names(std::string_view source, std::string_view target) override {
         const uint8_t text = s_.colours.Attr(Colour::FunctionText);
         w_.WriteAt(20, t_ + 2, Padded(ShortenPath(source, 35), 35), text);
         w_.WriteAt(20, t_ + 3, Padded(ShortenPath(target, 35), 35), text);
         s_.input.host().console.Flush();  // printing waits for no key, which is when the screen is sent otherwise
     }
-    void Bar(uint64_t done, uint64_t total) {
+    void Bar(uint64_t done, uint64_t total) override {
         // Percent of a file of any size in the bar's 32-bit figures.
         const int32_t permille = total == 0 ? 1000 : static_cast<int32_t>(done * 1000 / total);
         s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kBarWidth, permille, 1000);
@@ -73,7 +73,7 @@ struct PrintFailure {
 
 class Printer {
 public:
-    Printer(OpContext& ctx, PrintWindow* window, std::string target)
+    Printer(OpContext& ctx, PrintView* window, std::string target)
         : ctx_(ctx), window_(window), target_(std::move(target)), toFile_(PrintTarget::IsFileName(target_)) {}
 
     // Prints one file; a file without lines is left out and counts as printed. A file
@@ -157,7 +157,7 @@ private:
     }
 
     OpContext& ctx_;
-    PrintWindow* window_;
+    PrintView* window_;
     std::string target_;
     bool toFile_;
     bool startedFile_ = false;
@@ -204,9 +204,8 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     if (target.find_first_not_of(' ') == std::string::npos) return Refresh(kRefreshPanels);
     ctx.session.printDestination = target;
 
-    std::optional<PrintWindow> window;
-    if (OpScreen* s = ctx.ui.Screen()) window.emplace(*s);
-    Printer printer(ctx, window ? &*window : nullptr, target);
+    const std::unique_ptr<PrintView> window = ctx.ui.OpenPrintView();
+    Printer printer(ctx, window.get(), target);
     ctx.abortRequested = false;
     FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
@@ -234,10 +233,10 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     return Refresh(kRefreshPanels);
 }
 
+std::unique_ptr<PrintView> OpenPrintWindow(OpScreen& screen) { return std::make_unique<PrintWindow>(screen); }
+
 OpResult PrintCommand(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!screen) return {};
-    return PrintFiles(ctx, [screen](const PrintPrompt& p) { return AskPrintTarget(*screen, p); });
+    return PrintFiles(ctx, [&ctx](const PrintPrompt& p) { return ctx.ui.AskPrintTarget(p); });
 }
 
 }  // namespace wyn

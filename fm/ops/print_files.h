@@ -4,29 +4,30 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
 constexpr int kHelpPrint = 430;
 
-struct PrintPrompt {
-    std::string prompt;  // "Print 3 files to:" or "Print "a.txt" to:"
-    std::string target;  // the last print target
-};
 // The dialog: the target typed, or nullopt when the user cancelled.
 using PrintAsker = std::function<std::optional<std::string>(const PrintPrompt&)>;
 
 // The "File Print" dialog on the screen.
 std::optional<std::string> AskPrintTarget(OpScreen& screen, const PrintPrompt& prompt);
+// The window the printing shows its progress in.
+std::unique_ptr<PrintView> OpenPrintWindow(OpScreen& screen);
 
 // The command with `ask` as its dialog. Several files printed to one file in
 // one command follow each other in it; a new command starts the file anew.
 // A file that could not be printed whole is reported and stays selected.
 OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask);
+// The command with the dialog of the operation's OpUi (a UI without dialogs cancels).
 OpResult PrintCommand(OpContext& ctx);
 
 }  // namespace wyn

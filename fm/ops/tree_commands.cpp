@@ -43,14 +43,15 @@ OpResult TreeChangeDirectoryCommand(OpContext& ctx, bool rescan) {
 OpResult TreeSizeCommand(OpContext& ctx) {
     const Panel& panel = ctx.active;
     const FileEntry* e = panel.Current();
-    OpScreen* screen = ctx.ui.Screen();
-    if (!panel.ListsFiles() || !e || !e->IsDirectory() || e->name == ".." || !screen) return Refresh(kRefreshNothing);
+    if (!panel.ListsFiles() || !e || !e->IsDirectory() || e->name == "..") return Refresh(kRefreshNothing);
+    // Only a count to show: without a window there is nothing to do.
+    const std::unique_ptr<TreeSizeView> window = ctx.ui.OpenTreeSizeView();
+    if (!window) return Refresh(kRefreshNothing);
     const std::string path = panel.path + e->name;
-    TreeSizeWindow window(*screen);
-    const TreeSizeTotals t = TreeSize(ctx, &window, path);
+    const TreeSizeTotals t = TreeSize(ctx, window.get(), path);
     if (t.Aborted()) return Refresh(kRefreshNothing);
-    window.ShowDirectory(path);
-    window.WaitForOk();
+    window->ShowDirectory(path);
+    window->WaitForOk();
     return Refresh(kRefreshNothing);
 }
 

@@ -1,6 +1,6 @@
 #include "fm/ops/tree_size.h"
 
-#include <optional>
+#include <memory>
 
 #include "common/ui/dialogs.h"
 #include "fm/operation/dialog_parts.h"
@@ -60,12 +60,11 @@ void TreeSizeWindow::WaitForOk() {
 }
 
 TreeSizeTotals TreeSize(OpContext& ctx, bool showWindow, std::string_view path) {
-    std::optional<TreeSizeWindow> window;
-    if (OpScreen* s = showWindow ? ctx.ui.Screen() : nullptr) window.emplace(*s);
-    return TreeSize(ctx, window ? &*window : nullptr, path);
+    const std::unique_ptr<TreeSizeView> window = showWindow ? ctx.ui.OpenTreeSizeView() : nullptr;
+    return TreeSize(ctx, window.get(), path);
 }
 
-TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeWindow* window, std::string_view path) {
+TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeView* window, std::string_view path) {
     const std::string full = ctx.dos.ExpandPath(path);
     DosDiskSpace space;
     uint64_t cluster = 0;

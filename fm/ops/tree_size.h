@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "fm/operation/tree_size_view.h"
+
 namespace wyn {
 
 struct OpContext;
@@ -23,18 +25,18 @@ struct TreeSizeTotals {
 };
 
 // The "Tree Size" window: the directory being counted and the two totals.
-class TreeSizeWindow {
+class TreeSizeWindow final : public TreeSizeView {
 public:
     explicit TreeSizeWindow(OpScreen& screen);
-    ~TreeSizeWindow();
+    ~TreeSizeWindow() override;
     TreeSizeWindow(const TreeSizeWindow&) = delete;
     TreeSizeWindow& operator=(const TreeSizeWindow&) = delete;
 
     int Top() const { return top_; }
-    void ShowDirectory(std::string_view path);
-    void ShowTotals(int64_t bytes, int64_t allocated);
+    void ShowDirectory(std::string_view path) override;
+    void ShowTotals(int64_t bytes, int64_t allocated) override;
     // The command's end: the Ok button (O, Alt+O, Enter or Esc close it).
-    void WaitForOk();
+    void WaitForOk() override;
 
 private:
     OpScreen& screen_;
@@ -44,10 +46,10 @@ private:
 
 // Counts the tree at a full DOS path; never follows a symbolic link (a link
 // counts as a file of no size) and never enters another file system. Esc asks
-// "Do you wish to abort?"; Yes gives -1, -1, 0, 0. With showWindow (and a
-// screen) the window is opened and closed here; `window` draws into one the
-// caller holds.
+// "Do you wish to abort?"; Yes gives -1, -1, 0, 0. With showWindow the
+// window the operation's OpUi gives (if any) is opened and closed here;
+// `window` draws into one the caller holds.
 TreeSizeTotals TreeSize(OpContext& ctx, bool showWindow, std::string_view path);
-TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeWindow* window, std::string_view path);
+TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeView* window, std::string_view path);
 
 }  // namespace wyn

@@ -63,9 +63,8 @@ int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
 }
 
 OpResult SelectFilesByWildcard(OpContext& ctx) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (!ctx.active.IsListMode() || screen == nullptr) return {};
-    const WildcardRequest request = AskWildcardSelection(*screen, ctx.session.wildcardPattern);
+    if (!ctx.active.IsListMode()) return {};
+    const WildcardRequest request = ctx.ui.AskWildcard(ctx.session.wildcardPattern);
     if (request.choice == WildcardChoice::Cancel) return {};
     if (request.pattern.empty()) return Refresh(kRefreshPanels);
     const std::string pattern = CompleteWildcardPattern(request.pattern);

@@ -5,18 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
 constexpr int kHelpWildcardSelection = 420;
-
-enum class WildcardChoice { Select, Deselect, Cancel };
-
-struct WildcardRequest {
-    WildcardChoice choice = WildcardChoice::Cancel;
-    std::string pattern;  // as typed
-};
 
 // The "Wildcard Selection" dialog, offering `lastPattern`.
 WildcardRequest AskWildcardSelection(OpScreen& screen, std::string_view lastPattern);
@@ -31,7 +25,8 @@ std::string CompleteWildcardPattern(std::string_view typed);
 // entries changed.
 int SelectByWildcard(Panel& panel, std::string_view pattern, bool select);
 
-// The command, for a file or archive panel; the pattern is kept in the session
+// The command, for a file or archive panel, with the dialog of the operation's
+// OpUi (a UI without dialogs cancels); the pattern is kept in the session
 // record for next time.
 OpResult SelectFilesByWildcard(OpContext& ctx);
 

@@ -84,13 +84,13 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
 // Runs a change of place between a save and a restore of the panel state, so
 // selections survive where the directory stays the same.
 template <typename F>
-void Bracketed(PanelContext& ctx, Panel& active, Panel& other, F&& change) {
-    SavePanelState(ctx, active, other);
+void Bracketed(OpContext& ctx, F&& change) {
+    SavePanelState(ctx);
     change();
-    RestorePanelState(ctx, active, other);
+    RestorePanelState(ctx);
 }
 
-constexpr unsigned kAfterMove = kRedrawPanels | kRedrawInfoLine | kRedrawPrompt;
+constexpr unsigned kAfterMove = kRefreshPanels | kRefreshInfoLine | kRefreshPrompt;
 
 }  // namespace
 
@@ -126,7 +126,9 @@ int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config, const st
     return ReadDirectoryPanel(dos, panel, options);
 }
 
-void RereadPanels(PanelContext& ctx, Panel& active, Panel& other) {
+void RereadPanels(OpContext& ctx) {
+    Panel& active = ctx.active;
+    Panel& other = ctx.other;
     FreePanelList(active);
     FreePanelList(other);
     if (active.IsListMode()) {
@@ -136,9 +138,10 @@ void RereadPanels(PanelContext& ctx, Panel& active, Panel& other) {
     if (other.IsListMode()) ReadPanel(ctx.dos, other, ctx.config, ctx.stop);
 }
 
-void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b) {
-    if (!ctx.session) return;
-    SessionRecord& s = *ctx.session;
+void SavePanelState(OpContext& ctx) {
+    const Panel& a = ctx.active;
+    const Panel& b = ctx.other;
+    SessionRecord& s = ctx.session;
     ExtendedMemory* xms = ctx.xms;
     // A state saved earlier and never restored would otherwise keep its block for ever.
     if (s.savedStateFlag == SessionRecord::kStateSaved && xms && xms->ValidHandle(s.savedStateHandle))
@@ -163,9 +166,11 @@ void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b) {
     if (ctx.memo) *ctx.memo = SavedStateMemo{true, handle, std::move(leftState), std::move(rightState)};
 }
 
-unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other) {
-    if (!ctx.session || ctx.session->savedStateFlag != SessionRecord::kStateSaved) return kRedrawNothing;
-    SessionRecord& s = *ctx.session;
+unsigned RestorePanelState(OpContext& ctx) {
+    Panel& active = ctx.active;
+    Panel& other = ctx.other;
+    SessionRecord& s = ctx.session;
+    if (s.savedStateFlag != SessionRecord::kStateSaved) return kRefreshNothing;
     // The whole state when this run saved it; else (after a restart) what the block holds.
     SavedStateMemo memo;
     if (ctx.memo) {
@@ -180,15 +185,15 @@ unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other) {
     }
     s.savedStateHandle = 0;
     s.savedStateFlag = SessionRecord::kNothingSaved;
-    if (!ok) return kRedrawNothing;
+    if (!ok) return kRefreshNothing;
     const SavedPanelState leftState =
         memo.held ? std::move(memo.left) : SavedPanelState::Decode(blocks.data(), SavedPanelState::kBlockSize);
     const SavedPanelState rightState =
         memo.held ? std::move(memo.right)
                   : SavedPanelState::Decode(blocks.data() + SavedPanelState::kBlockSize, SavedPanelState::kBlockSize);
-    unsigned redraw = kRedrawNothing;
-    if (ApplyState(active, active.isLeft ? leftState : rightState)) redraw |= kRedrawActive;
-    if (ApplyState(other, other.isLeft ? leftState : rightState)) redraw |= kRedrawOther;
+    unsigned redraw = kRefreshNothing;
+    if (ApplyState(active, active.isLeft ? leftState : rightState)) redraw |= kRefreshActive;
+    if (ApplyState(other, other.isLeft ? leftState : rightState)) redraw |= kRefreshOther;
     return redraw;
 }
 
@@ -216,15 +221,15 @@ bool LocateEntry(Panel& panel, std::string_view name) {
     return true;
 }
 
-PanelChange ToggleSelection(Panel& active, const ConfigRecord& config) {
-    PanelChange c;
+OpResult ToggleSelection(Panel& active, const ConfigRecord& config) {
+    OpResult c;
     if (!config.AllowFileToggling || !active.IsListMode() || !active.Current()) return c;
     FileEntry& e = *active.Current();
     if (e.Selectable()) {
         active.Select(e, !e.selected);
-        c.redraw |= kRedrawPanels;  // the other panel may show the totals
+        c.refresh |= kRefreshPanels;  // the other panel may show the totals
     }
-    if (config.ToggleMovesDown && MoveCursor(active, CursorMove::Down)) c.redraw |= kRedrawActive | kRedrawInfoLine;
+    if (config.ToggleMovesDown && MoveCursor(active, CursorMove::Down)) c.refresh |= kRefreshActive | kRefreshInfoLine;
     return c;
 }
 
@@ -263,8 +268,9 @@ void ShowAsArchive(Panel& panel) {
     panel.mode = kPanelArchive;
 }
 
-PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
-    PanelChange c;
+OpResult EnterArchive(OpContext& ctx) {
+    Panel& active = ctx.active;
+    OpResult c;
     if (!active.ListsFiles() || !active.Current()) return c;
     bool stopped = false;
     c.message = ArchiveRefusal(ctx.dos, active, ctx.listingWatch, &stopped);
@@ -272,18 +278,19 @@ PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other) {
     if (!c.message.empty() || stopped) return c;
     // The other panel keeps its place and selection across the re-read.
     const std::string name = active.Current()->name;
-    Bracketed(ctx, active, other, [&] {
+    Bracketed(ctx, [&] {
         ShowAsArchive(active);
-        RereadPanels(ctx, active, other);
+        RereadPanels(ctx);
     });
     if (ArchivePanelStatus(ctx.dos, active.path + name) == ArchiveListStatus::Damaged)
         c.message = "\"" + name + "\" is damaged.|Only the members before the|damage are listed.";
-    c.redraw = kAfterMove | kRedrawFrame;
+    c.refresh = kAfterMove | kRefreshFrame;
     return c;
 }
 
-PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
-    PanelChange c;
+OpResult EnterDirectory(OpContext& ctx) {
+    Panel& active = ctx.active;
+    OpResult c;
     if (!active.IsListMode() || !active.Current()) return c;
     const FileEntry e = *active.Current();
     if (!e.IsDirectory()) {
@@ -291,7 +298,7 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
         if (ctx.config.AllowChDir) {
             const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
             if (kind != kNotArchive && kind != kExeWithAppendedData && IsListableKind(kind))
-                return EnterArchive(ctx, active, other);
+                return EnterArchive(ctx);
             // Nothing to enter: say so rather than do nothing.
             c.message = NotAnArchiveMessage(e.name);
         }
@@ -299,33 +306,34 @@ PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other) {
         return c;
     }
     if (!ctx.config.AllowChDir) return c;
-    if (e.name == "..") return ParentDirectory(ctx, active, other);
+    if (e.name == "..") return ParentDirectory(ctx);
     if (e.name == ".") {
         if (active.mode == kPanelArchive) return c;
-        Bracketed(ctx, active, other, [&] { RereadPanels(ctx, active, other); });
-        c.redraw = kAfterMove;
+        Bracketed(ctx, [&] { RereadPanels(ctx); });
+        c.refresh = kAfterMove;
         return c;
     }
     if (active.mode == kPanelArchive) {
         if (active.archivePath.size() + e.name.size() + 1 > kMaxPathLength) return c;
-        Bracketed(ctx, active, other, [&] {
+        Bracketed(ctx, [&] {
             active.archivePath += AsciiUpper(e.name) + "\\";
-            RereadPanels(ctx, active, other);
+            RereadPanels(ctx);
         });
     } else {
         // A path the panel record cannot hold is not entered.
         if (active.path.size() + e.name.size() + 1 > kMaxPathLength) return c;
-        Bracketed(ctx, active, other, [&] {
+        Bracketed(ctx, [&] {
             active.path += e.name + "\\";
-            RereadPanels(ctx, active, other);
+            RereadPanels(ctx);
         });
     }
-    c.redraw = kAfterMove;
+    c.refresh = kAfterMove;
     return c;
 }
 
-PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other) {
-    PanelChange c;
+OpResult ParentDirectory(OpContext& ctx) {
+    Panel& active = ctx.active;
+    OpResult c;
     if (!ctx.config.AllowChDir || !active.IsListMode()) return c;
     std::string left;
     if (active.mode == kPanelArchive) {
@@ -334,19 +342,19 @@ PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other) {
             const size_t slash = ap.rfind('\\');
             left = slash == std::string::npos ? ap : ap.substr(slash + 1);
             ap = slash == std::string::npos ? std::string() : ap.substr(0, slash + 1);
-            Bracketed(ctx, active, other, [&] {
+            Bracketed(ctx, [&] {
                 active.archivePath = ap;
-                RereadPanels(ctx, active, other);
+                RereadPanels(ctx);
             });
         } else {
             // Leaving the archive: back to the folder that holds it, on the archive file.
             left = active.rememberedName;
-            Bracketed(ctx, active, other, [&] {
+            Bracketed(ctx, [&] {
                 FreePanelList(active);
                 active.mode = kPanelFiles;
-                RereadPanels(ctx, active, other);
+                RereadPanels(ctx);
             });
-            c.redraw |= kRedrawFrame;
+            c.refresh |= kRefreshFrame;
         }
     } else {
         if (active.path.size() <= 3) return c;
@@ -354,56 +362,59 @@ PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other) {
         const size_t slash = trimmed.rfind('\\');
         if (slash == std::string::npos) return c;
         left = trimmed.substr(slash + 1);
-        Bracketed(ctx, active, other, [&] {
+        Bracketed(ctx, [&] {
             active.path = trimmed.substr(0, slash + 1);
-            RereadPanels(ctx, active, other);
+            RereadPanels(ctx);
         });
     }
     LocateEntry(active, left);
-    c.redraw |= kAfterMove;
+    c.refresh |= kAfterMove;
     return c;
 }
 
-PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other) {
-    PanelChange c;
+OpResult RootDirectory(OpContext& ctx) {
+    Panel& active = ctx.active;
+    OpResult c;
     if (!ctx.config.AllowChDir || !active.IsListMode()) return c;
     if (active.mode == kPanelArchive) {
-        if (active.archivePath.empty()) return ParentDirectory(ctx, active, other);
-        Bracketed(ctx, active, other, [&] {
+        if (active.archivePath.empty()) return ParentDirectory(ctx);
+        Bracketed(ctx, [&] {
             active.archivePath.clear();
-            RereadPanels(ctx, active, other);
+            RereadPanels(ctx);
         });
     } else {
         if (active.path.size() < 2 || active.path[1] != ':') return c;
-        Bracketed(ctx, active, other, [&] {
+        Bracketed(ctx, [&] {
             active.path = active.path.substr(0, 2) + "\\";
-            RereadPanels(ctx, active, other);
+            RereadPanels(ctx);
         });
     }
-    c.redraw = kAfterMove;
+    c.refresh = kAfterMove;
     return c;
 }
 
-PanelChange ChangeDrive(PanelContext& ctx, Panel& active, Panel& other, char drive) {
-    PanelChange c;
-    c.redraw = kAfterMove;
+OpResult ChangeDrive(OpContext& ctx, char drive) {
+    Panel& active = ctx.active;
+    OpResult c;
+    c.refresh = kAfterMove;
     std::string dir;
     if (!ctx.config.AllowChDir || !ctx.dos.DriveReady(drive) || ctx.dos.GetCurrentDir(drive, dir) != kDosOk) return c;
     if (dir.empty() || dir.back() != '\\') dir += '\\';
     if (dir.size() > kMaxPathLength) return c;
-    Bracketed(ctx, active, other, [&] {
+    Bracketed(ctx, [&] {
         active.path = dir;
-        RereadPanels(ctx, active, other);
+        RereadPanels(ctx);
     });
     return c;
 }
 
-PanelChange RereadKeepingCursor(PanelContext& ctx, Panel& active, Panel& other) {
+OpResult RereadKeepingCursor(OpContext& ctx) {
+    Panel& active = ctx.active;
     const std::string name = active.Current() ? active.Current()->name : std::string();
-    RereadPanels(ctx, active, other);
+    RereadPanels(ctx);
     LocateEntry(active, name);
-    PanelChange c;
-    c.redraw = kAfterMove;
+    OpResult c;
+    c.refresh = kAfterMove;
     return c;
 }
 

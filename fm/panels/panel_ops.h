@@ -1,7 +1,9 @@
 // What the panel commands do to the two panels, without drawing: reading,
 // moving between directories and archive directories, selection, locating an
-// entry and keeping selection and positions across re-reads. Each operation
-// tells the caller what must be redrawn and which message (if any) to show.
+// entry and keeping selection and positions across re-reads. They work on the
+// operation context (its active and other panel) and, like the file
+// operations, tell the caller what must be redrawn and which message (if any)
+// to show.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fm/archive/host_archive_reader.h"
+#include "fm/archive/archive_read_watch.h"
+#include "fm/operation/op_context.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/saved_panel_state.h"
@@ -18,40 +21,7 @@
 namespace wyn {
 
 class Dos;
-class ExtendedMemory;
 struct ConfigRecord;
-struct SessionRecord;
-
-enum PanelRedraw : unsigned {
-    kRedrawNothing = 0,
-    kRedrawActive = 1,
-    kRedrawOther = 2,
-    kRedrawPanels = kRedrawActive | kRedrawOther,
-    kRedrawInfoLine = 4,
-    kRedrawPrompt = 8,
-    kRedrawFrame = 16,  // a panel changed its mode: the separators change
-};
-
-struct PanelChange {
-    unsigned redraw = kRedrawNothing;
-    std::string message;  // for the message box ("|" separates lines); empty: none
-    bool runFile = false; // Enter on a plain file: the caller runs it
-};
-
-// What the operations need from the program. xms may be null (no driver):
-// then selection and positions are not kept across re-reads.
-struct PanelContext {
-    Dos& dos;
-    const ConfigRecord& config;
-    ExtendedMemory* xms = nullptr;
-    SessionRecord* session = nullptr;  // holds the saved-state flag and handle
-    // Asked while a directory's descriptions are read: true (Esc) leaves the rest out.
-    std::function<bool()> stop = {};
-    SavedStateMemo* memo = nullptr;  // none: only what the block holds is restored
-    // Follows the reading of an archive entered (a large compressed one takes a while):
-    // shows how far it got; true (Esc) stops it and the file panel stays.
-    ArchiveReadWatch listingWatch = {};
-};
 
 // Read options of a panel: the filter, hidden files and the sort key of its side.
 ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel);
@@ -62,17 +32,18 @@ int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config, const st
 void ChangeToPanelDirectory(Dos& dos, const std::string& path);
 // Frees both lists, reads the active panel, makes its path the DOS current
 // directory (for a root only the drive changes), then reads the other panel.
-void RereadPanels(PanelContext& ctx, Panel& active, Panel& other);
+void RereadPanels(OpContext& ctx);
 
 // Makes a panel path ("C:\DIR\" or "C:\") the DOS current drive and directory.
 void ChangeToPanelDirectory(Dos& dos, const std::string& path);
 
 // Keeping selection and positions by name across a re-read (and a restart):
-// both blocks go to one extended-memory block whose handle the session record keeps.
-void SavePanelState(PanelContext& ctx, const Panel& a, const Panel& b);
+// both blocks go to one extended-memory block whose handle the session record
+// keeps. Without extended memory (xms null) nothing is kept.
+void SavePanelState(OpContext& ctx);
 // Re-applies a saved state to each list panel still showing the saved
-// directory; frees the block. Returns the panels that changed.
-unsigned RestorePanelState(PanelContext& ctx, Panel& active, Panel& other);
+// directory; frees the block. Returns the panels that changed (kRefreshActive, kRefreshOther).
+unsigned RestorePanelState(OpContext& ctx);
 
 // Cursor moves of a list panel; false when the cursor did not move.
 enum class CursorMove : uint8_t { Down, Up, PageDown, PageUp, Home, End };
@@ -82,14 +53,14 @@ bool LocateEntry(Panel& panel, std::string_view name);
 
 // Ins: flips the selection of the file under the cursor (never a directory),
 // then moves down when the setting asks for it.
-PanelChange ToggleSelection(Panel& active, const ConfigRecord& config);
+OpResult ToggleSelection(Panel& active, const ConfigRecord& config);
 // The 1-based indexes of the selected entries in list order.
 std::vector<int> BuildSelectedList(const Panel& panel);
 
 // Enter on the cursor entry: into a directory (or archive directory), into an
 // archive, or runFile for a plain file (with the message that it is no archive,
 // for a caller that does not run it).
-PanelChange EnterDirectory(PanelContext& ctx, Panel& active, Panel& other);
+OpResult EnterDirectory(OpContext& ctx);
 // "\"name\" is not|a known archive type."
 std::string NotAnArchiveMessage(std::string_view name);
 // The Archive panel of the file under the cursor (with the messages for a
@@ -102,17 +73,17 @@ std::string ArchiveRefusal(const Dos& dos, const Panel& panel, const ArchiveRead
                            bool* stopped = nullptr);
 // Makes a file panel the archive panel of its highlighted file, to be read next.
 void ShowAsArchive(Panel& panel);
-PanelChange EnterArchive(PanelContext& ctx, Panel& active, Panel& other);
-PanelChange ParentDirectory(PanelContext& ctx, Panel& active, Panel& other);
-PanelChange RootDirectory(PanelContext& ctx, Panel& active, Panel& other);
+OpResult EnterArchive(OpContext& ctx);
+OpResult ParentDirectory(OpContext& ctx);
+OpResult RootDirectory(OpContext& ctx);
 
 // After the drive dialog: a ready drive's current directory becomes the
 // active panel's path and both panels are re-read (only with AllowChDir; a
 // drive that is not ready changes nothing). Both panels are redrawn in every case.
-PanelChange ChangeDrive(PanelContext& ctx, Panel& active, Panel& other, char drive);
+OpResult ChangeDrive(OpContext& ctx, char drive);
 // Re-reads both panels and puts the active cursor back on the entry it was on
 // (the first entry when that one is gone), as after a filter change.
-PanelChange RereadKeepingCursor(PanelContext& ctx, Panel& active, Panel& other);
+OpResult RereadKeepingCursor(OpContext& ctx);
 
 // The names the state block keys a panel by: the path, or for an archive
 // panel the path, archive name and archive directory.

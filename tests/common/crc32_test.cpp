@@ -48,6 +48,8 @@ TEST(Crc32, SpansOfEveryLengthAndAlignmentAgreeWithBitwiseReference) {
                 ASSERT_EQ(Crc32Update(piece, start), SlowCrc(piece, start)) << offset << " " << length;
         }
     }
+    // No bytes and no buffer behind them, as an empty vector gives.
+    for (uint32_t start : {0u, 0xFFFFFFFFu, 0x12345678u}) EXPECT_EQ(Crc32Update(std::vector<uint8_t>(), start), start);
 }
 
 TEST(Crc32, ZeroStartOverZeroBytesStaysZero) {

@@ -126,28 +126,9 @@ Row OurRow(const E& e, long long compressed) {
 }
 
 // Level 2 stores Unix times; both sides must show them in the same zone.
-class UtcZone : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz, had_ = true;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (had_) {
-            setenv("TZ", saved_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
+class ArchiveCrossCheck : public ::testing::Test {
+    testing::UtcZone utc_;
 };
-
-using ArchiveCrossCheck = UtcZone;
 
 TEST_F(ArchiveCrossCheck, ZipAgainstUnzip) {
     if (!HaveTool("unzip")) GTEST_SKIP() << "unzip is not installed; cross-check skipped";

@@ -1,3 +1,7 @@
+// ZIP's own cases: the method names, a listing cut short on request, an archive
+// one byte after its image, a comment beyond the header window, members with
+// data descriptors, and the central-directory cursor. What every format's
+// reader shares is in archive_directory_test.cpp.
 #include "fm/archive/zip_directory.h"
 
 #include <gtest/gtest.h>
@@ -11,69 +15,10 @@
 namespace wyn {
 namespace WYN_FILE_LOCAL {
 
-using test::DosDate;
-using test::DosTime;
 using test::LoadArchiveFixture;
+using testing::ZipEndRecordAt;
 
-// Offset of the end-of-central-directory record of a fixture.
-size_t EndRecordAt(const std::vector<uint8_t>& b) {
-    for (size_t i = b.size() - 22 + 1; i-- > 0;) {
-        if (b[i] == 'P' && b[i + 1] == 'K' && b[i + 2] == 5 && b[i + 3] == 6) return i;
-    }
-    return 0;
-}
-
-TEST(ZipDirectory, ListsEveryCentralField) {
-    struct Want {
-        const char* name;
-        uint16_t versionNeeded, method;
-        UnpackedDateTime stamp;
-        uint32_t crc, compressed, uncompressed;
-        uint16_t internal;
-        uint32_t external, localOffset;
-        const char* comment;
-    };
-    // Checked against "unzip -Zv basic.zip".
-    const Want want[] = {
-        {"README.TXT", 20, 8, {2021, 3, 4, 5, 6, 8}, 0x18AF66F9, 47, 80, 1, 0x81A40000, 0, "first comment"},
-        {"DATA.BIN", 20, 8, {1999, 12, 31, 23, 59, 58}, 0xBBA03323, 7, 300, 1, 0x81A40000, 87, "second comment"},
-        {"SUB/", 10, 0, {2010, 7, 15, 12, 30, 0}, 0, 0, 0, 0, 0x41ED0010, 132, ""},
-        {"SUB/NOTE.TXT", 10, 0, {2010, 7, 15, 12, 30, 0}, 0x67648646, 6, 6, 1, 0x81A40000, 166, "note in sub"},
-    };
-    for (const char* file : {"basic.zip", "sfx_zip3.exe"}) {
-        SCOPED_TRACE(file);
-        const std::vector<uint8_t> bytes = LoadArchiveFixture(file);
-        MemorySource src(bytes);
-        const ZipDirectory dir = ReadZipDirectory(src);
-        EXPECT_EQ(dir.status, ArchiveReadStatus::Ok);
-        ASSERT_EQ(dir.entries.size(), std::size(want));
-        for (size_t i = 0; i < std::size(want); ++i) {
-            const ZipEntry& e = dir.entries[i];
-            const Want& w = want[i];
-            SCOPED_TRACE(w.name);
-            EXPECT_EQ(e.signature, 0x02014B50u);
-            EXPECT_EQ(e.versionMadeBy, 0x031E);  // Unix, 3.0
-            EXPECT_EQ(e.versionNeeded, w.versionNeeded);
-            EXPECT_EQ(e.flags, 0);
-            EXPECT_EQ(e.method, w.method);
-            EXPECT_EQ(e.stamp, w.stamp);
-            EXPECT_EQ(e.date, DosDate(w.stamp.year, w.stamp.month, w.stamp.day));
-            EXPECT_EQ(e.time, DosTime(w.stamp.hour, w.stamp.minute, w.stamp.second));
-            EXPECT_EQ(e.crc32, w.crc);
-            EXPECT_EQ(e.compressedSize, w.compressed);
-            EXPECT_EQ(e.uncompressedSize, w.uncompressed);
-            EXPECT_EQ(e.name, w.name);
-            EXPECT_EQ(e.nameLength, e.name.size());
-            EXPECT_EQ(e.extraLength, 0);
-            EXPECT_EQ(e.comment, w.comment);
-            EXPECT_EQ(e.commentLength, e.comment.size());
-            EXPECT_EQ(e.diskNumber, 0);
-            EXPECT_EQ(e.internalAttributes, w.internal);
-            EXPECT_EQ(e.externalAttributes, w.external);
-            EXPECT_EQ(e.DosAttributes(), w.external & 0xFF);
-            EXPECT_EQ(e.localHeaderOffset, w.localOffset);
-        }
-    }
+TEST(ZipDirectory, MethodNames) {
     EXPECT_EQ(ZipMethodName(8), "Deflate");
     EXPECT_EQ(ZipMethodName(9), "*reserv*");
     EXPECT_EQ(ZipMethodName(12), "Unknown");
@@ -128,47 +73,6 @@ TEST(ZipDirectory, MembersWithDataDescriptorsAreFoundThroughTheEndRecord) {
     EXPECT_EQ(dir.entries[1].uncompressedSize, 300u);
 }
 
-TEST(ZipDirectory, HowTheCentralWalkEnds) {
-    {
-        SCOPED_TRACE("an archive without members");
-        std::vector<uint8_t> bytes = {'P', 'K', 5, 6};
-        bytes.resize(22, 0);
-        MemorySource src(bytes);
-        const ZipDirectory dir = ReadZipDirectory(src);
-        EXPECT_EQ(dir.status, ArchiveReadStatus::Ok);
-        EXPECT_TRUE(dir.entries.empty());
-    }
-    {
-        SCOPED_TRACE("a ZIP64 end record ends it as the end record does");
-        std::vector<uint8_t> bytes = LoadArchiveFixture("basic.zip");
-        const size_t end = EndRecordAt(bytes);
-        bytes[end + 2] = 6;
-        bytes[end + 3] = 6;
-        MemorySource src(bytes);
-        const ZipDirectory dir = ReadZipDirectory(src);
-        EXPECT_EQ(dir.status, ArchiveReadStatus::Ok);
-        EXPECT_EQ(dir.entries.size(), 4u);
-    }
-    {
-        SCOPED_TRACE("anything else is no central header");
-        std::vector<uint8_t> bytes = LoadArchiveFixture("basic.zip");
-        const size_t end = EndRecordAt(bytes);
-        bytes[end] = 'X';
-        MemorySource src(bytes);
-        const ZipDirectory dir = ReadZipDirectory(src);
-        EXPECT_EQ(dir.status, ArchiveReadStatus::Corrupt);
-        EXPECT_EQ(dir.entries.size(), 4u);
-    }
-    {
-        SCOPED_TRACE("not a ZIP file");
-        const std::vector<uint8_t> bytes = LoadArchiveFixture("basic.arc");
-        MemorySource src(bytes);
-        const ZipDirectory dir = ReadZipDirectory(src);
-        EXPECT_EQ(dir.status, ArchiveReadStatus::NotArchive);
-        EXPECT_TRUE(dir.entries.empty());
-    }
-}
-
 std::vector<std::string> CursorNames(ArchiveSource& src, uint32_t* central) {
     ZipCursor cursor(src);
     *central = FindZipCentralDirectory(cursor);
@@ -184,7 +88,7 @@ TEST(ZipCursor, WalksTheCentralDirectory) {
         SCOPED_TRACE(file);
         const std::vector<uint8_t> bytes = LoadArchiveFixture(file);
         MemorySource src(bytes);
-        const size_t end = EndRecordAt(bytes);
+        const size_t end = ZipEndRecordAt(bytes);
         // The central directory's offset as the end record stores it.
         const uint32_t stored = bytes[end + 16] | bytes[end + 17] << 8 | bytes[end + 18] << 16 | bytes[end + 19] << 24;
         uint32_t central = 0;
@@ -219,8 +123,8 @@ TEST(ZipCursor, FailsOnDamage) {
     const Case cases[] = {
         {"compressed size of the first member beyond the end", 0, 21, 0x70},
         {"cut inside the members", 100, SIZE_MAX, 0},
-        {"cut inside the first central header", EndRecordAt(whole) - 150, SIZE_MAX, 0},
-        {"first signature broken and no end record", EndRecordAt(whole), 0, 'X'},
+        {"cut inside the first central header", ZipEndRecordAt(whole) - 150, SIZE_MAX, 0},
+        {"first signature broken and no end record", ZipEndRecordAt(whole), 0, 'X'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -89,5 +89,21 @@ TEST(CipherStream, GivesWhatApplyCipherGives) {
     }
 }
 
+// The register stepped over a block of the stream alone, from any register, is
+// what running it over the block's bytes gives: whole blocks come from tables.
+TEST(CipherStream, StreamCrcStepsOverTheStreamOfOneBlock) {
+    CipherKey k;
+    SetupKey("Quick Brown Fox", k, true);
+    const CipherStream stream(k);
+    for (size_t n : {0u, 1u, 221u, 10239u, 10240u, 10241u, 30000u}) {
+        std::vector<uint8_t> block(n, 0);
+        ApplyCipher(k, block);
+        for (uint32_t reg : {0u, 0xFFFFFFFFu, 0x80000001u, 0x12345678u}) {
+            SCOPED_TRACE(testing::Message() << n << " bytes from " << reg);
+            EXPECT_EQ(stream.StreamCrc(reg, n), Crc32Update(block, reg));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wyn

@@ -100,6 +100,31 @@ TEST_F(CryptJobTest, RoundTripsKeepContentsStampAndAttributes) {
     }
 }
 
+// Handles of the process that still hold a file whose name is gone.
+int HandlesOfErasedFiles() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(e.path(), ec).string().ends_with(" (deleted)")) ++n;
+    }
+    return n;
+}
+
+// A big original's last handle is closed on a helper thread once its name is
+// erased: both ways the job ends with the one new file, and soon no handle
+// holds an erased file (its blocks go back to the file system).
+TEST_F(CryptJobTest, ABigOriginalIsLetGoOf) {
+    const std::vector<uint8_t> plain = test::RandomBytes(9u << 20);
+    dir.WriteFile("big.dat", Text(plain));
+    ASSERT_EQ(HandlesOfErasedFiles(), 0);
+    ASSERT_EQ(Job()->EncryptFile(Password("Secret"), "BIG.DAT"), CryptFileResult::Done);
+    ASSERT_EQ(Job()->DecryptFile(Password("Secret"), "BIG.DAT"), CryptFileResult::Done);
+    EXPECT_EQ(Names(), std::vector<std::string>{"big.dat"});
+    EXPECT_TRUE(dir.ReadFile("big.dat") == Text(plain));
+    for (int i = 0; i < 200 && HandlesOfErasedFiles() > 0; ++i) usleep(10000);
+    EXPECT_EQ(HandlesOfErasedFiles(), 0);
+}
+
 TEST_F(CryptJobTest, EmptyFilesAreTheHeaderAloneOrWithTheZeroLength) {
     dir.WriteFile("a.txt", "");
     dir.WriteFile("b.txt", "");

@@ -24,8 +24,10 @@ struct Encrypted {
     CryptTransfer::WrittenCheck writtenCheck = CryptTransfer::WrittenCheck::None;
 };
 
-Encrypted Encrypt(const std::vector<uint8_t>& plain, uint8_t method, const char* password = "Secret") {
+Encrypted Encrypt(const std::vector<uint8_t>& plain, uint8_t method, const char* password = "Secret",
+                  bool readBack = true) {
     MemoryCryptIo io(plain);
+    io.readBack = readBack;
     CryptTransfer t;
     Encrypted e;
     e.outcome = t.Encrypt(io, Password(password), method, static_cast<uint32_t>(plain.size()), e.header);
@@ -43,10 +45,12 @@ Outcome CheckStored(const std::vector<uint8_t>& stored, const CryptHeader& heade
 TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
     const std::vector<uint8_t> inputs[] = {{}, test::Bytes("x"), test::TextBytes(10240), test::TextBytes(10241),
                                            test::RandomBytes(30000), test::AllByteValues()};
-    for (uint8_t method : {kMethodQuick, kMethodCompress}) {
+    for (const auto& [method, readBack] : {std::pair{kMethodQuick, true}, std::pair{kMethodQuick, false},
+                                           std::pair{kMethodCompress, true}}) {
         for (const auto& plain : inputs) {
-            SCOPED_TRACE(testing::Message() << "method " << int(method) << ", " << plain.size() << " bytes");
-            const Encrypted e = Encrypt(plain, method);
+            SCOPED_TRACE(testing::Message() << "method " << int(method) << ", " << plain.size() << " bytes"
+                                            << (readBack ? "" : ", no read-back"));
+            const Encrypted e = Encrypt(plain, method, "Secret", readBack);
             ASSERT_EQ(e.outcome, Outcome::Done);
             EXPECT_EQ(e.header.method, method);
             EXPECT_EQ(e.header.plainSize, plain.size());
@@ -58,7 +62,9 @@ TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
                 EXPECT_EQ(e.stored.size(), plain.size());
             }
             // Compressed data is decoded again as it is written; the disk need only give it back.
+            // Quick data is read back as it is written, where the sink allows.
             EXPECT_EQ(e.writtenCheck, method == kMethodCompress ? CryptTransfer::WrittenCheck::Passed
+                                      : readBack                ? CryptTransfer::WrittenCheck::ReadBack
                                                                 : CryptTransfer::WrittenCheck::None);
             EXPECT_EQ(CheckStored(e.stored, e.header), Outcome::Done);
             if (method == kMethodCompress && plain.empty()) {
@@ -66,9 +72,48 @@ TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
             }
 
             MemoryCryptIo io(e.stored);
+            io.readBack = readBack;
             CryptTransfer t;
             EXPECT_EQ(t.Decrypt(io, Password("Secret"), e.header), Outcome::Done);
             EXPECT_TRUE(io.output == plain);
+            EXPECT_EQ(t.WrittenDataChecked(), method == kMethodQuick && readBack ? CryptTransfer::WrittenCheck::ReadBack
+                                                                                 : CryptTransfer::WrittenCheck::None);
+        }
+    }
+}
+
+// A sink that gives back other bytes than it was given, or cannot give them
+// back, fails the transfer: in the first piece, a middle one and the last.
+TEST(CryptTransfer, QuickCopyThatReadsBackWrongIsRefused) {
+    const std::vector<uint8_t> plain = test::RandomBytes(700000);
+    const Encrypted e = Encrypt(plain, kMethodQuick);
+    ASSERT_EQ(e.outcome, Outcome::Done);
+    struct Case {
+        const char* name;
+        std::optional<size_t> failAt, flipAt;
+    };
+    const Case cases[] = {
+        {"first byte changed", {}, 0},
+        {"a middle byte changed", {}, 333333},
+        {"last byte changed", {}, 699999},
+        {"first piece unreadable", 10, {}},
+        {"last piece unreadable", 699999, {}},
+    };
+    for (const bool encrypt : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (encrypt ? ", encrypting" : ", decrypting"));
+            MemoryCryptIo io(encrypt ? plain : e.stored);
+            io.failReadBackAt = c.failAt;
+            io.flipReadBackAt = c.flipAt;
+            CryptTransfer t;
+            CryptHeader h;
+            const Outcome got = encrypt ? t.Encrypt(io, Password("Secret"), kMethodQuick, 700000, h)
+                                        : t.Decrypt(io, Password("Secret"), e.header);
+            EXPECT_EQ(got, Outcome::CopyDiffers);
+            EXPECT_NE(t.WrittenDataChecked(), CryptTransfer::WrittenCheck::ReadBack);
+            if (c.failAt) {
+                EXPECT_EQ(t.IoCode(), kDosGeneralFailure);
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // A CryptTransfer endpoint over memory for the tests, with a failing read or
-// write and an Esc at a chosen point.
+// write and an Esc at a chosen point, and a read-back of what was written that
+// can be turned off, fail, or give back a changed byte.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,9 @@ public:
     std::vector<uint8_t> input, output;
     size_t pos = 0;
     std::optional<size_t> failReadAt, failWriteAt, stopAt;
+    bool readBack = true;
+    // Offsets in the output: the read-back that covers it fails, or gives it back flipped.
+    std::optional<size_t> failReadBackAt, flipReadBackAt;
     int calls = 0;
 
     int Read(std::span<uint8_t> buffer, size_t& got) override {
@@ -34,6 +38,16 @@ public:
     int Write(std::span<const uint8_t> data) override {
         if (failWriteAt && output.size() + data.size() > *failWriteAt) return kDosDiskWriteError;
         output.insert(output.end(), data.begin(), data.end());
+        return kDosOk;
+    }
+    bool CanReadBack() const override { return readBack; }
+    int ReadBack(std::span<uint8_t> into) override {
+        if (into.size() > output.size()) return kDosReadPastEnd;
+        const size_t from = output.size() - into.size();
+        const auto covers = [&](std::optional<size_t> at) { return at && *at >= from && *at < output.size(); };
+        if (covers(failReadBackAt)) return kDosGeneralFailure;
+        std::copy_n(output.begin() + static_cast<long>(from), into.size(), into.begin());
+        if (covers(flipReadBackAt)) into[*flipReadBackAt - from] ^= 0x01;
         return kDosOk;
     }
     bool Continue(uint64_t done, uint64_t) override {

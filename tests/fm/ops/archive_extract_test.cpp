@@ -133,7 +133,10 @@ TEST(ArchiveExtract, NothingIsWrittenOutsideTheDestination) {
     ASSERT_EQ(src.Open(f.tmp / "src/evil.tar"), kDosOk);
     std::vector<std::pair<std::string, int>> refused;
     ExtractHooks hooks;
-    hooks.failed = [&](const std::string& shown, int code) { refused.emplace_back(shown, code); };
+    hooks.failed = [&](const std::string& shown, int code) {
+        refused.emplace_back(shown, code);
+        return AfterFailure::GoOn;
+    };
     const ExtractResult r = ExtractHostMembers(src, f.tmp / "dst", nullptr, hooks);
     EXPECT_FALSE(r.damaged);
     EXPECT_TRUE(f.Names("outside").empty());

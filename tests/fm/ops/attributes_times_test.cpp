@@ -231,5 +231,32 @@ TEST_F(FilesTest, EscStopsBetweenFiles) {
     EXPECT_EQ(test::SelectedNames(left), (Names{"b.txt", "c.txt"}));
 }
 
+// The commands as the program runs them, from their top: the UI's dialogs
+// (here scripted) give the answers, the disk and the result show the work,
+// and Cancel changes nothing.
+TEST_F(FilesTest, TheCommandsTakeTheirAnswersFromTheUi) {
+    Select({1, 2});
+    ui.attributeAnswers = {AttributeChoice{kAttrReadOnly, true, false}, std::nullopt};
+    EXPECT_TRUE(AttributesCommand(ctx).refresh & kRefreshReread);
+    ASSERT_EQ(ui.attributePrompts.size(), 1u);
+    EXPECT_EQ(ui.attributePrompts[0].count, 2);
+    EXPECT_TRUE(Attr("a.txt") & kAttrReadOnly);
+    EXPECT_TRUE(Attr("b.txt") & kAttrReadOnly);
+    EXPECT_FALSE(Attr("c.txt") & kAttrReadOnly);
+    EXPECT_EQ(AttributesCommand(ctx).refresh, unsigned{kRefreshPanels}) << "Cancel";
+
+    ui.timeAnswers = {TimeFields{"01:02:04", "05/06/2040"}, std::nullopt};
+    EXPECT_EQ(FileTimeCommand(ctx).refresh, unsigned{kRefreshPanels});
+    ASSERT_EQ(ui.timePrompts.size(), 1u);
+    EXPECT_EQ(ui.timePrompts[0].prompt, "Change 2 files' times to:");
+    for (const char* n : {"a.txt", "b.txt"}) EXPECT_EQ(FieldsOfStamp(Stamp(n)).date, "05/06/2040") << n;
+    EXPECT_NE(FieldsOfStamp(Stamp("c.txt")).date, "05/06/2040");
+    left.cursor = 4;
+    const DosStamp before = Stamp("c.txt");
+    FileTimeCommand(ctx);  // cancelled
+    EXPECT_EQ(FieldsOfStamp(Stamp("c.txt")).date, FieldsOfStamp(before).date);
+    EXPECT_TRUE(ui.failures.empty());
+}
+
 }  // namespace
 }  // namespace wyn

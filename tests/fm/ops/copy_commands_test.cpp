@@ -323,6 +323,66 @@ TEST_F(CopyCommandsTest, NothingRunsWithoutADestinationOrOnADirectory) {
     EXPECT_EQ(dialogs.requests.size(), 1u) << "\"..\" is never renamed";
 }
 
+// The commands as the program runs them, from their top: the UI opens the
+// destination dialog (here the scripted one), the files move on the disk and
+// the result says what the program re-reads and where the cursor goes.
+TEST(CopyCommandsFromTheTop, TheUiGivesTheDialogAndTheDiskAndResultShowTheWork) {
+    struct Case {
+        const char* what;
+        OpResult (*command)(OpContext&);
+        const char* destination;
+        bool ok;  // Ok or Cancel in the dialog
+        std::vector<std::string> src, dst;
+        unsigned refresh;
+        const char* locate;
+    };
+    const Case cases[] = {
+        {"copy", CopyCommand, "", true, {"a.txt", "b.txt"}, {"a.txt"}, kRefreshEverything, ""},
+        {"copy under a new name", CopyCommand, "C:\\DST\\C.TXT", true, {"a.txt", "b.txt"}, {"C.TXT"},
+         kRefreshEverything, ""},
+        {"move", RenameMoveCommand, "", true, {"b.txt"}, {"a.txt"}, kRefreshEverything, "a.txt"},
+        {"rename", RenameMoveCommand, "C:\\SRC\\NEW.TXT", true, {"NEW.TXT", "b.txt"}, {}, kRefreshEverything,
+         "NEW.TXT"},
+        {"copy cancelled", CopyCommand, "", false, {"a.txt", "b.txt"}, {}, kRefreshNothing, ""},
+        {"move cancelled", RenameMoveCommand, "", false, {"a.txt", "b.txt"}, {}, kRefreshNothing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyFixture f;
+        f.tmp.WriteFile("src/a.txt", "A");
+        f.tmp.WriteFile("src/b.txt", "B");
+        f.Reread();
+        ASSERT_TRUE(f.Highlight("a.txt"));
+        f.dialogs.destination = c.destination;
+        f.dialogs.ok = c.ok;
+        const OpResult r = c.command(f.ctx);
+        EXPECT_EQ(f.ui.copyDialogsOpened, 1);
+        EXPECT_EQ(f.dialogs.requests.size(), 1u);
+        EXPECT_EQ(f.dialogs.closed, 1) << "the window is closed before the panels are read again";
+        EXPECT_EQ(f.Names("src"), c.src);
+        EXPECT_EQ(f.Names("dst"), c.dst);
+        EXPECT_EQ(r.refresh, c.refresh);
+        EXPECT_EQ(r.locate, c.locate);
+        EXPECT_TRUE(f.ui.messages.empty());
+    }
+}
+
+// A UI that shows no dialogs gives no destination: nothing is copied or moved.
+TEST(CopyCommandsFromTheTop, WithoutDialogsNothingHappens) {
+    struct NoDialogs final : test::ScriptedOpUi {
+        std::unique_ptr<CopyDialogs> OpenCopyDialogs(OpContext&) override { return nullptr; }
+    };
+    CopyFixture f;
+    f.tmp.WriteFile("src/a.txt", "A");
+    f.Reread();
+    ASSERT_TRUE(f.Highlight("a.txt"));
+    NoDialogs ui;
+    OpContext ctx{f.dos, f.config, f.session, f.left, f.right, f.abortRequested, ui};
+    for (auto command : {CopyCommand, RenameMoveCommand}) EXPECT_EQ(command(ctx).refresh, unsigned{kRefreshNothing});
+    EXPECT_EQ(f.Names("src"), std::vector<std::string>{"a.txt"});
+    EXPECT_TRUE(f.Names("dst").empty());
+}
+
 }  // namespace
 }  // namespace wyn
 

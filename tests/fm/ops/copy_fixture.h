@@ -1,5 +1,5 @@
 // Copy and move commands over real folders: SRC on the left (active), DST on
-// the right, a scripted destination dialog, and helpers that look at the disk.
+// the right, the scripted destination dialog, and helpers that look at the disk.
 #pragma once
 
 #include <dirent.h>
@@ -8,31 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fm/ops/copy_dialog.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/panels/panel_reader.h"
 
 namespace wyn::test {
-
-// The destination dialog answered from a script: Ok with `destination`
-// (left as pre-filled when empty), or Cancel.
-class ScriptedCopyDialogs final : public CopyDialogs {
-public:
-    std::string destination;
-    bool ok = true;
-    std::vector<DestinationRequest> requests;
-    std::vector<std::string> prefills;  // the text each dialog opened with
-    int closed = 0;
-
-    bool AskDestination(const DestinationRequest& r, std::string& path) override {
-        requests.push_back(r);
-        prefills.push_back(path);
-        if (!destination.empty()) path = destination;
-        return ok;
-    }
-    CopyView* Progress() override { return nullptr; }
-    void Close() override { ++closed; }
-};
 
 struct CopyFixture : OpFixture {
     CopyFixture() {
@@ -83,7 +62,7 @@ struct CopyFixture : OpFixture {
         lstat((tmp / rel).c_str(), &st);
         return st;
     }
-    ScriptedCopyDialogs dialogs;
+    ScriptedCopyDialogs& dialogs = ui.copyDialogs;
 };
 
 }  // namespace wyn::test

@@ -273,13 +273,15 @@ TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
     }
 }
 
-TEST_F(CopyTreeTest, ADirectoryThatCannotBeMadeStopsTheWholeOperation) {
+TEST_F(CopyTreeTest, ADirectoryThatCannotBeMadeIsAskedAboutAndStopEndsTheWholeOperation) {
     dos.Faults().FailNth(DosCall::MakeDir, 2, EACCES);
-    ui.answers = {OpAnswer::Yes};
+    ui.failAnswers = {FailAnswer::Stop};
     CopyTreeFiles(ctx, dialogs, tree, false);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].starts_with("Unable to create directory|\"C:\\DST\\TREE\\")) << ui.messages[0];
-    EXPECT_TRUE(ui.messages[0].ends_with("\".|Operation aborted.")) << ui.messages[0];
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.failures.size(), 1u);
+    EXPECT_TRUE(ui.failures[0].starts_with("Unable to create directory|\"C:\\DST\\TREE\\")) << ui.failures[0];
+    EXPECT_TRUE(ui.failures[0].ends_with("\".|Access denied")) << ui.failures[0];
+    EXPECT_EQ(Names("dst/TREE").size(), 0u) << "nothing after the Stop";
     EXPECT_FALSE(abortRequested) << "cleared when the operation ends";
 }
 
@@ -333,26 +335,29 @@ TEST_F(CopyTreeTest, MoveTreeCopiesOnlyWhenTheRenameCrossesFileSystems) {
         const char* message;  // "" when the tree goes over by copying
     };
     const Case cases[] = {
-        {"no right", EACCES, "Error 5 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE"},
-        {"busy", EBUSY, "Error 16 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE"},
+        {"no right", EACCES, "Error 5 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE|Access denied"},
+        {"busy", EBUSY, "Error 16 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE|Device or resource busy"},
         {"another file system", EXDEV, ""},
     };
     const auto before = Snapshot(tmp / "src/TREE");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
+        ui.failures.clear();
         ui.answers = {OpAnswer::Yes};
+        ui.failAnswers = {FailAnswer::Skip};
         dos.Faults().Reset();
         dos.Faults().FailNth(DosCall::Rename, 1, c.err);
         CopyTreeFiles(ctx, dialogs, tree, true);
         dos.Faults().Reset();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         if (*c.message != '\0') {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(ui.failures, std::vector<std::string>{c.message});
             EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
             EXPECT_FALSE(tmp.Exists("dst/TREE"));
             continue;
         }
-        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_TRUE(ui.failures.empty()) << ui.failures.front();
         EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
         EXPECT_FALSE(tmp.Exists("src/TREE"));
     }
@@ -395,7 +400,7 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
         if (other) f.dialogs.destination = "D:\\";
         ctx.dos.Faults().Reset();
         if (n > 0) ctx.dos.Faults().FailNth(static_cast<DosCall>(kind), n, kind == static_cast<int>(DosCall::Write) ? ENOSPC : EIO);
-        // A directory that cannot be opened is reported and the rest goes on.
+        // A step that fails is asked about, answered Skip (the script's default), and the rest goes on.
         f.ui.answers = {OpAnswer::Yes, OpAnswer::Yes};
         CopyTreeFiles(ctx, f.dialogs, PlainTree(ctx.dos), mode != Mode::Copy);
         if (counts)
@@ -468,13 +473,14 @@ TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceN
                 }
             }
         });
-        f.ui.answers = {OpAnswer::Yes, OpAnswer::No};
+        f.ui.failAnswers = {FailAnswer::Skip, FailAnswer::Stop};
         CopyTreeFiles(f.ctx, f.dialogs, tree, false);
-        ASSERT_EQ(f.ui.questions.size(), 2u);
-        for (const std::string& q : f.ui.questions) {
+        EXPECT_TRUE(f.ui.questions.empty());
+        ASSERT_EQ(f.ui.failures.size(), 2u);
+        for (const std::string& q : f.ui.failures) {
             EXPECT_EQ(q.rfind("Unable to read directory|\"C:\\SRC\\TREE\\", 0), 0u) << q;
-            EXPECT_NE(q.find(swapForLink ? "replaced" : "no longer there"), std::string::npos) << q;
-            EXPECT_TRUE(q.ends_with(" Continue?")) << q;
+            EXPECT_TRUE(q.ends_with(swapForLink ? "|Replaced meanwhile (by a link or another entry)" : "|No such file or directory"))
+                << q;
         }
         for (const auto& [rel, content] : Snapshot(f.tmp / "dst")) {
             EXPECT_NE(content, "not in the tree") << rel;
@@ -540,31 +546,32 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
             tree.added = [&](const std::string& path) {
                 if (path == "C:\\DST\\TREE\\A") swapForLink("dst/TREE/A");
             };
-        f.ui.answers = {OpAnswer::Yes};
+        f.ui.failAnswers = {FailAnswer::Skip};
         CopyTreeFiles(f.ctx, f.dialogs, tree, c.move);
 
         EXPECT_EQ(Snapshot(f.tmp / "elsewhere"), outside);
         EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        EXPECT_TRUE(f.ui.questions.empty()) << f.ui.questions.front();
         EXPECT_EQ(f.tmp.ReadFile("dst/TREE/B/two.txt"), "two");
         EXPECT_EQ(f.tmp.ReadFile("dst/TREE/top.txt"), "top");
         if (c.swap == Swap::TargetForLink) {
-            EXPECT_TRUE(f.ui.questions.empty()) << f.ui.questions.front();
+            EXPECT_TRUE(f.ui.failures.empty()) << f.ui.failures.front();
             // Filled through the directory it made, wherever that went.
             EXPECT_EQ(f.tmp.ReadFile("dst/TREE/A.old/one.txt"), "one");
             EXPECT_EQ(f.tmp.Exists("src/TREE"), !c.move);
             continue;
         }
-        ASSERT_EQ(f.ui.questions.size(), 1u);
-        // A question box holds three lines of 48 characters.
-        EXPECT_EQ(std::count(f.ui.questions[0].begin(), f.ui.questions[0].end(), '|'), 2) << f.ui.questions[0];
+        ASSERT_EQ(f.ui.failures.size(), 1u);
+        const std::string& q = f.ui.failures[0];  // the question's lines, then its reason
+        // A box holds three lines of 48 characters above the reason.
+        EXPECT_EQ(std::count(q.begin(), q.end(), '|'), 2) << q;
         for (size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
-            bar = f.ui.questions[0].find('|', from);
-            EXPECT_LE(f.ui.questions[0].substr(from, bar - from).size(), 48u) << f.ui.questions[0];
+            bar = q.find('|', from);
+            EXPECT_LE(q.substr(from, bar - from).size(), 48u) << q;
         }
-        EXPECT_EQ(f.ui.questions[0].rfind("Unable to read directory|\"C:\\SRC\\TREE\\A\"|", 0), 0u) << f.ui.questions[0];
-        EXPECT_NE(f.ui.questions[0].find(c.swap == Swap::SourceRefused ? "(access denied)" : "(replaced meanwhile)"),
-                  std::string::npos)
-            << f.ui.questions[0];
+        EXPECT_EQ(q.rfind("Unable to read directory|\"C:\\SRC\\TREE\\A\"|", 0), 0u) << q;
+        EXPECT_TRUE(q.ends_with(c.swap == Swap::SourceRefused ? "|Access denied" : "|Replaced meanwhile (by a link or another entry)"))
+            << q;
         // What was not entered stays where it is, and so do the directories above it.
         const std::string kept = c.swap == Swap::SourceForLink ? "src/TREE/A.old/one.txt" : "src/TREE/A/one.txt";
         EXPECT_EQ(f.tmp.ReadFile(kept), "one");

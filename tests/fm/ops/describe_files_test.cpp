@@ -37,6 +37,22 @@ struct DescribeTest : test::OpFixture, ::testing::Test {
     int asked = 0;
 };
 
+// The command as the program runs it, from its top: the UI's dialog (here
+// scripted) gives the text, and its Cancel changes nothing.
+TEST_F(DescribeTest, TheCommandTakesItsTextFromTheUi) {
+    left.cursor = 3;  // b.txt
+    ui.descriptionAnswers = {std::nullopt, std::string("New words")};
+    EXPECT_EQ(DescribeCommand(ctx).refresh, unsigned{kRefreshPanels});
+    EXPECT_EQ(GetDescription(dos, "C:\\B.TXT"), "Old words");
+    DescribeCommand(ctx);
+    ASSERT_EQ(ui.describePrompts.size(), 2u);
+    EXPECT_EQ(ui.describePrompts[0].prompt, "Describe \"b.txt\":");
+    EXPECT_EQ(ui.describePrompts[0].initial, "Old words");
+    EXPECT_EQ(GetDescription(dos, "C:\\B.TXT"), "New words");
+    EXPECT_EQ(left.entries[2].description, "New words");
+    EXPECT_TRUE(ui.failures.empty());
+}
+
 TEST_F(DescribeTest, SeveralFilesTakeTheTextAndLeaveTheSelection) {
     Select({1, 2});
     const OpResult r = DescribeFiles(ctx, Typing("Project notes"));
@@ -122,7 +138,7 @@ TEST_F(DescribeTest, AFailingDiskLosesNoDescription) {
             EXPECT_TRUE(a == "New" || a == "") << a;
             EXPECT_TRUE(b == "New" || b == "Old words") << b;
             const size_t failed = (a != "New") + (b != "New");
-            EXPECT_EQ(f.ui.messages.size(), failed);
+            EXPECT_EQ(f.ui.failures.size(), failed);  // each asked about once, answered Skip
             EXPECT_EQ(f.left.selectedCount, static_cast<int>(failed));
         }
     }

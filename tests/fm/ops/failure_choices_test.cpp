@@ -1,19 +1,28 @@
 // The one failure question of the file operations: a fault at the second of
 // three files, answered Retry, Skip, Skip all or Stop, for each family of
 // operations; what each answer leaves on the disk; the reason in words.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fm/files/descriptions.h"
+#include "fm/files/entry_reason.h"
+#include "fm/operation/description_writes.h"
+#include "fm/ops/archive_extract.h"
 #include "fm/ops/attributes_change.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/copy_tree.h"
 #include "fm/ops/delete_files.h"
-#include "fm/files/entry_reason.h"
+#include "fm/ops/describe_files.h"
 #include "fm/ops/file_times_change.h"
+#include "fm/panels/archive_panel.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -196,6 +205,214 @@ TEST(FailureChoices, ATreeCopyOntoAFullDiskAsksOnceAfterSkipAll) {
     EXPECT_EQ(f.Names("dst/TREE"), std::vector<std::string>{"SUB"}) << "nothing half-written stays";
     EXPECT_TRUE(f.Names("dst/TREE/SUB").empty());
     EXPECT_EQ(f.Names("src/TREE").size(), 6u);
+}
+
+// The steps on directories, description files and archive members. Each path
+// has two alike items (one for a step about a single name) and the first one's
+// step fails: how many are done after each answer, and that nothing is lost.
+struct TwoItems : CopyFixture {
+    TreeServices tree;
+    TwoItems() {
+        tree.added = [](const std::string&) {};
+        tree.treeSize = [](const std::string&) {
+            TreeCount c;
+            c.files = 2;
+            c.directories = 3;
+            return c;
+        };
+        dialogs.destination = "C:\\DST";
+    }
+    // SRC\TREE with A\one.txt and B\two.txt, the tree under the cursor.
+    void Tree() {
+        tmp.MakeDir("src/TREE/A");
+        tmp.MakeDir("src/TREE/B");
+        tmp.WriteFile("src/TREE/A/one.txt", "one");
+        tmp.WriteFile("src/TREE/B/two.txt", "two");
+        Reread();
+        EXPECT_TRUE(Highlight("TREE"));
+    }
+    bool Holds(const std::string& rel, const std::string& content) const {
+        struct stat st {};
+        return stat((tmp / rel).c_str(), &st) == 0 && S_ISREG(st.st_mode) && tmp.ReadFile(rel) == content;
+    }
+    // The tree's two files are each whole in the source or the copy.
+    void TreeFilesKept() const {
+        EXPECT_TRUE(Holds("src/TREE/A/one.txt", "one") || Holds("dst/TREE/A/one.txt", "one"));
+        EXPECT_TRUE(Holds("src/TREE/B/two.txt", "two") || Holds("dst/TREE/B/two.txt", "two"));
+    }
+    int TreeFilesCopied() const { return Holds("dst/TREE/A/one.txt", "one") + Holds("dst/TREE/B/two.txt", "two"); }
+    void Fail(DosCall call, int nth, int err, bool lasting) {
+        if (lasting)
+            dos.Faults().FailFrom(call, nth, err);
+        else
+            dos.Faults().FailNth(call, nth, err);
+    }
+};
+
+struct ItemPath {
+    const char* name;
+    int items;  // 2, or 1 for a step about one name (no Skip all)
+    // Builds the items; runs the operation with the first item's step failing
+    // (lasting: every later one of its kind too).
+    std::function<void(TwoItems&)> build;
+    std::function<void(TwoItems&, bool lasting)> run;
+    std::function<int(TwoItems&)> done;  // items done
+    std::function<void(TwoItems&)> kept;  // what holds after any answer
+    const char* text;  // how the question begins
+    const char* reason;
+    int afterStop;  // items done after Stop
+    // What the user mends before answering Retry, for a cause no fault plan clears.
+    std::function<void(TwoItems&)> mend = nullptr;
+};
+
+const ItemPath kItemPaths[] = {
+    {"copy tree, a directory cannot be made", 2, [](TwoItems& f) { f.Tree(); },
+     [](TwoItems& f, bool lasting) {
+         f.Fail(DosCall::MakeDir, 2, EACCES, lasting);  // the first is TREE's own copy
+         CopyTreeFiles(f.ctx, f.dialogs, f.tree, false);
+     },
+     [](TwoItems& f) { return f.TreeFilesCopied(); }, [](TwoItems& f) { f.TreeFilesKept(); },
+     "Unable to create directory|\"C:\\DST\\TREE\\", "Access denied", 0},
+    {"copy tree, a directory cannot be read", 2, [](TwoItems& f) { f.Tree(); },
+     [](TwoItems& f, bool lasting) {
+         // The directory opened after the first one below is made is its source.
+         f.dos.Faults().BeforeNth(DosCall::MakeDir, 2, [&f, lasting] { f.Fail(DosCall::OpenDir, 2, EACCES, lasting); });
+         CopyTreeFiles(f.ctx, f.dialogs, f.tree, false);
+     },
+     [](TwoItems& f) { return f.TreeFilesCopied(); }, [](TwoItems& f) { f.TreeFilesKept(); },
+     "Unable to read directory|\"C:\\SRC\\TREE\\", "Access denied", 0},
+    {"move tree, an emptied directory cannot be removed", 2,
+     [](TwoItems& f) {
+         f.tmp.MakeDir("dst/TREE");  // the tree goes over file by file
+         f.Tree();
+     },
+     [](TwoItems& f, bool lasting) {
+         f.Fail(DosCall::RemoveDir, 1, EACCES, lasting);
+         CopyTreeFiles(f.ctx, f.dialogs, f.tree, true);
+     },
+     [](TwoItems& f) { return !f.tmp.Exists("src/TREE/A") + !f.tmp.Exists("src/TREE/B"); },
+     [](TwoItems& f) { f.TreeFilesKept(); }, "Unable to remove directory:|C:\\SRC\\TREE\\", "Access denied", 0},
+    {"move tree in one rename", 1, [](TwoItems& f) { f.Tree(); },
+     [](TwoItems& f, bool lasting) {
+         f.Fail(DosCall::Rename, 1, EACCES, lasting);
+         CopyTreeFiles(f.ctx, f.dialogs, f.tree, true);
+     },
+     [](TwoItems& f) { return int(!f.tmp.Exists("src/TREE") && f.TreeFilesCopied() == 2); },
+     [](TwoItems& f) { f.TreeFilesKept(); }, "Error 5 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE",
+     "Access denied", 0},
+    {"describe two files", 2,
+     [](TwoItems& f) {
+         f.tmp.WriteFile("src/a.txt", "a");
+         f.tmp.WriteFile("src/b.txt", "b");
+         f.tmp.WriteFile("src/descript.ion", "a.txt Old a\r\nb.txt Old b\r\n");
+         f.Reread();
+         f.Select({"a.txt", "b.txt"});
+     },
+     [](TwoItems& f, bool lasting) {
+         f.Fail(DosCall::Rename, 1, EACCES, lasting);  // the rewrite takes the old file's place
+         DescribeFiles(f.ctx, [](const DescribePrompt&) { return std::optional<std::string>("New"); });
+     },
+     [](TwoItems& f) {
+         return (GetDescription(f.dos, "C:\\SRC\\A.TXT") == "New") + (GetDescription(f.dos, "C:\\SRC\\B.TXT") == "New");
+     },
+     [](TwoItems& f) {
+         int left = 0;
+         for (const char* n : {"A", "B"}) {
+             const std::string d = GetDescription(f.dos, std::string("C:\\SRC\\") + n + ".TXT");
+             EXPECT_TRUE(d == "New" || d == std::string("Old ") + char(n[0] + 32)) << d;
+             left += d != "New";
+         }
+         EXPECT_EQ(f.left.selectedCount, left) << "a file left out keeps its mark";
+     },
+     "Unable to store the description|of a.txt.", "Access denied", 0},
+    {"descriptions written when the operation ends", 2,
+     [](TwoItems& f) {
+         f.tmp.MakeDir("src/X");
+         f.tmp.MakeDir("src/Y");
+         f.tmp.WriteFile("src/X/descript.ion", "a.txt Old\r\n");
+         f.tmp.WriteFile("src/Y/descript.ion", "b.txt Old\r\n");
+     },
+     [](TwoItems& f, bool lasting) {
+         DescriptionBatch batch(f.dos);
+         EXPECT_EQ(SetDescription(f.dos, "C:\\SRC\\X\\A.TXT", "New"), kDosOk);
+         EXPECT_EQ(SetDescription(f.dos, "C:\\SRC\\Y\\B.TXT", "New"), kDosOk);
+         f.Fail(DosCall::Rename, 1, EACCES, lasting);
+         FinishDescriptions(batch, f.ui);
+     },
+     [](TwoItems& f) {
+         return (f.tmp.ReadFile("src/X/descript.ion") == "a.txt New\r\n") +
+                (f.tmp.ReadFile("src/Y/descript.ion") == "b.txt New\r\n");
+     },
+     [](TwoItems& f) {
+         for (const char* d : {"src/X/descript.ion", "src/Y/descript.ion"}) {
+             const std::string now = f.tmp.ReadFile(d);
+             EXPECT_TRUE(now.ends_with(" Old\r\n") || now.ends_with(" New\r\n")) << now;
+             EXPECT_FALSE(f.tmp.Exists(std::string(d).replace(std::string(d).size() - 3, 3, ")$(")));
+         }
+     },
+     // Stop asks nothing more; the other directory's lines still go in.
+     "Unable to write the descriptions in|C:\\SRC\\X", "Access denied", 1},
+    {"extraction from an archive panel", 2,
+     [](TwoItems& f) {
+         f.tmp.WriteFile("src/a.txt", "member a");
+         f.tmp.WriteFile("src/b.txt", "member b");
+         ASSERT_EQ(std::system(("cd '" + f.tmp.path() + "/src' && tar cf t.tar a.txt b.txt").c_str()), 0);
+         f.left.mode = kPanelArchive;
+         f.left.rememberedName = "T.TAR";
+         f.left.archivePath.clear();
+         ReadArchivePanel(f.dos, f.left);
+         for (FileEntry& e : f.left.entries)
+             if (e.name != "..") f.left.Select(e, true);
+         ASSERT_EQ(f.left.selectedCount, 2);
+     },
+     [](TwoItems& f, bool lasting) {
+         // A directory where a member's file belongs is never replaced.
+         f.tmp.MakeDir("dst/a.txt");
+         if (lasting) f.tmp.MakeDir("dst/b.txt");
+         ExtractArchiveMembers(f.ctx, f.dialogs, "C:\\DST");
+     },
+     [](TwoItems& f) { return f.Holds("dst/a.txt", "member a") + f.Holds("dst/b.txt", "member b"); },
+     [](TwoItems& f) {
+         for (const std::string& n : f.Names("dst")) EXPECT_NE(n.rfind(".wyn-", 0), 0u) << "left behind: " << n;
+         // Left out or never reached (after Stop): the entry keeps its mark.
+         const int extracted = f.Holds("dst/a.txt", "member a") + f.Holds("dst/b.txt", "member b");
+         EXPECT_EQ(f.left.selectedCount, 2 - extracted);
+     },
+     "Unable to extract|T.TAR:\\a.txt to|C:\\DST\\a.txt", "Is a directory", 0,
+     [](TwoItems& f) { std::filesystem::remove(f.tmp / "dst/a.txt"); }},
+};
+
+TEST(FailureChoices, EachAnswerOnDirectoriesDescriptionsAndArchiveMembers) {
+    struct Answer {
+        FailAnswer answer;
+        bool lasting;
+    };
+    const Answer kAnswers[] = {
+        {FailAnswer::Retry, false}, {FailAnswer::Skip, false}, {FailAnswer::SkipAll, true}, {FailAnswer::Stop, false}};
+    for (const ItemPath& path : kItemPaths) {
+        for (const Answer& a : kAnswers) {
+            if (a.answer == FailAnswer::SkipAll && path.items == 1) continue;
+            SCOPED_TRACE(std::string(path.name) + " answered " + std::to_string(static_cast<int>(a.answer)));
+            TwoItems f;
+            path.build(f);
+            if (a.answer == FailAnswer::Retry && path.mend) f.ui.onFailure = [&] { path.mend(f); };
+            f.ui.failAnswers = {a.answer};
+            path.run(f, a.lasting);
+            f.dos.Faults().Reset();
+            ASSERT_EQ(f.ui.failures.size(), 1u) << "one question, about the first item";
+            EXPECT_THAT(f.ui.failures[0], StartsWith(path.text));
+            EXPECT_THAT(f.ui.failures[0], ::testing::EndsWith(std::string("|") + path.reason));
+            EXPECT_EQ(f.ui.failuresOfferedSkipAll[0], path.items > 1);
+            EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+            const int expected = a.answer == FailAnswer::Retry  ? path.items
+                                 : a.answer == FailAnswer::Skip ? path.items - 1
+                                 : a.answer == FailAnswer::Stop ? path.afterStop
+                                                                : 0;
+            EXPECT_EQ(path.done(f), expected);
+            path.kept(f);
+            EXPECT_FALSE(f.abortRequested) << "cleared when the operation ends";
+        }
+    }
 }
 
 TEST(FailureReasons, WordsForTheHostErrorOrTheDosCode) {

@@ -195,6 +195,44 @@ TEST_F(FindTest, TheChosenLinePutsThePanelOnTheFile) {
     EXPECT_EQ(result.locate, "");
 }
 
+// The command as the program runs it, from its top: the UI opens the screens
+// (here the script), and a UI without them leaves the panel alone.
+TEST_F(FindTest, TheCommandRunsOnTheScreensOfItsUi) {
+    struct FindUi final : test::ScriptedOpUi {
+        FindDialogs* dialogs = nullptr;
+        int opened = 0;
+        std::unique_ptr<FindDialogs> OpenFindDialogs() override {
+            ++opened;
+            if (!dialogs) return nullptr;
+            // The command owns what it is given: a stand-in that passes everything on.
+            struct Passed final : FindDialogs {
+                explicit Passed(FindDialogs& d) : to(d) {}
+                std::optional<FindRequest> Ask() override { return to.Ask(); }
+                FindView* Progress(const FindRequest& r) override { return to.Progress(r); }
+                void Sorting() override { to.Sorting(); }
+                std::optional<size_t> Choose(const std::vector<FindResult>& results, const std::string& t) override {
+                    return to.Choose(results, t);
+                }
+                FindDialogs& to;
+            };
+            return std::make_unique<Passed>(*dialogs);
+        }
+    };
+    FindUi findUi;
+    OpContext fromTop{dos, config, session, left, right, abortRequested, findUi};
+    EXPECT_EQ(FindCommand(fromTop).refresh, unsigned{kRefreshNothing});
+    EXPECT_EQ(left.path, "C:\\DOCS\\");
+    findUi.dialogs = &dialogs;
+    dialogs.request = Request("main.c");
+    dialogs.choice = 2;
+    const OpResult r = FindCommand(fromTop);
+    EXPECT_EQ(findUi.opened, 2);
+    EXPECT_TRUE(dialogs.sorted);
+    EXPECT_EQ(left.path, "C:\\IN\\");
+    EXPECT_EQ(r.locate, "main.c");
+    EXPECT_TRUE(r.refresh & kRefreshReread);
+}
+
 TEST_F(FindTest, DirectoriesInSmallLettersAreListedAndEnteredInCapitals) {
     tmp.MakeDir("proj/src");
     tmp.WriteFile("proj/src/lib.rs", "");

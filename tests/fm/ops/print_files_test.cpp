@@ -62,6 +62,21 @@ TEST_F(PrintTest, SeveralFilesFollowEachOtherAndANewCommandStartsAnew) {
     EXPECT_EQ(tmp.ReadFile("out.prn"), "bee\r\n\f");
 }
 
+// The command as the program runs it, from its top: the UI's dialog (here
+// scripted) gives the target, and its Cancel prints nothing.
+TEST_F(PrintTest, TheCommandTakesItsTargetFromTheUi) {
+    Select({1, 2});
+    ui.printAnswers = {std::nullopt, std::string("out.prn")};
+    EXPECT_EQ(PrintCommand(ctx).refresh, unsigned{kRefreshPanels});
+    EXPECT_FALSE(tmp.Exists("out.prn"));
+    EXPECT_EQ(left.selectedCount, 2);
+    EXPECT_EQ(PrintCommand(ctx).refresh, unsigned{kRefreshPanels});
+    ASSERT_EQ(ui.printPrompts.size(), 2u);
+    EXPECT_EQ(ui.printPrompts[1].prompt, "Print 2 files to:");
+    EXPECT_EQ(tmp.ReadFile("out.prn"), "one\r\ntwo\r\nthree\r\n\fbee\r\n\f");
+    EXPECT_EQ(left.selectedCount, 0);
+}
+
 TEST_F(PrintTest, LongLinesArePrintedWhole) {
     const std::string line(70000, 'x');  // longer than a read block, too
     tmp.WriteFile("long.txt", line + "\r\n" + line);

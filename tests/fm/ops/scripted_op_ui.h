@@ -1,18 +1,46 @@
-// OpUi for tests: answers questions from a script, records every message and
-// question, and hands out scripted keys between files. Runs without a screen.
+// OpUi for tests: answers questions and dialogs from a script, records every
+// message and question, and hands out scripted keys between files. Runs
+// without a screen; given one, the operations' dialogs and windows are the
+// program's, driven by the screen's keys.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fm/operation/copy_view.h"
+#include "fm/operation/delete_view.h"
 #include "fm/operation/op_ui.h"
+#include "fm/ops/screen_dialogs_ui.h"
 
 namespace wyn::test {
 
-class ScriptedOpUi : public OpUi {
+// The destination dialog answered from a script: Ok with `destination`
+// (left as pre-filled when empty), or Cancel.
+class ScriptedCopyDialogs final : public CopyDialogs {
+public:
+    std::string destination;
+    bool ok = true;
+    std::vector<DestinationRequest> requests;
+    std::vector<std::string> prefills;  // the text each dialog opened with
+    int closed = 0;
+
+    bool AskDestination(const DestinationRequest& r, std::string& path) override {
+        requests.push_back(r);
+        prefills.push_back(path);
+        if (!destination.empty()) path = destination;
+        return ok;
+    }
+    CopyView* Progress() override { return nullptr; }
+    void Close() override { ++closed; }
+};
+
+class ScriptedOpUi : public ScreenDialogsUi {
 public:
     // Answers for the questions, in order; a question with none left fails the
     // test and gets `fallback`.
@@ -29,9 +57,39 @@ public:
     // Each failure question as "text|reason", and whether it offered Skip all.
     std::vector<std::string> failures;
     std::vector<bool> failuresOfferedSkipAll;
+    // Runs each time the failure question is asked, before it is answered: what
+    // a user does about the cause (frees a name) before choosing Retry.
+    std::function<void()> onFailure;
     int idleTurns = 0;
-    // A screen for operations that draw; null runs them without one.
+    // A screen for operations that draw, and for the dialogs and windows as
+    // the program shows them; null runs them without one.
     OpScreen* screen = nullptr;
+    // The copy and move commands' destination dialog, one script for every command run.
+    ScriptedCopyDialogs copyDialogs;
+    int copyDialogsOpened = 0;
+    // Answers for the deletion verification dialogs, in order; a dialog with
+    // none left fails the test and is declined.
+    std::deque<DeleteChoice> deleteChoices;
+    // What each verification dialog showed.
+    std::vector<DeleteVerification> deletions;
+    std::vector<TreeDeleteVerification> treeDeletions;
+    // Answers for the attribute and time dialogs, in order (nullopt: Cancel);
+    // a dialog with none left fails the test and is cancelled.
+    std::deque<std::optional<AttributeChoice>> attributeAnswers;
+    std::deque<std::optional<TimeFields>> timeAnswers;
+    // What each of them showed.
+    std::vector<AttributePrompt> attributePrompts;
+    std::vector<TimePrompt> timePrompts;
+    // Answers for the "Create Directory" and "Describe File(s)" dialogs, in
+    // order (nullopt: Cancel), and what the description dialog showed.
+    std::deque<std::optional<std::string>> directoryNameAnswers;
+    std::deque<std::optional<std::string>> descriptionAnswers;
+    std::vector<DescribePrompt> describePrompts;
+    // Answers for the print dialog, in order (nullopt: Cancel), and what it showed.
+    std::deque<std::optional<std::string>> printAnswers;
+    std::vector<PrintPrompt> printPrompts;
+    // Answers for the wildcard dialog, in order; with none left, Cancel and a failed test.
+    std::deque<WildcardRequest> wildcardAnswers;
 
     void Message(std::string_view text) override { messages.emplace_back(text); }
     OpAnswer AskYesNo(std::string_view text, OpAnswer) override { return Answer(text); }
@@ -40,6 +98,7 @@ public:
     FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) override {
         failures.push_back(std::string(text) + "|" + std::string(reason));
         failuresOfferedSkipAll.push_back(several);
+        if (onFailure) onFailure();
         if (failAnswers.empty()) return FailAnswer::Skip;
         const FailAnswer a = failAnswers.front();
         failAnswers.pop_front();
@@ -60,9 +119,79 @@ public:
     }
     void Idle() override { ++idleTurns; }
     bool ProgressDue() override { return true; }
+    std::unique_ptr<CopyDialogs> OpenCopyDialogs(OpContext& ctx) override {
+        if (screen) return ScreenDialogsUi::OpenCopyDialogs(ctx);
+        ++copyDialogsOpened;
+        return std::make_unique<Forwarded>(copyDialogs);
+    }
+    DeleteChoice AskDeletion(const DeleteVerification& v, bool defaultYes) override {
+        if (screen) return ScreenDialogsUi::AskDeletion(v, defaultYes);
+        deletions.push_back(v);
+        return Next(deleteChoices, "deletion of " + std::to_string(v.count) + " file(s)");
+    }
+    DeleteChoice AskTreeDeletion(const TreeDeleteVerification& v, bool defaultYes) override {
+        if (screen) return ScreenDialogsUi::AskTreeDeletion(v, defaultYes);
+        treeDeletions.push_back(v);
+        return Next(deleteChoices, "tree deletion of " + v.path);
+    }
+    std::optional<AttributeChoice> AskAttributes(const AttributePrompt& p) override {
+        if (screen) return ScreenDialogsUi::AskAttributes(p);
+        attributePrompts.push_back(p);
+        return Next(attributeAnswers, "attributes dialog");
+    }
+    std::optional<TimeFields> AskFileTime(const TimePrompt& p) override {
+        if (screen) return ScreenDialogsUi::AskFileTime(p);
+        timePrompts.push_back(p);
+        return Next(timeAnswers, "time dialog for " + p.prompt);
+    }
+    std::optional<std::string> AskDirectoryName(std::string_view start) override {
+        if (screen) return ScreenDialogsUi::AskDirectoryName(start);
+        return Next(directoryNameAnswers, "directory name dialog");
+    }
+    std::optional<std::string> AskDescription(const DescribePrompt& p) override {
+        if (screen) return ScreenDialogsUi::AskDescription(p);
+        describePrompts.push_back(p);
+        return Next(descriptionAnswers, "description dialog for " + p.prompt);
+    }
+    std::optional<std::string> AskPrintTarget(const PrintPrompt& p) override {
+        if (screen) return ScreenDialogsUi::AskPrintTarget(p);
+        printPrompts.push_back(p);
+        return Next(printAnswers, "print dialog for " + p.prompt);
+    }
+    WildcardRequest AskWildcard(std::string_view lastPattern) override {
+        if (screen) return ScreenDialogsUi::AskWildcard(lastPattern);
+        return Next(wildcardAnswers, "wildcard dialog");
+    }
     OpScreen* Screen() override { return screen; }
 
 private:
+    // The fixture's script behind the dialogs a command opens and owns.
+    class Forwarded final : public CopyDialogs {
+    public:
+        explicit Forwarded(CopyDialogs& to) : to_(to) {}
+        bool AskDestination(const DestinationRequest& r, std::string& path) override {
+            return to_.AskDestination(r, path);
+        }
+        CopyView* Progress() override { return to_.Progress(); }
+        void Close() override { to_.Close(); }
+
+    private:
+        CopyDialogs& to_;
+    };
+
+    // The next scripted answer; with none left the test fails and the dialog
+    // gets its empty answer (cancelled, declined).
+    template <typename T>
+    static T Next(std::deque<T>& script, const std::string& what) {
+        if (script.empty()) {
+            ADD_FAILURE() << "unexpected " << what;
+            return T{};
+        }
+        T a = std::move(script.front());
+        script.pop_front();
+        return a;
+    }
+
     OpAnswer Answer(std::string_view text) {
         questions.emplace_back(text);
         if (answers.empty()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
@@ -122,6 +123,29 @@ TEST(TreeCommands, ChangeDirectoryMovesThePanel) {
     EXPECT_EQ(TreeChangeDirectoryCommand(f.ctx, false).refresh, static_cast<unsigned>(kRefreshNothing));
 }
 
+// A name that cannot be made: Retry makes it once the cause is gone (here a
+// file of that name), Skip and Stop leave everything as it was.
+TEST(TreeCommands, MakeDirectoryAnswers) {
+    for (const FailAnswer answer : {FailAnswer::Retry, FailAnswer::Skip, FailAnswer::Stop}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        PickerFixture f;
+        f.left.path = "C:\\A\\";
+        f.tmp.WriteFile("a/NEW", "a file's data");
+        f.ui.failAnswers = {answer};
+        if (answer == FailAnswer::Retry) f.ui.onFailure = [&f] { std::filesystem::rename(f.tmp / "a/NEW", f.tmp / "a/OLD"); };
+        f.kh.Type("NEW");
+        f.kh.Key(key::kEnter);
+        const OpResult r = MakeDirectoryCommand(f.ctx);
+        ASSERT_EQ(f.ui.failures.size(), 1u);
+        EXPECT_EQ(f.ui.failures[0], "Unable to create the directory:||C:\\A\\NEW|A file has that name");
+        EXPECT_TRUE(f.ui.messages.empty());
+        const bool made = answer == FailAnswer::Retry;
+        EXPECT_EQ(std::filesystem::is_directory(f.tmp / "a/NEW") || std::filesystem::is_directory(f.tmp / "a/new"), made);
+        EXPECT_EQ(r.locate, made ? "NEW" : "");
+        EXPECT_EQ(f.tmp.ReadFile(made ? "a/OLD" : "a/NEW"), "a file's data");
+    }
+}
+
 TEST(TreeCommands, MakeDirectoryDialog) {
     PickerFixture f;
     f.left.path = "C:\\A\\";
@@ -131,11 +155,13 @@ TEST(TreeCommands, MakeDirectoryDialog) {
     EXPECT_TRUE(f.tmp.Exists("a/NEWDIR") || f.tmp.Exists("a/newdir"));
     EXPECT_EQ(r.locate, "NEWDIR");
     EXPECT_EQ(f.session.TargetPath, "NEWDIR");
-    // The same name again fails with the message.
+    // The same name again fails with the question about one name (no Skip all).
     f.kh.Type("newdir");
     f.kh.Key(key::kEnter);
     r = MakeDirectoryCommand(f.ctx);
-    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Unable to create the directory:||C:\\A\\newdir"});
+    EXPECT_EQ(f.ui.failures, std::vector<std::string>{"Unable to create the directory:||C:\\A\\newdir|A directory has that name"});
+    EXPECT_EQ(f.ui.failuresOfferedSkipAll, std::vector<bool>{false});
+    EXPECT_TRUE(r.locate.empty());
     // Alt+C cancels; F1 shows help 203.
     f.kh.Keys({key::kF1, key::AltLetter('c')});
     r = MakeDirectoryCommand(f.ctx);

@@ -145,6 +145,33 @@ TEST(WildcardSelection, DialogLayoutAndHelp) {
     EXPECT_EQ(f.kh.Snapshot(), before);
 }
 
+// Without a screen the command runs from its top on the UI's answer: the
+// pattern selects or deselects, and Cancel leaves the selection and the stored
+// pattern as they were.
+TEST(WildcardSelection, TheUiAnswersTheDialog) {
+    struct Case {
+        WildcardRequest answer;
+        Names selected;
+        std::string stored;
+        unsigned refresh;
+    };
+    const Case cases[] = {
+        {{WildcardChoice::Select, "readme"}, {"a.bak", "readme", "readme.doc", "readme.txt"}, "readme.*", kRefreshPanels},
+        {{WildcardChoice::Deselect, "*.bak"}, {}, "*.bak", kRefreshPanels},
+        {{WildcardChoice::Cancel, "*.bak"}, {"a.bak"}, "*.*", kRefreshNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.pattern);
+        test::OpFixture f;
+        FillSample(f.left, {"a.bak"});
+        f.session.wildcardPattern = "*.*";
+        f.ui.wildcardAnswers = {c.answer};
+        EXPECT_EQ(SelectFilesByWildcard(f.ctx).refresh, c.refresh);
+        EXPECT_EQ(SelectedNames(f.left), c.selected);
+        EXPECT_EQ(f.session.wildcardPattern, c.stored);
+    }
+}
+
 TEST(WildcardSelection, OnlyForPanelsWithEntries) {
     DialogFixture f;
     f.left.mode = kPanelInfo;

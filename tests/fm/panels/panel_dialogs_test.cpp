@@ -6,6 +6,8 @@
 
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
+#include "common/config/session_record.h"
+#include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/panel_dialogs.h"
 #include "fm/panels/panel_ops.h"
 #include "support/kit_host.h"
@@ -180,16 +182,18 @@ TEST_F(DriveDialog, SixDrivesLayoutAndKeys) {
 
 TEST_F(DriveDialog, ChosenDriveMovesThePanelOnlyWithChangeDirAllowed) {
     ASSERT_EQ(dos->ChangeDir("D:\\WORK"), kDosOk);
-    SessionRecord* noSession = nullptr;
-    PanelContext ctx{*dos, config, nullptr, noSession};
+    SessionRecord session;
+    bool abortRequested = false;
+    test::ScriptedOpUi ui;
+    OpContext ctx{*dos, config, session, left, right, abortRequested, ui};
     config.AllowChDir = 0;
-    PanelChange c = ChangeDrive(ctx, left, right, 'D');
+    OpResult c = ChangeDrive(ctx, 'D');
     EXPECT_EQ(left.path, "E:\\");
-    EXPECT_TRUE(c.redraw & kRedrawPanels);
+    EXPECT_TRUE(c.refresh & kRefreshPanels);
     config.AllowChDir = 1;
-    ChangeDrive(ctx, left, right, 'Q');  // not ready: nothing
+    ChangeDrive(ctx, 'Q');  // not ready: nothing
     EXPECT_EQ(left.path, "E:\\");
-    ChangeDrive(ctx, left, right, 'D');
+    ChangeDrive(ctx, 'D');
     EXPECT_EQ(left.path, "D:\\WORK\\");
     EXPECT_EQ(left.Count(), 3);
     EXPECT_EQ(dos->CurrentDrive(), 'D');
@@ -198,14 +202,14 @@ TEST_F(DriveDialog, ChosenDriveMovesThePanelOnlyWithChangeDirAllowed) {
     config.IncludeMask = "*.*";
     LocateEntry(left, "batch.bat");
     config.IncludeMask = "*.BAT";
-    RereadKeepingCursor(ctx, left, right);
+    RereadKeepingCursor(ctx);
     EXPECT_EQ(left.Current()->name, "batch.bat");
     LocateEntry(left, "..");
     config.IncludeMask = "*.*";
-    RereadKeepingCursor(ctx, left, right);
+    RereadKeepingCursor(ctx);
     LocateEntry(left, "notes.txt");
     config.IncludeMask = "*.BAT";
-    RereadKeepingCursor(ctx, left, right);
+    RereadKeepingCursor(ctx);
     EXPECT_EQ(left.cursor, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
 #include "fm/ops/wildcard_select.h"
+#include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
@@ -78,7 +79,11 @@ protected:
         ReadPanel(*dos, p, config);
         return p;
     }
-    PanelContext Context(SavedStateMemo* memo) { return PanelContext{*dos, config, &xms, &session, {}, memo}; }
+    OpContext Context(SavedStateMemo* memo) {
+        OpContext ctx{*dos, config, session, big, other, abortRequested, ui, &xms};
+        ctx.memo = memo;
+        return ctx;
+    }
 
     static test::TempDir* tmp;
     std::unique_ptr<Dos> dos;
@@ -86,6 +91,8 @@ protected:
     ExtendedMemory xms;
     SessionRecord session;
     Panel big, other;
+    bool abortRequested = false;
+    test::ScriptedOpUi ui;
 };
 
 test::TempDir* LargeDirectory::tmp = nullptr;
@@ -148,12 +155,12 @@ TEST_F(LargeDirectory, ARereadKeepsEverySelectionARestartTheFirst1500) {
     SavedStateMemo memo;
     {
         // Within one run: a sort change re-reads both panels, and every selection comes back.
-        PanelContext ctx = Context(&memo);
-        SavePanelState(ctx, big, other);
+        OpContext ctx = Context(&memo);
+        SavePanelState(ctx);
         config.LeftSortKey = kSortSize;
-        RereadPanels(ctx, big, other);
+        RereadPanels(ctx);
         ASSERT_EQ(big.selectedCount, 0);
-        RestorePanelState(ctx, big, other);
+        RestorePanelState(ctx);
         EXPECT_EQ(big.selectedCount, kFiles);
         EXPECT_EQ(big.selectedBytes, kTotalBytes);
         ASSERT_NE(big.Current(), nullptr);
@@ -164,8 +171,8 @@ TEST_F(LargeDirectory, ARereadKeepsEverySelectionARestartTheFirst1500) {
     {
         // After a command the launcher ran, only the stored block is there: its fixed
         // layout holds the first 1500 selected names of the list.
-        PanelContext ctx = Context(&memo);
-        SavePanelState(ctx, big, other);
+        OpContext ctx = Context(&memo);
+        SavePanelState(ctx);
         std::vector<uint8_t> block(SavedPanelState::kBlockSize);
         ASSERT_EQ(xms.Read(session.savedStateHandle, 0, block.data(), static_cast<uint32_t>(block.size())), kXmsOk);
         const SavedPanelState stored = SavedPanelState::Decode(block.data(), block.size());
@@ -175,9 +182,9 @@ TEST_F(LargeDirectory, ARereadKeepsEverySelectionARestartTheFirst1500) {
             if (firstSelected.size() < SavedPanelState::kMaxSelected) firstSelected.push_back(big.entries[size_t(i - 1)].name);
         EXPECT_EQ(stored.selected, firstSelected);
 
-        PanelContext restarted = Context(nullptr);  // a new run has no memory of the old one
-        RereadPanels(restarted, big, other);
-        RestorePanelState(restarted, big, other);
+        OpContext restarted = Context(nullptr);  // a new run has no memory of the old one
+        RereadPanels(restarted);
+        RestorePanelState(restarted);
         EXPECT_EQ(big.selectedCount, int{SavedPanelState::kMaxSelected});
         for (const std::string& name : firstSelected) {
             ASSERT_TRUE(LocateEntry(big, name));

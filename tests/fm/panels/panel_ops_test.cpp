@@ -15,6 +15,7 @@
 #include "common/line_file.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_content.h"
+#include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/panel_ops.h"
 #include "platform/dos/dos.h"
 #include "platform/mem/xms.h"
@@ -63,7 +64,12 @@ protected:
         ReadPanel(*dos, left, config);
         ReadPanel(*dos, right, config);
     }
-    PanelContext Context() { return PanelContext{*dos, config, &xms, &session}; }
+    // The context over the two panels (active first), the fixture's memory and session by default.
+    OpContext Context(Panel& active, Panel& other, ExtendedMemory* memory, SessionRecord& record) {
+        return OpContext{*dos, config, record, active, other, abortRequested, ui, memory};
+    }
+    OpContext Context(Panel& active, Panel& other) { return Context(active, other, &xms, session); }
+    OpContext Context() { return Context(left, right); }
     void SelectFiles(Panel& p, const Names& names) {
         for (const std::string& n : names) {
             ASSERT_TRUE(LocateEntry(p, n)) << n;
@@ -79,20 +85,22 @@ protected:
     ExtendedMemory xms;
     SessionRecord session;
     Panel left, right;
+    bool abortRequested = false;
+    test::ScriptedOpUi ui;
 };
 
 TEST_F(PanelOps, SelectionAndCursorSurviveASortChange) {
     ASSERT_EQ(NamesOf(left), (Names{"..", "UTIL", "a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
     SelectFiles(left, {"b.txt", "d.txt", "e.txt"});
     ASSERT_TRUE(LocateEntry(left, "c.txt"));
-    PanelContext ctx = Context();
-    SavePanelState(ctx, left, right);
+    OpContext ctx = Context();
+    SavePanelState(ctx);
     EXPECT_EQ(session.savedStateFlag, SessionRecord::kStateSaved);
     EXPECT_EQ(xms.HandlesInUse(), 1);
     config.LeftSortKey = 4;  // by size: e (10) .. a (50)
-    RereadPanels(ctx, left, right);
+    RereadPanels(ctx);
     EXPECT_EQ(left.selectedCount, 0);
-    EXPECT_EQ(RestorePanelState(ctx, left, right), unsigned(kRedrawPanels));
+    EXPECT_EQ(RestorePanelState(ctx), unsigned(kRefreshPanels));
     EXPECT_EQ(NamesOf(left), (Names{"..", "UTIL", "e.txt", "d.txt", "c.txt", "b.txt", "a.txt"}));
     EXPECT_EQ(SelectedOf(left), (Names{"e.txt", "d.txt", "b.txt"}));
     EXPECT_EQ(left.selectedCount, 3);
@@ -108,11 +116,11 @@ TEST_F(PanelOps, WithoutExtendedMemoryNothingIsKept) {
         SelectFiles(left, {"b.txt"});
         LocateEntry(left, "c.txt");
         xms.SetPresent(false);
-        PanelContext ctx{*dos, config, absent ? nullptr : &xms, &session};
-        SavePanelState(ctx, left, right);
+        OpContext ctx = Context(left, right, absent ? nullptr : &xms, session);
+        SavePanelState(ctx);
         EXPECT_EQ(session.savedStateFlag, SessionRecord::kNothingSaved);
-        RereadPanels(ctx, left, right);
-        EXPECT_EQ(RestorePanelState(ctx, left, right), 0u);
+        RereadPanels(ctx);
+        EXPECT_EQ(RestorePanelState(ctx), 0u);
         EXPECT_TRUE(SelectedOf(left).empty());
         EXPECT_EQ(left.cursor, 1);
         xms.SetPresent(true);
@@ -125,8 +133,8 @@ TEST_F(PanelOps, StateSurvivesARestartThroughStoredExtendedMemory) {
     SelectFiles(right, {"notes.txt"});
     LocateEntry(right, "junk.exe");
     {
-        PanelContext ctx = Context();
-        SavePanelState(ctx, right, left);  // either order: the left block goes first
+        OpContext ctx = Context(right, left);
+        SavePanelState(ctx);  // either order: the left block goes first
     }
     TempDir store;
     ASSERT_EQ(xms.SaveTo(store.path()), 0);
@@ -142,9 +150,9 @@ TEST_F(PanelOps, StateSurvivesARestartThroughStoredExtendedMemory) {
     Panel l2 = left, r2 = right;
     FreePanelList(l2);
     FreePanelList(r2);
-    PanelContext ctx2{*dos, config, &xms2, &session2};
-    RereadPanels(ctx2, l2, r2);
-    EXPECT_EQ(RestorePanelState(ctx2, l2, r2), unsigned(kRedrawPanels));
+    OpContext ctx2 = Context(l2, r2, &xms2, session2);
+    RereadPanels(ctx2);
+    EXPECT_EQ(RestorePanelState(ctx2), unsigned(kRefreshPanels));
     EXPECT_EQ(SelectedOf(l2), (Names{"a.txt", "e.txt"}));
     EXPECT_EQ(CursorName(l2), "d.txt");
     EXPECT_EQ(SelectedOf(r2), (Names{"notes.txt"}));
@@ -154,14 +162,14 @@ TEST_F(PanelOps, StateSurvivesARestartThroughStoredExtendedMemory) {
 }
 
 TEST_F(PanelOps, ASecondSaveFreesTheFirstAndAnotherPathIsLeftAlone) {
-    PanelContext ctx = Context();
+    OpContext ctx = Context();
     SelectFiles(left, {"a.txt"});
-    SavePanelState(ctx, left, right);
-    SavePanelState(ctx, left, right);
+    SavePanelState(ctx);
+    SavePanelState(ctx);
     EXPECT_EQ(xms.HandlesInUse(), 1);
     left.path = "C:\\DOS\\UTIL\\";
-    RereadPanels(ctx, left, right);
-    EXPECT_EQ(RestorePanelState(ctx, left, right), unsigned(kRedrawOther));
+    RereadPanels(ctx);
+    EXPECT_EQ(RestorePanelState(ctx), unsigned(kRefreshOther));
     EXPECT_TRUE(SelectedOf(left).empty());
     EXPECT_EQ(xms.HandlesInUse(), 0);
 }
@@ -170,14 +178,14 @@ TEST_F(PanelOps, ScrolledPositionsComeBack) {
     tmp.MakeDir("c/MANY");
     for (int i = 0; i < 40; ++i) tmp.WriteFile("c/MANY/f" + std::to_string(100 + i) + ".dat", "");
     left.path = "C:\\MANY\\";
-    PanelContext ctx = Context();
-    RereadPanels(ctx, left, right);
+    OpContext ctx = Context();
+    RereadPanels(ctx);
     for (int i = 0; i < 30; ++i) MoveCursor(left, CursorMove::Down);
     const int top = left.topIndex, cursor = left.cursor;
     ASSERT_GT(top, 1);
-    SavePanelState(ctx, left, right);
-    RereadPanels(ctx, left, right);
-    RestorePanelState(ctx, left, right);
+    SavePanelState(ctx);
+    RereadPanels(ctx);
+    RestorePanelState(ctx);
     EXPECT_EQ(left.topIndex, top);
     EXPECT_EQ(left.cursor, cursor);
 }
@@ -188,10 +196,10 @@ TEST_F(PanelOps, EscWhileAnArchiveIsReadLeavesTheFilePanel) {
     ReadPanel(*dos, right, config);
     std::swap(left, right);
     ASSERT_TRUE(LocateEntry(left, "big.tgz"));
-    PanelContext ctx = Context();
+    OpContext ctx = Context();
     int asked = 0;
     ctx.listingWatch = [&](uint64_t, uint64_t) { return ++asked > 0; };
-    const PanelChange stopped = EnterDirectory(ctx, left, right);
+    const OpResult stopped = EnterDirectory(ctx);
     EXPECT_GT(asked, 0);
     EXPECT_EQ(left.mode, kPanelFiles);
     EXPECT_EQ(left.path, "C:\\WORK\\");
@@ -199,56 +207,56 @@ TEST_F(PanelOps, EscWhileAnArchiveIsReadLeavesTheFilePanel) {
     EXPECT_TRUE(stopped.message.empty());
     // The stopped reading was not kept: entering again lists the archive.
     ctx.listingWatch = {};
-    EnterDirectory(ctx, left, right);
+    EnterDirectory(ctx);
     EXPECT_EQ(left.mode, kPanelArchive);
     EXPECT_EQ(NamesOf(left), (Names{"notes.txt"}));
 }
 
 TEST_F(PanelOps, DirectoriesUpDownAndRoot) {
-    PanelContext ctx = Context();
+    OpContext ctx = Context();
     ASSERT_TRUE(LocateEntry(left, "util"));
-    PanelChange c = EnterDirectory(ctx, left, right);
+    OpResult c = EnterDirectory(ctx);
     EXPECT_EQ(left.path, "C:\\DOS\\UTIL\\");
     EXPECT_EQ(dos->CurrentDir(), "C:\\DOS\\UTIL");
     EXPECT_EQ(NamesOf(left), (Names{".."}));
-    EXPECT_TRUE(c.redraw & kRedrawPanels);
+    EXPECT_TRUE(c.refresh & kRefreshPanels);
     // Enter on ".." is ParentDirectory: back on the directory just left.
-    c = EnterDirectory(ctx, left, right);
+    c = EnterDirectory(ctx);
     EXPECT_EQ(left.path, "C:\\DOS\\");
     EXPECT_EQ(CursorName(left), "UTIL");
     EXPECT_EQ(dos->CurrentDir(), "C:\\DOS");
-    RootDirectory(ctx, left, right);
+    RootDirectory(ctx);
     EXPECT_EQ(left.path, "C:\\");
     EXPECT_EQ(dos->CurrentDir(), "C:\\");
-    ParentDirectory(ctx, left, right);  // nothing above a root
+    ParentDirectory(ctx);  // nothing above a root
     EXPECT_EQ(left.path, "C:\\");
 
     config.AllowChDir = 0;
     LocateEntry(left, "DOS");
-    EXPECT_EQ(EnterDirectory(ctx, left, right).redraw, 0u);
+    EXPECT_EQ(EnterDirectory(ctx).refresh, 0u);
     EXPECT_EQ(left.path, "C:\\");
 }
 
 TEST_F(PanelOps, ParentOfANestedFolder) {
     tmp.MakeDir("c/DOS/UTIL/DEEP");
     left.path = "C:\\DOS\\UTIL\\DEEP\\";
-    PanelContext ctx = Context();
-    RereadPanels(ctx, left, right);
-    ParentDirectory(ctx, left, right);
+    OpContext ctx = Context();
+    RereadPanels(ctx);
+    ParentDirectory(ctx);
     EXPECT_EQ(left.path, "C:\\DOS\\UTIL\\");
     EXPECT_EQ(CursorName(left), "DEEP");
 }
 
 TEST_F(PanelOps, ToggleSelectionAndLocate) {
     LocateEntry(left, "UTIL");
-    PanelChange c = ToggleSelection(left, config);  // a directory: only moves down
+    OpResult c = ToggleSelection(left, config);  // a directory: only moves down
     EXPECT_EQ(left.selectedCount, 0);
     EXPECT_EQ(CursorName(left), "a.txt");
-    EXPECT_TRUE(c.redraw & kRedrawActive);
+    EXPECT_TRUE(c.refresh & kRefreshActive);
     c = ToggleSelection(left, config);
     EXPECT_TRUE(left.entries[2].selected);
     EXPECT_EQ(left.selectedCount, 1);
-    EXPECT_EQ(c.redraw & kRedrawPanels, unsigned(kRedrawPanels));
+    EXPECT_EQ(c.refresh & kRefreshPanels, unsigned(kRefreshPanels));
     EXPECT_EQ(CursorName(left), "b.txt");
     LocateEntry(left, "A.TXT");
     ToggleSelection(left, config);
@@ -285,9 +293,9 @@ TEST(PanelDirectory, APanelPathBecomesTheCurrentDriveAndDirectory) {
 
 TEST_F(PanelOps, EnterOnAPlainFileRunsIt) {
     LocateEntry(right, "notes.txt");
-    PanelContext ctx = Context();
+    OpContext ctx = Context(right, left);
     std::swap(left.active, right.active);
-    const PanelChange c = EnterDirectory(ctx, right, left);
+    const OpResult c = EnterDirectory(ctx);
     EXPECT_TRUE(c.runFile);
     EXPECT_EQ(c.message, "\"notes.txt\" is not|a known archive type.") << "for Ctrl-PgDn, which runs nothing";
     EXPECT_EQ(right.mode, kPanelFiles);
@@ -424,50 +432,50 @@ TEST_F(PanelOps, ArjFromUnixShowsDosTimesAndAttributes) {
 TEST_F(PanelOps, EnteringAndLeavingAnArchive) {
     std::swap(left.active, right.active);
     Panel& a = right;
-    PanelContext ctx = Context();
+    OpContext ctx = Context(a, left);
     ASSERT_TRUE(LocateEntry(a, "basic.zip"));
-    PanelChange c = EnterDirectory(ctx, a, left);
+    OpResult c = EnterDirectory(ctx);
     EXPECT_EQ(a.mode, kPanelArchive);
     EXPECT_EQ(a.rememberedName, "basic.zip");
     EXPECT_EQ(a.path, "C:\\WORK\\");
-    EXPECT_TRUE(c.redraw & kRedrawFrame);
+    EXPECT_TRUE(c.refresh & kRefreshFrame);
     ASSERT_TRUE(LocateEntry(a, "SUB"));
-    EnterDirectory(ctx, a, left);
+    EnterDirectory(ctx);
     EXPECT_EQ(a.archivePath, "SUB\\");
     EXPECT_EQ(NamesOf(a), (Names{"note.txt"}));
-    ParentDirectory(ctx, a, left);
+    ParentDirectory(ctx);
     EXPECT_EQ(a.archivePath, "");
     EXPECT_EQ(CursorName(a), "SUB");
-    ParentDirectory(ctx, a, left);  // at the archive's root: out of it, onto the archive file
+    ParentDirectory(ctx);  // at the archive's root: out of it, onto the archive file
     EXPECT_EQ(a.mode, kPanelFiles);
     EXPECT_EQ(CursorName(a), "basic.zip");
 
     // Root from inside an archive directory goes to the archive's root first.
     LocateEntry(a, "basic.zip");
-    EnterArchive(ctx, a, left);
+    EnterArchive(ctx);
     LocateEntry(a, "SUB");
-    EnterDirectory(ctx, a, left);
-    RootDirectory(ctx, a, left);
+    EnterDirectory(ctx);
+    RootDirectory(ctx);
     EXPECT_EQ(a.mode, kPanelArchive);
     EXPECT_EQ(a.archivePath, "");
-    RootDirectory(ctx, a, left);
+    RootDirectory(ctx);
     EXPECT_EQ(a.mode, kPanelFiles);
     EXPECT_EQ(a.path, "C:\\WORK\\");
 }
 
 TEST_F(PanelOps, EnterArchiveMessages) {
     std::swap(left.active, right.active);
-    PanelContext ctx = Context();
+    OpContext ctx = Context(right, left);
     LocateEntry(right, "..");
-    EXPECT_EQ(EnterArchive(ctx, right, left).message,
+    EXPECT_EQ(EnterArchive(ctx).message,
               "A compressed file archive|must be hilighted to display|this type of panel.");
     LocateEntry(right, "notes.txt");
-    EXPECT_EQ(EnterArchive(ctx, right, left).message, "\"notes.txt\" is not|a known archive type.");
+    EXPECT_EQ(EnterArchive(ctx).message, "\"notes.txt\" is not|a known archive type.");
     LocateEntry(right, "junk.exe");
-    EXPECT_EQ(EnterArchive(ctx, right, left).message, "\"junk.exe\" is not|a known archive type.");
+    EXPECT_EQ(EnterArchive(ctx).message, "\"junk.exe\" is not|a known archive type.");
     EXPECT_EQ(right.mode, kPanelFiles);
     LocateEntry(right, "level1.lzh");
-    EXPECT_TRUE(EnterArchive(ctx, right, left).message.empty());
+    EXPECT_TRUE(EnterArchive(ctx).message.empty());
     EXPECT_EQ(right.mode, kPanelArchive);
 }
 

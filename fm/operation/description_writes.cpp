@@ -1,0 +1,21 @@
+#include "fm/operation/description_writes.h"
+
+#include <string>
+
+#include "fm/files/descriptions.h"
+#include "fm/operation/op_ui.h"
+#include "platform/dos/dos.h"
+
+namespace wyn {
+
+void FinishDescriptions(DescriptionBatch& batch, OpUi& ui) {
+    FailurePolicy failures(ui, true);
+    IgnoreError(batch.Finish([&](const std::string& dir, int code) {  // each file that stays as it was is asked about here
+        if (failures.Stopped()) return false;
+        // "C:\" stays the root; any other directory is named without its backslash.
+        const std::string shown = dir.size() > 3 && dir.back() == '\\' ? dir.substr(0, dir.size() - 1) : dir;
+        return failures.Ask("Unable to write the descriptions in|" + shown, code) == FileStep::Retry;
+    }));
+}
+
+}  // namespace wyn

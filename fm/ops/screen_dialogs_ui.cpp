@@ -1,0 +1,104 @@
+#include "fm/ops/screen_dialogs_ui.h"
+
+#include "fm/ops/archiver_console_window.h"
+#include "fm/ops/attributes_change.h"
+#include "fm/ops/compare_panels.h"
+#include "fm/ops/copy_dialog.h"
+#include "fm/ops/delete_dialog.h"
+#include "fm/ops/describe_files.h"
+#include "fm/ops/file_times_change.h"
+#include "fm/ops/find_dialog.h"
+#include "fm/ops/make_directory.h"
+#include "fm/ops/print_files.h"
+#include "fm/ops/tree_size.h"
+#include "fm/ops/wildcard_select.h"
+#include "fm/operation/delete_window.h"
+
+namespace wyn {
+
+std::unique_ptr<CopyDialogs> ScreenDialogsUi::OpenCopyDialogs(OpContext& ctx) {
+    if (!Screen()) return nullptr;
+    return std::make_unique<ScreenCopyDialogs>(ctx);
+}
+
+DeleteChoice ScreenDialogsUi::AskDeletion(const DeleteVerification& v, bool defaultYes) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskDeletion(*s, v, defaultYes) : DeleteChoice{};
+}
+
+DeleteChoice ScreenDialogsUi::AskTreeDeletion(const TreeDeleteVerification& v, bool defaultYes) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskTreeDeletion(*s, v, defaultYes) : DeleteChoice{};
+}
+
+std::unique_ptr<DeleteView> ScreenDialogsUi::OpenDeleteView(const char* title) {
+    OpScreen* s = Screen();
+    if (!s) return nullptr;
+    return std::make_unique<DeleteWindow>(*s, title);
+}
+
+std::unique_ptr<ArchiverConsole> ScreenDialogsUi::OpenArchiverConsole(std::string_view title) {
+    OpScreen* s = Screen();
+    return s ? OpenArchiverConsoleWindow(*s, title) : nullptr;
+}
+
+std::optional<AttributeChoice> ScreenDialogsUi::AskAttributes(const AttributePrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskAttributes(*s, prompt) : std::nullopt;
+}
+
+std::optional<TimeFields> ScreenDialogsUi::AskFileTime(const TimePrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskFileTime(*s, prompt) : std::nullopt;
+}
+
+std::optional<std::string> ScreenDialogsUi::AskDirectoryName(std::string_view start) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskDirectoryName(*s, start) : std::nullopt;
+}
+
+std::optional<std::string> ScreenDialogsUi::AskDescription(const DescribePrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskDescription(*s, prompt) : std::nullopt;
+}
+
+std::unique_ptr<FindDialogs> ScreenDialogsUi::OpenFindDialogs() {
+    OpScreen* s = Screen();
+    if (!s) return nullptr;
+    return std::make_unique<ScreenFindDialogs>(*s);
+}
+
+std::unique_ptr<TreeSizeView> ScreenDialogsUi::OpenTreeSizeView() {
+    OpScreen* s = Screen();
+    if (!s) return nullptr;
+    return std::make_unique<TreeSizeWindow>(*s);
+}
+
+std::optional<std::string> ScreenDialogsUi::AskPrintTarget(const PrintPrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? ::wyn::AskPrintTarget(*s, prompt) : std::nullopt;
+}
+
+std::unique_ptr<PrintView> ScreenDialogsUi::OpenPrintView() {
+    OpScreen* s = Screen();
+    return s ? OpenPrintWindow(*s) : nullptr;
+}
+
+WildcardRequest ScreenDialogsUi::AskWildcard(std::string_view lastPattern) {
+    OpScreen* s = Screen();
+    return s ? AskWildcardSelection(*s, lastPattern) : WildcardRequest{};
+}
+
+std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
+    OpScreen* s = Screen();
+    if (!s) return nullptr;
+    switch (which) {
+        case BusyNotice::ChangingAttributes: return ShowAttributesNotice(*s);
+        case BusyNotice::ChangingFileTimes: return ShowFileTimesNotice(*s);
+        case BusyNotice::ComparingPanels: return ShowComparingNotice(*s);
+        case BusyNotice::DescribingFiles: return ShowDescribingNotice(*s);
+    }
+    return nullptr;
+}
+
+}  // namespace wyn

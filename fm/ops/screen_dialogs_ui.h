@@ -1,0 +1,33 @@
+// The dialogs and windows OpUi hands to the operations, as the program shows
+// them over the screen Screen() gives: the copy and move destination dialog
+// with its progress window, the deletion verifications and the delete
+// progress window, the archivers' console, the attribute, time, description,
+// directory, print and wildcard dialogs, the print progress, the "Tree Size" window, the screens
+// of Find file(s) and the busy notices. Without a screen there are none: dialogs
+// are cancelled and nothing is shown.
+#pragma once
+
+#include "fm/operation/op_ui.h"
+
+namespace wyn {
+
+class ScreenDialogsUi : public OpUi {
+public:
+    std::unique_ptr<CopyDialogs> OpenCopyDialogs(OpContext& ctx) override;
+    DeleteChoice AskDeletion(const DeleteVerification& v, bool defaultYes) override;
+    DeleteChoice AskTreeDeletion(const TreeDeleteVerification& v, bool defaultYes) override;
+    std::unique_ptr<DeleteView> OpenDeleteView(const char* title) override;
+    std::unique_ptr<ArchiverConsole> OpenArchiverConsole(std::string_view title) override;
+    std::optional<AttributeChoice> AskAttributes(const AttributePrompt& prompt) override;
+    std::optional<TimeFields> AskFileTime(const TimePrompt& prompt) override;
+    std::optional<std::string> AskDirectoryName(std::string_view start) override;
+    std::optional<std::string> AskDescription(const DescribePrompt& prompt) override;
+    std::unique_ptr<FindDialogs> OpenFindDialogs() override;
+    std::unique_ptr<TreeSizeView> OpenTreeSizeView() override;
+    std::optional<std::string> AskPrintTarget(const PrintPrompt& prompt) override;
+    std::unique_ptr<PrintView> OpenPrintView() override;
+    WildcardRequest AskWildcard(std::string_view lastPattern) override;
+    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override;
+};
+
+}  // namespace wyn
