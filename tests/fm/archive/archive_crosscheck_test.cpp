@@ -127,7 +127,7 @@ Row OurRow(const E& e, long long compressed) {
 
 // Level 2 stores Unix times; both sides must show them in the same zone.
 class ArchiveCrossCheck : public ::testing::Test {
-    testing::UtcZone utc_;
+    test::UtcZone utc_;
 };
 
 TEST_F(ArchiveCrossCheck, ZipAgainstUnzip) {

@@ -10,7 +10,7 @@
 namespace wyn {
 namespace WYN_FILE_LOCAL {
 
-using testing::ArjArchive;
+using test::ArjArchive;
 
 TEST(ArjDirectory, StepsOverExtendedHeadersAndGrowsForLargeHeaders) {
     const std::string longComment(600, 'c');

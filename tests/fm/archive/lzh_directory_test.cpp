@@ -11,8 +11,8 @@ namespace wyn {
 namespace WYN_FILE_LOCAL {
 
 using test::LoadArchiveFixture;
-using testing::LzhLevel2;
-using testing::UtcZone;
+using test::LzhLevel2;
+using test::UtcZone;
 
 constexpr UnpackedDateTime kReadme{2021, 3, 4, 5, 6, 8};
 

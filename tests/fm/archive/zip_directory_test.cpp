@@ -16,7 +16,7 @@ namespace wyn {
 namespace WYN_FILE_LOCAL {
 
 using test::LoadArchiveFixture;
-using testing::ZipEndRecordAt;
+using test::ZipEndRecordAt;
 
 TEST(ZipDirectory, MethodNames) {
     EXPECT_EQ(ZipMethodName(8), "Deflate");
