@@ -13,7 +13,7 @@
 #include "common/config/session_record.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/ops/scripted_op_ui.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"

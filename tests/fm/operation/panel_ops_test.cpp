@@ -16,7 +16,7 @@
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_content.h"
 #include "fm/ops/scripted_op_ui.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "platform/dos/dos.h"
 #include "platform/mem/xms.h"
 #include "support/temp_dir.h"
