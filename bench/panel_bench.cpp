@@ -35,7 +35,7 @@
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"

@@ -11,7 +11,7 @@
 #include "fm/shell/name_fragments.h"
 #include "common/ui/about_dialog.h"
 #include "fm/panels/panel_dialogs.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "fm/wynfm.h"
 #include "kit/pulldown_menu.h"
 #include "platform/dos/dos.h"

@@ -8,7 +8,7 @@
 #include "fm/operation/description_writes.h"
 #include "fm/operation/op_context.h"
 #include "fm/panels/panel_cursor.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "fm/wynfm.h"
 #include "kit/input.h"
 #include "platform/ascii_case.h"

@@ -13,7 +13,7 @@
 #include "fm/operation/delete_window.h"
 #include "fm/operation/dialog_parts.h"
 #include "fm/panels/panel.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "kit/form.h"
 #include "kit/window.h"
 

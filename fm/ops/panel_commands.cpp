@@ -6,7 +6,7 @@
 #include "fm/view/archive_viewer.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/ops/archive_member_file.h"
 #include "fm/ops/archive_reading_window.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 std::span<const uint8_t> Bytes(std::string_view s) {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};

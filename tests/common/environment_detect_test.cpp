@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Plain DOS, except for the answers a case puts in.
 class ScriptedProbe final : public EnvironmentProbe {

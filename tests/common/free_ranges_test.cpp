@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Range = FreeRangeTable::Range;
 

@@ -8,7 +8,7 @@
 #include "platform/input_events.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(ClockText, TwelveHourDialWithBlinkingSeparator) {
     struct Case {

@@ -9,9 +9,9 @@
 #include "vmem_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::VmemHost;
+using test::VmemHost;
 
 void AddNumber(VirtualMemory& vm, List& list, int32_t value) {
     uint8_t raw[4];

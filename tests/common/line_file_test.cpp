@@ -8,9 +8,9 @@
 #include "support/line_reference.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::ReferenceLines;
+using test::ReferenceLines;
 
 std::unique_ptr<LineFile> OpenText(const std::string& bytes, size_t block = 4096, size_t read = 1 << 20) {
     LineFileOptions o;

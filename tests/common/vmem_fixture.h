@@ -20,7 +20,7 @@
 #include "platform/host.h"
 #include "platform/mem/xms.h"
 
-namespace wyn::testing {
+namespace wyn::test {
 
 // A private directory removed (with what is left in it) at the end.
 class ScratchDir {
@@ -76,4 +76,4 @@ struct VmemHost {
     std::string Row(int row) { return console.Video().RowText(row); }
 };
 
-}  // namespace wyn::testing
+}  // namespace wyn::test

@@ -10,7 +10,7 @@
 #include "fm/wynfm.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(CommandTable, DescriptionsAsSetupListsThem) {
     EXPECT_EQ(CommandDescription(0), "<External Command>");

@@ -10,7 +10,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 std::string ReadSource(const std::string& path) {
     std::ifstream in(wyn::TestSourceDir() + "/" + path, std::ios::binary);
@@ -55,7 +55,7 @@ TEST(HelpTexts, MenuHelpOfThePanelModes) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(HelpTexts, DeletingSaysWhatWipingCannotReach) {
     HelpFile f;

@@ -27,7 +27,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Host names a Linux home holds, and what the description row shows for each:
 // the name itself, or its first 27 characters and "»".

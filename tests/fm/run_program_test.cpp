@@ -26,7 +26,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 namespace fs = std::filesystem;
 

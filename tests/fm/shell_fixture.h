@@ -12,7 +12,7 @@
 
 #include "platform/dos/dos.h"
 
-namespace wyn::testing {
+namespace wyn::test {
 
 class DriveTree {
 public:
@@ -59,4 +59,4 @@ private:
     std::unique_ptr<Dos> dos_;
 };
 
-}  // namespace wyn::testing
+}  // namespace wyn::test

@@ -14,7 +14,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::HasLine;
 using test::PromptLine;

@@ -10,7 +10,7 @@
 #include "support/tmux_session.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct CopyEndToEnd : ::testing::Test {
     void SetUp() override {

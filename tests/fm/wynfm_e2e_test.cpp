@@ -8,7 +8,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(WynFmEndToEnd, ShowsTheFolderInBothPanelsAndQuits) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";

@@ -8,7 +8,7 @@
 #include "support/tmux_session.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(WynFmEditEndToEnd, TypedTextIsSavedByteForByte) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";

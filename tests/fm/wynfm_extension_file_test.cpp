@@ -9,7 +9,7 @@
 #include "support/key_events.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Whenever the program waits and no key is queued, the screen is kept and Enter
 // answers (once): the box that follows the editor.

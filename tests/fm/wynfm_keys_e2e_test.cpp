@@ -11,7 +11,7 @@
 #include "support/tmux_session.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace WYN_FILE_LOCAL {
 
 std::string FirstLine(const std::string& screen) { return screen.substr(0, screen.find('\n')); }
 

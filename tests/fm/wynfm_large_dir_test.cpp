@@ -12,7 +12,7 @@
 #include "fm/panels/panel_record.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr int kFiles = 20000;
 

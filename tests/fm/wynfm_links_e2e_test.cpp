@@ -17,7 +17,7 @@
 #include "support/tmux_session.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 bool IsLink(const std::string& host) {
     struct stat st {};

@@ -13,7 +13,7 @@
 #include "support/tmux_session.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(WynFmSaverEndToEnd, AHostPathRunsAndAMissingProgramIsReported) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";

@@ -9,7 +9,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Row r (1-based) of the pane begins with the DOS prompt.
 bool PromptOnRow(const std::string& screen, size_t r) {

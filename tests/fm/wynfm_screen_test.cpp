@@ -8,7 +8,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr uint8_t kScanEnter = 0x1C;
 constexpr uint8_t kAltF9 = 240;

@@ -6,7 +6,7 @@
 #include "platform/proc/session_file.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(WynFmStart, ShowsBothPanelsWithTheFolder) {
     FmFixture f;
@@ -134,7 +134,7 @@ TEST(WynFmTemplates, ExpandsNameExtensionAndDirectory) {
 #include "fm/fatal_exit.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 TEST(FatalExit, TextAndBox) {
     EXPECT_EQ(FatalProgramErrorText(203, 0x1A2B, 0x0C), "Fatal Program Error!|Exit Code: 203|Address: 1A2B:000C");
     FmFixture f;

@@ -10,7 +10,7 @@
 #include "support/key_events.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Text typed at the terminal (UTF-8), or a key that types nothing.
 using Step = std::variant<const char*, KeyEvent>;
@@ -87,7 +87,7 @@ TEST(WynFmTypedText, ViewerSearchFieldTakesAndFindsWhatCp437Lacks) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // A typed letter is the letter, whatever key its CP437 byte is also the code of;
 // one code page 437 lacks would be a '?', a wildcard, and is refused.

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t read = block * (1 + data[1] % 4u);
     const size_t needleLen = 1 + data[2] % 4u;
     const std::string bytes(reinterpret_cast<const char*>(data + 3), size - 3);
-    const auto ref = wyn::testing::ReferenceLines(bytes, block);
+    const auto ref = wyn::test::ReferenceLines(bytes, block);
 
     wyn::LineFileOptions o;
     o.blockSize = block;

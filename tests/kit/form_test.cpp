@@ -9,7 +9,7 @@
 #include "support/key_events.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::KitHost;
 namespace k = key;

@@ -6,7 +6,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(KeyCodes, FromBiosEvents) {
     struct Row {

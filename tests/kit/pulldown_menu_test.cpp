@@ -9,7 +9,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr uint8_t kItem = 0x30, kHilite = 0x0F, kHot = 0x34, kHelp = 0x1F, kDisabled = 0x38, kFrame = 0x3F;
 

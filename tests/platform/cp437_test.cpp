@@ -8,7 +8,7 @@
 #include <string>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Runs iconv over the bytes 80h-FFh and returns its UTF-8 output, or nothing
 // when iconv is not there.
@@ -98,7 +98,7 @@ TEST(Cp437, DecodeUtf8AsksForMoreOnAPrefix) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 TEST(Cp437Text, StreamKeepsLineControlsAndShowsOtherControlsAsGlyphs) {
     EXPECT_EQ(Cp437TextToUtf8("a\nb\r\t\b\x01\xFE"), "a\nb\r\t\b\xE2\x98\xBA\xE2\x96\xA0");
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 

@@ -10,7 +10,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(ProgramPlaces, DataFilesBesideTheProgramElseInShareWyn) {
     test::TempDir t;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(VideoModel, ClipsWritesAtTheScreenEdges) {
     VideoModel v(25);

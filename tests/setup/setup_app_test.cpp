@@ -10,7 +10,7 @@
 #include <filesystem>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct SetupFixture {
     test::TempDir dir;
@@ -78,7 +78,7 @@ TEST(SetupWyn, DesktopTitleAndStatus) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // A save that fails keeps this run's edits: SetupWyn says so and stays, and a
 // later try writes them.

@@ -9,7 +9,7 @@
 #include "key_script.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::Patch;
 using test::Seq;

@@ -7,7 +7,7 @@
 #include "setup_dialog_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::Seq;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace wyn::testing {
+namespace wyn::test {
 
 inline std::vector<std::string> ReferenceLines(const std::string& bytes, size_t blockSize) {
     std::string s;
@@ -34,4 +34,4 @@ inline std::vector<std::string> ReferenceLines(const std::string& bytes, size_t 
     return lines;
 }
 
-}  // namespace wyn::testing
+}  // namespace wyn::test

@@ -18,7 +18,7 @@
 #include "support/tmux_session.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 namespace fs = std::filesystem;
 using test::ShellQuoteForTest;

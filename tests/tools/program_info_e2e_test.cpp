@@ -13,7 +13,7 @@
 #include "support/tmux_session.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::ShellQuoteForTest;
 

@@ -10,7 +10,7 @@
 #include "tools/wynarc/arc_adapter.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Args = std::vector<std::string>;
 

@@ -9,7 +9,7 @@
 #include "support/tmux_session.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using wyn::test::TmuxSession;
 

@@ -21,7 +21,7 @@
 #include "support/tmux_session.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace WYN_FILE_LOCAL {
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include "vesk_fixture.h"
 
-namespace wyn::vesk::testing {
-namespace {
+namespace wyn::vesk::test {
+namespace WYN_FILE_LOCAL {
 
 const std::string kBanner =
     "\nVESK v0.04\xE0 - Veskora\n"
@@ -192,4 +192,4 @@ TEST(VeskDelay, DelayKeyEndsOnAKeyAndConsumesIt) {
 }
 
 }  // namespace
-}  // namespace wyn::vesk::testing
+}  // namespace wyn::vesk::test

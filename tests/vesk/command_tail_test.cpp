@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wyn::vesk {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // The shell took the quotes off; a DOS program must see the command line as typed.
 TEST(CommandTail, RebuildsTheDosCommandLine) {

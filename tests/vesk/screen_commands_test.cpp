@@ -3,8 +3,8 @@
 #include "vesk/screen_commands.h"
 #include "vesk_fixture.h"
 
-namespace wyn::vesk::testing {
-namespace {
+namespace wyn::vesk::test {
+namespace WYN_FILE_LOCAL {
 
 TEST(VeskBox, DoubleLineYellowOnBlue) {
     VeskFixture f;
@@ -129,4 +129,4 @@ TEST(VeskScreen, WithoutATerminalNothingIsPaintedButMessagesAreTheSame) {
 }
 
 }  // namespace
-}  // namespace wyn::vesk::testing
+}  // namespace wyn::vesk::test

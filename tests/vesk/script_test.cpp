@@ -3,8 +3,8 @@
 #include "vesk/script.h"
 #include "vesk_fixture.h"
 
-namespace wyn::vesk::testing {
-namespace {
+namespace wyn::vesk::test {
+namespace WYN_FILE_LOCAL {
 
 TEST(VeskLabels, LabelTextOfALine) {
     const std::pair<const char*, const char*> rows[] = {
@@ -149,4 +149,4 @@ TEST(VeskScript, UnclosedQuoteInAScriptEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace wyn::vesk::testing
+}  // namespace wyn::vesk::test

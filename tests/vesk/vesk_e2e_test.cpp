@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace WYN_FILE_LOCAL {
 
 const std::string kVesk = wyn::TestBinaryDir() + "/vesk";
 const std::string kBanner =

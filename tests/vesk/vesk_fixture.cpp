@@ -1,6 +1,6 @@
 #include "vesk_fixture.h"
 
-namespace wyn::vesk::testing {
+namespace wyn::vesk::test {
 
 MemoryScript::MemoryScript(const std::string& text) {
     std::string cur;
@@ -76,4 +76,4 @@ int VeskFixture::Run(const std::string& commandLine) {
     return run->Main(words);
 }
 
-}  // namespace wyn::vesk::testing
+}  // namespace wyn::vesk::test

@@ -10,7 +10,7 @@
 #include "platform/video.h"
 #include "vesk/vesk_run.h"
 
-namespace wyn::vesk::testing {
+namespace wyn::vesk::test {
 
 class MemoryScript final : public ScriptLines {
 public:
@@ -42,4 +42,4 @@ struct VeskFixture {
     std::unique_ptr<VeskRun> run;
 };
 
-}  // namespace wyn::vesk::testing
+}  // namespace wyn::vesk::test

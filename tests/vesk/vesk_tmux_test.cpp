@@ -17,7 +17,7 @@
 #include "support/tmux_session.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace WYN_FILE_LOCAL {
 
 const std::string kVesk = wyn::TestBinaryDir() + "/vesk";
 

@@ -12,7 +12,7 @@
 #include "platform/dos/dos.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 ConfigRecord Defaults() {
     ConfigRecord rec;

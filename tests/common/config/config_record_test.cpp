@@ -11,7 +11,7 @@
 #include "common/crc32.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Record = std::array<uint8_t, ConfigRecord::kSize>;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Buffer = std::array<uint8_t, SessionRecord::kSize>;
 

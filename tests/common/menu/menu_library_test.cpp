@@ -14,7 +14,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -12,7 +12,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 Menu LoadShipped(const char* id) {
     std::ifstream in(wyn::TestBinaryDir() + "/KESTRAL.LIB", std::ios::binary);

@@ -8,7 +8,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct DialogFixture : test::HeadlessHost {
     ColourTable colours;
@@ -184,7 +184,7 @@ TEST(PercentBar, Table) {
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(AboutBox, TitleProductLineEnvironmentAndOk) {
     DialogFixture f;

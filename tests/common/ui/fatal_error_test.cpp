@@ -8,7 +8,7 @@
 #include "platform/headless_console.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct Ended {
     int code;

@@ -10,7 +10,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr uint8_t kFrame = 0x1F, kItem = 0x17, kBar = 0x4E, kSearch = 0x4F;
 constexpr uint8_t kScanDown = 0x50, kScanUp = 0x48, kScanPgDn = 0x51, kScanPgUp = 0x49, kScanHome = 0x47,

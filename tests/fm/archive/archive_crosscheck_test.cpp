@@ -17,9 +17,9 @@
 #include "fm/archive/zip_directory.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::ArchiveFixturePath;
+using test::ArchiveFixturePath;
 
 bool HaveTool(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -127,7 +127,7 @@ Row OurRow(const E& e, long long compressed) {
 
 // Level 2 stores Unix times; both sides must show them in the same zone.
 class ArchiveCrossCheck : public ::testing::Test {
-    testing::UtcZone utc_;
+    test::UtcZone utc_;
 };
 
 TEST_F(ArchiveCrossCheck, ZipAgainstUnzip) {

@@ -10,9 +10,9 @@
 #include "fm/archive/archive_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::LoadArchiveFixture;
+using test::LoadArchiveFixture;
 
 struct DetectCase {
     const char* file;

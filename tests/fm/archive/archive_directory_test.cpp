@@ -16,14 +16,14 @@
 #include "fm/archive/zip_directory.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::ArjArchive;
-using testing::ArjHeader;
-using testing::DosDate;
-using testing::DosTime;
-using testing::LoadArchiveFixture;
-using testing::ZipEndRecordAt;
+using test::ArjArchive;
+using test::ArjHeader;
+using test::DosDate;
+using test::DosTime;
+using test::LoadArchiveFixture;
+using test::ZipEndRecordAt;
 
 // The fields every format lists for a member.
 struct Member {
@@ -302,7 +302,7 @@ TYPED_TEST_SUITE(ArchiveDirectory, Formats, FormatNames);
 
 TYPED_TEST(ArchiveDirectory, ListsEveryFieldOfTheArchiversOwnFixtures) {
     using F = TypeParam;
-    const testing::UtcZone utc;
+    const test::UtcZone utc;
     for (const auto& listing : F::Listings()) {
         for (const char* file : listing.files) {
             SCOPED_TRACE(file);

@@ -11,7 +11,7 @@
 #include <vector>
 #include "support/test_paths.h"
 
-namespace wyn::testing {
+namespace wyn::test {
 
 inline std::string ArchiveFixturePath(const std::string& name) {
     return wyn::TestDataDir() + "/archive/" + name;
@@ -156,4 +156,4 @@ inline std::vector<uint8_t> LzhLevel2(const std::string& name, const std::string
     return h;
 }
 
-}  // namespace wyn::testing
+}  // namespace wyn::test

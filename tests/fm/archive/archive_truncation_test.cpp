@@ -12,10 +12,10 @@
 #include "fm/archive/zip_directory.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::ArchiveFixturePath;
-using testing::LoadArchiveFixture;
+using test::ArchiveFixturePath;
+using test::LoadArchiveFixture;
 
 struct Listing {
     std::vector<std::string> names;

@@ -8,9 +8,9 @@
 #include "fm/archive/archive_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::ArjArchive;
+using test::ArjArchive;
 
 TEST(ArjDirectory, StepsOverExtendedHeadersAndGrowsForLargeHeaders) {
     const std::string longComment(600, 'c');

@@ -18,7 +18,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 bool HaveTool(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;

@@ -8,11 +8,11 @@
 #include "fm/archive/archive_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::LoadArchiveFixture;
-using testing::LzhLevel2;
-using testing::UtcZone;
+using test::LoadArchiveFixture;
+using test::LzhLevel2;
+using test::UtcZone;
 
 constexpr UnpackedDateTime kReadme{2021, 3, 4, 5, 6, 8};
 

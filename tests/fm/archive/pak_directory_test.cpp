@@ -7,7 +7,7 @@
 #include "fm/archive/method_names.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(PakDirectory, MethodNamesAndTheLineForAFileThatIsNotOne) {
     EXPECT_EQ(PakMethodName(3), "Packed");

@@ -13,10 +13,10 @@
 #include "fm/archive/zip_cursor.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using testing::LoadArchiveFixture;
-using testing::ZipEndRecordAt;
+using test::LoadArchiveFixture;
+using test::ZipEndRecordAt;
 
 TEST(ZipDirectory, MethodNames) {
     EXPECT_EQ(ZipMethodName(8), "Deflate");

@@ -9,7 +9,7 @@
 #include "fm/crypt/test_bytes.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(CipherKey, RingHoldsTheKeyBytesAndClosesOnItself) {
     struct Case {

@@ -12,7 +12,7 @@
 #include "kit/input.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr uint8_t kScanEnter = 0x1C, kScanEsc = 0x01;
 

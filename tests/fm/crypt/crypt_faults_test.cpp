@@ -22,7 +22,7 @@
 #include "fm/crypt/test_bytes.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CryptJobFixture;
 

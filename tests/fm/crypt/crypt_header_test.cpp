@@ -7,7 +7,7 @@
 #include "common/crc32.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 CryptHeader Sample() {
     CryptHeader h;

@@ -12,7 +12,7 @@
 #include "fm/crypt/test_bytes.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Outcome = CryptTransfer::Outcome;
 using test::MemoryCryptIo;

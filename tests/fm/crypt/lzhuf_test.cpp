@@ -13,7 +13,7 @@
 #include "reference/published_lzss.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::MemoryCodec;
 

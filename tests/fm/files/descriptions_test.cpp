@@ -19,7 +19,7 @@
 #include "support/file_size_limit.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::TempDir;
 

@@ -18,7 +18,7 @@
 #include "fm/ops/scripted_op_ui.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::ScriptedOpUi;
 using test::TempDir;

@@ -12,7 +12,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct ScreenFixture : test::OpFixture {
     ScreenFixture() {

@@ -13,7 +13,7 @@
 #include "platform/dos/tree_file.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TreeNode Node(const char* name, int level, int count, int index, int children) {
     return TreeNode{name, level, count, index, children};

@@ -19,7 +19,7 @@
 #include "support/test_paths.h"
 
 namespace wyn::test {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct ArchiveCopy : CopyFixture {
     // Runs a shell command in SRC, where the archives are made.

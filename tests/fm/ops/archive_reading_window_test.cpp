@@ -6,7 +6,7 @@
 #include "fm/ops/scripted_op_ui.h"
 
 namespace wyn::test {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(ArchiveReadingWindow, EscStopsTheReadingOnceTheNoticeIsUp) {
     ScriptedOpUi ui;

@@ -24,7 +24,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Names = std::vector<std::string>;
 
@@ -286,7 +286,7 @@ TEST(ArchiverCommands, WithoutAResponseModifierNothingRuns) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // The real tools: the adapter (built beside the programs) for ZIP and ARC, arj itself.
 struct Format {
@@ -394,7 +394,7 @@ TEST(ArchiverEndToEnd, AMissingToolIsNamedAndNothingChanges) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(ArchiveDelete, BothQuestionsThenTheArchiversDelete) {
     ArchiverFixture f;

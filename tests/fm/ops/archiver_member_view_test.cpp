@@ -17,7 +17,7 @@
 #include "support/test_paths.h"
 
 namespace wyn::test {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 bool HasTool(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;

@@ -8,7 +8,7 @@
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Names = std::vector<std::string>;
 

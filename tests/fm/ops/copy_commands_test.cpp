@@ -14,7 +14,7 @@
 #include "support/file_size_limit.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 
@@ -387,7 +387,7 @@ TEST(CopyCommandsFromTheTop, WithoutDialogsNothingHappens) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 

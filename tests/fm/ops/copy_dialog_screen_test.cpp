@@ -10,7 +10,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct CopyDialogScreen : test::OpFixture, ::testing::Test {
     CopyDialogScreen() {

@@ -17,7 +17,7 @@
 #include "fm/files/descriptions.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 

@@ -15,7 +15,7 @@
 #include "fm/ops/copy_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 

@@ -21,7 +21,7 @@
 #include "platform/dos/dos_walk.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
 
@@ -444,7 +444,7 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // A subdirectory that cannot be read when the walk comes to it - gone, or
 // swapped for a link to somewhere else after the listing - is reported by name
@@ -492,7 +492,7 @@ TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceN
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // A directory of either side swapped for a link to an outside directory
 // between two steps of a copy or a move (a tree moved into one that is there

@@ -7,7 +7,7 @@
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(DeleteCommandsFromTheTop, TheUiAsksTheVerificationAndTheDiskAndResultShowTheWork) {
     struct Case {

@@ -16,7 +16,7 @@
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::OpFixture;
 

@@ -20,7 +20,7 @@
 #include "fm/operation/tree_cache.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct TreeToDelete : test::OpFixture {
     TreeToDelete() {

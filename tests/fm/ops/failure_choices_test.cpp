@@ -25,7 +25,7 @@
 #include "fm/panels/archive_panel.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

@@ -12,7 +12,7 @@
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Lines = std::vector<std::string>;
 

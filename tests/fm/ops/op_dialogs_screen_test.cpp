@@ -13,7 +13,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct DialogScreen : ::testing::Test {
     DialogScreen() {

@@ -11,7 +11,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct PanelCommandsTest : test::OpFixture, ::testing::Test {
     PanelCommandsTest() {

@@ -14,7 +14,7 @@
 #include "platform/environment.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Names = std::vector<std::string>;
 

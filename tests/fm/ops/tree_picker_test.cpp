@@ -15,7 +15,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct PickerFixture : test::OpFixture {
     PickerFixture() {

@@ -7,7 +7,7 @@
 #include "fm/ops/op_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 int64_t Cluster(const Dos& dos) {
     DosDiskSpace s;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config/config_record.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
@@ -13,7 +13,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::EntrySpec;
 using test::SelectedNames;

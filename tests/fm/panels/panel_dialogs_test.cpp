@@ -9,13 +9,13 @@
 #include "common/config/session_record.h"
 #include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/panel_dialogs.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "support/kit_host.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::KitHost;
 using test::TempDir;

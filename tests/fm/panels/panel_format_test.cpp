@@ -3,7 +3,7 @@
 #include "fm/panels/panel_format.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 uint16_t Time(int h, int m, int s) { return static_cast<uint16_t>(h << 11 | m << 5 | s / 2); }
 uint16_t Date(int y, int mo, int d) { return static_cast<uint16_t>((y - 1980) << 9 | mo << 5 | d); }

@@ -13,7 +13,7 @@
 #include "common/config/session_record.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/ops/scripted_op_ui.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"
@@ -22,7 +22,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr int kFiles = 20000;
 constexpr int kDirs = 3;  // SUB0..SUB2, listed first

@@ -9,7 +9,7 @@
 #include "fm/panels/sort_keys.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(MaskMatch, Table) {
     struct Row {

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using Buffer = std::array<uint8_t, PanelRecord::kSize>;
 

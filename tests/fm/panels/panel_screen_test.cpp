@@ -13,7 +13,7 @@
 #include "platform/headless_console.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 class FakeContent final : public PanelContent {
 public:

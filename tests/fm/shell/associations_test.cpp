@@ -12,7 +12,7 @@
 #include "tests/fm/shell_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct Loaded {
     std::vector<std::string> entries;
@@ -151,7 +151,7 @@ TEST(Associations, ExtensionFilePathIsBesideTheProgram) {
 }
 
 TEST(AssociationFile, MissingFileGivesAnEmptyTableWithoutMessages) {
-    testing::DriveTree tree;
+    test::DriveTree tree;
     AssociationTable t;
     t.Parse("ZIP: old\r\n", nullptr);
     int warnings = 0;
@@ -161,7 +161,7 @@ TEST(AssociationFile, MissingFileGivesAnEmptyTableWithoutMessages) {
 }
 
 TEST(AssociationFile, TemplateIsWrittenOnlyWhenMissingAndReadsBackAsTwoEntries) {
-    testing::DriveTree tree;
+    test::DriveTree tree;
     tree.Dir("WYN");
     const std::string path = ExtensionFilePath("C:\\WYN");
     std::vector<std::string> edited;
@@ -187,7 +187,7 @@ TEST(AssociationFile, TemplateIsWrittenOnlyWhenMissingAndReadsBackAsTwoEntries) 
 }
 
 TEST(AssociationFile, AFailedTemplateWriteIsReportedAndTheEditorNotStarted) {
-    testing::DriveTree tree;
+    test::DriveTree tree;
     bool edited = false;
     AssociationTable t;
     EXPECT_EQ(EditExtensionFile(tree.dos(), "C:\\NODIR\\WYNFM.EXT", [&](std::string_view) { edited = true; }, t,
@@ -207,7 +207,7 @@ TEST(AssociationFile, AFailedTemplateWriteIsReportedAndTheEditorNotStarted) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // The template installed for packagers and administrators is the one the program writes.
 TEST(AssociationFile, TheShippedTemplateIsTheBuiltInOne) {

@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 class DirectoryCommands : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@
 #include "platform/video.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct FeedCase {
     const char* name;

@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 class NameFragments : public ::testing::Test {
 protected:

@@ -13,7 +13,7 @@
 #include "scripted_saver_io.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::ScriptedSaverIo;
 

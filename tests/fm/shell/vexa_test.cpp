@@ -8,7 +8,7 @@
 #include "tests/fm/shell_fixture.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr uint16_t Date(int y, int m, int d) { return static_cast<uint16_t>((y - 1980) << 9 | m << 5 | d); }
 constexpr uint16_t Time(int h, int m) { return static_cast<uint16_t>(h << 11 | m << 5); }
@@ -106,7 +106,7 @@ protected:
         lines.pop_back();
     }
 
-    testing::DriveTree tree;
+    test::DriveTree tree;
     Environment env;
     std::string keys;
     int mores = 0;
@@ -277,7 +277,7 @@ TEST_F(VexaListing, ALetterThatIsNoOptionIsAPathAndHiddenFilesNeverShow) {
 }
 
 TEST(VexaLabel, ADriveWithoutLabelSaysUnlabled) {
-    testing::DriveTree tree("...");
+    test::DriveTree tree("...");
     std::vector<std::string> lines;
     VexaOutput out;
     out.line = [&](std::string_view l) { lines.emplace_back(l); };

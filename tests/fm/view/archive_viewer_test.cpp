@@ -13,9 +13,9 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
-using wyn::testing::LoadArchiveFixture;
+using wyn::test::LoadArchiveFixture;
 
 std::string Row80(std::string s) {
     s.resize(80, ' ');
@@ -206,7 +206,7 @@ TEST(ArchiveViewer, AFileThatIsNoArchiveEndsTheViewer) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(ArchiveViewer, LinuxArchivesNameTheirArchiverAndSayWhenDamaged) {
     ViewerHarness h;

@@ -11,7 +11,7 @@
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 std::string Fixture(std::string_view name) {
     std::ifstream in(wyn::TestDataDir() + "/dbf/" + std::string(name), std::ios::binary);

@@ -14,7 +14,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 constexpr uint8_t kF2 = key::kF2, kAltF2 = key::kAltF1 + 1, kCtrlF2 = key::kCtrlF1 + 1;
 
@@ -193,7 +193,7 @@ TEST(EditDirInfo, AnExistingFileInAnyCase) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(EditNewFile, AsksForANameAndEditsTheNewFile) {
     EditHarness h;

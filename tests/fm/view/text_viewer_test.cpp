@@ -9,7 +9,7 @@
 #include "support/kit_host.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using ScriptedDialogs = test::ScriptedViewerDialogs;
 using test::EventFor;

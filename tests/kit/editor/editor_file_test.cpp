@@ -8,7 +8,7 @@
 #include "tests/kit/editor/editor_fixture.h"
 
 namespace wyn::test {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct FileHarness : EditorHarness {
     TempDir tmp;

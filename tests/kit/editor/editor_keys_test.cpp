@@ -4,7 +4,7 @@
 #include "tests/kit/editor/editor_fixture.h"
 
 namespace wyn::test {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct KeyCase {
     const char* what;

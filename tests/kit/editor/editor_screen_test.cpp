@@ -5,7 +5,7 @@
 #include "tests/kit/editor/editor_fixture.h"
 
 namespace wyn::test {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(EditorScreen, RowsTabsControlsAndBlock) {
     EditorHarness h;

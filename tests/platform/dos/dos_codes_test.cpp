@@ -9,7 +9,7 @@
 #include "platform/dos/dos_path.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(DosCodes, ErrnoTable) {
     const std::pair<int, int> table[] = {

@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::TempDir;
 

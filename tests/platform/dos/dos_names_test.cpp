@@ -9,7 +9,7 @@
 #include <set>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 struct AliasCase {
     std::vector<std::string> hostNames;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(ExpandedMemory, AbsentUntilSwitchedOn) {
     ExpandedMemory ems;

@@ -11,7 +11,7 @@
 #include "platform/environment.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 int Entries(const std::string& dir) {
     int n = 0;

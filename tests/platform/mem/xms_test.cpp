@@ -12,7 +12,7 @@
 #include <string>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 class TempDir {
 public:

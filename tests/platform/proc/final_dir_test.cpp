@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(FinalDirReport, TheShellReportsWhereItEnded) {
     test::TempDir tmp;

@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 HostCommand Sh(const std::string& script, std::string cwd = "") {
     return HostCommand{"/bin/sh", {"-c", script}, {"PATH=/usr/bin:/bin"}, std::move(cwd)};

@@ -12,7 +12,7 @@
 #include "support/sgr_parser.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::SgrScreen;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 std::vector<TermEvent> DecodeAll(KeyDecoder& d, std::string_view bytes, bool byteByByte = false) {
     if (byteByByte) {

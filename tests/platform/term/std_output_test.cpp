@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Text that reaches the terminal can never drive it: only the line feed stays a control.
 TEST(StdOutput, ControlBytesBecomeGlyphs) {

@@ -11,7 +11,7 @@
 #include "platform/term/terminal_signals.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 // Runs body in a child; how the child ended.
 template <typename Body>

@@ -10,7 +10,7 @@
 #include "support/sgr_parser.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::SgrScreen;
 
@@ -294,7 +294,7 @@ TEST_F(RendererTest, RandomOverridesAndChangesStayInStepWithTheTerminal) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST(RendererWideTerminal, MarginRightOfColumn80StaysBlank) {
     VideoModel video(25);

@@ -16,14 +16,14 @@
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_content.h"
 #include "fm/ops/scripted_op_ui.h"
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "platform/dos/dos.h"
 #include "platform/mem/xms.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 using test::TempDir;
 using Names = std::vector<std::string>;
@@ -483,7 +483,7 @@ TEST_F(PanelOps, EnterArchiveMessages) {
 }  // namespace wyn
 
 namespace wyn {
-namespace {
+namespace WYN_FILE_LOCAL {
 
 TEST_F(PanelOps, ContentForInfoAndQuickView) {
     DosPanelContent content(*dos, [] { return int64_t{12345}; });

@@ -1,4 +1,4 @@
-#include "fm/panels/panel_ops.h"
+#include "fm/operation/panel_ops.h"
 #include "platform/ascii_case.h"
 
 #include <algorithm>
