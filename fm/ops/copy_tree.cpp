@@ -121,7 +121,7 @@ struct Walker {
                 const char* taken = there.symlink ? "A link has that name"
                                     : !(there.attr & kAttrDirectory) ? "A file has that name"
                                                                      : nullptr;
-                const int rc = taken ? kDosAccessDenied : c.dos.OpenSubdirectory(into, there, out);
+                const DosCode rc = taken ? kDosAccessDenied : c.dos.OpenSubdirectory(into, there, out);
                 if (rc == kDosOk) return true;
                 if (!RetryCreate(into.Child(there.name), taken ? taken : FailureReasonText(rc))) return false;
                 continue;
@@ -151,7 +151,7 @@ struct Walker {
         DosDirHandle from;
         for (;;) {
             ClearHostError();
-            const int rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
+            const DosCode rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
                                       : c.dos.OpenSubdirectory(parent, entry, from);
             if (rc == kDosOk) break;
             if (!RetryUnreadable(parent.Child(entry.name), rc)) return false;
@@ -180,7 +180,7 @@ struct Walker {
     }
 
     // The entries of a source directory. A DOS code.
-    int List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
+    DosCode List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
         entries.clear();
         if (NamesOnly(from, to)) return ListDosNamesAt(from.fd(), entries);
         DosFindState state;
@@ -196,7 +196,7 @@ struct Walker {
     // A directory whose entries cannot be read is never passed over in
     // silence (its copy would be an empty directory): the user hears which and
     // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
-    bool RetryUnreadable(const std::string& path, int rc) {
+    bool RetryUnreadable(const std::string& path, DosCode rc) {
         return Again("Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"", FailureReasonText(rc));
     }
 
@@ -215,7 +215,7 @@ struct Walker {
         std::vector<DosDirEntry> entries;
         for (;;) {
             ClearHostError();
-            const int rc = List(from, to, entries);
+            const DosCode rc = List(from, to, entries);
             if (rc == kDosOk) break;
             if (!RetryUnreadable(from.DosPath(), rc)) return false;
         }
@@ -476,7 +476,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
             return Finish(dialogs, ctx, name);
         }
         if (rc == kDosNotSameDevice) break;
-        const std::string text = "Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path;
+        const std::string text = "Error " + std::to_string(DosErrorNumber(rc)) + " - Unable to move|" + source + " to|" + target.path;
         if (once.Ask(text, rc) != FileStep::Retry) return Finish(dialogs, ctx);
         const FileStep again = once.Run(CannotCreateText(Child(dest, name)),
                                         [&] { return LocateCopyTarget(ctx.dos, into, dir, true, target); });
