@@ -26,6 +26,10 @@ class CopyDialogs;
 class DeleteView;
 class FindDialogs;
 class TreeSizeView;
+class CryptDialogs;
+class TreeScanView;
+class ArchiveReadingView;
+struct CryptPrompt;
 struct DeleteChoice;
 struct DeleteVerification;
 struct OpContext;
@@ -125,6 +129,14 @@ public:
     virtual WildcardRequest AskWildcard(std::string_view lastPattern);
     // A notice that stays up while a command works; null when nothing shows it.
     virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
+
+    // The password dialog of the encryption commands (null: none, and the
+    // command does nothing).
+    virtual std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& prompt);
+    // The "Wyn Tree" window of a scan of a drive's directories (null: none).
+    virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
+    // The notice of the archive `name` read whole to be listed (null: none).
+    virtual std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name);
 
     // The screen for the dialogs and windows of the operations that still draw
     // their own; null when the operation runs without one (then it draws
