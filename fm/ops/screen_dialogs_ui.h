@@ -3,7 +3,7 @@
 // with its progress window, the deletion verifications and the delete
 // progress window, the archivers' console, the attribute, time, description,
 // directory, print and wildcard dialogs, the print progress, the "Tree Size" window, the screens
-// of Find file(s) and the busy notices. Without a screen there are none: dialogs
+// of Find file(s), the busy notices, the viewer, the editor and the directory tree picker. Without a screen there are none: dialogs
 // are cancelled and nothing is shown.
 #pragma once
 
@@ -28,6 +28,14 @@ public:
     std::unique_ptr<PrintView> OpenPrintView() override;
     WildcardRequest AskWildcard(std::string_view lastPattern) override;
     std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override;
+
+    // The viewer, the editor and the directory tree picker.
+    bool ViewFile(const FileToView& file) override;
+    bool ViewMember(const MemberToView& member) override;
+    bool EditFile(const Dos& dos, std::string_view path) override;
+    bool EditNewFile(const Dos& dos, std::string_view dir) override;
+    bool EditDirInfo(const Dos& dos, const DirInfoArea& area) override;
+    std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt) override;
 };
 
 }  // namespace wyn
