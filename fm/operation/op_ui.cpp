@@ -50,6 +50,18 @@ std::unique_ptr<TreeScanView> OpUi::OpenTreeScanView() { return nullptr; }
 
 std::unique_ptr<ArchiveReadingView> OpUi::OpenArchiveReadingView(std::string_view) { return nullptr; }
 
+bool OpUi::ViewFile(const FileToView&) { return false; }
+
+bool OpUi::ViewMember(const MemberToView&) { return false; }
+
+bool OpUi::EditFile(const Dos&, std::string_view) { return false; }
+
+bool OpUi::EditNewFile(const Dos&, std::string_view) { return false; }
+
+bool OpUi::EditDirInfo(const Dos&, const DirInfoArea&) { return false; }
+
+std::optional<int32_t> OpUi::PickFromTree(const TreePickerPrompt&) { return std::nullopt; }
+
 FileStep FailurePolicy::Ask(std::string_view text, int dosCode) {
     if (skipAll_) return FileStep::Skipped;
     return AskWithReason(text, FailureReasonText(dosCode));

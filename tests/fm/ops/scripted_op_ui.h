@@ -108,6 +108,35 @@ public:
     // "reading <archive>", "read <percent>".
     std::vector<std::string> views;
 
+    // The viewer, the editor and the tree picker: what each was shown, in
+    // order. A viewed member keeps the bytes its reader gave.
+    struct ViewedFile {
+        std::string path;
+        bool archive;
+    };
+    struct ViewedMember {
+        std::string shownName, hostName, content;
+    };
+    struct TreeShown {
+        TreePickerPlace place;
+        std::string title;
+        std::string startLine;  // the line the bar started on
+    };
+    std::vector<ViewedFile> viewedFiles;
+    std::vector<ViewedMember> viewedMembers;
+    std::vector<std::string> edited;  // DOS paths the editor was opened on
+    std::vector<DirInfoArea> dirInfoEdits;
+    std::vector<TreeShown> treesShown;
+    // What the user's editing does to the file (null: nothing).
+    std::function<void(std::string_view path)> onEdit;
+    // Names typed into the "Edit New File" box, in order (nullopt: Esc); with
+    // none left, Esc and a failed test.
+    std::deque<std::optional<std::string>> newFileNames;
+    // The tree picker's answers, in order: the directory picked by its name as
+    // its line shows it ("\" for the root), or nullopt for Esc; with none
+    // left, Esc and a failed test.
+    std::deque<std::optional<std::string>> treePicks;
+
     void Message(std::string_view text) override { messages.emplace_back(text); }
     OpAnswer AskYesNo(std::string_view text, OpAnswer) override { return Answer(text); }
     OpAnswer AskYesNoCancel(std::string_view text, OpAnswer) override { return Answer(text); }
@@ -198,6 +227,52 @@ public:
         views.push_back("notice " + NoticeName(which));
         return nullptr;
     }
+
+    bool ViewFile(const FileToView& file) override {
+        if (screen) return ScreenDialogsUi::ViewFile(file);
+        viewedFiles.push_back({file.path, file.archive});
+        return true;
+    }
+    bool ViewMember(const MemberToView& member) override {
+        if (screen) return ScreenDialogsUi::ViewMember(member);
+        viewedMembers.push_back({member.shownName, member.hostName, ReadAll(*member.open())});
+        return true;
+    }
+    bool EditFile(const Dos& dos, std::string_view path) override {
+        if (screen) return ScreenDialogsUi::EditFile(dos, path);
+        Edit(path);
+        return true;
+    }
+    bool EditNewFile(const Dos& dos, std::string_view dir) override {
+        if (screen) return ScreenDialogsUi::EditNewFile(dos, dir);
+        const std::optional<std::string> name = Next(newFileNames, "Edit New File box");
+        if (!name) return false;
+        Edit(std::string(dir) + *name);
+        return true;
+    }
+    bool EditDirInfo(const Dos& dos, const DirInfoArea& area) override {
+        if (screen) return ScreenDialogsUi::EditDirInfo(dos, area);
+        dirInfoEdits.push_back(area);
+        return true;
+    }
+    std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt) override {
+        if (screen) return ScreenDialogsUi::PickFromTree(prompt);
+        std::string start;
+        prompt.lineText(prompt.start, start);
+        treesShown.push_back({prompt.place, prompt.title, start});
+        const std::optional<std::string> name = Next(treePicks, "tree picker");
+        if (!name) return std::nullopt;
+        for (int32_t n = 1; n <= prompt.count; ++n) {
+            std::string line;
+            prompt.lineText(n, line);
+            // Each line below the root ends in its name after the branch's "──".
+            if (line == *name || (line.ends_with(*name) && line.size() > name->size() &&
+                                  line[line.size() - name->size() - 1] == '\xC4'))
+                return n;
+        }
+        ADD_FAILURE() << "no line for " << *name << " in the tree";
+        return std::nullopt;
+    }
     OpScreen* Screen() override { return screen; }
 
 private:
@@ -278,6 +353,20 @@ private:
         T a = std::move(script.front());
         script.pop_front();
         return a;
+    }
+
+    void Edit(std::string_view path) {
+        edited.emplace_back(path);
+        if (onEdit) onEdit(path);
+    }
+
+    static std::string ReadAll(LineSource& source) {
+        const int64_t size = source.Size(nullptr);
+        std::string data(static_cast<size_t>(size < 0 ? 0 : size), '\0');
+        size_t got = 0;
+        if (source.ReadAt(0, reinterpret_cast<uint8_t*>(data.data()), data.size(), got) != kDosOk) return "(unreadable)";
+        data.resize(got);
+        return data;
     }
 
     OpAnswer Answer(std::string_view text) {
