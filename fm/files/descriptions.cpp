@@ -460,6 +460,7 @@ TextLinesResult ReadDescriptionLines(const Dos& dos, std::string_view dirWithSla
 
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash) {
     std::vector<std::string> lines;
+    // A missing or unreadable file has no lines, as the contract says.
     IgnoreError(ReadDescriptionLines(dos, dirWithSlash, [&](std::string_view line) {
         lines.emplace_back(line);
         return true;
