@@ -131,8 +131,9 @@ public:
     virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
 
     // The viewer, the editor and the directory tree picker. A UI that shows
-    // no screens shows none of them: the calls give false (nothing shown),
-    // nullopt (cancelled) and leave every file as it was.
+    // no screens shows none of them: the calls give false (nothing shown) or
+    // nullopt (cancelled), and every file stays as it was.
+    //
     // The viewer, full screen, on a file or an unpacked archive member.
     virtual bool ViewFile(const FileToView& file);
     virtual bool ViewMember(const MemberToView& member);
