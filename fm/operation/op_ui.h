@@ -2,8 +2,9 @@
 // keyboard between files, a turn for the idle tasks, the dialogs and progress
 // windows of the operations that go through views (copy and move, delete,
 // the archivers' console, attributes, times, descriptions, new directories,
-// printing, tree sizes, finding, selections, comparing), the viewer, the
-// editor and the tree picker, and the screen kit for those that still draw their own. The program
+// printing, tree sizes, finding, selections, comparing, encryption), the
+// viewer, the editor, the tree picker, the tree scan and the archive reading
+// notice, and the screen kit for those that still draw their own. The program
 // implements it over its dialogs and windows; tests script it.
 #pragma once
 
@@ -30,6 +31,10 @@ class CopyDialogs;
 class DeleteView;
 class FindDialogs;
 class TreeSizeView;
+class CryptDialogs;
+class TreeScanView;
+class ArchiveReadingView;
+struct CryptPrompt;
 struct DeleteChoice;
 struct DeleteVerification;
 struct OpContext;
@@ -129,6 +134,14 @@ public:
     virtual WildcardRequest AskWildcard(std::string_view lastPattern);
     // A notice that stays up while a command works; null when nothing shows it.
     virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
+
+    // The password dialog of the encryption commands (null: none, and the
+    // command does nothing).
+    virtual std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& prompt);
+    // The "Wyn Tree" window of a scan of a drive's directories (null: none).
+    virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
+    // The notice of the archive `name` read whole to be listed (null: none).
+    virtual std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name);
 
     // The viewer, the editor and the directory tree picker. A UI that shows
     // no screens shows none of them: the calls give false (nothing shown) or

@@ -16,6 +16,9 @@
 #include "fm/ops/viewer_screens.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/operation/delete_window.h"
+#include "fm/operation/tree_scan_window.h"
+#include "fm/crypt/password_dialog.h"
+#include "fm/ops/archive_reading_notice.h"
 
 namespace wyn {
 
@@ -100,8 +103,25 @@ std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
         case BusyNotice::ChangingFileTimes: return ShowFileTimesNotice(*s);
         case BusyNotice::ComparingPanels: return ShowComparingNotice(*s);
         case BusyNotice::DescribingFiles: return ShowDescribingNotice(*s);
+        case BusyNotice::ReadingTreeFile: return ShowTreeFileNotice(*s, "Reading tree file...");
+        case BusyNotice::SavingTreeFile: return ShowTreeFileNotice(*s, "Saving tree file...");
     }
     return nullptr;
+}
+
+std::unique_ptr<CryptDialogs> ScreenDialogsUi::OpenCryptDialogs(const CryptPrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? OpenPasswordDialog(*s, prompt) : nullptr;
+}
+
+std::unique_ptr<TreeScanView> ScreenDialogsUi::OpenTreeScanView() {
+    OpScreen* s = Screen();
+    return s ? OpenTreeScanWindow(*s) : nullptr;
+}
+
+std::unique_ptr<ArchiveReadingView> ScreenDialogsUi::OpenArchiveReadingView(std::string_view name) {
+    OpScreen* s = Screen();
+    return s ? OpenArchiveReadingNotice(*s, name) : nullptr;
 }
 
 bool ScreenDialogsUi::ViewFile(const FileToView& file) {
