@@ -4,8 +4,8 @@
 // the archivers' console, attributes, times, descriptions, new directories,
 // printing, tree sizes, finding, selections, comparing, encryption), the
 // viewer, the editor, the tree picker, the tree scan and the archive reading
-// notice, and the screen kit for those that still draw their own. The program
-// implements it over its dialogs and windows; tests script it.
+// notice. The operations never see the screen itself: the program implements
+// this over its dialogs and windows; tests script it.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +60,8 @@ struct WindowRun {
     int exitCode = 0;
 };
 
-// The kit an operation draws its own windows with.
+// The screen kit the program's dialogs and windows for the operations are
+// drawn with (see ScreenDialogsUi).
 struct OpScreen {
     Input& input;
     VideoModel& video;
@@ -160,11 +161,6 @@ public:
     virtual bool EditDirInfo(const Dos& dos, const DirInfoArea& area);
     // The directory tree window: the line picked (1-based), nullopt for Esc.
     virtual std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt);
-
-    // The screen for the dialogs and windows of the operations that still draw
-    // their own; null when the operation runs without one (then it draws
-    // nothing and asks only through the calls above).
-    virtual OpScreen* Screen() = 0;
 };
 
 // What one operation does about its failed steps: asks the failure question
