@@ -4,8 +4,8 @@
 // the archivers' console, attributes, times, descriptions, new directories,
 // printing, tree sizes, finding, selections, comparing, encryption), the
 // viewer, the editor, the tree picker, the tree scan and the archive reading
-// notice, and the screen kit for those that still draw their own. The program
-// implements it over its dialogs and windows; tests script it.
+// notice. The operations never see the screen itself: the program implements
+// this over its dialogs and windows; tests script it.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,8 @@ enum class FileStep : uint8_t {
 // The answers to the failure question, in the order of its buttons.
 enum class FailAnswer : uint8_t { Retry = 0, Skip = 1, Stop = 2, SkipAll = 3 };
 
-// The kit an operation draws its own windows with.
+// The screen kit the program's dialogs and windows for the operations are
+// drawn with (see ScreenDialogsUi).
 struct OpScreen {
     Input& input;
     VideoModel& video;
@@ -138,8 +139,9 @@ public:
     virtual std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name);
 
     // The viewer, the editor and the directory tree picker. A UI that shows
-    // no screens shows none of them: the calls give false (nothing shown),
-    // nullopt (cancelled) and leave every file as it was.
+    // no screens shows none of them: the calls give false (nothing shown) or
+    // nullopt (cancelled), and every file stays as it was.
+    //
     // The viewer, full screen, on a file or an unpacked archive member.
     virtual bool ViewFile(const FileToView& file);
     virtual bool ViewMember(const MemberToView& member);
@@ -153,11 +155,6 @@ public:
     virtual bool EditDirInfo(const Dos& dos, const DirInfoArea& area);
     // The directory tree window: the line picked (1-based), nullopt for Esc.
     virtual std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt);
-
-    // The screen for the dialogs and windows of the operations that still draw
-    // their own; null when the operation runs without one (then it draws
-    // nothing and asks only through the calls above).
-    virtual OpScreen* Screen() = 0;
 };
 
 // What one operation does about its failed steps: asks the failure question

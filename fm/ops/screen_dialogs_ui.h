@@ -1,5 +1,5 @@
 // The dialogs and windows OpUi hands to the operations, as the program shows
-// them over the screen Screen() gives: the copy and move destination dialog
+// them over the screen its own Screen() gives: the copy and move destination dialog
 // with its progress window, the deletion verifications and the delete
 // progress window, the archivers' console, the attribute, time, description,
 // directory, print and wildcard dialogs, the print progress, the "Tree Size" window, the screens
@@ -43,6 +43,10 @@ public:
     bool EditNewFile(const Dos& dos, std::string_view dir) override;
     bool EditDirInfo(const Dos& dos, const DirInfoArea& area) override;
     std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt) override;
+
+protected:
+    // The screen the dialogs and windows are drawn on; null when there is none.
+    virtual OpScreen* Screen() = 0;
 };
 
 }  // namespace wyn

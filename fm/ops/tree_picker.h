@@ -1,6 +1,6 @@
-// The directory tree window: the cached tree of the active panel's drive drawn
-// with its connecting lines, from which the user picks a directory. Used by
-// the tree commands and by the Tree button of the copy and move dialogs.
+// The directory tree picker: the cached tree of the active panel's drive
+// drawn with its connecting lines, handed to the UI to pick a directory from.
+// Used by the tree commands and by the Tree button of the copy and move dialogs.
 #pragma once
 
 #include <string>

@@ -163,6 +163,50 @@ TEST(TreeCommands, ChangeDirectoryGoesWhereThePickerAnswers) {
     }
 }
 
+// Tree CD from the top on a tree it must build: the tree file's notices and
+// the scanning window come in order, the scan is saved, and a directory made
+// since the file was written is there after reading the tree afresh.
+TEST(TreeCommands, ChangeDirectoryScansTheTreeItDoesNotHave) {
+    struct Case {
+        const char* what;
+        bool fileBefore;  // a tree file written before NEW was made
+        bool rescan;      // Ctrl-F9
+        const char* pick;
+        std::vector<std::string> steps;  // the views, each scan's lines as one "scan"
+    };
+    const Case cases[] = {
+        {"no tree file", false, false, "NEW", {"notice reading tree file", "scan", "notice saving tree file"}},
+        {"read afresh", true, true, "NEW", {"scan", "notice saving tree file"}},
+        {"the file is used as it is", true, false, "X", {"notice reading tree file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OpFixture f;
+        f.config.AllowChDir = 1;
+        for (const char* d : {"a", "a/x"}) f.tmp.MakeDir(d);
+        if (c.fileBefore) IgnoreError(LoadTree(f.ctx, 'C', false));
+        f.tmp.MakeDir("new");
+        f.ui.views.clear();
+        test::FillPanel(f.left, {{"A", 0, true}, {"NEW", 0, true}});
+        f.ui.treePicks = {std::string(c.pick)};
+        const OpResult r = TreeChangeDirectoryCommand(f.ctx, c.rescan);
+        std::vector<std::string> steps;
+        for (const std::string& v : f.ui.views) {
+            const std::string step = v.rfind("scan ", 0) == 0 ? "scan" : v;
+            if (steps.empty() || steps.back() != step) steps.push_back(step);
+        }
+        EXPECT_EQ(steps, c.steps);
+        if (c.steps.size() > 1) {
+            EXPECT_EQ(f.ui.views.at(f.ui.views.size() - 2), "scan done 100") << "the bar ends full";
+        }
+        EXPECT_EQ(f.left.path, c.pick == std::string("X") ? "C:\\A\\X\\" : "C:\\NEW\\");
+        EXPECT_EQ(r.refresh, kRefreshEverything);
+        const std::optional<TreeTable> saved = ReadTreeCache(f.dos, 'C');
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(FindTreePath(*saved, {"NEW"}).depth, c.fileBefore && !c.rescan ? 0u : 1u);
+    }
+}
+
 // A name that cannot be made: Retry makes it once the cause is gone (here a
 // file of that name), Skip and Stop leave everything as it was.
 TEST(TreeCommands, MakeDirectoryAnswers) {
