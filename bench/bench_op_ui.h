@@ -31,7 +31,6 @@ public:
         last_ = now;
         return true;
     }
-    wyn::OpScreen* Screen() override { return nullptr; }
 
 private:
     wyn::OpAnswer Pick(wyn::OpAnswer fallback, wyn::OpAnswer yes) const {

@@ -86,7 +86,6 @@ public:
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override { return false; }
-    wyn::OpScreen* Screen() override { return nullptr; }
 };
 
 // CPU seconds (user and system) of getrusage's who so far.

@@ -1,21 +1,17 @@
 #include "fm/crypt/crypt_commands.h"
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/config/colour_table.h"
 #include "common/config/config_record.h"
-#include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
+#include "fm/operation/crypt_view.h"
 #include "fm/operation/delete_progress.h"
-#include "fm/operation/delete_window.h"
-#include "fm/operation/dialog_parts.h"
+#include "fm/operation/delete_view.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/panel_ops.h"
-#include "kit/form.h"
-#include "kit/window.h"
 
 namespace wyn {
 namespace {
@@ -39,97 +35,13 @@ bool Usable(const Panel& p) {
     return p.selectedCount > 0 || !cur->IsDirectory();
 }
 
-// The password dialog of both commands. It stays on the screen, behind the
-// questions and the progress window, until the command ends.
-class PasswordDialog {
-public:
-    PasswordDialog(OpContext& ctx, OpScreen& screen, bool encrypt, int files)
-        : ctx_(ctx),
-          withMethod_(encrypt),
-          box_(screen.video, 8, 8, 72, 18,
-               BoxStyle(screen.colours, Colour::SubfunctionWindow, Colour::SubfunctionText,
-                        encrypt ? "File Encryption" : "File Decryption", 9)),
-          form_(screen.input) {
-        const ColourTable& c = screen.colours;
-        const uint8_t text = c.Attr(Colour::SubfunctionText);
-        box_.WriteAt(10, 10,
-                     std::string("You have selected to ") + (encrypt ? "encrypt " : "decrypt ") +
-                         std::to_string(files) + " file(s)",
-                     text);
-        box_.WriteAt(10, 11, "in path " + PanelDirText(ctx.active) + ".", text);
-        box_.WriteAt(10, 13, "Password: ", text);
-        if (withMethod_) {
-            box_.WriteAt(49, 12, "Encryption Method:", text);
-            box_.WriteAt(51, 13, "( ) Quick", text);
-            box_.WriteAt(51, 14, "( ) Quick w/Compress", text);
-        }
-        form_.SetColours(
-            ColoursOf(c, Colour::SubfunctionText, Colour::SubfunctionButtons, Colour::SubfunctionButtonHilight));
-        form_.SetKeyHook(HelpKeys(screen.showHelp, encrypt ? kHelpEncrypt : kHelpDecrypt));
-        form_.SetLetterHotKeys(true);
-        TextFieldOptions field;
-        field.width = 20;
-        field.maxLength = static_cast<int>(Password::kMaxLength);
-        passwordField_ = form_.AddPassword(20, 13, "", field, &typed_);
-        AddOkCancel(form_, 15, 15, 27, 15);
-        if (withMethod_) form_.AddRadio({{52, 13}, {52, 14}}, 0, &choice_);
-    }
-    ~PasswordDialog() { WipeString(typed_); }
-    PasswordDialog(const PasswordDialog&) = delete;
-    PasswordDialog& operator=(const PasswordDialog&) = delete;
-
-    // False when cancelled. A password shorter than 4 gets the message and the form again.
-    bool Run(Password& password) {
-        for (;;) {
-            const FormResult r = form_.Run(passwordField_);
-            if (!r.accepted) return false;
-            password.Take(typed_);
-            if (password.size() >= kMinPasswordLength) return true;
-            ctx_.ui.Message(kTooShortFirst);
-            // A different password is asked for: it is typed afresh, not added to the short one.
-            form_.SetText(passwordField_, "");
-        }
-    }
-    // 1 Quick, 2 Quick w/Compress.
-    int Method() const { return choice_ + 1; }
-
-private:
-    OpContext& ctx_;
-    bool withMethod_;
-    Window box_;
-    Form form_;
-    std::string typed_;
-    int choice_ = 0;
-    int passwordField_ = 0;
-};
-
-// The second password box of Encrypt; false when cancelled.
-bool VerifyPassword(OpContext& ctx, OpScreen& screen, Password& again) {
-    const ColourTable& c = screen.colours;
-    const uint8_t text = c.Attr(Colour::FunctionText);
-    Window box(screen.video, 20, 10, 60, 18,
-               BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, "Password Verification", 21));
-    box.WriteAt(22, 12, "Please re-enter your password.", text);
-    box.WriteAt(22, 14, "Password: ", text);
-    std::string typed;
-    Form form(screen.input);
-    form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
-    form.SetKeyHook(HelpKeys(screen.showHelp, kHelpEncrypt));
-    form.SetLetterHotKeys(true);
-    TextFieldOptions field;
-    field.width = 20;
-    field.maxLength = static_cast<int>(Password::kMaxLength);
-    const int passwordField = form.AddPassword(32, 14, "", field, &typed);
-    AddOkCancel(form, 28, 16, 42, 16);
+// Asks box for a password until one of at least 4 characters is typed (a
+// shorter one gets the message tooShort): false when cancelled.
+bool AskPassword(OpUi& ui, PasswordBox& box, Password& password, std::string_view tooShort) {
     for (;;) {
-        if (!form.Run(passwordField).accepted) {
-            WipeString(typed);
-            return false;
-        }
-        again.Take(typed);
-        if (again.size() >= kMinPasswordLength) return true;
-        ctx.ui.Message(kTooShortAgain);
-        form.SetText(passwordField, "");
+        if (!box.Ask(password)) return false;
+        if (password.size() >= kMinPasswordLength) return true;
+        ui.Message(tooShort);
     }
 }
 
@@ -143,12 +55,13 @@ bool Confirmed(OpContext& ctx, int files) {
 }
 
 // Runs the job over the selected entries (or the one under the cursor).
-void ProcessFiles(OpContext& ctx, OpScreen& screen, bool encrypt, int files, int method, const Password& password) {
-    // The same window, under the same title, for both commands.
-    DeleteWindow window(screen, "File Encryption");
+void ProcessFiles(OpContext& ctx, bool encrypt, int files, int method, const Password& password) {
+    // The delete commands' window, under the same title for both commands.
+    const std::unique_ptr<DeleteView> window = ctx.ui.OpenDeleteView("File Encryption");
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
-    DeleteProgress eraser(ctx.dos, ctx.ui, files, WipeMethodFrom(ctx.config.EncryptWipeMethod), defaultYes, &window);
-    CryptJob job(ctx.dos, ctx.ui, eraser, files, defaultYes, &window);
+    DeleteProgress eraser(ctx.dos, ctx.ui, files, WipeMethodFrom(ctx.config.EncryptWipeMethod), defaultYes,
+                          window.get());
+    CryptJob job(ctx.dos, ctx.ui, eraser, files, defaultYes, window.get());
     job.OpenWindow();
     if (encrypt) job.SetMethod(method);
     std::vector<int> list;
@@ -172,23 +85,28 @@ void ProcessFiles(OpContext& ctx, OpScreen& screen, bool encrypt, int files, int
 }
 
 OpResult RunCommand(OpContext& ctx, bool encrypt) {
-    OpScreen* screen = ctx.ui.Screen();
-    if (screen == nullptr || !Usable(ctx.active)) return {};
-    ctx.abortRequested = false;
+    if (!Usable(ctx.active)) return {};
     const int files = ctx.active.selectedCount > 0 ? ctx.active.selectedCount : 1;
-    PasswordDialog dialog(ctx, *screen, encrypt, files);
+    // The dialog stays up behind the questions and the progress until the command ends.
+    const std::unique_ptr<CryptDialogs> dialog =
+        ctx.ui.OpenCryptDialogs(CryptPrompt{encrypt, files, PanelDirText(ctx.active)});
+    if (!dialog) return {};
+    ctx.abortRequested = false;
     Password password;
-    if (!dialog.Run(password)) return {};
+    if (!AskPassword(ctx.ui, *dialog, password, kTooShortFirst)) return {};
     if (encrypt) {
         Password again;
-        if (!VerifyPassword(ctx, *screen, again)) return {};
+        {
+            const std::unique_ptr<PasswordBox> verification = dialog->OpenVerification();
+            if (!AskPassword(ctx.ui, *verification, again, kTooShortAgain)) return {};
+        }
         if (!(again == password)) {
             ctx.ui.Message(kMismatch);
             return {};
         }
         if (!Confirmed(ctx, files)) return {};
     }
-    ProcessFiles(ctx, *screen, encrypt, files, dialog.Method(), password);
+    ProcessFiles(ctx, encrypt, files, dialog->Method(), password);
     return Refresh(kRefreshEverything);
 }
 

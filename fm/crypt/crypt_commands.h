@@ -9,7 +9,7 @@ namespace wyn {
 constexpr int kHelpEncrypt = 750, kHelpDecrypt = 760;
 
 // Both panels are re-read (keeping selection and positions by name) when files
-// were processed; nothing happens without a screen for the dialogs.
+// were processed; nothing happens when the UI shows no password dialog.
 OpResult EncryptCommand(OpContext& ctx);
 OpResult DecryptCommand(OpContext& ctx);
 

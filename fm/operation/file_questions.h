@@ -68,6 +68,8 @@ enum class BusyNotice : uint8_t {
     ChangingFileTimes,   // "Changing file times...Please Wait..."
     ComparingPanels,     // "Comparing panels...Please wait..."
     DescribingFiles,     // "Describing File(s)...Please wait..."
+    ReadingTreeFile,     // "Reading tree file..."
+    SavingTreeFile,      // "Saving tree file..."
 };
 
 // A window on the screen for as long as its owner keeps it.

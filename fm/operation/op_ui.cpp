@@ -3,8 +3,10 @@
 #include "fm/files/entry_reason.h"
 #include "fm/operation/archiver_console.h"
 #include "fm/operation/copy_view.h"
+#include "fm/operation/crypt_view.h"
 #include "fm/operation/delete_view.h"
 #include "fm/operation/find_view.h"
+#include "fm/operation/reading_views.h"
 #include "fm/operation/tree_size_view.h"
 #include "platform/dos/dos.h"
 
@@ -41,6 +43,24 @@ std::unique_ptr<PrintView> OpUi::OpenPrintView() { return nullptr; }
 WildcardRequest OpUi::AskWildcard(std::string_view) { return {}; }
 
 std::unique_ptr<OpNotice> OpUi::ShowBusyNotice(BusyNotice) { return nullptr; }
+
+std::unique_ptr<CryptDialogs> OpUi::OpenCryptDialogs(const CryptPrompt&) { return nullptr; }
+
+std::unique_ptr<TreeScanView> OpUi::OpenTreeScanView() { return nullptr; }
+
+std::unique_ptr<ArchiveReadingView> OpUi::OpenArchiveReadingView(std::string_view) { return nullptr; }
+
+bool OpUi::ViewFile(const FileToView&) { return false; }
+
+bool OpUi::ViewMember(const MemberToView&) { return false; }
+
+bool OpUi::EditFile(const Dos&, std::string_view) { return false; }
+
+bool OpUi::EditNewFile(const Dos&, std::string_view) { return false; }
+
+bool OpUi::EditDirInfo(const Dos&, const DirInfoArea&) { return false; }
+
+std::optional<int32_t> OpUi::PickFromTree(const TreePickerPrompt&) { return std::nullopt; }
 
 FileStep FailurePolicy::Ask(std::string_view text, int dosCode) {
     if (skipAll_) return FileStep::Skipped;

@@ -2,8 +2,10 @@
 // keyboard between files, a turn for the idle tasks, the dialogs and progress
 // windows of the operations that go through views (copy and move, delete,
 // the archivers' console, attributes, times, descriptions, new directories,
-// printing, tree sizes, finding, selections, comparing), and the screen kit for those that still draw their own. The program
-// implements it over its dialogs and windows; tests script it.
+// printing, tree sizes, finding, selections, comparing, encryption), the
+// viewer, the editor, the tree picker, the tree scan and the archive reading
+// notice. The operations never see the screen itself: the program implements
+// this over its dialogs and windows; tests script it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +16,12 @@
 #include <string_view>
 
 #include "fm/operation/file_questions.h"
+#include "fm/operation/file_viewing.h"
+#include "fm/operation/tree_picker_prompt.h"
 
 namespace wyn {
 
+class Dos;
 class Input;
 class VideoModel;
 class Dialogs;
@@ -26,6 +31,10 @@ class CopyDialogs;
 class DeleteView;
 class FindDialogs;
 class TreeSizeView;
+class CryptDialogs;
+class TreeScanView;
+class ArchiveReadingView;
+struct CryptPrompt;
 struct DeleteChoice;
 struct DeleteVerification;
 struct OpContext;
@@ -51,7 +60,8 @@ struct WindowRun {
     int exitCode = 0;
 };
 
-// The kit an operation draws its own windows with.
+// The screen kit the program's dialogs and windows for the operations are
+// drawn with (see ScreenDialogsUi).
 struct OpScreen {
     Input& input;
     VideoModel& video;
@@ -126,10 +136,31 @@ public:
     // A notice that stays up while a command works; null when nothing shows it.
     virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
 
-    // The screen for the dialogs and windows of the operations that still draw
-    // their own; null when the operation runs without one (then it draws
-    // nothing and asks only through the calls above).
-    virtual OpScreen* Screen() = 0;
+    // The password dialog of the encryption commands (null: none, and the
+    // command does nothing).
+    virtual std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& prompt);
+    // The "Wyn Tree" window of a scan of a drive's directories (null: none).
+    virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
+    // The notice of the archive `name` read whole to be listed (null: none).
+    virtual std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name);
+
+    // The viewer, the editor and the directory tree picker. A UI that shows
+    // no screens shows none of them: the calls give false (nothing shown) or
+    // nullopt (cancelled), and every file stays as it was.
+    //
+    // The viewer, full screen, on a file or an unpacked archive member.
+    virtual bool ViewFile(const FileToView& file);
+    virtual bool ViewMember(const MemberToView& member);
+    // The editor, full screen, on the file at the DOS path (a missing file is
+    // made empty first, or the user is told it cannot be).
+    virtual bool EditFile(const Dos& dos, std::string_view path);
+    // The "Edit New File" box, then the editor on the name typed in dir (a
+    // DOS path ending in "\"): false when no name was given.
+    virtual bool EditNewFile(const Dos& dos, std::string_view dir);
+    // The directory's "dirinfo" file edited in the Info panel's lower part.
+    virtual bool EditDirInfo(const Dos& dos, const DirInfoArea& area);
+    // The directory tree window: the line picked (1-based), nullopt for Esc.
+    virtual std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt);
 };
 
 // What one operation does about its failed steps: asks the failure question

@@ -1,8 +1,8 @@
 #include "fm/operation/tree_cache.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "fm/operation/dialog_parts.h"
 #include "fm/operation/op_context.h"
 #include "fm/operation/tree_walk.h"
 #include "platform/ascii_case.h"
@@ -33,20 +33,10 @@ size_t FindChild(const TreeTable& nodes, size_t parent, const std::string& name)
     return 0;
 }
 
-// The small "Wyn Tree" window shown while the file is read or written.
-class TreeNotice {
-public:
-    TreeNotice(OpContext& ctx, bool show, const char* text) {
-        OpScreen* s = show ? ctx.ui.Screen() : nullptr;
-        if (!s) return;
-        window_.emplace(s->video, 4, 3, 35, 8,
-                        BoxStyle(s->colours, Colour::FunctionWindow, Colour::FunctionText, "Wyn Tree", 5));
-        window_->WriteAt(6, 5, text, s->colours.Attr(Colour::FunctionText));
-    }
-
-private:
-    std::optional<Window> window_;
-};
+// The small "Wyn Tree" notice while the file is read or written.
+std::unique_ptr<OpNotice> Notice(OpContext& ctx, bool show, BusyNotice which) {
+    return show ? ctx.ui.ShowBusyNotice(which) : nullptr;
+}
 
 }  // namespace
 
@@ -235,7 +225,7 @@ std::optional<TreeTable> ReadTreeCache(const Dos& dos, char drive) {
 
 TreeTable LoadTree(OpContext& ctx, char drive, bool showWindow) {
     {
-        TreeNotice notice(ctx, showWindow, "Reading tree file...");
+        const std::unique_ptr<OpNotice> notice = Notice(ctx, showWindow, BusyNotice::ReadingTreeFile);
         if (std::optional<TreeTable> t = ReadTreeCache(ctx.dos, drive)) return std::move(*t);
     }
     TreeTable nodes = ScanTree(ctx, drive);
@@ -244,7 +234,7 @@ TreeTable LoadTree(OpContext& ctx, char drive, bool showWindow) {
 }
 
 DosCode SaveTree(OpContext& ctx, char drive, const TreeTable& nodes, bool showWindow) {
-    TreeNotice notice(ctx, showWindow, "Saving tree file...");
+    const std::unique_ptr<OpNotice> notice = Notice(ctx, showWindow, BusyNotice::SavingTreeFile);
     return WriteTreeFile(ctx.dos, drive, EncodeTree(nodes));
 }
 

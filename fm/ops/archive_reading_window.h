@@ -5,12 +5,12 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "fm/archive/host_archive_reader.h"
 #include "fm/operation/op_ui.h"
-#include "kit/window.h"
+#include "fm/operation/reading_views.h"
 
 namespace wyn {
 
@@ -26,7 +26,7 @@ public:
     // The watch for the reader; it refers to this window, which must outlive the reading.
     ArchiveReadWatch Watch();
     // Takes the notice off the screen (before the panels are drawn again).
-    void Close() { window_.reset(); }
+    void Close() { view_.reset(); }
     bool Stopped() const { return stopped_; }
 
 private:
@@ -37,7 +37,7 @@ private:
     std::chrono::steady_clock::time_point showFrom_;
     int shownPercent_ = -1;
     bool stopped_ = false;
-    std::optional<Window> window_;
+    std::unique_ptr<ArchiveReadingView> view_;
 };
 
 }  // namespace wyn

@@ -18,14 +18,12 @@ namespace {
 
 constexpr uint8_t kCtrlF9 = 230;
 constexpr int kFieldWidth = 61, kFieldMax = 80, kRenameWidth = 12;
-// The tree picker's window: columns 40 to 75, rows 4 to (screen rows - 5).
-constexpr int kPickLeft = 40, kPickTop = 4, kPickRight = 75;
 constexpr size_t kPickedMax = kFieldMax;
 
 // A directory chosen from the drive's tree (rescanned first when asked), cut
 // to what the field takes; empty when cancelled.
-std::string PickFromTree(OpContext& ctx, int bottom, bool rescan) {
-    std::string path = PickDirectoryFromTree(ctx, kPickLeft, kPickTop, kPickRight, bottom, rescan);
+std::string PickFromTree(OpContext& ctx, bool rescan) {
+    std::string path = PickDirectoryFromTree(ctx, TreePickerPlace::CopyDestination, rescan);
     if (path.size() > kPickedMax) path.clear();  // a cut path would name another directory
     return path;
 }
@@ -37,15 +35,14 @@ struct ScreenCopyDialogs::State {
     std::optional<ProgressWindow> progress;
 };
 
-ScreenCopyDialogs::ScreenCopyDialogs(OpContext& ctx) : ctx_(ctx), state_(std::make_unique<State>()) {}
+ScreenCopyDialogs::ScreenCopyDialogs(OpContext& ctx, OpScreen& screen)
+    : ctx_(ctx), screen_(screen), state_(std::make_unique<State>()) {}
 
 ScreenCopyDialogs::~ScreenCopyDialogs() { Close(); }
 
 bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::string& path) {
-    OpScreen* s = ctx_.ui.Screen();
-    if (!s) return false;
-    const ColourTable& c = s->colours;
-    VideoModel& video = s->video;
+    const ColourTable& c = screen_.colours;
+    VideoModel& video = screen_.video;
     const int top = ProgressTop(video.Rows());
     constexpr int L = kProgressLeft;
     state_->progress.reset();
@@ -55,7 +52,7 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     Window& box = *state_->window;
     const uint8_t text = c.Attr(Colour::FunctionText);
 
-    Form form(s->input);
+    Form form(screen_.input);
     form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
     int field;
     if (request.directoryRename) {
@@ -67,29 +64,28 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
         box.WriteAt(L + 3, top + 3, request.prompt, text);
         field = form.AddText(L + 2, top + 5, path, {kFieldWidth, kFieldMax, false}, &path);
         form.AddButton(22, top + 8, "Ok", Button('O'));
-        const int pickBottom = video.Rows() - 5;
         ButtonOptions tree = Button('T', ButtonRole::Command);
-        tree.action = [this, field, pickBottom](Form& f) {
-            const std::string chosen = PickFromTree(ctx_, pickBottom, false);
+        tree.action = [this, field](Form& f) {
+            const std::string chosen = PickFromTree(ctx_, false);
             if (!chosen.empty()) f.SetText(field, chosen);
         };
         const int treeButton = form.AddButton(36, top + 8, "Tree", tree);
         form.AddButton(50, top + 8, "Cancel", Button('C', ButtonRole::Cancel));
-        const KeyHook help = HelpKeys(s->showHelp, request.helpTopic);
-        form.SetKeyHook([this, help, field, treeButton, pickBottom](Form& f, uint8_t& k) -> HookResult {
+        const KeyHook help = HelpKeys(screen_.showHelp, request.helpTopic);
+        form.SetKeyHook([this, help, field, treeButton](Form& f, uint8_t& k) -> HookResult {
             if (k == key::kF9) return {HookAction::Press, treeButton};
             if (k == kCtrlF9) {
-                const std::string chosen = PickFromTree(ctx_, pickBottom, true);
+                const std::string chosen = PickFromTree(ctx_, true);
                 if (!chosen.empty()) f.SetText(field, chosen);
                 return {HookAction::Handled};
             }
             return help(f, k);
         });
     }
-    if (request.directoryRename) form.SetKeyHook(HelpKeys(s->showHelp, request.helpTopic));
+    if (request.directoryRename) form.SetKeyHook(HelpKeys(screen_.showHelp, request.helpTopic));
     const FormResult r = form.Run(field);
     if (!r.accepted) return false;
-    state_->progress.emplace(box, s->dialogs, c, [s] { s->input.host().console.Flush(); });
+    state_->progress.emplace(box, screen_.dialogs, c, [this] { screen_.input.host().console.Flush(); });
     return true;
 }
 

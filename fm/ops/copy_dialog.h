@@ -12,12 +12,14 @@
 namespace wyn {
 
 struct OpContext;
+struct OpScreen;
 
-// The program's dialogs over the operation's screen. The Tree button, F9 and
-// Alt+T pick a directory from the stored tree; Ctrl+F9 rescans it first.
+// The program's dialogs over its screen. The Tree button, F9 and Alt+T pick
+// a directory from the stored tree (asked through the context's UI); Ctrl+F9
+// rescans it first.
 class ScreenCopyDialogs final : public CopyDialogs {
 public:
-    explicit ScreenCopyDialogs(OpContext& ctx);
+    ScreenCopyDialogs(OpContext& ctx, OpScreen& screen);
     ~ScreenCopyDialogs() override;
     bool AskDestination(const DestinationRequest& request, std::string& path) override;
     CopyView* Progress() override;
@@ -26,6 +28,7 @@ public:
 private:
     struct State;
     OpContext& ctx_;
+    OpScreen& screen_;
     std::unique_ptr<State> state_;
 };
 

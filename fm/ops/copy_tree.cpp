@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -41,6 +42,12 @@ constexpr int kTreeMessagePath = 40;
 // a box line holds 48 characters, quotes and full stop included.
 std::string CannotCreateText(const std::string& path) {
     return "Unable to create directory|\"" + ShortenPath(path, 45) + "\".";
+}
+
+// The first lines of the question about a source directory whose entries
+// cannot be read.
+std::string CannotReadText(const std::string& path) {
+    return "Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"";
 }
 
 std::string Child(const std::string& dir, const std::string& name) {
@@ -197,7 +204,7 @@ struct Walker {
     // silence (its copy would be an empty directory): the user hears which and
     // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
     bool RetryUnreadable(const std::string& path, int rc) {
-        return Again("Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"", FailureReasonText(rc));
+        return Again(CannotReadText(path), FailureReasonText(rc));
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
@@ -373,14 +380,36 @@ OpResult DirectoryCopyCommand(OpContext& ctx) {
     return WithDialogs(ctx, [&](CopyDialogs& d, const TreeServices& t) { return DirectoryCopyFiles(ctx, d, t); });
 }
 
+namespace {
+
+// Opens a starting directory of a walk, asking about a failure with text:
+// whether it was opened. Each is one name in question, so Skip ends the
+// operation as Stop does; neither is ever passed over in silence.
+bool OpenStart(OpContext& ctx, const std::string& text, const std::function<int()>& open) {
+    FailurePolicy once(ctx.ui, false);
+    const FileStep step = once.Run(text, open);
+    if (step == FileStep::Stop) ctx.abortRequested = true;
+    return step == FileStep::Done;
+}
+
+}  // namespace
+
 bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std::string& src,
                    const std::string& destParent) {
-    const Dos& dos = run.ctx.dos;
+    OpContext& ctx = run.ctx;
+    const Dos& dos = ctx.dos;
     DosDirHandle parent, into;
     std::string name;
     DosDirEntry entry;
-    if (dos.OpenParent(src, parent, name) != kDosOk || dos.GetEntryIn(parent, name, entry) != kDosOk ||
-        !(entry.attr & kAttrDirectory) || dos.OpenDirectory(destParent, into) != kDosOk)
+    const bool source = OpenStart(ctx, CannotReadText(src), [&] {
+        DosCode rc = dos.OpenParent(src, parent, name);
+        if (rc == kDosOk) rc = dos.GetEntryIn(parent, name, entry);
+        if (rc == kDosOk && !(entry.attr & kAttrDirectory)) rc = kDosPathNotFound;
+        return rc;
+    });
+    if (!source) return false;
+    if (!OpenStart(ctx, CannotCreateText(Child(destParent, entry.name)),
+                   [&] { return dos.OpenDirectory(destParent, into); }))
         return false;
     // A moved link to a directory goes as the link (see CopyTreeFiles): only a copy reads through it.
     if (move && entry.symlink) return false;
@@ -388,8 +417,10 @@ bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std:
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
+    OpContext& ctx = run.ctx;
     DosDirHandle from, to;
-    if (run.ctx.dos.OpenDirectory(src, from) != kDosOk || run.ctx.dos.OpenDirectory(dst, to) != kDosOk) return;
+    if (!OpenStart(ctx, CannotReadText(src), [&] { return ctx.dos.OpenDirectory(src, from); })) return;
+    if (!OpenStart(ctx, CannotCreateText(dst), [&] { return ctx.dos.OpenDirectory(dst, to); })) return;
     IgnoreError(Walker{run, tree, false, Walk::Directory}.Level(from, to, false));  // a copy leaves its source whole
 }
 

@@ -6,19 +6,25 @@
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/describe_files.h"
+#include "fm/ops/editor_screens.h"
 #include "fm/ops/file_times_change.h"
 #include "fm/ops/find_dialog.h"
 #include "fm/ops/make_directory.h"
 #include "fm/ops/print_files.h"
+#include "fm/ops/tree_picker_window.h"
 #include "fm/ops/tree_size.h"
+#include "fm/ops/viewer_screens.h"
 #include "fm/ops/wildcard_select.h"
 #include "fm/operation/delete_window.h"
+#include "fm/operation/tree_scan_window.h"
+#include "fm/crypt/password_dialog.h"
+#include "fm/ops/archive_reading_notice.h"
 
 namespace wyn {
 
 std::unique_ptr<CopyDialogs> ScreenDialogsUi::OpenCopyDialogs(OpContext& ctx) {
     if (!Screen()) return nullptr;
-    return std::make_unique<ScreenCopyDialogs>(ctx);
+    return std::make_unique<ScreenCopyDialogs>(ctx, *Screen());
 }
 
 DeleteChoice ScreenDialogsUi::AskDeletion(const DeleteVerification& v, bool defaultYes) {
@@ -97,8 +103,63 @@ std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
         case BusyNotice::ChangingFileTimes: return ShowFileTimesNotice(*s);
         case BusyNotice::ComparingPanels: return ShowComparingNotice(*s);
         case BusyNotice::DescribingFiles: return ShowDescribingNotice(*s);
+        case BusyNotice::ReadingTreeFile: return ShowTreeFileNotice(*s, "Reading tree file...");
+        case BusyNotice::SavingTreeFile: return ShowTreeFileNotice(*s, "Saving tree file...");
     }
     return nullptr;
+}
+
+std::unique_ptr<CryptDialogs> ScreenDialogsUi::OpenCryptDialogs(const CryptPrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? OpenPasswordDialog(*s, prompt) : nullptr;
+}
+
+std::unique_ptr<TreeScanView> ScreenDialogsUi::OpenTreeScanView() {
+    OpScreen* s = Screen();
+    return s ? OpenTreeScanWindow(*s) : nullptr;
+}
+
+std::unique_ptr<ArchiveReadingView> ScreenDialogsUi::OpenArchiveReadingView(std::string_view name) {
+    OpScreen* s = Screen();
+    return s ? OpenArchiveReadingNotice(*s, name) : nullptr;
+}
+
+bool ScreenDialogsUi::ViewFile(const FileToView& file) {
+    OpScreen* s = Screen();
+    if (!s) return false;
+    ShowFileInViewer(*s, file);
+    return true;
+}
+
+bool ScreenDialogsUi::ViewMember(const MemberToView& member) {
+    OpScreen* s = Screen();
+    if (!s) return false;
+    ShowMemberInViewer(*s, member);
+    return true;
+}
+
+bool ScreenDialogsUi::EditFile(const Dos& dos, std::string_view path) {
+    OpScreen* s = Screen();
+    if (!s) return false;
+    EditFileOnScreen(*s, *this, dos, path);
+    return true;
+}
+
+bool ScreenDialogsUi::EditNewFile(const Dos& dos, std::string_view dir) {
+    OpScreen* s = Screen();
+    return s && EditNewFileOnScreen(*s, *this, dos, dir);
+}
+
+bool ScreenDialogsUi::EditDirInfo(const Dos& dos, const DirInfoArea& area) {
+    OpScreen* s = Screen();
+    if (!s) return false;
+    EditDirInfoOnScreen(*s, *this, dos, area);
+    return true;
+}
+
+std::optional<int32_t> ScreenDialogsUi::PickFromTree(const TreePickerPrompt& prompt) {
+    OpScreen* s = Screen();
+    return s ? PickFromTreeWindow(*s, prompt) : std::nullopt;
 }
 
 }  // namespace wyn

@@ -6,7 +6,6 @@
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_reader.h"
-#include "kit/window.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -20,12 +19,9 @@ constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
 
 OpResult TreeChangeDirectoryCommand(OpContext& ctx, bool rescan) {
     Panel& panel = ctx.active;
-    OpScreen* screen = ctx.ui.Screen();
-    if (!ctx.config.AllowChDir || !panel.ListsFiles() || !screen) return Refresh(kRefreshNothing);
-    const int rows = screen->video.Rows();
-    const int bottom = rows < 26 ? 20 : rows - 10;
+    if (!ctx.config.AllowChDir || !panel.ListsFiles()) return Refresh(kRefreshNothing);
     const PanelPosition before = panel.Position();
-    const std::string chosen = PickDirectoryFromTree(ctx, 20, 3, 61, bottom, rescan);
+    const std::string chosen = PickDirectoryFromTree(ctx, TreePickerPlace::ChangeDirectory, rescan);
     DosDirEntry entry;
     const bool exists = chosen.size() == 3 ||
                         (ctx.dos.GetEntry(chosen, entry) == kDosOk && (entry.attr & kAttrDirectory));

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "common/config/colour_table.h"
-#include "common/ui/pick_list.h"
 #include "fm/operation/op_context.h"
 #include "fm/operation/tree_walk.h"
 #include "fm/panels/panel.h"
@@ -14,8 +12,6 @@
 namespace wyn {
 
 namespace {
-
-constexpr int kLinesAboveMatch = 7;
 
 const std::string kTee = "\xC3\xC4\xC4";    // ├──
 const std::string kLast = "\xC0\xC4\xC4";   // └──
@@ -73,9 +69,8 @@ std::vector<std::string> BuildTreeLines(const TreeTable& nodes) {
     return lines;
 }
 
-std::string PickDirectoryFromTree(OpContext& ctx, int left, int top, int right, int bottom, bool rescan) {
+std::string PickDirectoryFromTree(OpContext& ctx, TreePickerPlace place, bool rescan) {
     const Panel& panel = ctx.active;
-    OpScreen* screen = ctx.ui.Screen();
     if (!panel.ListsFiles() || panel.path.size() < 3 || panel.path[1] != ':')
         return {};
     const char drive = panel.path[0];
@@ -83,31 +78,19 @@ std::string PickDirectoryFromTree(OpContext& ctx, int left, int top, int right, 
     TreeView view = Build(rescan ? Rescanned(ctx, drive) : LoadTree(ctx, drive, true), current);
     // A directory the tree does not know at all means the tree is out of date.
     if (!current.empty() && view.match.depth == 0) view = Build(Rescanned(ctx, drive), current);
-    if (!screen) return {};
 
-    const ColourTable& c = screen->colours;
-    PickList list(screen->input);
-    list.left = left;
-    list.top = top;
-    list.right = right;
-    list.bottom = bottom;
-    list.title = std::string("Directory Tree - Drive ") + drive + ":";
-    list.windowColours = c.Attr(Colour::TreeCdWindow);
-    list.itemColours = c.Attr(Colour::TreeCdText);
-    list.barColours = c.Attr(Colour::TreeCdHilightBar);
-    list.searchColours = c.Attr(Colour::TreeCdHyprText);
-    list.count = static_cast<int32_t>(view.shown.size());
-    int32_t start = 1;
+    TreePickerPrompt prompt;
+    prompt.place = place;
+    prompt.title = std::string("Directory Tree - Drive ") + drive + ":";
+    prompt.count = static_cast<int32_t>(view.shown.size());
     for (size_t row = 0; row < view.shown.size(); ++row)
-        if (view.shown[row] <= view.match.node) start = static_cast<int32_t>(row + 1);
-    list.current = start;
-    if (start > list.Lines()) list.firstVisible = std::max<int32_t>(1, start - kLinesAboveMatch);
-    list.itemText = [&view](int32_t n, std::string& text) {
+        if (view.shown[row] <= view.match.node) prompt.start = static_cast<int32_t>(row + 1);
+    prompt.lineText = [&view](int32_t n, std::string& text) {
         text = n >= 1 && n <= static_cast<int32_t>(view.shown.size()) ? view.lines[view.shown[static_cast<size_t>(n - 1)]]
                                                                       : std::string();
     };
-    const std::optional<int32_t> n = list.Pick();
-    if (!n) return {};
+    const std::optional<int32_t> n = ctx.ui.PickFromTree(prompt);
+    if (!n || *n < 1 || *n > prompt.count) return {};
     return TreeNodePath(view.nodes, view.shown[static_cast<size_t>(*n - 1)], drive);
 }
 

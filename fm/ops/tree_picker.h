@@ -1,12 +1,13 @@
-// The directory tree window: the cached tree of the active panel's drive drawn
-// with its connecting lines, from which the user picks a directory. Used by
-// the tree commands and by the Tree button of the copy and move dialogs.
+// The directory tree picker: the cached tree of the active panel's drive
+// drawn with its connecting lines, handed to the UI to pick a directory from.
+// Used by the tree commands and by the Tree button of the copy and move dialogs.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "fm/operation/tree_cache.h"
+#include "fm/operation/tree_picker_prompt.h"
 
 namespace wyn {
 
@@ -21,11 +22,11 @@ constexpr int kMaxTreeLineLevel = 20;
 // with later siblings; a level-20 directory with subdirectories ends in "»".
 std::vector<std::string> BuildTreeLines(const TreeTable& nodes);
 
-// Shows the tree of the active panel's drive in a list window at the given
-// place (rescanning first when asked), starting on the active panel's
-// directory. Returns the chosen directory ("C:\" for the root, "C:\A\B"
-// otherwise, never cut: a shortened path would name another directory), or ""
-// when cancelled or the active panel is not a file panel.
-std::string PickDirectoryFromTree(OpContext& ctx, int left, int top, int right, int bottom, bool rescan);
+// Asks the UI to pick from the tree of the active panel's drive (rescanned
+// first when asked), starting on the active panel's directory. Returns the
+// chosen directory ("C:\" for the root, "C:\A\B" otherwise, never cut: a
+// shortened path would name another directory), or "" when cancelled or the
+// active panel is not a file panel.
+std::string PickDirectoryFromTree(OpContext& ctx, TreePickerPlace place, bool rescan);
 
 }  // namespace wyn

@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "fm/ops/make_directory.h"
 #include "fm/ops/op_fixture.h"
@@ -181,6 +184,49 @@ TEST(TreeScan, DamagedOrCutFileIsRescanned) {
         EXPECT_EQ(LoadTree(f.ctx, 'C', false).size(), 2u);
         EXPECT_EQ(f.TreeBytes(), good);
     }
+}
+
+// What the tree window's loading shows: the tree file's notices when asked
+// for, and a scan's window whenever the disk is walked.
+TEST(TreeScan, TheWindowsOfAScanAndOfTheTreeFile) {
+    TreeFixture f;
+    for (const char* d : {"a", "b", "a/x"}) {
+        f.tmp.MakeDir(d);
+        f.tmp.WriteFile(std::string(d) + "/file.txt", "data");  // a directory is shown while its entries are read
+    }
+    IgnoreError(LoadTree(f.ctx, 'C', true));  // no file: read, scanned, saved
+    const std::vector<std::string>& v = f.ui.views;
+    ASSERT_GE(v.size(), 5u);
+    EXPECT_EQ(v.front(), "notice reading tree file");
+    EXPECT_EQ(v[1], "scan C: 0");
+    EXPECT_EQ(v[v.size() - 2], "scan done 100");
+    EXPECT_EQ(v.back(), "notice saving tree file");
+    // Every directory read is shown, and the bar never goes back.
+    std::vector<std::string> dirs;
+    int last = 0;
+    for (size_t i = 2; i + 2 < v.size(); ++i) {
+        const size_t space = v[i].rfind(' ');
+        ASSERT_EQ(v[i].rfind("scan ", 0), 0u) << v[i];
+        const std::string dir = v[i].substr(5, space - 5);
+        if (dirs.empty() || dirs.back() != dir) dirs.push_back(dir);
+        const int percent = std::stoi(v[i].substr(space + 1));
+        EXPECT_GE(percent, last) << v[i];
+        last = percent;
+    }
+    for (const char* d : {"C:\\", "C:\\A\\", "C:\\A\\X\\", "C:\\B\\"})
+        EXPECT_NE(std::find(dirs.begin(), dirs.end(), d), dirs.end()) << d << " " << testing::PrintToString(dirs);
+
+    // With the file there, only its notice, and none when not asked for.
+    f.ui.views.clear();
+    IgnoreError(LoadTree(f.ctx, 'C', true));
+    EXPECT_EQ(f.ui.views, std::vector<std::string>{"notice reading tree file"});
+    f.ui.views.clear();
+    IgnoreError(LoadTree(f.ctx, 'C', false));
+    EXPECT_TRUE(f.ui.views.empty());
+    // A scan shows its window even without the file's notices.
+    IgnoreError(ScanTree(f.ctx, 'C'));
+    ASSERT_FALSE(f.ui.views.empty());
+    EXPECT_EQ(f.ui.views.back(), "scan done 100");
 }
 
 TEST(TreeScan, SymbolicLinksAreNotFollowed) {

@@ -28,5 +28,22 @@ TEST(ArchiveReadingWindow, EscStopsTheReadingOnceTheNoticeIsUp) {
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(keepOn(static_cast<uint64_t>(i), 50));
 }
 
+// The notice names the archive, opens once the quiet time is over, shows the
+// part read only when it changes, and goes at Close.
+TEST(ArchiveReadingWindow, TheNoticeShowsThePartRead) {
+    ScriptedOpUi ui;
+    {
+        ArchiveReadingWindow quick(ui, "BIG.TGZ", 60'000);
+        EXPECT_FALSE(quick.Watch()(1, 2));
+    }
+    EXPECT_TRUE(ui.views.empty());
+    ArchiveReadingWindow reading(ui, "BIG.TGZ", 0);
+    const ArchiveReadWatch watch = reading.Watch();
+    for (const uint64_t done : {0, 1, 2, 2, 3, 9, 4}) EXPECT_FALSE(watch(done, 4));
+    EXPECT_FALSE(watch(5, 0));  // a size not known
+    EXPECT_EQ(ui.views, (std::vector<std::string>{"reading BIG.TGZ", "read 0", "read 25", "read 50", "read 75",
+                                                  "read 100", "read 0"}));
+}
+
 }  // namespace
 }  // namespace wyn::test

@@ -32,7 +32,7 @@ struct CopyDialogScreen : test::OpFixture, ::testing::Test {
 TEST_F(CopyDialogScreen, TheDestinationDialogAndItsLayout) {
     const int t = ProgressTop(25);
     ASSERT_EQ(t, 5);
-    ScreenCopyDialogs d(ctx);
+    ScreenCopyDialogs d(ctx, screen);
     kh.CaptureWhenIdle();
     std::string path = "C:\\DST";
     EXPECT_FALSE(d.AskDestination({"Copy Files", "Copy \"a.txt\" to:", 500}, path)) << "Esc cancels";
@@ -47,7 +47,7 @@ TEST_F(CopyDialogScreen, TheDestinationDialogAndItsLayout) {
 
 TEST_F(CopyDialogScreen, OkTurnsTheWindowIntoTheProgressWindow) {
     const int t = ProgressTop(25);
-    ScreenCopyDialogs d(ctx);
+    ScreenCopyDialogs d(ctx, screen);
     kh.Key(25);  // Ctrl-Y empties the field
     kh.Type("C:\\ELSEWHERE");
     kh.Key(key::kEnter);

@@ -68,7 +68,6 @@ TEST(DeleteCommandsFromTheTop, WithoutDialogsNothingIsDeleted) {
         uint8_t PollKey() override { return 0; }
         void Idle() override {}
         bool ProgressDue() override { return true; }
-        OpScreen* Screen() override { return nullptr; }
     };
     test::OpFixture f;
     f.tmp.MakeDir("TOP");

@@ -265,7 +265,36 @@ struct ItemPath {
     std::function<void(TwoItems&)> mend = nullptr;
 };
 
+// Runs Copy Tree (or Directory Copy) on the tree with the nth directory the
+// walk opens at its start failing: counted from the moment the tree has been
+// sized, the first is where the source lies, the second the destination.
+std::function<void(TwoItems&, bool)> FailingAtTheStart(int nth, bool directoryCopy) {
+    return [nth, directoryCopy](TwoItems& f, bool lasting) {
+        const std::function<TreeCount(const std::string&)> count = f.tree.treeSize;
+        f.tree.treeSize = [&f, count, nth, lasting](const std::string& p) {
+            f.Fail(DosCall::OpenDir, nth, EACCES, lasting);
+            return count(p);
+        };
+        if (directoryCopy)
+            DirectoryCopyFiles(f.ctx, f.dialogs, f.tree);
+        else
+            CopyTreeFiles(f.ctx, f.dialogs, f.tree, false);
+    };
+}
+
 const ItemPath kItemPaths[] = {
+    {"copy tree, the tree cannot be read at the start", 1, [](TwoItems& f) { f.Tree(); }, FailingAtTheStart(1, false),
+     [](TwoItems& f) { return int(f.TreeFilesCopied() == 2); }, [](TwoItems& f) { f.TreeFilesKept(); },
+     "Unable to read directory|\"C:\\SRC\\TREE\"", "Access denied", 0},
+    {"copy tree, the destination cannot be opened at the start", 1, [](TwoItems& f) { f.Tree(); },
+     FailingAtTheStart(2, false), [](TwoItems& f) { return int(f.TreeFilesCopied() == 2); },
+     [](TwoItems& f) { f.TreeFilesKept(); }, "Unable to create directory|\"C:\\DST\\TREE\".", "Access denied", 0},
+    {"directory copy, the panel's directory cannot be read at the start", 1, [](TwoItems& f) { f.Tree(); },
+     FailingAtTheStart(1, true), [](TwoItems& f) { return int(f.TreeFilesCopied() == 2); },
+     [](TwoItems& f) { f.TreeFilesKept(); }, "Unable to read directory|\"C:\\SRC\\\"", "Access denied", 0},
+    {"directory copy, the destination cannot be opened at the start", 1, [](TwoItems& f) { f.Tree(); },
+     FailingAtTheStart(2, true), [](TwoItems& f) { return int(f.TreeFilesCopied() == 2); },
+     [](TwoItems& f) { f.TreeFilesKept(); }, "Unable to create directory|\"C:\\DST\".", "Access denied", 0},
     {"copy tree, a directory cannot be made", 2, [](TwoItems& f) { f.Tree(); },
      [](TwoItems& f, bool lasting) {
          f.Fail(DosCall::MakeDir, 2, EACCES, lasting);  // the first is TREE's own copy

@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "fm/crypt/password.h"
 #include "fm/operation/copy_view.h"
+#include "fm/operation/crypt_view.h"
 #include "fm/operation/delete_view.h"
 #include "fm/operation/op_ui.h"
+#include "fm/operation/reading_views.h"
 #include "fm/ops/screen_dialogs_ui.h"
 
 namespace wyn::test {
@@ -91,6 +94,49 @@ public:
     // Answers for the wildcard dialog, in order; with none left, Cancel and a failed test.
     std::deque<WildcardRequest> wildcardAnswers;
 
+    // The passwords typed into the encryption commands' boxes, in order
+    // (nullopt: Cancel); a box with none left fails the test and is cancelled.
+    std::deque<std::optional<std::string>> passwords;
+    // The method chosen in the password dialog: 1 Quick, 2 Quick w/Compress.
+    int cryptMethod = 1;
+    // What each password dialog showed, and which box asked each time:
+    // "dialog" or "verification".
+    std::vector<CryptPrompt> cryptPrompts;
+    std::vector<std::string> passwordBoxes;
+    // The windows and notices of the long reads as they were shown, in order:
+    // "notice <what>", "scan <dir> <percent>", "scan done <percent>",
+    // "reading <archive>", "read <percent>".
+    std::vector<std::string> views;
+
+    // The viewer, the editor and the tree picker: what each was shown, in
+    // order. A viewed member keeps the bytes its reader gave.
+    struct ViewedFile {
+        std::string path;
+        bool archive;
+    };
+    struct ViewedMember {
+        std::string shownName, hostName, content;
+    };
+    struct TreeShown {
+        TreePickerPlace place;
+        std::string title;
+        std::string startLine;  // the line the bar started on
+    };
+    std::vector<ViewedFile> viewedFiles;
+    std::vector<ViewedMember> viewedMembers;
+    std::vector<std::string> edited;  // DOS paths the editor was opened on
+    std::vector<DirInfoArea> dirInfoEdits;
+    std::vector<TreeShown> treesShown;
+    // What the user's editing does to the file (null: nothing).
+    std::function<void(std::string_view path)> onEdit;
+    // Names typed into the "Edit New File" box, in order (nullopt: Esc); with
+    // none left, Esc and a failed test.
+    std::deque<std::optional<std::string>> newFileNames;
+    // The tree picker's answers, in order: the directory picked by its name as
+    // its line shows it ("\" for the root), or nullopt for Esc; with none
+    // left, Esc and a failed test.
+    std::deque<std::optional<std::string>> treePicks;
+
     void Message(std::string_view text) override { messages.emplace_back(text); }
     OpAnswer AskYesNo(std::string_view text, OpAnswer) override { return Answer(text); }
     OpAnswer AskYesNoCancel(std::string_view text, OpAnswer) override { return Answer(text); }
@@ -162,9 +208,126 @@ public:
         if (screen) return ScreenDialogsUi::AskWildcard(lastPattern);
         return Next(wildcardAnswers, "wildcard dialog");
     }
+    std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& p) override {
+        if (screen) return ScreenDialogsUi::OpenCryptDialogs(p);
+        cryptPrompts.push_back(p);
+        return std::make_unique<ScriptedPasswordBox>(*this, "dialog");
+    }
+    std::unique_ptr<TreeScanView> OpenTreeScanView() override {
+        if (screen) return ScreenDialogsUi::OpenTreeScanView();
+        return std::make_unique<RecordedScan>(views);
+    }
+    std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name) override {
+        if (screen) return ScreenDialogsUi::OpenArchiveReadingView(name);
+        views.push_back("reading " + std::string(name));
+        return std::make_unique<RecordedReading>(views);
+    }
+    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override {
+        if (screen) return ScreenDialogsUi::ShowBusyNotice(which);
+        views.push_back("notice " + NoticeName(which));
+        return nullptr;
+    }
+
+    bool ViewFile(const FileToView& file) override {
+        if (screen) return ScreenDialogsUi::ViewFile(file);
+        viewedFiles.push_back({file.path, file.archive});
+        return true;
+    }
+    bool ViewMember(const MemberToView& member) override {
+        if (screen) return ScreenDialogsUi::ViewMember(member);
+        viewedMembers.push_back({member.shownName, member.hostName, ReadAll(*member.open())});
+        return true;
+    }
+    bool EditFile(const Dos& dos, std::string_view path) override {
+        if (screen) return ScreenDialogsUi::EditFile(dos, path);
+        Edit(path);
+        return true;
+    }
+    bool EditNewFile(const Dos& dos, std::string_view dir) override {
+        if (screen) return ScreenDialogsUi::EditNewFile(dos, dir);
+        const std::optional<std::string> name = Next(newFileNames, "Edit New File box");
+        if (!name) return false;
+        Edit(std::string(dir) + *name);
+        return true;
+    }
+    bool EditDirInfo(const Dos& dos, const DirInfoArea& area) override {
+        if (screen) return ScreenDialogsUi::EditDirInfo(dos, area);
+        dirInfoEdits.push_back(area);
+        return true;
+    }
+    std::optional<int32_t> PickFromTree(const TreePickerPrompt& prompt) override {
+        if (screen) return ScreenDialogsUi::PickFromTree(prompt);
+        std::string start;
+        prompt.lineText(prompt.start, start);
+        treesShown.push_back({prompt.place, prompt.title, start});
+        const std::optional<std::string> name = Next(treePicks, "tree picker");
+        if (!name) return std::nullopt;
+        for (int32_t n = 1; n <= prompt.count; ++n) {
+            std::string line;
+            prompt.lineText(n, line);
+            // Each line below the root ends in its name after the branch's "──".
+            if (line == *name || (line.ends_with(*name) && line.size() > name->size() &&
+                                  line[line.size() - name->size() - 1] == '\xC4'))
+                return n;
+        }
+        ADD_FAILURE() << "no line for " << *name << " in the tree";
+        return std::nullopt;
+    }
     OpScreen* Screen() override { return screen; }
 
 private:
+    // The password dialog and its verification box, answered from the script.
+    class ScriptedPasswordBox final : public CryptDialogs {
+    public:
+        ScriptedPasswordBox(ScriptedOpUi& ui, const char* name) : ui_(ui), name_(name) {}
+        bool Ask(Password& password) override {
+            ui_.passwordBoxes.emplace_back(name_);
+            std::optional<std::string> typed = Next(ui_.passwords, std::string("password in the ") + name_);
+            if (!typed) return false;
+            password.Take(*typed);
+            return true;
+        }
+        int Method() const override { return ui_.cryptMethod; }
+        std::unique_ptr<PasswordBox> OpenVerification() override {
+            return std::make_unique<ScriptedPasswordBox>(ui_, "verification");
+        }
+
+    private:
+        ScriptedOpUi& ui_;
+        const char* name_;
+    };
+    class RecordedScan final : public TreeScanView {
+    public:
+        explicit RecordedScan(std::vector<std::string>& log) : log_(log) {}
+        void Show(std::string_view dir, double done) override {
+            log_.push_back("scan " + std::string(dir) + " " + Percent(done));
+        }
+        void ShowDone(double done) override { log_.push_back("scan done " + Percent(done)); }
+
+    private:
+        static std::string Percent(double done) { return std::to_string(static_cast<int>(done * 100 + 0.5)); }
+        std::vector<std::string>& log_;
+    };
+    class RecordedReading final : public ArchiveReadingView {
+    public:
+        explicit RecordedReading(std::vector<std::string>& log) : log_(log) {}
+        void ShowPercent(int percent) override { log_.push_back("read " + std::to_string(percent)); }
+
+    private:
+        std::vector<std::string>& log_;
+    };
+    static std::string NoticeName(BusyNotice which) {
+        switch (which) {
+            case BusyNotice::ChangingAttributes: return "changing attributes";
+            case BusyNotice::ChangingFileTimes: return "changing file times";
+            case BusyNotice::ComparingPanels: return "comparing panels";
+            case BusyNotice::DescribingFiles: return "describing files";
+            case BusyNotice::ReadingTreeFile: return "reading tree file";
+            case BusyNotice::SavingTreeFile: return "saving tree file";
+        }
+        return "?";
+    }
+
     // The fixture's script behind the dialogs a command opens and owns.
     class Forwarded final : public CopyDialogs {
     public:
@@ -190,6 +353,20 @@ private:
         T a = std::move(script.front());
         script.pop_front();
         return a;
+    }
+
+    void Edit(std::string_view path) {
+        edited.emplace_back(path);
+        if (onEdit) onEdit(path);
+    }
+
+    static std::string ReadAll(LineSource& source) {
+        const int64_t size = source.Size(nullptr);
+        std::string data(static_cast<size_t>(size < 0 ? 0 : size), '\0');
+        size_t got = 0;
+        if (source.ReadAt(0, reinterpret_cast<uint8_t*>(data.data()), data.size(), got) != kDosOk) return "(unreadable)";
+        data.resize(got);
+        return data;
     }
 
     OpAnswer Answer(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
@@ -50,7 +51,7 @@ TEST(TreePicker, StartsOnTheCurrentDirectoryAndReturnsTheChoice) {
         PickerFixture f;
         f.left.path = c.panel;
         for (uint8_t k : c.keys) f.kh.Key(k);
-        EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), c.want);
+        EXPECT_EQ(PickDirectoryFromTree(f.ctx, TreePickerPlace::ChangeDirectory, false), c.want);
     }
 }
 
@@ -92,14 +93,14 @@ TEST(TreePicker, UnknownDirectoryRescansOnce) {
     f.tmp.MakeDir("later");  // made behind the cache's back
     f.left.path = "C:\\LATER\\";
     f.kh.Key(key::kEnter);
-    EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), "C:\\LATER");
+    EXPECT_EQ(PickDirectoryFromTree(f.ctx, TreePickerPlace::ChangeDirectory, false), "C:\\LATER");
 }
 
 TEST(TreePicker, WindowShowsTitleAndLines) {
     PickerFixture f;
     f.left.path = "C:\\A\\X\\";
     f.kh.CaptureWhenIdle();
-    EXPECT_EQ(PickDirectoryFromTree(f.ctx, 20, 3, 61, 20, false), "");
+    EXPECT_EQ(PickDirectoryFromTree(f.ctx, TreePickerPlace::ChangeDirectory, false), "");
     ASSERT_FALSE(f.kh.rowsSeen.empty());
     const std::string all = [&] {
         std::string s;
@@ -121,6 +122,89 @@ TEST(TreeCommands, ChangeDirectoryMovesThePanel) {
     // Without "Allow ChDir" nothing happens.
     f.config.AllowChDir = 0;
     EXPECT_EQ(TreeChangeDirectoryCommand(f.ctx, false).refresh, static_cast<unsigned>(kRefreshNothing));
+}
+
+// Tree CD run headless: the tree is asked as one question, starting on the
+// panel's directory, and the panel moves to the directory picked; Esc leaves
+// it where it was.
+TEST(TreeCommands, ChangeDirectoryGoesWhereThePickerAnswers) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> pick;
+        std::string path;  // the panel's afterwards
+        unsigned refresh;
+    };
+    const Case cases[] = {
+        {"down the tree", "Y", "C:\\A\\X\\Y\\", kRefreshEverything},
+        {"to the root", "\\", "C:\\", kRefreshEverything},
+        {"cancelled", std::nullopt, "C:\\A\\X\\", kRefreshPanels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OpFixture f;
+        f.config.AllowChDir = 1;
+        for (const char* d : {"a", "a/x", "a/x/y"}) f.tmp.MakeDir(d);
+        test::FillPanel(f.left, {{"..", 0, true}, {"Y", 0, true}});
+        f.left.path = "C:\\A\\X\\";
+        f.left.cursor = 2;
+        f.ui.treePicks = {c.pick};
+        const OpResult r = TreeChangeDirectoryCommand(f.ctx, false);
+        ASSERT_EQ(f.ui.treesShown.size(), 1u);
+        EXPECT_EQ(f.ui.treesShown[0].place, TreePickerPlace::ChangeDirectory);
+        EXPECT_EQ(f.ui.treesShown[0].title, "Directory Tree - Drive C:");
+        EXPECT_EQ(f.ui.treesShown[0].startLine, "   \xC0\xC4\xC4X") << "starts on the panel's directory";
+        EXPECT_EQ(f.left.path, c.path);
+        EXPECT_EQ(r.refresh, c.refresh);
+        if (c.pick) {
+            EXPECT_EQ(f.left.Count(), 0) << "the old list says nothing about the new place";
+        } else {
+            EXPECT_EQ(f.left.cursor, 2) << "the cursor stays where it was";
+        }
+    }
+}
+
+// Tree CD from the top on a tree it must build: the tree file's notices and
+// the scanning window come in order, the scan is saved, and a directory made
+// since the file was written is there after reading the tree afresh.
+TEST(TreeCommands, ChangeDirectoryScansTheTreeItDoesNotHave) {
+    struct Case {
+        const char* what;
+        bool fileBefore;  // a tree file written before NEW was made
+        bool rescan;      // Ctrl-F9
+        const char* pick;
+        std::vector<std::string> steps;  // the views, each scan's lines as one "scan"
+    };
+    const Case cases[] = {
+        {"no tree file", false, false, "NEW", {"notice reading tree file", "scan", "notice saving tree file"}},
+        {"read afresh", true, true, "NEW", {"scan", "notice saving tree file"}},
+        {"the file is used as it is", true, false, "X", {"notice reading tree file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OpFixture f;
+        f.config.AllowChDir = 1;
+        for (const char* d : {"a", "a/x"}) f.tmp.MakeDir(d);
+        if (c.fileBefore) IgnoreError(LoadTree(f.ctx, 'C', false));
+        f.tmp.MakeDir("new");
+        f.ui.views.clear();
+        test::FillPanel(f.left, {{"A", 0, true}, {"NEW", 0, true}});
+        f.ui.treePicks = {std::string(c.pick)};
+        const OpResult r = TreeChangeDirectoryCommand(f.ctx, c.rescan);
+        std::vector<std::string> steps;
+        for (const std::string& v : f.ui.views) {
+            const std::string step = v.rfind("scan ", 0) == 0 ? "scan" : v;
+            if (steps.empty() || steps.back() != step) steps.push_back(step);
+        }
+        EXPECT_EQ(steps, c.steps);
+        if (c.steps.size() > 1) {
+            EXPECT_EQ(f.ui.views.at(f.ui.views.size() - 2), "scan done 100") << "the bar ends full";
+        }
+        EXPECT_EQ(f.left.path, c.pick == std::string("X") ? "C:\\A\\X\\" : "C:\\NEW\\");
+        EXPECT_EQ(r.refresh, kRefreshEverything);
+        const std::optional<TreeTable> saved = ReadTreeCache(f.dos, 'C');
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(FindTreePath(*saved, {"NEW"}).depth, c.fileBefore && !c.rescan ? 0u : 1u);
+    }
 }
 
 // A name that cannot be made: Retry makes it once the cause is gone (here a

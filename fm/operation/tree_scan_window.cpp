@@ -1,0 +1,69 @@
+#include "fm/operation/tree_scan_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/ui/dialogs.h"
+#include "fm/operation/dialog_parts.h"
+#include "fm/operation/op_ui.h"
+#include "kit/input.h"
+#include "platform/console.h"
+#include "platform/host.h"
+
+namespace wyn {
+
+namespace {
+
+constexpr int kTextCol = 6, kPathRow = 7, kPathWidth = 27, kBarCol = 7, kBarRow = 11, kBarWidth = 31;
+
+class TreeScanWindow final : public TreeScanView {
+public:
+    explicit TreeScanWindow(OpScreen& s)
+        : screen_(s),
+          attr_(s.colours.Attr(Colour::FunctionText)),
+          window_(s.video, 4, 3, 40, 13,
+                  BoxStyle(s.colours, Colour::FunctionWindow, Colour::FunctionText, "Wyn Tree", 5)) {
+        window_.WriteAt(kTextCol, 5, "Scanning tree structure...", attr_);
+        window_.WriteAt(kTextCol, 9, "Percent Complete", attr_);
+        DrawFrame(s.video, 6, 10, 38, 12, FrameKind::Single, s.colours.Attr(Colour::FunctionWindow));
+    }
+
+    void Show(std::string_view dir, double done) override {
+        std::string text(dir.substr(0, kPathWidth));
+        text.resize(kPathWidth, ' ');
+        window_.WriteAt(kTextCol, kPathRow, text, attr_);
+        ShowDone(done);
+    }
+    void ShowDone(double done) override {
+        const int32_t value = static_cast<int32_t>(std::clamp(done, 0.0, 1.0) * 1000);
+        screen_.dialogs.DrawPercentBar(kBarCol, kBarRow, attr_, kBarWidth, value, 1000);
+        screen_.input.host().console.Flush();  // the scan waits for no key, which is when the screen is sent otherwise
+    }
+
+private:
+    OpScreen& screen_;
+    uint8_t attr_;
+    Window window_;
+};
+
+class TreeFileNotice final : public OpNotice {
+public:
+    TreeFileNotice(OpScreen& s, const char* text)
+        : window_(s.video, 4, 3, 35, 8,
+                  BoxStyle(s.colours, Colour::FunctionWindow, Colour::FunctionText, "Wyn Tree", 5)) {
+        window_.WriteAt(6, 5, text, s.colours.Attr(Colour::FunctionText));
+    }
+
+private:
+    Window window_;
+};
+
+}  // namespace
+
+std::unique_ptr<TreeScanView> OpenTreeScanWindow(OpScreen& screen) { return std::make_unique<TreeScanWindow>(screen); }
+
+std::unique_ptr<OpNotice> ShowTreeFileNotice(OpScreen& screen, const char* text) {
+    return std::make_unique<TreeFileNotice>(screen, text);
+}
+
+}  // namespace wyn
