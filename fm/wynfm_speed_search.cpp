@@ -3,14 +3,13 @@
 #include "fm/speed_search.h"
 
 #include "fm/wynfm.h"
+#include "platform/ascii_case.h"
 
 namespace wyn {
 
 namespace {
 
 constexpr int kSpeedSearchHelpTopic = 90;
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ void WynFm::SpeedSearchKey(uint8_t key, char32_t typed) {
         return;
     }
     char ch = AltKeyCharacter(key);
-    if (ch == 0) ch = UpperAscii(static_cast<char>(key));
+    if (ch == 0) ch = AsciiUpper(static_cast<char>(key));
     const uint8_t c = static_cast<uint8_t>(ch);
     if (c == key::kBackspace) {
         if (session_.speedSearch.empty()) return;

@@ -23,8 +23,6 @@ private:
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
-constexpr uint8_t kShadowAttr = 0x08;
-
 // The tee characters that join a separator line to a frame's sides (left, right).
 std::pair<uint8_t, uint8_t> Tees(uint8_t vert, uint8_t horiz) {
     const bool dv = vert == 0xBA, dh = horiz == 0xCD;

@@ -3,6 +3,7 @@
 #include "common/command_table.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/padded_text.h"
 #include "setup/function_keys.h"
 #include "setup/setup_form.h"
 
@@ -14,11 +15,6 @@ constexpr uint8_t kLineAttr = 0x07;  // the other lines
 constexpr int kTextCol = 8, kValueCol = 26;
 constexpr int kDescriptionWidth = 50;
 
-std::string Padded(std::string_view s, size_t width) {
-    std::string out(s.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
 }  // namespace
 
 bool EditOneFunctionKey(Input& input, const ColourTable& colours, FunctionKeyTable& keys, int k, int shift) {

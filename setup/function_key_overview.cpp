@@ -10,7 +10,7 @@ namespace wyn {
 
 namespace {
 constexpr int kStateCols[] = {10, 26, 42, 58};  // alone, Ctrl, Alt, Shift
-constexpr int kButtonWidth = 12;
+constexpr int kKeyButtonWidth = 12;
 
 void DrawKeyButtons(Dialogs& dialogs, const FunctionKeyTable& keys) {
     VideoModel& v = dialogs.input().host().console.Video();
@@ -20,8 +20,8 @@ void DrawKeyButtons(Dialogs& dialogs, const FunctionKeyTable& keys) {
         for (int k = 2; k <= 9; ++k) {
             const int col = kStateCols[shift - 1], row = 7 + 2 * (k - 2);
             std::string text = " F" + std::to_string(k) + " " + keys[FunctionKeySlot(k, shift)].label;
-            text.resize(kButtonWidth, ' ');
-            dialogs.DrawButton(col, row, kButtonWidth, text, "F", FunctionKeyCode(k, shift));
+            text.resize(kKeyButtonWidth, ' ');
+            dialogs.DrawButton(col, row, kKeyButtonWidth, text, "F", FunctionKeyCode(k, shift));
             // The hot text is the whole key name: "F" and its number.
             v.Put(col + 2, row, static_cast<uint8_t>('0' + k), hotAttr);
         }

@@ -15,6 +15,11 @@ using ::wyn::Le32;
 
 namespace wyn::archive_bytes {
 
+// The signatures of a ZIP member's local header ("PK" 3 4) and of a central
+// directory header ("PK" 1 2).
+inline constexpr uint32_t kZipLocalSig = 0x04034B50;
+inline constexpr uint32_t kZipCentralSig = 0x02014B50;
+
 // The first-header tests of the detection code, on a buffer of at least 30 bytes.
 // ARC/PAK: marker, method below 13 and the CRC-16 bytes adding up to more than 1
 // (an archive whose first member has a CRC of 0 is therefore not recognised).

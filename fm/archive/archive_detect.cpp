@@ -8,14 +8,13 @@
 #include "fm/archive/archive_bytes.h"
 #include "fm/archive/archive_common.h"
 #include "fm/archive/zip_directory.h"
+#include "platform/ascii_case.h"
 
 namespace wyn {
 
 using namespace archive_bytes;
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr std::array<std::string_view, 5> kNeverArchive = {"EXE", "COM", "SYS", "OVL", "BAT"};
 
@@ -29,7 +28,7 @@ bool HasNeverArchiveExtension(std::string_view path) {
     const std::string_view ext = name.substr(dot + 1);
     if (ext.size() != 3) return false;
     for (std::string_view never : kNeverArchive) {
-        if (Upper(ext[0]) == never[0] && Upper(ext[1]) == never[1] && Upper(ext[2]) == never[2]) return true;
+        if (AsciiUpper(ext[0]) == never[0] && AsciiUpper(ext[1]) == never[1] && AsciiUpper(ext[2]) == never[2]) return true;
     }
     return false;
 }

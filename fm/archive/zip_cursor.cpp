@@ -10,11 +10,6 @@ namespace wyn {
 using archive_bytes::Le16;
 using archive_bytes::Le32;
 
-namespace {
-constexpr uint32_t kLocalSig = 0x04034B50;
-constexpr uint32_t kCentralSig = 0x02014B50;
-}  // namespace
-
 uint32_t FindZipCentralDirectory(ZipCursor& cursor) {
     ArchiveSource& src = cursor.src;
     const uint64_t size = src.Size();
@@ -23,15 +18,15 @@ uint32_t FindZipCentralDirectory(ZipCursor& cursor) {
     int64_t got = 0;
     for (;;) {
         got = src.ReadAt(pos, h, sizeof h);
-        if (got != 30 || Le32(h) != kLocalSig) break;
+        if (got != 30 || Le32(h) != archive_bytes::kZipLocalSig) break;
         const uint64_t next = pos + 30 + Le16(h + 26) + Le16(h + 28) + Le32(h + 18);
         if (next > size) return 0;
         pos = next;
     }
     if (got < 0) return 0;
-    if (got != 30 || Le32(h) != kCentralSig) {
+    if (got != 30 || Le32(h) != archive_bytes::kZipCentralSig) {
         // Members written with a trailing data descriptor store no sizes up front.
-        if (got < 4 || Le32(h) == kCentralSig) return 0;
+        if (got < 4 || Le32(h) == archive_bytes::kZipCentralSig) return 0;
         bool empty = false;
         const std::optional<uint64_t> central = FindZipCentralByEndRecord(src, 0, &empty);
         if (!central || empty) return 0;
@@ -45,7 +40,7 @@ uint32_t FindZipCentralDirectory(ZipCursor& cursor) {
 bool ReadZipCentralHeader(ZipCursor& cursor, ZipCentralHeader& out) {
     uint8_t h[ZipCentralFixed::kSize] = {};
     if (cursor.src.ReadAt(cursor.position, h, sizeof h) != static_cast<int64_t>(sizeof h)) return false;
-    if (Le32(h) != kCentralSig) return false;
+    if (Le32(h) != archive_bytes::kZipCentralSig) return false;
     ZipCentralHeader header;
     header.fixed = ZipCentralFixed::Decode(h);
     const size_t blockLength = size_t{header.fixed.nameLength} + header.fixed.extraLength + header.fixed.commentLength;

@@ -11,8 +11,6 @@ using archive_bytes::Le32;
 
 namespace {
 
-constexpr uint32_t kLocalSig = 0x04034B50;    // "PK" 3 4
-constexpr uint32_t kCentralSig = 0x02014B50;  // "PK" 1 2
 constexpr uint32_t kEndSig = 0x06054B50;      // "PK" 5 6
 // Records that may follow the central headers and end it just as "PK" 5 6 does:
 // the ZIP64 end record and locator and the central-directory signature.
@@ -26,7 +24,7 @@ bool EndsCentralDirectory(uint32_t sig) {
 
 bool CentralAt(ArchiveSource& src, uint64_t pos) {
     uint8_t s[4] = {};
-    return src.ReadAt(pos, s, 4) == 4 && Le32(s) == kCentralSig;
+    return src.ReadAt(pos, s, 4) == 4 && Le32(s) == archive_bytes::kZipCentralSig;
 }
 
 }  // namespace
@@ -92,12 +90,12 @@ ZipDirectory ReadZipDirectory(ArchiveSource& src, size_t maxEntries) {
             return dir;
         }
         const uint32_t sig = b.size() >= 4 ? Le32(b.data()) : 0;
-        if (sig == kCentralSig) break;
-        if (sig != kLocalSig || b.size() < 30) {
+        if (sig == archive_bytes::kZipCentralSig) break;
+        if (sig != archive_bytes::kZipLocalSig || b.size() < 30) {
             bool empty = false;
             const std::optional<uint64_t> central = FindZipCentralByEndRecord(src, start, &empty);
             if (!central) {
-                if (pos == start && sig != kLocalSig) {
+                if (pos == start && sig != archive_bytes::kZipLocalSig) {
                     dir.status = ArchiveReadStatus::NotArchive;
                 } else {
                     dir.status = b.size() < 30 ? ArchiveReadStatus::Truncated : ArchiveReadStatus::Corrupt;
@@ -123,7 +121,7 @@ ZipDirectory ReadZipDirectory(ArchiveSource& src, size_t maxEntries) {
         }
         const uint32_t sig = Le32(b.data());
         if (EndsCentralDirectory(sig)) break;
-        if (sig != kCentralSig) {
+        if (sig != archive_bytes::kZipCentralSig) {
             dir.status = ArchiveReadStatus::Corrupt;
             break;
         }

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kFileName = "descript.ion";
 constexpr const char* kTempName = "descript.)$(";
 
-std::string Trim(std::string_view s) {
+std::string TrimmedText(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
@@ -48,7 +48,7 @@ TextLinesResult ReadLinesNow(const Dos& dos, std::string_view dirWithSlash, cons
 // Whether the description file has a line for key: kDosOk with found set, kDosFileNotFound
 // when the directory has none; any other failure means it exists but cannot be
 // read, and must not be replaced.
-DosCode FindEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
+DosCode FindDescribedEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
     found = false;
     uint8_t attr = 0;
     const DosCode exists = dos.GetAttr(dir + kFileName, attr);
@@ -188,7 +188,7 @@ std::string EntryLine(const std::string& key, std::string_view text) {
 
 DosCode RemoveNow(const Dos& dos, const std::string& dir, const std::string& key) {
     bool found = false;
-    const DosCode rc = FindEntry(dos, dir, key, found);
+    const DosCode rc = FindDescribedEntry(dos, dir, key, found);
     if (rc == kDosFileNotFound) return kDosOk;
     if (rc != kDosOk) return rc;
     if (!found) return kDosOk;
@@ -197,7 +197,7 @@ DosCode RemoveNow(const Dos& dos, const std::string& dir, const std::string& key
 
 DosCode SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
     bool found = false;
-    const DosCode rc = FindEntry(dos, dir, key, found);
+    const DosCode rc = FindDescribedEntry(dos, dir, key, found);
     if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     if (text.empty() && !found) return kDosOk;
     const std::string line = EntryLine(key, text);
@@ -448,7 +448,7 @@ std::string DescriptionText(std::string_view line) {
     if (blank == std::string_view::npos) return {};
     std::string text(line.substr(blank + 1));
     if (text.size() > kDescriptionLength) text.resize(kDescriptionLength);
-    text = Trim(text);
+    text = TrimmedText(text);
     return text.empty() ? " " : text;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int64_t kBarScale = 1000;
 // A path in a message box, quotes included, fills one of its 48-character lines.
-constexpr int kQuestionPath = 46;
+constexpr int kLinkQuestionPath = 46;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
 bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
     const std::string others = otherNames == 1 ? "1 other name that keeps"
                                                : std::to_string(otherNames) + " other names that keep";
-    return AskAboutFile("\"" + ShortenPath(fullPath, kQuestionPath) + "\"|has " + others +
+    return AskAboutFile("\"" + ShortenPath(fullPath, kLinkQuestionPath) + "\"|has " + others +
                             " its data:|erase this name only, without a wipe?",
                         allOtherNames_);
 }
@@ -129,7 +129,7 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
         if (kept) return DeleteOutcome::Kept;
         if (rc == kDosOk) break;
         // The file is still there, with its attributes: the user's to try again, pass over or stop at.
-        const FileStep step = failures_.Ask("Unable to erase file|\"" + ShortenPath(full, kQuestionPath) + "\".", rc);
+        const FileStep step = failures_.Ask("Unable to erase file|\"" + ShortenPath(full, kLinkQuestionPath) + "\".", rc);
         if (step == FileStep::Retry) continue;
         return DeleteOutcome::Failed;
     }

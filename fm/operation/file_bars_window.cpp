@@ -8,11 +8,11 @@
 namespace wyn {
 namespace {
 
-constexpr int kLeft = 10, kRight = 70;
-constexpr int kTextCol = 12, kPathCol = 26, kPathWidth = 42;
-constexpr int kBarCol = 13, kBarWidth = 55, kFrameLeft = 12, kFrameRight = 68;
+constexpr int kBarsLeft = 10, kBarsRight = 70;
+constexpr int kBarsTextCol = 12, kBarsPathCol = 26, kBarsPathWidth = 42;
+constexpr int kBarsBarCol = 13, kBarsBarWidth = 55, kBarsFrameLeft = 12, kBarsFrameRight = 68;
 
-int TopRow(int screenRows, uint8_t layout) { return screenRows / 2 - (layout == 1 ? 4 : 7); }
+int BarsTopRow(int screenRows, uint8_t layout) { return screenRows / 2 - (layout == 1 ? 4 : 7); }
 
 Window OpenFrame(VideoModel& video, const ColourTable& colours, std::string_view title, uint8_t layout) {
     WindowStyle style;
@@ -22,10 +22,10 @@ Window OpenFrame(VideoModel& video, const ColourTable& colours, std::string_view
     style.textAttr = colours.Attr(Colour::FunctionText);
     style.title = std::string(title);
     style.titleCol = 11;
-    const int top = TopRow(video.Rows(), layout);
+    const int top = BarsTopRow(video.Rows(), layout);
     // One bar: ten rows below the top, as in the delete window, so the bar's
     // label (four rows above the bottom) stays clear of the "Current File:" row.
-    return Window(video, kLeft, top, kRight, top + (layout == 1 ? 10 : 14), style);
+    return Window(video, kBarsLeft, top, kBarsRight, top + (layout == 1 ? 10 : 14), style);
 }
 
 }  // namespace
@@ -44,21 +44,21 @@ FileBarsWindow::FileBarsWindow(VideoModel& video, Dialogs& dialogs, const Colour
       filesBar_{window_.Bottom() - 2, std::nullopt} {
     const int top = window_.Top(), bottom = window_.Bottom();
     const uint8_t frameAttr = colours.Attr(Colour::FunctionWindow);
-    window_.WriteAt(kTextCol, top + 2, "Processing " + std::to_string(files) + " files...", textAttr_);
-    window_.WriteAt(kTextCol, top + 4, "Current File: ", textAttr_);
+    window_.WriteAt(kBarsTextCol, top + 2, "Processing " + std::to_string(files) + " files...", textAttr_);
+    window_.WriteAt(kBarsTextCol, top + 4, "Current File: ", textAttr_);
     if (layout_ != 1) {
-        window_.WriteAt(kTextCol, bottom - 8, "Percent Complete (Current File)", textAttr_);
-        DrawFrame(video, kFrameLeft, bottom - 7, kFrameRight, bottom - 5, FrameKind::Single, frameAttr);
+        window_.WriteAt(kBarsTextCol, bottom - 8, "Percent Complete (Current File)", textAttr_);
+        DrawFrame(video, kBarsFrameLeft, bottom - 7, kBarsFrameRight, bottom - 5, FrameKind::Single, frameAttr);
         fileBar_ = Bar{bottom - 6, std::nullopt};
     }
-    window_.WriteAt(kTextCol, bottom - 4, layout_ == 1 ? "Percent Complete" : "Percent Complete (All Files)   ",
+    window_.WriteAt(kBarsTextCol, bottom - 4, layout_ == 1 ? "Percent Complete" : "Percent Complete (All Files)   ",
                     textAttr_);
-    DrawFrame(video, kFrameLeft, bottom - 3, kFrameRight, bottom - 1, FrameKind::Single, frameAttr);
+    DrawFrame(video, kBarsFrameLeft, bottom - 3, kBarsFrameRight, bottom - 1, FrameKind::Single, frameAttr);
 }
 
 void FileBarsWindow::ShowPath(std::string_view path) {
-    window_.WritePadded(kPathCol - window_.InnerLeft() + 1, window_.Top() + 4 - window_.InnerTop() + 1,
-                        ShortenPath(path, kPathWidth), kPathWidth, textAttr_);
+    window_.WritePadded(kBarsPathCol - window_.InnerLeft() + 1, window_.Top() + 4 - window_.InnerTop() + 1,
+                        ShortenPath(path, kBarsPathWidth), kBarsPathWidth, textAttr_);
 }
 
 void FileBarsWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {
@@ -66,7 +66,7 @@ void FileBarsWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {
     const uint32_t value = total == 0 ? 0 : static_cast<uint32_t>(done >= total ? 1000 : done * 1000 / total);
     if (bar.shown == value) return;
     bar.shown = value;
-    dialogs_.DrawPercentBar(kBarCol, bar.row, textAttr_, kBarWidth, static_cast<int32_t>(value), 1000);
+    dialogs_.DrawPercentBar(kBarsBarCol, bar.row, textAttr_, kBarsBarWidth, static_cast<int32_t>(value), 1000);
 }
 
 void FileBarsWindow::ShowProgress(int filesDone, int files, uint64_t bytesDone, uint64_t bytesTotal) {

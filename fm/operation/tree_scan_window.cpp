@@ -14,7 +14,7 @@ namespace wyn {
 
 namespace {
 
-constexpr int kTextCol = 6, kPathRow = 7, kPathWidth = 27, kBarCol = 7, kBarRow = 11, kBarWidth = 31;
+constexpr int kScanTextCol = 6, kScanPathRow = 7, kScanPathWidth = 27, kScanBarCol = 7, kScanBarRow = 11, kScanBarWidth = 31;
 
 class TreeScanWindow final : public TreeScanView {
 public:
@@ -23,20 +23,20 @@ public:
           attr_(s.colours.Attr(Colour::FunctionText)),
           window_(s.video, 4, 3, 40, 13,
                   BoxStyle(s.colours, Colour::FunctionWindow, Colour::FunctionText, "Wyn Tree", 5)) {
-        window_.WriteAt(kTextCol, 5, "Scanning tree structure...", attr_);
-        window_.WriteAt(kTextCol, 9, "Percent Complete", attr_);
+        window_.WriteAt(kScanTextCol, 5, "Scanning tree structure...", attr_);
+        window_.WriteAt(kScanTextCol, 9, "Percent Complete", attr_);
         DrawFrame(s.video, 6, 10, 38, 12, FrameKind::Single, s.colours.Attr(Colour::FunctionWindow));
     }
 
     void Show(std::string_view dir, double done) override {
-        std::string text(dir.substr(0, kPathWidth));
-        text.resize(kPathWidth, ' ');
-        window_.WriteAt(kTextCol, kPathRow, text, attr_);
+        std::string text(dir.substr(0, kScanPathWidth));
+        text.resize(kScanPathWidth, ' ');
+        window_.WriteAt(kScanTextCol, kScanPathRow, text, attr_);
         ShowDone(done);
     }
     void ShowDone(double done) override {
         const int32_t value = static_cast<int32_t>(std::clamp(done, 0.0, 1.0) * 1000);
-        screen_.dialogs.DrawPercentBar(kBarCol, kBarRow, attr_, kBarWidth, value, 1000);
+        screen_.dialogs.DrawPercentBar(kScanBarCol, kScanBarRow, attr_, kScanBarWidth, value, 1000);
         screen_.input.host().console.Flush();  // the scan waits for no key, which is when the screen is sent otherwise
     }
 

@@ -14,9 +14,9 @@ namespace wyn {
 
 namespace {
 
-class NoticeWindow final : public OpNotice {
+class ComparingNoticeWindow final : public OpNotice {
 public:
-    explicit NoticeWindow(OpScreen& s) {
+    explicit ComparingNoticeWindow(OpScreen& s) {
         const int top = s.video.Rows() / 2 - 4;
         WindowStyle style;
         style.frameAttr = style.textAttr = s.colours.Attr(Colour::MessageWindow);
@@ -30,7 +30,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OpNotice> ShowComparingNotice(OpScreen& screen) { return std::make_unique<NoticeWindow>(screen); }
+std::unique_ptr<OpNotice> ShowComparingNotice(OpScreen& screen) { return std::make_unique<ComparingNoticeWindow>(screen); }
 
 void MarkNewerOrMissing(Panel& panel, const Panel& against) {
     // The first entry of a name wins, as a search from the top of the list would find it.

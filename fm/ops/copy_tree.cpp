@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kHelpCopyTree = 510, kHelpDirectoryCopy = 520, kHelpMoveTree = 530;
 constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
-constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
+constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
 constexpr int kTreeMessagePath = 40;
 
 
@@ -452,7 +452,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
             return Finish(dialogs, ctx);
         }
         if (SameDosDirectory(ctx.dos, dest, panelDir)) {
-            ctx.ui.Message(kOverThemselves);
+            ctx.ui.Message(kTreeOverThemselves);
             ctx.ui.Message(typed + "|" + panelDir);
             return Finish(dialogs, ctx);
         }
@@ -475,7 +475,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     });
     if (located != FileStep::Done) return Finish(dialogs, ctx);
     if (SameFile(dir, target)) {
-        ctx.ui.Message(kOverThemselves);
+        ctx.ui.Message(kTreeOverThemselves);
         return Finish(dialogs, ctx);
     }
 

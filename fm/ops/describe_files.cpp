@@ -19,12 +19,12 @@ namespace wyn {
 namespace {
 
 
-int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
+int DescribeDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
 
 }  // namespace
 
 std::optional<std::string> AskDescription(OpScreen& s, const DescribePrompt& prompt) {
-    const int t = DialogTop(s);
+    const int t = DescribeDialogTop(s);
     Window box(s.video, 13, t, 68, t + 8, DialogStyle(s.colours, "Describe File(s)", 14, TitleBrackets::Tee));
     box.WriteAt(17, t + 2, prompt.prompt, s.colours.Attr(Colour::FunctionText));
     Form form(s.input);
@@ -82,7 +82,7 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
 }
 
 std::unique_ptr<OpNotice> ShowDescribingNotice(OpScreen& s) {
-    const int t = DialogTop(s);
+    const int t = DescribeDialogTop(s);
     return ShowNoticeWindow(s, 13, t, 68, t + 8, DialogStyle(s.colours, "Describe File(s)", 14, TitleBrackets::Tee), 3,
                             "Describing File(s)...Please wait...", s.colours.Attr(Colour::FunctionText));
 }

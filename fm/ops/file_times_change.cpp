@@ -18,11 +18,11 @@ namespace wyn {
 
 namespace {
 
-constexpr int kLeft = 15, kRight = 65;
+constexpr int kTimeLeft = 15, kTimeRight = 65;
 
-int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
+int TimeDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
 
-WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "Set File Time", 16, TitleBrackets::Tee); }
+WindowStyle TimeStyle(const OpScreen& s) { return DialogStyle(s.colours, "Set File Time", 16, TitleBrackets::Tee); }
 
 // The number in a group of picture digits (blanks are no digits); -1 when it holds none.
 int Group(std::string_view text, size_t from, size_t len) {
@@ -43,15 +43,15 @@ int DaysInMonth(int month, int year) {
     return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string InQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 uint32_t Packed(const DosStamp& s) { return (static_cast<uint32_t>(s.date) << 16) | s.time; }
 
 }  // namespace
 
 std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& s) {
-    const int t = DialogTop(s);
-    return ShowNoticeWindow(s, kLeft, t, kRight, t + 9, Style(s), 4, "Changing file times...Please Wait...",
+    const int t = TimeDialogTop(s);
+    return ShowNoticeWindow(s, kTimeLeft, t, kTimeRight, t + 9, TimeStyle(s), 4, "Changing file times...Please Wait...",
                             s.colours.Attr(Colour::FunctionText));
 }
 
@@ -85,9 +85,9 @@ std::optional<DosStamp> StampOfFields(const TimeFields& f, std::string& error) {
 }
 
 std::optional<TimeFields> AskFileTime(OpScreen& s, const TimePrompt& prompt) {
-    const int t = DialogTop(s);
+    const int t = TimeDialogTop(s);
     const uint8_t text = s.colours.Attr(Colour::FunctionText);
-    Window w(s.video, kLeft, t, kRight, t + 9, Style(s));
+    Window w(s.video, kTimeLeft, t, kTimeRight, t + 9, TimeStyle(s));
     w.WriteAt(20, t + 2, prompt.prompt, text);
     w.WriteAt(20, t + 4, "  Time (HH:MM:SS):", text);
     w.WriteAt(20, t + 5, "Date (MM/DD/YYYY):", text);
@@ -116,7 +116,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
     } else {
         if (current->IsDirectory()) return {};
         targets.push_back(current);
-        prompt.prompt = "Change " + Quoted(current->name) + "'s time to:";
+        prompt.prompt = "Change " + InQuotes(current->name) + "'s time to:";
         DosStamp own;
         if (ctx.dos.GetStamp(panel.path + current->name, own) != kDosOk)
             own = DosStamp{static_cast<uint16_t>(current->time >> 16), static_cast<uint16_t>(current->time)};

@@ -12,17 +12,13 @@
 #include "kit/form.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
 namespace {
 
-constexpr int kLeft = 5, kRight = 75;
-
-std::string Padded(std::string text, size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
+constexpr int kFindLeft = 5, kFindRight = 75;
 
 }  // namespace
 
@@ -77,7 +73,7 @@ ScreenFindDialogs::~ScreenFindDialogs() = default;
 
 std::optional<FindRequest> ScreenFindDialogs::Ask() {
     const int t = top_;
-    window_.emplace(s_.video, kLeft, t, kRight, t + 15, DialogStyle(s_.colours, "Find File(s)", 6, TitleBrackets::Tee));
+    window_.emplace(s_.video, kFindLeft, t, kFindRight, t + 15, DialogStyle(s_.colours, "Find File(s)", 6, TitleBrackets::Tee));
     Window& w = *window_;
     const uint8_t text = s_.colours.Attr(Colour::FunctionText);
     w.WriteAt(10, t + 2, "     File Name: ", text);

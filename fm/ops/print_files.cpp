@@ -16,30 +16,26 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/print_dest.h"
 #include "platform/environment.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
 namespace {
 
-constexpr int kLeft = 10, kRight = 70;
+constexpr int kPrintLeft = 10, kPrintRight = 70;
 constexpr size_t kReadBlock = 65536;
 constexpr size_t kWriteBatch = 65536;
-constexpr int kBarWidth = 55;
+constexpr int kPrintBarWidth = 55;
 
-int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
+int PrintDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
 
-WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
+WindowStyle PrintStyle(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
 
-
-std::string Padded(std::string text, size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 // The printing window: source, target and the percent bar.
 class PrintWindow final : public PrintView {
 public:
-    explicit PrintWindow(OpScreen& s) : s_(s), t_(DialogTop(s)), w_(s.video, kLeft, t_, kRight, t_ + 10, Style(s)) {
+    explicit PrintWindow(OpScreen& s) : s_(s), t_(PrintDialogTop(s)), w_(s.video, kPrintLeft, t_, kPrintRight, t_ + 10, PrintStyle(s)) {
         const uint8_t text = s.colours.Attr(Colour::FunctionText);
         w_.WriteAt(12, t_ + 2, "Source: ", text);
         w_.WriteAt(12, t_ + 3, "Target: ", text);
@@ -55,7 +51,7 @@ public:
     void Bar(uint64_t done, uint64_t total) override {
         // Percent of a file of any size in the bar's 32-bit figures.
         const int32_t permille = total == 0 ? 1000 : static_cast<int32_t>(done * 1000 / total);
-        s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kBarWidth, permille, 1000);
+        s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kPrintBarWidth, permille, 1000);
         s_.input.host().console.Flush();
     }
 
@@ -166,8 +162,8 @@ private:
 }  // namespace
 
 std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt) {
-    const int t = DialogTop(s);
-    Window w(s.video, kLeft, t, kRight, t + 10, Style(s));
+    const int t = PrintDialogTop(s);
+    Window w(s.video, kPrintLeft, t, kPrintRight, t + 10, PrintStyle(s));
     w.WriteCentred(3, prompt.prompt, s.colours.Attr(Colour::FunctionText));
     Form form(s.input);
     form.SetColours(DialogColours(s.colours));

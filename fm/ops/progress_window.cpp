@@ -6,6 +6,7 @@
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel_format.h"
 #include "kit/window.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
@@ -15,11 +16,6 @@ constexpr int kL = kProgressLeft;
 constexpr int kNameWidth = kProgressRight - kProgressLeft - 26;  // 38
 constexpr int kSizeCol = 59, kSizeWidth = 12;
 constexpr int kBarWidth = 59;
-
-std::string RightAligned(const std::string& s, int width) {
-    const size_t w = static_cast<size_t>(width);
-    return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
-}
 
 std::string Commas(int64_t v) { return WithCommas(v < 0 ? 0 : static_cast<uint64_t>(v)); }
 

@@ -12,7 +12,7 @@ namespace wyn {
 
 namespace {
 
-constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
+constexpr size_t kMaxTreePanelPath = 80;  // a panel path lives in a String[80]
 
 
 }  // namespace
@@ -25,7 +25,7 @@ OpResult TreeChangeDirectoryCommand(OpContext& ctx, bool rescan) {
     DosDirEntry entry;
     const bool exists = chosen.size() == 3 ||
                         (ctx.dos.GetEntry(chosen, entry) == kDosOk && (entry.attr & kAttrDirectory));
-    if (chosen.empty() || !exists || chosen.size() + 1 > kMaxPanelPath) {
+    if (chosen.empty() || !exists || chosen.size() + 1 > kMaxTreePanelPath) {
         panel.SetPosition(before);
         return Refresh(kRefreshPanels);
     }

@@ -15,9 +15,9 @@ namespace wyn {
 
 namespace {
 
-constexpr int kLeft = 8, kRight = 72, kLabelCol = 18, kPathWidth = 61;
+constexpr int kSizeLeft = 8, kSizeRight = 72, kLabelCol = 18, kPathWidth = 61;
 
-int TopRow(int rows) { return rows / 2 - 5; }
+int SizeTopRow(int rows) { return rows / 2 - 5; }
 
 std::string Figure(int64_t v) {
     std::string s = WithCommas(static_cast<uint64_t>(v < 0 ? 0 : v));
@@ -31,10 +31,10 @@ uint64_t RoundToCluster(uint64_t size, uint64_t cluster) {
 
 }  // namespace
 
-TreeSizeWindow::TreeSizeWindow(OpScreen& screen) : screen_(screen), top_(TopRow(screen.video.Rows())) {
+TreeSizeWindow::TreeSizeWindow(OpScreen& screen) : screen_(screen), top_(SizeTopRow(screen.video.Rows())) {
     window_ = std::make_unique<Window>(
-        screen.video, kLeft, top_, kRight, top_ + 10,
-        BoxStyle(screen.colours, Colour::FunctionWindow, Colour::FunctionText, "Tree Size", kLeft + 1));
+        screen.video, kSizeLeft, top_, kSizeRight, top_ + 10,
+        BoxStyle(screen.colours, Colour::FunctionWindow, Colour::FunctionText, "Tree Size", kSizeLeft + 1));
 }
 
 TreeSizeWindow::~TreeSizeWindow() = default;

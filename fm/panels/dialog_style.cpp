@@ -7,7 +7,7 @@ namespace wyn {
 
 namespace {
 
-uint8_t WithYellow(uint8_t attr) { return static_cast<uint8_t>((attr & 0xF0) | 0x0E); }
+uint8_t YellowOn(uint8_t attr) { return static_cast<uint8_t>((attr & 0xF0) | 0x0E); }
 
 }  // namespace
 
@@ -16,9 +16,9 @@ FormColours DialogColours(const ColourTable& c) {
     f.field = c.Attr(Colour::FunctionText);
     f.fieldFocus = c.Attr(Colour::FunctionButtonHilight);
     f.button = c.Attr(Colour::FunctionButtons);
-    f.buttonHot = WithYellow(f.button);
+    f.buttonHot = YellowOn(f.button);
     f.buttonFocus = c.Attr(Colour::FunctionButtonHilight);
-    f.buttonFocusHot = WithYellow(f.buttonFocus);
+    f.buttonFocusHot = YellowOn(f.buttonFocus);
     return f;
 }
 

@@ -39,7 +39,7 @@ std::string RightIn(const std::string& s, size_t width) {
 struct CellPlace {
     int col, row, width;
 };
-std::optional<CellPlace> PlaceOf(const Panel& p, int index) {
+std::optional<CellPlace> CellPlaceOf(const Panel& p, int index) {
     const int v = p.VisibleLines();
     const int k = index - p.topIndex;
     if (k < 0) return std::nullopt;
@@ -327,7 +327,7 @@ void DrawInfoLines(PanelScreen& s, const Panel& p) {
 void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const Panel* quickViewOther) {
     DrawTitle(s, p);
     if (!p.IsListMode() || !p.Current()) return;
-    const auto place = PlaceOf(p, p.cursor);
+    const auto place = CellPlaceOf(p, p.cursor);
     if (place) {
         const uint8_t a = p.active ? s.colours.Attr(Colour::DirectoryHilight) : s.colours.Attr(Colour::DirectoryEmphasis);
         s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row, a);
@@ -341,7 +341,7 @@ void ShowCursorLine(PanelScreen& s, Panel& p, const Panel* quickViewPanel, const
 
 void EmphasiseCursorLine(PanelScreen& s, const Panel& p) {
     if (!p.IsListMode() || !p.Current()) return;
-    if (const auto place = PlaceOf(p, p.cursor))
+    if (const auto place = CellPlaceOf(p, p.cursor))
         s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row,
                          s.colours.Attr(Colour::DirectoryEmphasis));
 }
@@ -356,7 +356,7 @@ void HideCursorLine(PanelScreen& s, const Panel& p) {
         DrawTitle(s, p, false);  // not a copy of the panel: that would copy its whole list at every key
     }
     if (!p.IsListMode() || !p.Current()) return;
-    if (const auto place = PlaceOf(p, p.cursor))
+    if (const auto place = CellPlaceOf(p, p.cursor))
         s.video.FillAttr(place->col, place->row, place->col + place->width - 1, place->row, EntryAttr(s, *p.Current()));
 }
 

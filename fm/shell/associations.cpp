@@ -4,6 +4,7 @@
 #include "common/ui/dialogs.h"
 #include "fm/panels/panel.h"
 #include "fm/shell/name_fragments.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 
@@ -12,8 +13,6 @@ namespace wyn {
 namespace {
 
 constexpr size_t kMaxLine = 255;
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -51,7 +50,7 @@ std::string ExtensionFilePath(std::string_view programDosDir) {
 std::string AssociationKey(std::string_view text) {
     std::string key(text.substr(0, 3));
     key.resize(3, ' ');
-    for (char& c : key) c = Upper(c);
+    for (char& c : key) c = AsciiUpper(c);
     return key;
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kInvalidDrive = "Invalid drive specification\r\n";
 constexpr const char* kInvalidDirectory = "Invalid directory\r\n";
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
@@ -26,7 +26,7 @@ struct Parsed {
 };
 
 std::optional<Parsed> Parse(std::string_view command) {
-    command = Trim(command);
+    command = TrimBlanks(command);
     if (IsDriveOnly(command)) return Parsed{true, command};
     const std::string upper = AsciiUpper(command.substr(0, 5));
     size_t verb = 0;
@@ -37,7 +37,7 @@ std::optional<Parsed> Parse(std::string_view command) {
     if (command.size() > verb && command[verb] != ' ' && command[verb] != '\t' && command[verb] != '.' &&
         command[verb] != '\\')
         return std::nullopt;
-    const std::string_view arg = Trim(command.substr(verb));
+    const std::string_view arg = TrimBlanks(command.substr(verb));
     // One DOS path at most: a second word, a host path or shell syntax is the interpreter's.
     if (arg.find_first_of(" \t/") != std::string_view::npos || HoldsShellSyntax(arg)) return std::nullopt;
     return Parsed{false, arg};

@@ -2,6 +2,7 @@
 
 #include "common/config/session_record.h"
 #include "fm/panels/panel_record.h"
+#include "platform/ascii_case.h"
 #include "platform/proc/command_translate.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
@@ -10,8 +11,6 @@
 
 namespace wyn {
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool ContinuesName(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -46,7 +45,7 @@ void ClearHandOff(SessionRecord& s) {
 
 bool IsBuiltinDirCommand(std::string_view command) {
     while (!command.empty() && command.front() == ' ') command.remove_prefix(1);
-    if (command.size() < 3 || Upper(command[0]) != 'D' || Upper(command[1]) != 'I' || Upper(command[2]) != 'R')
+    if (command.size() < 3 || AsciiUpper(command[0]) != 'D' || AsciiUpper(command[1]) != 'I' || AsciiUpper(command[2]) != 'R')
         return false;
     return command.size() == 3 || !ContinuesName(command[3]);
 }
@@ -55,7 +54,7 @@ bool HasProgramExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
     std::string ext(name.substr(dot + 1));
-    for (char& c : ext) c = Upper(c);
+    for (char& c : ext) c = AsciiUpper(c);
     return ext == "COM" || ext == "EXE" || ext == "BAT";
 }
 
@@ -78,7 +77,7 @@ HostCommand PendingHostCommand(const Dos& dos, const Environment& env, std::stri
     HostCommand cmd;
     std::string_view rest = tail;
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    const bool viaInterpreter = rest.size() >= 2 && rest[0] == '/' && Upper(rest[1]) == 'C' &&
+    const bool viaInterpreter = rest.size() >= 2 && rest[0] == '/' && AsciiUpper(rest[1]) == 'C' &&
                                 (rest.size() == 2 || rest[2] == ' ');
     if (viaInterpreter || program.empty()) {
         if (viaInterpreter) rest.remove_prefix(2);

@@ -7,6 +7,7 @@
 
 #include "fm/files/descriptions.h"
 #include "kit/cp437.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
 #include "platform/environment.h"
@@ -15,12 +16,11 @@ namespace wyn {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string UpperText(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = Upper(c);
+    for (char& c : out) c = AsciiUpper(c);
     return out;
 }
 
@@ -30,13 +30,13 @@ std::string LowerText(std::string_view s) {
     return out;
 }
 
-std::string RightAligned(uint64_t n, size_t width) {
+std::string SizeRightAligned(uint64_t n, size_t width) {
     std::string s = std::to_string(n);
     if (s.size() < width) s.insert(0, width - s.size(), ' ');
     return s;
 }
 
-std::string Padded(std::string_view s, size_t width) {
+std::string FilledTo(std::string_view s, size_t width) {
     std::string out(s);
     if (out.size() < width) out.resize(width, ' ');
     return out;
@@ -98,12 +98,12 @@ struct Target {
     std::string pattern;
 };
 
-bool IsDriveOnly(std::string_view p) {
+bool IsDriveAlone(std::string_view p) {
     return p.size() == 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
 bool NamesADirectory(std::string_view raw) {
-    if (raw.empty() || raw.back() == '\\' || raw.back() == '/' || IsDriveOnly(raw)) return true;
+    if (raw.empty() || raw.back() == '\\' || raw.back() == '/' || IsDriveAlone(raw)) return true;
     const size_t sep = raw.find_last_of("\\/:");
     const std::string_view last = sep == std::string_view::npos ? raw : raw.substr(sep + 1);
     return last == "." || last == "..";
@@ -136,7 +136,7 @@ public:
         if (out_.line) out_.line(text);
         ++count_;
         if (pause_ && count_ >= out_.screenRows - 1) {
-            const char k = Upper(static_cast<char>(out_.more ? out_.more("- More -") : 0));
+            const char k = AsciiUpper(static_cast<char>(out_.more ? out_.more("- More -") : 0));
             count_ = 0;
             if (k == '\x1B' || k == 'N') return false;
         }
@@ -187,7 +187,7 @@ VexaOptions ParseVexaOptions(std::string_view dircmd, std::string_view commandTe
             ++i;
         }
         if (i >= n) break;
-        const char option = Upper(spaced[i]);
+        const char option = AsciiUpper(spaced[i]);
         switch (option) {
             case 'P': o.pause = !negate, ++i; break;
             case 'W': o.wide = !negate, ++i; break;
@@ -206,7 +206,7 @@ VexaOptions ParseVexaOptions(std::string_view dircmd, std::string_view commandTe
                     ++i;
                 }
                 if (i < n) {
-                    switch (Upper(spaced[i])) {
+                    switch (AsciiUpper(spaced[i])) {
                         case 'N': o.sortKey = kVexaByName; break;
                         case 'S': o.sortKey = kVexaBySize; break;
                         case 'E': o.sortKey = kVexaByExtension; break;
@@ -334,7 +334,7 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
         total += e.size;
         std::string line;
         if (o.wide) {
-            wideLine += Padded(e.name, 15);
+            wideLine += FilledTo(e.name, 15);
             if (++inWideLine < 5) continue;
             line = std::move(wideLine);
             wideLine.clear();
@@ -342,8 +342,8 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
         } else if (o.brief) {
             line = e.name;
         } else {
-            line = Padded(e.name, 13);
-            line += e.IsDirectory() ? std::string("  Sub-Dir") : RightAligned(e.size, 9);
+            line = FilledTo(e.name, 13);
+            line += e.IsDirectory() ? std::string("  Sub-Dir") : SizeRightAligned(e.size, 9);
             line += " " + DateText(e.stamp) + "  " + TimeText(e.stamp) + " " + " ";
             const auto d = descriptions.find(UpperText(e.name));
             if (d != descriptions.end()) line += d->second;
@@ -355,9 +355,9 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
 
     DosDiskSpace space;
     const uint64_t freeBytes = dos.DiskSpace(drive, space) == kDosOk ? space.freeBytes : 0;
-    write(RightAligned(total, 12) + " bytes in " + std::to_string(entries.size()) + " file" +
+    write(SizeRightAligned(total, 12) + " bytes in " + std::to_string(entries.size()) + " file" +
           (entries.size() == 1 ? "." : "s."));
-    write(RightAligned(freeBytes, 12) + " bytes free.");
+    write(SizeRightAligned(freeBytes, 12) + " bytes free.");
 }
 
 }  // namespace wyn

@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
@@ -18,16 +19,7 @@ constexpr size_t kMaxStoredName = 127;
 // How long a listing reads before it shows its progress and looks for Esc.
 constexpr uint64_t kQuietReadMs = 250;
 
-std::string Padded(std::string s, size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
-
-std::string RightAligned(const std::string& s, size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-std::string Trimmed(std::string_view s) {
+std::string TrimmedAnswer(std::string_view s) {
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};
     return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
@@ -158,7 +150,7 @@ std::string ArchiveViewer::PromptLine(std::string_view prompt) {
     v.WriteText(1, 1, Padded(std::string(prompt), 69), ctx_.statusColour);
     const std::string answer = ctx_.dialogs.ReadField(static_cast<int>(prompt.size()) + 2, 1, 35);
     v.WriteText(1, 1, Padded(std::string(kTitle), 69), ctx_.statusColour);
-    return Trimmed(answer);
+    return TrimmedAnswer(answer);
 }
 
 void ArchiveViewer::ShowStatusText(std::string_view text) {

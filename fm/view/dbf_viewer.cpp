@@ -6,6 +6,7 @@
 #include "kit/window.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
@@ -17,15 +18,6 @@ constexpr int kNameCol = 3;
 constexpr int kValueCol = 20;
 constexpr int kValueWidth = 59;
 constexpr int kHelpTopic = 107;
-
-std::string Padded(std::string s, size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
-
-std::string RightAligned(const std::string& s, size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
 
 class DbfBrowser {
 public:

@@ -8,6 +8,7 @@
 #include "fm/view/status_host_name.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host_name.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
@@ -16,11 +17,6 @@ namespace {
 // The commands the editing wrapper adds to the editor.
 constexpr int kSave = 35, kSaveAndExit = 36, kQuit = 37;
 constexpr uint8_t kCtrlK = 11, kCtrlS = 19, kCtrlX = 24, kCtrlQ = 17;
-
-std::string Padded(std::string s, size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
 
 // Padded, but never cut: a number wider than its field pushes what follows.
 std::string AtLeast(std::string s, size_t width) {

@@ -4,15 +4,11 @@
 
 #include "common/line_search.h"
 #include "fm/view/status_host_name.h"
+#include "platform/padded_text.h"
 
 namespace wyn {
 
 namespace {
-std::string Padded(std::string s, size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
-
 std::string Trimmed(std::string_view s) {
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};

@@ -24,7 +24,7 @@ namespace wyn {
 namespace {
 
 // A name a directory can hold, never one that leads out of it.
-bool PlainName(std::string_view name) {
+bool IsPlainEntryName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
@@ -122,7 +122,7 @@ DosCode Dos::OpenParent(std::string_view path, DosDirHandle& out, std::string& n
 DosCode Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const {
     out.Close();
     if (!parent.IsOpen()) return kDosInvalidHandle;
-    if (!PlainName(entry.hostName)) return kDosPathNotFound;
+    if (!IsPlainEntryName(entry.hostName)) return kDosPathNotFound;
     // A link is never walked into, whatever it leads to.
     if (entry.symlink) return kDosPathNotFound;
     if (const int e = faults_.Hit(DosCall::OpenDir)) return DosCodeFromErrno(e);
@@ -179,7 +179,7 @@ DosCode Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDi
 DosCode Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const {
     IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     if (!dir.IsOpen()) return kDosInvalidHandle;
-    if (!PlainName(entry.hostName)) return kDosFileNotFound;
+    if (!IsPlainEntryName(entry.hostName)) return kDosFileNotFound;
     if (entry.symlink) return kDosAccessDenied;  // a link holds no data of its own
     struct stat st {};
     if (const DosCode rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
@@ -206,14 +206,14 @@ DosCode Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMo
 
 DosCode Dos::DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const {
     if (!dir.IsOpen()) return kDosInvalidHandle;
-    if (!PlainName(entry.hostName)) return kDosFileNotFound;
+    if (!IsPlainEntryName(entry.hostName)) return kDosFileNotFound;
     // Only the name goes: whatever stands under it now, no data is touched.
     return DeleteInHostDir(dir.hostPath_, entry.hostName, dir.fd_);
 }
 
 DosCode Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const {
     if (!parent.IsOpen()) return kDosInvalidHandle;
-    if (!PlainName(entry.hostName)) return kDosPathNotFound;
+    if (!IsPlainEntryName(entry.hostName)) return kDosPathNotFound;
     const std::string dosPath = parent.Child(DosUpper(entry.name));
     if (HoldsCurrentDir(parent.drive_, dosPath.substr(3))) return kDosRemoveCurrentDir;
     struct stat st {};
@@ -230,7 +230,7 @@ DosCode Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) c
 
 DosCode Dos::SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_t attr) const {
     if (!dir.IsOpen()) return kDosInvalidHandle;
-    if (!PlainName(entry.hostName)) return kDosFileNotFound;
+    if (!IsPlainEntryName(entry.hostName)) return kDosFileNotFound;
     // A link's attributes are those of the file it leads to, which is not ours to change.
     if (entry.symlink) return kDosAccessDenied;
     struct stat st {};

@@ -56,7 +56,7 @@ DosCode OpenRegular(const std::string& host, int accessFlags, int extraFlags, in
 }
 
 // Renames without ever replacing an existing target.
-DosCode RenameNoReplace(const std::string& from, const std::string& to) {
+DosCode RenameIfFree(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
     int err = errno;
     if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
@@ -80,7 +80,7 @@ DosCode Dos::Impl::RenameEntry(const std::string& fromDir, const std::string& fr
                                const std::string& toName) const {
     const DosDirMark fromMark = DosDirCache::Mark(fromDir);
     const DosDirMark toMark = toDir == fromDir ? DosDirMark{} : DosDirCache::Mark(toDir);
-    const DosCode rc = RenameNoReplace(JoinHostPath(fromDir, fromName), JoinHostPath(toDir, toName));
+    const DosCode rc = RenameIfFree(JoinHostPath(fromDir, fromName), JoinHostPath(toDir, toName));
     if (rc != kDosOk) return rc;
     if (toDir == fromDir) {
         dirs.Changed(fromMark, fromName, toName);

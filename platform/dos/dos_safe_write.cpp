@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/dos_attr.h"
+#include "platform/dos/drive_map.h"
 
 namespace wyn {
 
@@ -27,8 +28,6 @@ DosCode LookAtOldFile(const Dos& dos, std::string_view dosPath, std::string& hos
     }
     return kDosOk;
 }
-
-std::string BaseOf(const std::string& host) { return host.substr(host.find_last_of('/') + 1); }
 
 // The new content is due for backup, whatever the old file's archive bit said.
 ContentReplacement::Finishing ForBackup(const Dos& dos, const ContentReplacement& content, std::string hostName) {
@@ -57,7 +56,7 @@ DosCode WriteWholeFile(const Dos& dos, std::string_view dosPath, std::span<const
     if (const DosCode rc = content.Open(host); rc != kDosOk) return rc;
     for (std::string_view p : pieces)
         if (const DosCode rc = content.Write(p.data(), p.size()); rc != kDosOk) return rc;
-    return content.Commit(ForBackup(dos, content, BaseOf(host)));
+    return content.Commit(ForBackup(dos, content, HostBaseName(host)));
 }
 
 DosCode ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std::string& spoolDir) {
@@ -65,7 +64,7 @@ DosCode ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std:
     std::string host;
     if (const DosCode rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
     dos_ = &dos;
-    hostName_ = BaseOf(host);
+    hostName_ = HostBaseName(host);
     content_.emplace(dos);
     const DosCode rc = content_->Open(host, spoolDir);
     if (rc != kDosOk) content_.reset();

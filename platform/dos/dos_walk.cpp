@@ -5,9 +5,9 @@
 namespace wyn {
 namespace {
 
-constexpr int kMaxDepth = 128;  // bind mounts can still make loops on one file system
+constexpr int kMaxHandleWalkDepth = 128;  // bind mounts can still make loops on one file system
 
-struct Walker {
+struct HandleWalker {
     const Dos& dos;
     uint8_t mask;
     const std::function<WalkStep(const DosWalkEntry&)>& visit;
@@ -32,7 +32,7 @@ struct Walker {
                 return;
             }
             const bool descend = (e.attr & kAttrDirectory) && !e.symlink && !e.mountPoint &&
-                                 step == WalkStep::Continue && depth < kMaxDepth;
+                                 step == WalkStep::Continue && depth < kMaxHandleWalkDepth;
             if (!descend) continue;
             // Entered from its parent, never through a link, and only while it
             // is the directory listed; one that cannot be is passed over.
@@ -56,7 +56,7 @@ struct Walker {
 
 DosCode WalkDosTree(const Dos& dos, std::string_view dir, uint8_t attrMask,
                     const std::function<WalkStep(const DosWalkEntry&)>& visit) {
-    Walker w{dos, attrMask, visit};
+    HandleWalker w{dos, attrMask, visit};
     DosDirHandle start;
     if (const DosCode rc = dos.OpenDirectory(dos.ExpandPath(dir), start); rc != kDosOk) return rc;
     w.Walk(start, 0);

@@ -60,7 +60,7 @@ int64_t HostReadFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
 }
 
 namespace {
-int64_t Nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+int64_t StampNanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 }  // namespace
 
 std::optional<HostFileVersion> HostFileVersionOf(const std::string& hostPath) {
@@ -69,8 +69,8 @@ std::optional<HostFileVersion> HostFileVersionOf(const std::string& hostPath) {
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     HostFileVersion v{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                      static_cast<uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
-    v.recent = Nanoseconds(now) - v.modifiedNs <= StampSettleNs(hostPath);
+                      static_cast<uint64_t>(st.st_size), StampNanoseconds(st.st_mtim), StampNanoseconds(st.st_ctim)};
+    v.recent = StampNanoseconds(now) - v.modifiedNs <= StampSettleNs(hostPath);
     return v;
 }
 

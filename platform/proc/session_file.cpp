@@ -14,7 +14,7 @@
 namespace wyn {
 namespace {
 
-std::string NameOf(uint16_t paragraph) {
+std::string SessionFileName(uint16_t paragraph) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "session-%04X", static_cast<unsigned>(paragraph));
     return buf;
@@ -110,7 +110,7 @@ DosCode SessionFile::Store() {
     return kDosOk;
 }
 
-std::string SessionFile::FileName() const { return dir_ + "/" + NameOf(paragraph_); }
+std::string SessionFile::FileName() const { return dir_ + "/" + SessionFileName(paragraph_); }
 
 DosCode SessionFile::Remove() {
     if (dir_.empty()) return kDosFileNotFound;
@@ -161,7 +161,7 @@ DosCode SessionFile::Open(const Environment& env, uint16_t paragraph, bool creat
     UniqueFd dirFd;
     std::string dir;
     if (DosCode rc = OpenSessionDirectory(env, dirFd, &dir); rc != kDosOk) return rc;
-    const std::string name = NameOf(paragraph);
+    const std::string name = SessionFileName(paragraph);
     const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
     UniqueFd fd(openat(dirFd.Get(), name.c_str(), flags, 0600));
     const int openErr = errno;
