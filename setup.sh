@@ -54,8 +54,7 @@ test)
     install_missing
     build build/release Release -DWYN_WERROR=ON
     (cd build/release && ctest --output-on-failure -j2)
-    # Warnings are enforced by the release build; GCC 12 reports false
-    # maybe-uninitialized warnings inside std::function at -O1.
+    # Warnings are enforced by the release build.
     build build/sanitize Debug -DWYN_SANITIZE=ON
     (cd build/sanitize && ctest --output-on-failure -j2)
     ;;

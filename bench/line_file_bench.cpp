@@ -22,20 +22,17 @@ class StdioSource final : public wyn::LineSource {
 public:
     explicit StdioSource(std::FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IONBF, 0); }
     ~StdioSource() override { std::fclose(f_); }
-    int64_t Size(int* error) override {
-        if (std::fseek(f_, 0, SEEK_END) != 0) {
-            *error = wyn::kLineNotRegular;
-            return -1;
-        }
+    wyn::SourceSize Size() override {
+        if (std::fseek(f_, 0, SEEK_END) != 0) return {};
         const long end = std::ftell(f_);
         pos_ = -1;
-        return end;
+        return {end};
     }
-    int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override {
-        if (offset != pos_ && std::fseek(f_, static_cast<long>(offset), SEEK_SET) != 0) return 25;
+    wyn::DosCode ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override {
+        if (offset != pos_ && std::fseek(f_, static_cast<long>(offset), SEEK_SET) != 0) return wyn::kDosGeneralFailure;
         got = std::fread(buf, 1, n, f_);
         pos_ = offset + static_cast<int64_t>(got);
-        return std::ferror(f_) ? 30 : 0;
+        return std::ferror(f_) ? wyn::kDosGeneralFailure : wyn::kDosOk;
     }
 
 private:

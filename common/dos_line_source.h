@@ -12,8 +12,8 @@ namespace wyn {
 class DosLineSource final : public LineSource {
 public:
     explicit DosLineSource(DosFile file) : file_(std::move(file)) {}
-    int64_t Size(int* error) override;
-    int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override;
+    SourceSize Size() override;
+    DosCode ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override;
 
 private:
     DosFile file_;

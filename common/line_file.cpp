@@ -132,15 +132,14 @@ std::unique_ptr<LineFile> LineFile::Open(std::unique_ptr<LineSource> source, std
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    int err = 0;
-    const int64_t size = f->source_->Size(&err);
-    if (size < 0) {
-        f->error_ = err ? err : kLineNotRegular;
+    const SourceSize size = f->source_->Size();
+    if (!size.bytes || *size.bytes < 0) {
+        f->error_ = size.error != kDosOk ? DosErrorNumber(size.error) : kLineNotRegular;
         f->indexed_ = true;
         f->index_.push_back({1, 0});
         return f;
     }
-    f->size_ = size;
+    f->size_ = *size.bytes;
     if (!f->BuildIndex(options)) return nullptr;
     return f;
 }
@@ -159,8 +158,8 @@ bool LineFile::BuildIndex(const LineFileOptions& options) {
             }
             const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(readSize_), size_ - chunk));
             size_t got = 0;
-            if (int rc = source_->ReadAt(chunk, buf_.data(), want, got)) {
-                error_ = rc;
+            if (const DosCode rc = source_->ReadAt(chunk, buf_.data(), want, got); rc != kDosOk) {
+                error_ = DosErrorNumber(rc);
                 break;
             }
             if (got < want) size_ = chunk + static_cast<int64_t>(got);  // the file shrank meanwhile
@@ -199,8 +198,7 @@ int LineFile::Fill(int64_t at) {
     if (!source_ || at >= size_) return kLineOk;
     const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(readSize_), size_ - at));
     size_t got = 0;
-    const int rc = source_->ReadAt(at, buf_.data(), want, got);
-    if (rc) return rc;
+    if (const DosCode rc = source_->ReadAt(at, buf_.data(), want, got); rc != kDosOk) return DosErrorNumber(rc);
     bufLen_ = got;
     return kLineOk;
 }
@@ -368,7 +366,7 @@ int64_t LineFile::FindForward(int64_t firstLine, std::string_view needle, bool i
 std::string LineFile::Head(size_t n) {
     std::string out(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), std::max<int64_t>(size_, 0))), '\0');
     size_t got = 0;
-    if (!out.empty() && source_->ReadAt(0, reinterpret_cast<uint8_t*>(out.data()), out.size(), got) != 0) got = 0;
+    if (!out.empty() && source_->ReadAt(0, reinterpret_cast<uint8_t*>(out.data()), out.size(), got) != kDosOk) got = 0;
     out.resize(got);
     return out;
 }

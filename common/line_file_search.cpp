@@ -54,8 +54,8 @@ int64_t LineFile::Find(int64_t firstLine, bool forward, const LineSearch& search
     }
     auto read = [&](int64_t at, size_t into, size_t want, size_t& got) {
         got = 0;
-        if (int rc = source_->ReadAt(at, scan.data() + into, want, got)) {
-            error_ = rc;
+        if (const DosCode rc = source_->ReadAt(at, scan.data() + into, want, got); rc != kDosOk) {
+            error_ = DosErrorNumber(rc);
             return false;
         }
         return true;

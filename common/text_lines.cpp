@@ -88,21 +88,21 @@ void TextLineSplitter::Finish(const LineSink& sink) {
     done_ = true;
 }
 
-int ReadTextLines(const Dos& dos, std::string_view path, CtrlZ ctrlZ, const LineSink& sink,
-                  const std::function<bool()>& stop, size_t maxLine) {
+TextLinesResult ReadTextLines(const Dos& dos, std::string_view path, CtrlZ ctrlZ, const LineSink& sink,
+                              const std::function<bool()>& stop, size_t maxLine) {
     DosFile file;
-    if (const DosCode rc = dos.Open(path, DosOpenMode::Read, file); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.Open(path, DosOpenMode::Read, file); rc != kDosOk) return {rc};
     TextLineSplitter splitter(ctrlZ, maxLine);
     std::vector<char> buf(kTextLinesReadSize);
     for (;;) {
-        if (stop && stop()) return kTextLinesStopped;
+        if (stop && stop()) return {kDosOk, true};
         size_t got = 0;
-        if (const DosCode rc = file.Read(buf.data(), buf.size(), got); rc != kDosOk) return rc;
-        if (!splitter.Feed(std::string_view(buf.data(), got), sink)) return kDosOk;
+        if (const DosCode rc = file.Read(buf.data(), buf.size(), got); rc != kDosOk) return {rc};
+        if (!splitter.Feed(std::string_view(buf.data(), got), sink)) return {};
         if (got < buf.size()) break;
     }
     splitter.Finish(sink);
-    return kDosOk;
+    return {};
 }
 
 }  // namespace wyn

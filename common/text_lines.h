@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Dos;
@@ -45,18 +47,22 @@ private:
     bool done_ = false;
 };
 
-enum : int {
-    kTextLinesStopped = -2,  // stop() said so before the end
+// How a reading ended: read through (also when the sink ended it early), failed
+// with a DOS code, or stopped by stop() before the end.
+struct [[nodiscard]] TextLinesResult {
+    DosCode code = kDosOk;  // the failed open or read; kDosOk otherwise
+    bool stopped = false;   // stop() said so before the end
+
+    bool Complete() const { return code == kDosOk && !stopped; }
 };
 
 // Bytes ReadTextLines reads between two questions to stop(): large, so the cost of a
 // huge file is the one pass over it, not the calls.
 constexpr size_t kTextLinesReadSize = 64 * 1024;
 
-// Reads a DOS file through the splitter. stop is asked between reads. Returns kDosOk
-// (also when the sink ended it early), the DOS code of a failed open or read, or
-// kTextLinesStopped. Lines read before a failure have been given to the sink.
-int ReadTextLines(const Dos& dos, std::string_view path, CtrlZ ctrlZ, const LineSink& sink,
-                  const std::function<bool()>& stop = {}, size_t maxLine = 255);
+// Reads a DOS file through the splitter. stop is asked between reads. Lines read
+// before a failure or a stop have been given to the sink.
+TextLinesResult ReadTextLines(const Dos& dos, std::string_view path, CtrlZ ctrlZ, const LineSink& sink,
+                              const std::function<bool()>& stop = {}, size_t maxLine = 255);
 
 }  // namespace wyn

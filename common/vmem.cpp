@@ -184,7 +184,7 @@ bool VirtualMemory::TakeSwap(uint16_t size, uint32_t& address) {
         // The filler is whatever the buffer holds; zeros here.
         static const std::vector<uint8_t> filler(kSwapStep, 0);
         uint32_t written = 0;
-        if (swap_->Write(swapSize_, filler.data(), kSwapStep, written) != 0 || written != kSwapStep) return false;
+        if (swap_->Write(swapSize_, filler.data(), kSwapStep, written) != kDosOk || written != kSwapStep) return false;
         swapFree_.Release(swapSize_, kSwapStep);
         swapSize_ += kSwapStep;
     }
@@ -291,8 +291,8 @@ bool VirtualMemory::MoveToVMem(const void* src, VPointer& p, uint16_t size) {
                 return false;
             }
             uint32_t written = 0;
-            const int rc = swap_->Write(p.address, src, n, written);
-            if (rc != 0 || written != n) {
+            const DosCode rc = swap_->Write(p.address, src, n, written);
+            if (rc != kDosOk || written != n) {
                 fatal_.ReportFatalError(503, "Result Size: " + std::to_string(written));
                 return false;
             }
@@ -331,9 +331,9 @@ bool VirtualMemory::GetFromVMem(VPointer& p, void* dst, uint16_t size) {
             break;
         }
         case kVSwap: {
-            const int rc = swap_ ? swap_->Read(p.address, dst, n) : 6;
-            if (rc != 0) {
-                fatal_.ReportFatalError(500, "Return Code: " + std::to_string(rc));
+            const DosCode rc = swap_ ? swap_->Read(p.address, dst, n) : kDosInvalidHandle;
+            if (rc != kDosOk) {
+                fatal_.ReportFatalError(500, "Return Code: " + std::to_string(DosErrorNumber(rc)));
                 return false;
             }
             return true;

@@ -135,7 +135,7 @@ void WynFm::LoadConfiguration() {
 void WynFm::SaveConfigNow() {
     DosConfigStore store(dos_);
     ConfigFiles files{store, configPath_, [this](const std::string& text) { ShowMessage(text); }};
-    SaveConfig(files, config_, colours_);
+    IgnoreError(SaveConfig(files, config_, colours_));  // a failed save has shown its own message
 }
 
 void WynFm::OpenHelp() {

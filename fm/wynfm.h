@@ -28,6 +28,7 @@
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"
 #include "fm/shell/associations.h"
+#include "fm/shell/run_window.h"
 #include "fm/speed_search.h"
 #include "kit/help.h"
 #include "kit/input.h"
@@ -100,13 +101,12 @@ public:
     // failed start (the child's own exit code is not part of it).
     // With onOutput, what the child writes is handed to it as well; with finalHostDir,
     // an interpreter run reports there the host directory it ended in.
-    int RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput = {},
-                   std::optional<std::string>* finalHostDir = nullptr);
+    DosCode RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput = {},
+                       std::optional<std::string>* finalHostDir = nullptr);
     // The same with the child's output painted into the window (1-based,
-    // inclusive) in attr; 99 for a window that does not fit the screen.
-    // exitCode (when given) gets the child's own exit code.
-    int RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr,
-                    int* exitCode = nullptr);
+    // inclusive) in attr; a window that does not fit the screen runs nothing.
+    WindowRun RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2,
+                          uint8_t attr);
     // A variable of WynFM's own environment ('' when absent; "=" names WynFM's own file).
     std::string GetEnvValue(std::string_view name) const;
     // True once a command was left to the launcher: Run then ends with the running flag kept.

@@ -60,9 +60,7 @@ public:
         return true;
     }
     WindowRun RunInWindow(std::string_view command, int x1, int y1, int x2, int y2, uint8_t attr) override {
-        WindowRun r;
-        r.code = fm_.RunInWindow(std::string(command), true, x1, y1, x2, y2, attr, &r.exitCode);
-        return r;
+        return fm_.RunInWindow(std::string(command), true, x1, y1, x2, y2, attr);
     }
     OpScreen* Screen() override { return &screen_; }
 

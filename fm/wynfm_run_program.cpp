@@ -29,11 +29,11 @@ constexpr const char* kUnsafeName = "The file name holds characters|that cannot 
 constexpr size_t kConfigReadLimit = 1u << 20;
 
 // The line written under the prompt when a command could not start at all.
-std::string NotStartedText(int code) {
+std::string NotStartedText(DosCode code) {
     switch (code) {
         case kDosPathNotFound: return "Path not found (DOS error 3): the current directory is gone.";
         case kDosAccessDenied: return "Access denied (DOS error 5): the current directory cannot be entered.";
-        default: return "The command could not be started (DOS error " + std::to_string(code) + ").";
+        default: return "The command could not be started (DOS error " + std::to_string(DosErrorNumber(code)) + ").";
     }
 }
 
@@ -62,8 +62,8 @@ std::string WynFm::GetEnvValue(std::string_view name) const {
     return wyn::GetEnvValue(host_.env, name, programDosDir_ + "WYNFM.EXE");
 }
 
-int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput,
-                      std::optional<std::string>* finalHostDir) {
+DosCode WynFm::RunProgram(const std::string& command, bool viaInterpreter, const OutputSink& onOutput,
+                          std::optional<std::string>* finalHostDir) {
     const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
@@ -74,16 +74,16 @@ int WynFm::RunProgram(const std::string& command, bool viaInterpreter, const Out
     return r.code;
 }
 
-int WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2, uint8_t attr,
-                       int* exitCode) {
+WindowRun WynFm::RunInWindow(const std::string& command, bool viaInterpreter, int x1, int y1, int x2, int y2,
+                             uint8_t attr) {
     const ChildRunning running(childRunning_);
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
-    const int code = wyn::RunInWindow(host_.console, dos_, host_.env, s_.programHostDir,
-                                      RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr, exitCode});
+    const WindowRun run = wyn::RunInWindow(host_.console, dos_, host_.env, s_.programHostDir,
+                                           RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr});
     pointer.showCount = shown;
-    return code;
+    return run;
 }
 
 void WynFm::LoadAssociations() {
@@ -96,9 +96,10 @@ void WynFm::EditExtensionFileCommand() {
     const auto edit = [this](std::string_view file) {
         RunOperation([file](OpContext& ctx) { return EditNamedFileCommand(ctx, file); });
     };
-    const int rc = EditExtensionFile(dos_, path, edit, associations_, WarnWithMessageBox(dialogs_));
+    const DosCode rc = EditExtensionFile(dos_, path, edit, associations_, WarnWithMessageBox(dialogs_));
     // The template could not be written (the editor did not start), or the edited file not read back.
-    if (rc != kDosOk) ShowMessage("Extension file error.||DOS Return Code " + std::to_string(rc) + ".");
+    if (rc != kDosOk)
+        ShowMessage("Extension file error.||DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
 }
 
 std::string WynFm::ConfigFingerprint() {
@@ -225,7 +226,7 @@ void WynFm::RunProgramText(const std::string& dosCommand) {
         // business, as on DOS.
         DosScreenFeed feed(screen);
         std::optional<std::string> finalDir;
-        const int started = RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); }, &finalDir);
+        const DosCode started = RunProgram(dosCommand, true, [&feed](std::string_view bytes) { feed.Feed(bytes); }, &finalDir);
         // The interpreter reports what it cannot run; when it could not even start, say why here.
         if (started != kDosOk) {
             if (screen.Col() != 0) screen.Write("\r\n");
@@ -279,7 +280,7 @@ bool WynFm::CurrentDirectoryUsable() {
     if (rc == kDosPathNotFound || rc == kDosFileNotFound)
         ShowMessage("The current directory no longer exists:|" + ShortenPath(cwd, 44) + "|Path not found (DOS error 3).");
     else
-        ShowMessage("The current directory cannot be used:|" + ShortenPath(cwd, 44) + "|DOS error " + std::to_string(rc) + ".");
+        ShowMessage("The current directory cannot be used:|" + ShortenPath(cwd, 44) + "|DOS error " + std::to_string(DosErrorNumber(rc)) + ".");
     return false;
 }
 

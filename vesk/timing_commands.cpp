@@ -55,8 +55,9 @@ void CommandExec(VeskRun& run) {
     VeskServices& s = run.Services();
     if (s.flush) s.flush();
     const std::string comspec = s.getEnv ? s.getEnv("COMSPEC") : std::string();
-    const int result = s.exec ? s.exec(comspec, "/c " + command) : 2;
-    run.SetErrorLevel(static_cast<uint8_t>(result));
+    // The error level is the DOS result of starting the command, as EXEC gives it.
+    const DosCode result = s.exec ? s.exec(comspec, "/c " + command) : kDosFileNotFound;
+    run.SetErrorLevel(static_cast<uint8_t>(DosErrorNumber(result)));
     if (run.Debug()) run.Message("EXEC returned error level " + std::to_string(run.ErrorLevel()));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dos/dos_code.h"
 #include "platform/video.h"
 
 namespace wyn::vesk {
@@ -60,7 +61,7 @@ struct VeskServices {
     std::function<std::unique_ptr<ScriptLines>(std::string_view path, int& status)> openScript;
 
     // Runs COMSPEC with a command tail; returns the DOS result of starting it.
-    std::function<int(std::string_view comspec, std::string_view tail)> exec;
+    std::function<DosCode(std::string_view comspec, std::string_view tail)> exec;
     std::function<std::string(std::string_view name)> getEnv;
 
     // Text of the detected multitasking environment ("" when none).

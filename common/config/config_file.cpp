@@ -11,12 +11,12 @@ void Show(const ConfigFiles& files, const std::string& text) {
     if (files.showMessage) files.showMessage(text);
 }
 
-void ShowReadError(const ConfigFiles& files, int code) {
-    Show(files, "Error reading configuration file.||DOS Return Code " + std::to_string(code) + ".");
+void ShowReadError(const ConfigFiles& files, DosCode code) {
+    Show(files, "Error reading configuration file.||DOS Return Code " + std::to_string(DosErrorNumber(code)) + ".");
 }
 
-void ShowSaveError(const ConfigFiles& files, int code) {
-    Show(files, "Error saving configuration file.||DOS Return Code " + std::to_string(code) + ".");
+void ShowSaveError(const ConfigFiles& files, DosCode code) {
+    Show(files, "Error saving configuration file.||DOS Return Code " + std::to_string(DosErrorNumber(code)) + ".");
 }
 
 // Moves the file aside as WYNFM.BAK (an older copy there goes).
@@ -54,7 +54,7 @@ void UseDefaults(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colou
             return;
         }
     }
-    SaveConfig(files, rec, colours);
+    IgnoreError(SaveConfig(files, rec, colours));  // a failed save has shown its own message
     ApplyColours(rec, colours);
 }
 
@@ -79,7 +79,7 @@ ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourT
     }
 
     std::vector<uint8_t> bytes;
-    int rc = files.store.ReadFile(files.path, kConfigFileSize, bytes);
+    DosCode rc = files.store.ReadFile(files.path, kConfigFileSize, bytes);
     if (rc == kDosOk && bytes.size() < kConfigFileSize) rc = kDosReadPastEnd;
     if (rc != kDosOk) {
         ShowReadError(files, rc);
@@ -106,11 +106,11 @@ DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTabl
     if (attr && (*attr & (kAttrReadOnly | kAttrDirectory))) rc = kDosAccessDenied;
     if (rc == kDosOk) {
         rc = files.store.WriteFile(tmp, image);
-        if (rc != kDosOk) files.store.Delete(tmp);
+        if (rc != kDosOk) IgnoreError(files.store.Delete(tmp));  // our own partial copy; rc says why
     }
     if (rc == kDosOk) {
         rc = attr ? files.store.Replace(tmp, files.path) : files.store.Rename(tmp, files.path);
-        if (rc != kDosOk) files.store.Delete(tmp);
+        if (rc != kDosOk) IgnoreError(files.store.Delete(tmp));  // the old file stays in place; rc says why
     }
     if (rc != kDosOk) ShowSaveError(files, rc);
     return rc;

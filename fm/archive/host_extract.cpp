@@ -18,7 +18,24 @@ namespace wyn {
 namespace {
 
 constexpr size_t kMaxOpenDirs = 128;
-constexpr int kSkipped = -1;  // the user kept the file that was there
+// How one member ended: written, skipped (the user kept the file that was
+// there, or the hooks stopped the extraction) or failed. A DOS result reads as
+// written when kDosOk and as failed otherwise.
+struct MemberEnd {
+    MemberEnd(DosCode code) : failed(code != kDosOk), why{code} {}  // NOLINT: a DOS result is an end
+    MemberEnd(Refusal refusal) : failed(true), why{kDosOk, refusal} {}  // NOLINT: so is a refusal
+    static MemberEnd Skip() {
+        MemberEnd end(kDosOk);
+        end.skipped = true;
+        return end;
+    }
+
+    bool Written() const { return !failed && !skipped; }
+
+    bool failed;
+    bool skipped = false;
+    MemberFailure why;
+};
 
 std::string Joined(const std::vector<std::string>& levels, size_t n) {
     std::string s;
@@ -114,16 +131,16 @@ public:
         : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
           unnamedFiles_(UnnamedFilesWork(root)) {}
 
-    // kDosOk, kSkipped, a DOS code or a refusal; stopped_ when the hooks said so.
-    int Member(const HostArchiveEntry& e, const std::vector<std::string>& levels, const std::string& shown) {
+    // stopped_ when the hooks said so.
+    MemberEnd Member(const HostArchiveEntry& e, const std::vector<std::string>& levels, const std::string& shown) {
         // Every member counts in the progress, folders and links as well as files.
         if (hooks_.begin && !hooks_.begin(shown, e.type == HostArchiveEntry::Type::File ? e.size : 0)) {
             stopped_ = true;
-            return kSkipped;
+            return MemberEnd::Skip();
         }
         DosCode err = kDosOk;
         if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
-        if (e.type == HostArchiveEntry::Type::Other) return kRefusedType;
+        if (e.type == HostArchiveEntry::Type::Other) return Refusal::Type;
         const int dir = tree_.Open(levels, levels.size() - 1, err);
         if (dir < 0) return err;
         const std::string& name = levels.back();
@@ -131,16 +148,16 @@ public:
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return kDosAccessDenied;
-        if (exists && !(hooks_.replace && hooks_.replace(shown))) return kSkipped;
+        if (exists && !(hooks_.replace && hooks_.replace(shown))) return MemberEnd::Skip();
 
         std::string temp;
         DosCode rc = kDosOk;
         if (e.type == HostArchiveEntry::Type::Symlink) {
-            if (!LinkStaysInside(levels, e.linkTarget)) return kRefusedLink;
+            if (!LinkStaysInside(levels, e.linkTarget)) return Refusal::Link;
             rc = MakeName(temp, [&](const char* t) { return symlinkat(e.linkTarget.c_str(), dir, t); });
         } else if (e.type == HostArchiveEntry::Type::HardLink) {
             const std::optional<std::vector<std::string>> to = SafeMemberLevels(e.linkTarget);
-            if (!to || to->empty() || !extracted_.count(Joined(*to, to->size()))) return kRefusedLink;
+            if (!to || to->empty() || !extracted_.count(Joined(*to, to->size()))) return Refusal::Link;
             const int toDir = tree_.Open(*to, to->size() - 1, err);
             if (toDir < 0) return err;
             rc = MakeName(temp, [&](const char* t) { return linkat(toDir, to->back().c_str(), dir, t, 0); });
@@ -178,8 +195,8 @@ private:
     // A file: its data goes to a private name first, which then takes the member's name
     // when nothing has it; what is there is replaced only when the user says so, and
     // only by data that reached the disk.
-    int File(int dir, const std::string& name, const HostArchiveEntry& e, const std::vector<std::string>& levels,
-             const std::string& shown) {
+    MemberEnd File(int dir, const std::string& name, const HostArchiveEntry& e,
+                   const std::vector<std::string>& levels, const std::string& shown) {
         std::string temp;
         // The member's permission bits (less the umask), never a set-user or set-group bit.
         const mode_t mode = (e.mode & 0777) != 0 ? static_cast<mode_t>(e.mode & 0777) : 0666;
@@ -193,10 +210,10 @@ private:
         }
         if (!fd.Valid()) fd = UniqueFd(CreateTemp(dir, temp, random_, mode));
         if (!fd.Valid()) return DosCodeFromErrno(errno);
-        auto fail = [&](int code) {
+        auto fail = [&](MemberEnd end) {
             fd.Reset();
             if (!temp.empty()) unlinkat(dir, temp.c_str(), 0);
-            return code;
+            return end;
         };
         block_.resize(1 << 20);
         for (;;) {
@@ -210,7 +227,7 @@ private:
                 return fail(DosCodeFromErrno(err));
             if (hooks_.wrote && !hooks_.wrote(got)) {
                 stopped_ = true;
-                return fail(kSkipped);
+                return fail(MemberEnd::Skip());
             }
         }
         const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
@@ -227,7 +244,7 @@ private:
             }
             if (errno != EEXIST) return fail(DosCodeFromErrno(errno));
             // Something has the name: a private one first, for the replacing rename below.
-            const int rc = MakeName(temp, [&](const char* t) { return LinkUnnamed(fd.Get(), dir, t); });
+            const DosCode rc = MakeName(temp, [&](const char* t) { return LinkUnnamed(fd.Get(), dir, t); });
             if (rc != kDosOk) return fail(rc);
         } else if (renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
             if (const int err = fd.Reset(); err != 0) {
@@ -243,7 +260,7 @@ private:
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return fail(kDosAccessDenied);
-        if (exists && !(hooks_.replace && hooks_.replace(shown))) return fail(kSkipped);
+        if (exists && !(hooks_.replace && hooks_.replace(shown))) return fail(MemberEnd::Skip());
         if (exists && fsync(fd.Get()) != 0) return fail(DosCodeFromErrno(errno));
         if (const int err = fd.Reset(); err != 0) {
             unlinkat(dir, temp.c_str(), 0);
@@ -314,16 +331,16 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
                                  const std::unordered_set<std::string>* wanted, ExtractHooks& hooks) {
     ExtractResult result;
     // What the hook says about a failed member; one left out counts as a failure.
-    auto report = [&](const std::string& shown, int code) {
-        AfterFailure next = hooks.failed ? hooks.failed(shown, code) : AfterFailure::GoOn;
-        if (next == AfterFailure::Retry && IsRefusal(code)) next = AfterFailure::GoOn;
+    auto report = [&](const std::string& shown, MemberFailure why) {
+        AfterFailure next = hooks.failed ? hooks.failed(shown, why) : AfterFailure::GoOn;
+        if (next == AfterFailure::Retry && why.Refused()) next = AfterFailure::GoOn;
         if (next != AfterFailure::Retry) ++result.failures;
         if (next == AfterFailure::Stop) result.stopped = true;
         return next;
     };
     UniqueFd root(open(destHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.Valid()) {
-        IgnoreError(report(destHost, DosCodeFromErrno(errno)));  // nothing to retry nor go on with: the end either way
+        IgnoreError(report(destHost, {DosCodeFromErrno(errno)}));  // nothing to retry nor go on with: the end either way
         return result;
     }
     HostArchiveReader reader;
@@ -353,14 +370,14 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
         if (wanted && !wanted->count(entry.name)) continue;
         const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
         if (!levels) {
-            if (report(entry.name, kRefusedPath) == AfterFailure::Stop) break;
+            if (report(entry.name, {kDosOk, Refusal::Path}) == AfterFailure::Stop) break;
             continue;
         }
         if (levels->empty()) continue;
         const std::string shown = Joined(*levels, levels->size());
         for (;;) {
             ClearHostError();  // the reason of a failure is this member's own
-            const int rc = extraction.Member(entry, *levels, shown);
+            const MemberEnd end = extraction.Member(entry, *levels, shown);
             if (extraction.Stopped()) {
                 result.stopped = true;
                 return result;
@@ -370,9 +387,9 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
                 result.damaged = true;
                 return result;
             }
-            if (rc == kDosOk) ++result.files;
-            if (rc == kDosOk || rc == kSkipped) break;
-            const AfterFailure next = report(shown, rc);
+            if (end.Written()) ++result.files;
+            if (!end.failed) break;
+            const AfterFailure next = report(shown, end.why);
             if (next == AfterFailure::Stop) return result;
             if (next == AfterFailure::GoOn) break;
             if (!rewind()) {

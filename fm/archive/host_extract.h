@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fm/archive/archive_source.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -30,6 +31,23 @@ namespace wyn {
 std::optional<std::vector<std::string>> SafeMemberLevels(std::string_view stored);
 // Whether a symbolic link stored at levels, pointing at target, stays inside.
 bool LinkStaysInside(const std::vector<std::string>& levels, std::string_view target);
+
+// What is refused on purpose, so the same member would be refused again.
+enum class Refusal : uint8_t {
+    None,
+    Path,  // absolute or ".." path leading outside
+    Link,  // a link that points outside, or at nothing extracted
+    Type,  // a device, FIFO or socket
+};
+
+// Why a member could not be extracted: a refusal, or else the DOS code of the failure.
+struct MemberFailure {
+    DosCode code = kDosOk;
+    Refusal refusal = Refusal::None;
+
+    bool Refused() const { return refusal != Refusal::None; }
+    bool operator==(const MemberFailure&) const = default;
+};
 
 // After a member that could not be extracted: the next member, the same one
 // again (the archive is read again up to it; a refusal is never retried), or
@@ -45,19 +63,10 @@ struct ExtractHooks {
     // were written; false stops the extraction.
     std::function<bool(const std::string& shown, int64_t size)> begin;
     std::function<bool(int64_t bytes)> wrote;
-    // A member could not be extracted: why (a DOS code, or kRefusedPath /
-    // kRefusedLink / kRefusedType for what is refused on purpose), and what
-    // comes next (without the hook: the next member).
-    std::function<AfterFailure(const std::string& shown, int code)> failed;
+    // A member could not be extracted: why, and what comes next (without the
+    // hook: the next member).
+    std::function<AfterFailure(const std::string& shown, MemberFailure why)> failed;
 };
-
-inline constexpr int kRefusedPath = -10;  // absolute or ".." path leading outside
-inline constexpr int kRefusedLink = -11;  // a link that points outside, or at nothing extracted
-inline constexpr int kRefusedType = -12;  // a device, FIFO or socket
-
-// Whether a failure code is one of the refusals above: made on purpose, so the
-// same member would be refused again.
-constexpr bool IsRefusal(int code) { return code == kRefusedPath || code == kRefusedLink || code == kRefusedType; }
 
 struct ExtractResult {
     int files = 0;       // files, links and directories written

@@ -19,7 +19,7 @@ bool CanUnpackMembers(ArchiveKind kind) {
     }
 }
 
-int UnpackMember(ArchiveSource& src, std::string_view storedName, int fd, const std::function<bool()>& stop,
+DosCode UnpackMember(ArchiveSource& src, std::string_view storedName, int fd, const std::function<bool()>& stop,
                  bool* stopped) {
     if (stopped) *stopped = false;
     HostArchiveReader reader;

@@ -21,7 +21,7 @@ bool CanUnpackMembers(ArchiveKind kind);
 // write failure's code, or kDosBadFormat when the archive is damaged there.
 // stop is asked between blocks; when it says so the result is kDosOk with
 // *stopped set.
-int UnpackMember(ArchiveSource& src, std::string_view storedName, int fd, const std::function<bool()>& stop = {},
+DosCode UnpackMember(ArchiveSource& src, std::string_view storedName, int fd, const std::function<bool()>& stop = {},
                  bool* stopped = nullptr);
 
 }  // namespace wyn

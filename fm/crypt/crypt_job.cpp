@@ -368,7 +368,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     // original until the wipe is done.
     struct CloseAtEnd {
         DosFile& f;
-        ~CloseAtEnd() { IgnoreError(f.Close()); }
+        ~CloseAtEnd() { IgnoreError(f.Close()); }  // read only: a failed close loses nothing
     } closeAtEnd{original};
     if (placed == Placed::No) {
         if (newAttr) IgnoreError(dos_.SetAttr(tempPath, 0));  // a read-only copy could not be erased
@@ -476,7 +476,7 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
     if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
     if (windowShown_) view_->ShowFile(full);
     CryptHeader header;
-    const int headerRc = ReadCryptHeader(dos_, full, header);
+    const DosCode headerRc = ReadCryptHeader(dos_, full, header);
     // A file too short for a header is simply not encrypted; a failing disk must not be called that.
     if (headerRc != kDosOk && headerRc != kDosReadPastEnd) {
         Report("Unable to read", full, kLeftUnchanged);

@@ -40,35 +40,35 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
 }
 
 // The lines as they are in the file now, whatever a batch still holds for it.
-int ReadLinesNow(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
-                 const std::function<bool()>& stop = {}) {
+TextLinesResult ReadLinesNow(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                             const std::function<bool()>& stop = {}) {
     return ReadTextLines(dos, std::string(dirWithSlash) + kFileName, CtrlZ::MarkAtEnd, sink, stop);
 }
 
 // Whether the description file has a line for key: kDosOk with found set, kDosFileNotFound
 // when the directory has none; any other failure means it exists but cannot be
 // read, and must not be replaced.
-int FindEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
+DosCode FindEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
     found = false;
     uint8_t attr = 0;
-    const int exists = dos.GetAttr(dir + kFileName, attr);
+    const DosCode exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
     return ReadLinesNow(dos, dir, [&](std::string_view line) {
-        found = DescribedName(line) == key;
-        return !found;
-    });
+               found = DescribedName(line) == key;
+               return !found;
+           }).code;
 }
 
 // Gives the description file's bytes to feed a piece at a time, without the Ctrl-Z
 // that may mark its end. Returns a DOS code.
-int StreamDescriptionFile(const Dos& dos, const std::string& path, const std::function<void(std::string_view)>& feed) {
+DosCode StreamDescriptionFile(const Dos& dos, const std::string& path, const std::function<void(std::string_view)>& feed) {
     DosFile in;
-    if (const int rc = dos.Open(path, DosOpenMode::Read, in); rc != kDosOk) return rc;
+    if (const DosCode rc = dos.Open(path, DosOpenMode::Read, in); rc != kDosOk) return rc;
     std::vector<char> buf(kTextLinesReadSize);
     bool heldMark = false;  // the last piece ended in a Ctrl-Z: a mark only if nothing follows
     for (;;) {
         size_t got = 0;
-        if (const int rc = in.Read(buf.data(), buf.size(), got); rc != kDosOk) return rc;
+        if (const DosCode rc = in.Read(buf.data(), buf.size(), got); rc != kDosOk) return rc;
         if (got == 0) break;
         if (heldMark) feed("\x1A");
         heldMark = buf[got - 1] == '\x1A';
@@ -89,7 +89,7 @@ public:
         if (buffer_.size() >= kTextLinesReadSize) Drain();
     }
     // Writes what is gathered; the first failure on the way.
-    int Finish() {
+    DosCode Finish() {
         Drain();
         return rc_;
     }
@@ -103,7 +103,7 @@ private:
     DosFile& file_;
     std::string buffer_;
     uint64_t written_ = 0;
-    int rc_ = kDosOk;
+    DosCode rc_ = kDosOk;
 };
 
 // Writes the new content of the description file, given by produce a piece at a
@@ -111,7 +111,8 @@ private:
 // one step: a failure at any step leaves the original as it was. Content that
 // comes out empty deletes the file. A description file the user marked
 // read-only is left alone.
-int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::function<int(TempWriter&)>& produce) {
+DosCode RewriteDescriptionFile(const Dos& dos, const std::string& dir,
+                               const std::function<DosCode(TempWriter&)>& produce) {
     const std::string target = dir + kFileName;
     const std::string temp = dir + kTempName;
     uint8_t targetAttr = 0;
@@ -128,13 +129,13 @@ int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::fu
     uint64_t written = 0;
     {
         DosFile f;
-        int rc = dos.CreateNew(temp, 0, f);
+        DosCode rc = dos.CreateNew(temp, 0, f);
         if (rc != kDosOk) return rc;
         TempWriter writer(f);
         rc = produce(writer);
-        if (const int w = writer.Finish(); rc == kDosOk) rc = w;
+        if (const DosCode w = writer.Finish(); rc == kDosOk) rc = w;
         if (rc == kDosOk) rc = f.Flush();
-        const int closeRc = f.Close();
+        const DosCode closeRc = f.Close();
         if (rc == kDosOk) rc = closeRc;
         if (rc != kDosOk) {
             IgnoreError(dos.Delete(temp));  // our own partial copy; the error that matters is rc
@@ -144,11 +145,11 @@ int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::fu
     }
     if (written == 0) {
         // Nothing left to describe: the file goes, and the empty copy with it.
-        const int rc = exists ? dos.Delete(target) : kDosOk;
+        const DosCode rc = exists ? dos.Delete(target) : kDosOk;
         IgnoreError(dos.Delete(temp));  // empty; a later rewrite removes it first anyway
         return rc;
     }
-    if (const int rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
+    if (const DosCode rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
         IgnoreError(dos.Delete(temp));  // our own copy; the original is untouched
         return rc;
     }
@@ -160,17 +161,17 @@ int RewriteDescriptionFile(const Dos& dos, const std::string& dir, const std::fu
 }
 
 // The other lines, trimmed, without any for the keys.
-int KeptLines(const Dos& dos, const std::string& dir, const std::unordered_set<std::string>& keys, TempWriter& out) {
+DosCode KeptLines(const Dos& dos, const std::string& dir, const std::unordered_set<std::string>& keys, TempWriter& out) {
     DescriptionLineFilter filter(keys, [&out](std::string_view b) { out.Put(b); });
-    const int rc = StreamDescriptionFile(dos, dir + kFileName, [&filter](std::string_view b) { filter.Feed(b); });
+    const DosCode rc = StreamDescriptionFile(dos, dir + kFileName, [&filter](std::string_view b) { filter.Feed(b); });
     filter.Finish();
     return rc;
 }
 
 // The file byte for byte, its last line ended.
-int AllLines(const Dos& dos, const std::string& dir, TempWriter& out) {
+DosCode AllLines(const Dos& dos, const std::string& dir, TempWriter& out) {
     EndedLinesCopy copy([&out](std::string_view b) { out.Put(b); });
-    const int rc = StreamDescriptionFile(dos, dir + kFileName, [&copy](std::string_view b) { copy.Feed(b); });
+    const DosCode rc = StreamDescriptionFile(dos, dir + kFileName, [&copy](std::string_view b) { copy.Feed(b); });
     copy.Finish();
     return rc;
 }
@@ -185,24 +186,24 @@ std::string EntryLine(const std::string& key, std::string_view text) {
     return AsciiLower(key) + " " + t + "\r\n";
 }
 
-int RemoveNow(const Dos& dos, const std::string& dir, const std::string& key) {
+DosCode RemoveNow(const Dos& dos, const std::string& dir, const std::string& key) {
     bool found = false;
-    const int rc = FindEntry(dos, dir, key, found);
+    const DosCode rc = FindEntry(dos, dir, key, found);
     if (rc == kDosFileNotFound) return kDosOk;
     if (rc != kDosOk) return rc;
     if (!found) return kDosOk;
     return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) { return KeptLines(dos, dir, {key}, out); });
 }
 
-int SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
+DosCode SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
     bool found = false;
-    const int rc = FindEntry(dos, dir, key, found);
+    const DosCode rc = FindEntry(dos, dir, key, found);
     if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     if (text.empty() && !found) return kDosOk;
     const std::string line = EntryLine(key, text);
     const bool hasFile = rc == kDosOk;
     return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
-        int read = kDosOk;
+        DosCode read = kDosOk;
         // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
         if (hasFile) read = found ? KeptLines(dos, dir, {key}, out) : AllLines(dos, dir, out);
         out.Put(line);
@@ -216,7 +217,7 @@ int SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::
 struct DirChanges {
     std::vector<std::pair<std::string, std::string>> changes;  // key, line; a replaced change keeps key ""
     std::unordered_map<std::string, size_t> at;                 // key -> its live change
-    int readable = -1;                                          // -1: not tried yet; else the DOS code of opening
+    std::optional<DosCode> readable;                            // the DOS code of opening it, once tried
     // A change met a line an earlier change appended: one at a time, that change
     // would have rewritten (and so trimmed) the other lines.
     bool metOwnLine = false;
@@ -244,7 +245,7 @@ struct DirChanges {
 // after another would have left the file: the lines of the changed files dropped
 // (the others trimmed) and the new lines appended; without a dropped line the
 // file is kept byte for byte and only appended to; without any change, untouched.
-int WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d) {
+DosCode WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d) {
     std::unordered_set<std::string> keys;
     std::string added;
     for (const auto& [key, line] : d.changes) {
@@ -254,22 +255,22 @@ int WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d) {
     }
     if (keys.empty()) return kDosOk;
     uint8_t attr = 0;
-    const int exists = dos.GetAttr(dir + kFileName, attr);
+    const DosCode exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosPathNotFound && added.empty()) return kDosOk;  // the directory went with its files
     const bool hasFile = exists == kDosOk;
     if (!hasFile && exists != kDosFileNotFound && exists != kDosPathNotFound) return exists;
     bool found = false;
     if (hasFile) {
-        const int rc = ReadLinesNow(dos, dir, [&](std::string_view line) {
-            found = keys.count(DescribedName(line)) > 0;
-            return !found;
-        });
+        const DosCode rc = ReadLinesNow(dos, dir, [&](std::string_view line) {
+                               found = keys.count(DescribedName(line)) > 0;
+                               return !found;
+                           }).code;
         if (rc != kDosOk) return rc;  // there, but unreadable: never replaced
         found |= d.metOwnLine;
     }
     if (!found && added.empty()) return kDosOk;
     return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
-        int read = kDosOk;
+        DosCode read = kDosOk;
         if (hasFile) read = found ? KeptLines(dos, dir, keys, out) : AllLines(dos, dir, out);
         out.Put(added);
         return read;
@@ -306,10 +307,10 @@ struct DescriptionBatch::Pending {
         ReadTexts& r = read[AsciiUpper(dir)];
         if (!SameFile(r.st, st) || r.st.st_ino == 0) {
             r.texts.clear();
-            const int rc = ReadLinesNow(*dos, dir, [&r](std::string_view line) {
-                r.texts.emplace(DescribedName(line), DescriptionText(line));
-                return true;
-            });
+            const DosCode rc = ReadLinesNow(*dos, dir, [&r](std::string_view line) {
+                                   r.texts.emplace(DescribedName(line), DescriptionText(line));
+                                   return true;
+                               }).code;
             if (rc != kDosOk) {
                 read.erase(AsciiUpper(dir));
                 return std::nullopt;
@@ -335,17 +336,17 @@ DescriptionBatch::Pending* OpenBatch(const Dos& dos) {
 // What a rewrite would refuse at once, checked when a change is gathered:
 // kDosOk, kDosFileNotFound when the directory has no description file, or the
 // code of a read-only (kDosAccessDenied) or unreadable file.
-int CheckRewritable(const Dos& dos, const std::string& dir, DirChanges& d) {
+DosCode CheckRewritable(const Dos& dos, const std::string& dir, DirChanges& d) {
     uint8_t attr = 0;
-    const int exists = dos.GetAttr(dir + kFileName, attr);
+    const DosCode exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
     if (exists != kDosOk) return exists;
     if (attr & kAttrReadOnly) return kDosAccessDenied;
-    if (d.readable < 0) {
+    if (!d.readable) {
         DosFile f;
         d.readable = dos.Open(dir + kFileName, DosOpenMode::Read, f);
     }
-    return d.readable;
+    return *d.readable;
 }
 
 // Gathers a change (line "" drops the file's entry) when a batch is open and the
@@ -354,7 +355,7 @@ bool Gather(const Dos& dos, const std::string& dir, const std::string& key, std:
     DescriptionBatch::Pending* batch = OpenBatch(dos);
     if (batch == nullptr) return false;
     DirChanges& d = batch->dirs[AsciiUpper(dir)];
-    const int rc = CheckRewritable(dos, dir, d);
+    const DosCode rc = CheckRewritable(dos, dir, d);
     if (rc != kDosOk && rc != kDosFileNotFound) return false;  // made at once, it reports the refusal as before
     if (line.empty() && rc == kDosFileNotFound && d.Line(key) == nullptr) return true;  // no line to drop
     d.Record(key, std::move(line));
@@ -383,9 +384,14 @@ DescriptionBatch::DescriptionBatch(const Dos& dos) {
     tOpenBatch = pending_.get();
 }
 
-DescriptionBatch::~DescriptionBatch() { IgnoreError(Finish()); }
+DescriptionBatch::~DescriptionBatch() {
+    // A batch that ends without Finish (an operation left early) writes what it
+    // gathered; a directory it could not write keeps its file as it was, as a
+    // rewrite at once would have, and no one is left to tell.
+    IgnoreError(Finish());
+}
 
-std::vector<std::string> DescriptionBatch::Finish(const std::function<bool(const std::string&, int)>& retry) {
+std::vector<std::string> DescriptionBatch::Finish(const std::function<bool(const std::string&, DosCode)>& retry) {
     std::vector<std::string> failed;
     if (!pending_ || tOpenBatch != pending_.get()) return failed;
     tOpenBatch = previous_;  // what is written from here on is written at once
@@ -395,7 +401,7 @@ std::vector<std::string> DescriptionBatch::Finish(const std::function<bool(const
         for (const auto& [dir, changes] : pending_->dirs) {
             if (changes.AddsLines() != adding) continue;
             if (!adding && !linesKept) continue;  // stale lines stay on purpose
-            int rc = kDosOk;
+            DosCode rc = kDosOk;
             do {
                 ClearHostError();
                 rc = WriteChanges(dos, dir, changes);
@@ -446,14 +452,15 @@ std::string DescriptionText(std::string_view line) {
     return text.empty() ? " " : text;
 }
 
-int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
-                         const std::function<bool()>& stop) {
+TextLinesResult ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                                     const std::function<bool()>& stop) {
     WriteGathered(dos, dirWithSlash);
     return ReadLinesNow(dos, dirWithSlash, sink, stop);
 }
 
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash) {
     std::vector<std::string> lines;
+    // A missing or unreadable file has no lines, as the contract says.
     IgnoreError(ReadDescriptionLines(dos, dirWithSlash, [&](std::string_view line) {
         lines.emplace_back(line);
         return true;
@@ -480,14 +487,14 @@ std::string GetDescription(const Dos& dos, std::string_view path) {
     return found;
 }
 
-int RemoveDescription(const Dos& dos, std::string_view path) {
+DosCode RemoveDescription(const Dos& dos, std::string_view path) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosOk;
     if (Gather(dos, dir, key, {})) return kDosOk;
     return RemoveNow(dos, dir, key);
 }
 
-int SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
+DosCode SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
     std::string dir, key;
     if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
     if (Gather(dos, dir, key, EntryLine(key, text))) return kDosOk;

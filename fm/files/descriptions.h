@@ -32,17 +32,17 @@ std::string GetDescription(const Dos& dos, std::string_view path);
 // through the temporary file "descript.)$(", so a failure leaves the original
 // as it was; a read-only or unreadable DESCRIPT.ION is never replaced
 // (kDosAccessDenied or the read error). Returns a DOS code.
-int RemoveDescription(const Dos& dos, std::string_view path);
+DosCode RemoveDescription(const Dos& dos, std::string_view path);
 // Replaces the file's entry by the first 40 characters of text (appended at
 // the end; without an old entry the other lines stay byte for byte); an empty
 // text only removes it. Same safety as RemoveDescription. Returns a DOS code.
-int SetDescription(const Dos& dos, std::string_view path, std::string_view text);
+DosCode SetDescription(const Dos& dos, std::string_view path, std::string_view text);
 
 // Gives the lines of a directory's description file to the sink one at a time, each
 // cut to 255 characters, never holding more than a line; stop is asked between reads.
-// Returns kDosOk, the DOS code of a missing or unreadable file, or kTextLinesStopped.
-int ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
-                         const std::function<bool()>& stop = {});
+// A missing or unreadable file ends it with its DOS code.
+TextLinesResult ReadDescriptionLines(const Dos& dos, std::string_view dirWithSlash, const LineSink& sink,
+                                     const std::function<bool()>& stop = {});
 // All those lines in memory (empty when there is no file): for checks over small files;
 // the program itself reads them as a stream.
 std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view dirWithSlash);
@@ -71,7 +71,7 @@ public:
     // whose description file could not be rewritten. Each such failure is first put
     // to retry (when given) with the directory and the DOS code: true writes that
     // file again, false leaves it as it was.
-    std::vector<std::string> Finish(const std::function<bool(const std::string& dir, int code)>& retry = {});
+    std::vector<std::string> Finish(const std::function<bool(const std::string& dir, DosCode code)>& retry = {});
 
     struct Pending;
 

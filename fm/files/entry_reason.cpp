@@ -31,7 +31,7 @@ std::string WordsForErrno(int err) {
 
 // Words for the host errno behind a DOS code; empty when none was kept or it
 // belongs to another failure than the one asked about.
-std::string HostReason(int dosCode) {
+std::string HostReason(DosCode dosCode) {
     const int err = LastHostError();
     if (err == 0 || DosCodeFromErrno(err) != dosCode) return {};
     return WordsForErrno(err);
@@ -39,7 +39,7 @@ std::string HostReason(int dosCode) {
 
 }  // namespace
 
-std::string EntryReasonText(int dosCode) {
+std::string EntryReasonText(DosCode dosCode) {
     switch (dosCode) {
         case kDosAccessDenied: return "access denied";
         case kDosEntryChanged: return "replaced meanwhile";
@@ -51,7 +51,7 @@ std::string EntryReasonText(int dosCode) {
         case kDosTooManyOpenFiles: return "too many open files";
         default: break;
     }
-    return "error " + std::to_string(dosCode);
+    return "error " + std::to_string(DosErrorNumber(dosCode));
 }
 
 std::string HostFailureReasonText() {
@@ -59,7 +59,7 @@ std::string HostFailureReasonText() {
     return err == 0 ? std::string() : WordsForErrno(err);
 }
 
-std::string FailureReasonText(int dosCode) {
+std::string FailureReasonText(DosCode dosCode) {
     if (std::string host = HostReason(dosCode); !host.empty()) return host;
     switch (dosCode) {
         case kDosAccessDenied: return "Access denied";
@@ -77,7 +77,7 @@ std::string FailureReasonText(int dosCode) {
         case kDosLockViolation: return "In use by another program";
         default: break;
     }
-    return "DOS error " + std::to_string(dosCode);
+    return "DOS error " + std::to_string(DosErrorNumber(dosCode));
 }
 
 }  // namespace wyn

@@ -5,17 +5,19 @@
 
 #include <string>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 // "access denied", "replaced meanwhile" (by a link or another entry), ...;
 // "error N" for a code without words of its own. At most 20 characters.
-std::string EntryReasonText(int dosCode);
+std::string EntryReasonText(DosCode dosCode);
 
 // The cause of a failed step as the failure question shows it: "Access denied",
 // "Disk full", "Is a directory", "Name too long", or the host's own words for
 // the errno behind the code when the DOS layer kept one that fits it; else
 // words for the DOS code. At most 48 characters.
-std::string FailureReasonText(int dosCode);
+std::string FailureReasonText(DosCode dosCode);
 // The same words for the last host error the DOS layer kept, whatever the
 // code; empty when it kept none.
 std::string HostFailureReasonText();

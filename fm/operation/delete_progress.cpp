@@ -125,7 +125,7 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
     for (;;) {
         bool kept = false;
         ClearHostError();
-        const int rc = TryErase(dir, entry, full, readOnly, kept);
+        const DosCode rc = TryErase(dir, entry, full, readOnly, kept);
         if (kept) return DeleteOutcome::Kept;
         if (rc == kDosOk) break;
         // The file is still there, with its attributes: the user's to try again, pass over or stop at.

@@ -10,7 +10,7 @@ namespace wyn {
 
 void FinishDescriptions(DescriptionBatch& batch, OpUi& ui) {
     FailurePolicy failures(ui, true);
-    IgnoreError(batch.Finish([&](const std::string& dir, int code) {  // each file that stays as it was is asked about here
+    IgnoreError(batch.Finish([&](const std::string& dir, DosCode code) {  // each file that stays as it was is asked about here
         if (failures.Stopped()) return false;
         // "C:\" stays the root; any other directory is named without its backslash.
         const std::string shown = dir.size() > 3 && dir.back() == '\\' ? dir.substr(0, dir.size() - 1) : dir;

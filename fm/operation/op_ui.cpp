@@ -12,7 +12,7 @@
 
 namespace wyn {
 
-WindowRun OpUi::RunInWindow(std::string_view, int, int, int, int, uint8_t) { return WindowRun{2, 0}; }
+WindowRun OpUi::RunInWindow(std::string_view, int, int, int, int, uint8_t) { return WindowRun{.code = kDosFileNotFound}; }
 
 std::unique_ptr<CopyDialogs> OpUi::OpenCopyDialogs(OpContext&) { return nullptr; }
 
@@ -62,7 +62,7 @@ bool OpUi::EditDirInfo(const Dos&, const DirInfoArea&) { return false; }
 
 std::optional<int32_t> OpUi::PickFromTree(const TreePickerPrompt&) { return std::nullopt; }
 
-FileStep FailurePolicy::Ask(std::string_view text, int dosCode) {
+FileStep FailurePolicy::Ask(std::string_view text, DosCode dosCode) {
     if (skipAll_) return FileStep::Skipped;
     return AskWithReason(text, FailureReasonText(dosCode));
 }
@@ -78,14 +78,14 @@ FileStep FailurePolicy::AskWithReason(std::string_view text, std::string_view re
     return FileStep::Skipped;
 }
 
-FileStep FailurePolicy::Run(std::string_view text, const std::function<int()>& step) {
-    return Run([text](int) { return std::string(text); }, step);
+FileStep FailurePolicy::Run(std::string_view text, const std::function<DosCode()>& step) {
+    return Run([text](DosCode) { return std::string(text); }, step);
 }
 
-FileStep FailurePolicy::Run(const std::function<std::string(int)>& text, const std::function<int()>& step) {
+FileStep FailurePolicy::Run(const std::function<std::string(DosCode)>& text, const std::function<DosCode()>& step) {
     for (;;) {
         ClearHostError();
-        const int rc = step();
+        const DosCode rc = step();
         if (rc == kDosOk) return FileStep::Done;
         if (const FileStep s = Ask(text(rc), rc); s != FileStep::Retry) return s;
     }

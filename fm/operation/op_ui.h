@@ -18,6 +18,7 @@
 #include "fm/operation/file_questions.h"
 #include "fm/operation/file_viewing.h"
 #include "fm/operation/tree_picker_prompt.h"
+#include "fm/shell/run_window.h"
 
 namespace wyn {
 
@@ -52,13 +53,6 @@ enum class FileStep : uint8_t {
 
 // The answers to the failure question, in the order of its buttons.
 enum class FailAnswer : uint8_t { Retry = 0, Skip = 1, Stop = 2, SkipAll = 3 };
-
-// How a program run in a window went: code 0 when it ran (else the DOS code of the
-// failed start, or 99 for a window off the screen), and then its own exit code.
-struct WindowRun {
-    int code = 0;
-    int exitCode = 0;
-};
 
 // The screen kit the program's dialogs and windows for the operations are
 // drawn with (see ScreenDialogsUi).
@@ -97,7 +91,7 @@ public:
 
     // Runs a DOS command line through the command interpreter with its output painted
     // into the window (1-based, inclusive) in attr, keys typed meanwhile going to it.
-    // A UI that cannot run programs finds none (code 2).
+    // A UI that cannot run programs finds none (kDosFileNotFound).
     virtual WindowRun RunInWindow(std::string_view command, int x1, int y1, int x2, int y2, uint8_t attr);
 
     // The destination dialog of a copy or move command and the progress
@@ -171,14 +165,14 @@ public:
     FailurePolicy(OpUi& ui, bool several) : ui_(ui), several_(several) {}
 
     // Retry, Skipped or Stop for a step that failed with the DOS code.
-    FileStep Ask(std::string_view text, int dosCode);
+    FileStep Ask(std::string_view text, DosCode dosCode);
     // The same with the reason already in words.
     FileStep AskWithReason(std::string_view text, std::string_view reason);
     // Runs step (a DOS code) until it succeeds or the question about its
     // failure is answered: Done, Skipped or Stop.
-    FileStep Run(std::string_view text, const std::function<int()>& step);
+    FileStep Run(std::string_view text, const std::function<DosCode()>& step);
     // The same with the text made for the DOS code of the failure.
-    FileStep Run(const std::function<std::string(int dosCode)>& text, const std::function<int()>& step);
+    FileStep Run(const std::function<std::string(DosCode dosCode)>& text, const std::function<DosCode()>& step);
     // Whether Skip all may be offered (several files are involved).
     void SetSeveral(bool several) { several_ = several; }
     // Stop was answered.

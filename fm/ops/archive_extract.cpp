@@ -20,13 +20,14 @@ namespace wyn {
 namespace {
 
 // Why a member was refused, as the closing message says it.
-std::string Reason(int code) {
-    switch (code) {
-        case kRefusedPath: return "Its path leads outside|the destination.";
-        case kRefusedLink: return "It is a link to a place|outside the destination.";
-        case kRefusedType: return "It is a device or a pipe.";
-        default: return "Error: " + std::to_string(code);
+std::string Reason(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::Path: return "Its path leads outside|the destination.";
+        case Refusal::Link: return "It is a link to a place|outside the destination.";
+        case Refusal::Type: return "It is a device or a pipe.";
+        case Refusal::None: break;
     }
+    return {};
 }
 
 // A member's path below the destination in DOS terms ("/" becomes "\").
@@ -80,7 +81,8 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     run.progress.totalFiles = static_cast<int>(names.size());
     // Refusals are told once at the end; a failure that a retry may mend is asked about at once.
     std::string firstRefused;
-    int refusedCode = 0, refused = 0;
+    Refusal firstRefusal = Refusal::None;
+    int refused = 0;
     bool retrying = false;  // the member begins again: it counts once
     // Entries with a member begun, and with one left out: those keep their marks,
     // as do the ones never reached when the extraction stops.
@@ -111,14 +113,14 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         return !ctx.abortRequested;
     };
     FailurePolicy failures(ctx.ui, names.size() > 1);
-    hooks.failed = [&](const std::string& shown, int code) {
+    hooks.failed = [&](const std::string& shown, MemberFailure why) {
         const std::string inside = DosInside(shown);
         FileEntry* entry = EntryOf(taken, p.archivePath, inside);
-        if (IsRefusal(code)) {
+        if (why.Refused()) {
             leftOut.insert(entry);
             if (refused++ == 0) {
                 firstRefused = inside;
-                refusedCode = code;
+                firstRefusal = why.refusal;
             }
             return AfterFailure::GoOn;
         }
@@ -128,9 +130,9 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         const std::string text = "Unable to extract|" + ShortenPath(p.rememberedName + ":\\" + inside, 45) + " to|" +
                                  ShortenPath(*dest + inside, 48);
         // A folder where the member's file belongs is never replaced; the user hears that is why.
-        std::string reason = FailureReasonText(code);
+        std::string reason = FailureReasonText(why.code);
         DosDirEntry there;
-        if (code == kDosAccessDenied && ctx.dos.GetEntry(*dest + inside, there) == kDosOk &&
+        if (why.code == kDosAccessDenied && ctx.dos.GetEntry(*dest + inside, there) == kDosOk &&
             (there.attr & kAttrDirectory) && !there.symlink)
             reason = "Is a directory";
         const FileStep step = failures.AskWithReason(text, reason);
@@ -149,10 +151,10 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     if (result.damaged) {
         ctx.ui.Message("The archive is damaged.|Members after the damage|were not extracted.");
     } else if (refused == 1) {
-        ctx.ui.Message("\"" + firstRefused.substr(0, 40) + "\" was not extracted.|" + Reason(refusedCode));
+        ctx.ui.Message("\"" + firstRefused.substr(0, 40) + "\" was not extracted.|" + Reason(firstRefusal));
     } else if (refused > 1) {
         ctx.ui.Message(std::to_string(refused) + " members were not extracted,|the first \"" +
-                       firstRefused.substr(0, 30) + "\":|" + Reason(refusedCode));
+                       firstRefused.substr(0, 30) + "\":|" + Reason(firstRefusal));
     }
 }
 

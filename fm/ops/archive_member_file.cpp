@@ -34,12 +34,12 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
     }
     if (!ctx.env) return "No private folder for|temporary files.";
     if (const DosCode rc = out.file.Create(*ctx.env); rc != kDosOk)
-        return "Unable to create a temporary|file for viewing.|Error: " + std::to_string(rc);
+        return "Unable to create a temporary|file for viewing.|Error: " + std::to_string(DosErrorNumber(rc));
     if (static_cast<uint64_t>(entry.size) > out.file.FreeSpace())
         return "There is not enough room|to unpack \"" + entry.name + "\"|for viewing.";
-    const int rc = UnpackMember(src, stored.front(), out.file.Fd());
+    const DosCode rc = UnpackMember(src, stored.front(), out.file.Fd());
     if (rc == kDosBadFormat) return "The archive is damaged:|\"" + entry.name + "\"|cannot be unpacked.";
-    if (rc != kDosOk) return "Unable to unpack|\"" + entry.name + "\"|Error: " + std::to_string(rc);
+    if (rc != kDosOk) return "Unable to unpack|\"" + entry.name + "\"|Error: " + std::to_string(DosErrorNumber(rc));
     out.shownName = shown;
     return {};
 }
@@ -52,15 +52,12 @@ UnpackedLineSource::UnpackedLineSource(const UnpackedMember& member)
     else size_ = st.st_size;
 }
 
-int64_t UnpackedLineSource::Size(int* error) {
-    if (openError_ != kDosOk) {
-        if (error) *error = openError_;
-        return -1;
-    }
-    return size_;
+SourceSize UnpackedLineSource::Size() {
+    if (openError_ != kDosOk) return {std::nullopt, openError_};
+    return {size_};
 }
 
-int UnpackedLineSource::ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) {
+DosCode UnpackedLineSource::ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) {
     got = 0;
     if (offset < 0 || !fd_.Valid()) return kDosReadPastEnd;
     while (got < n) {

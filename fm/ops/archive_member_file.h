@@ -31,13 +31,13 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
 class UnpackedLineSource final : public LineSource {
 public:
     explicit UnpackedLineSource(const UnpackedMember& member);
-    int64_t Size(int* error) override;
-    int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override;
+    SourceSize Size() override;
+    DosCode ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override;
 
 private:
     UniqueFd fd_;  // its own descriptor: each viewer closes the source it was given
     int64_t size_ = -1;
-    int openError_ = 0;
+    DosCode openError_ = kDosOk;
 };
 
 }  // namespace wyn

@@ -99,9 +99,11 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         if (names.empty()) return;
         // No archiver runs without its list: it would take every file for its own.
         const FileStep listed = failures.Run(
-            [](int rc) { return "Unable to write the list of files|for the archiver.|Error: " + std::to_string(rc); },
+            [](DosCode rc) {
+                return "Unable to write the list of files|for the archiver.|Error: " + std::to_string(DosErrorNumber(rc));
+            },
             [&] {
-                int rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
+                DosCode rc = ctx.env ? list.Write(*ctx.env, names) : kDosPathNotFound;
                 // The list's path goes onto a shell command line as it is: a runtime folder whose
                 // name a shell would read as more than a name is not used.
                 if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
@@ -130,8 +132,16 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
                 const int bottom = console ? console->Bottom() : 24;
                 const WindowRun result = ctx.ui.RunInWindow(line, 1, 2, 80, bottom, kArchiverConsoleAttr);
                 // A start that failed, or an archiver that says it failed: either way the work is not done.
-                code = result.code != 0 ? result.code : result.exitCode;
-                reason = result.code != 0 ? FailureReasonText(result.code) : "The archiver reported a failure";
+                if (result.badWindow) {
+                    code = kBadWindowNumber;
+                    reason = "DOS error " + std::to_string(kBadWindowNumber);
+                } else if (result.code != kDosOk) {
+                    code = DosErrorNumber(result.code);
+                    reason = FailureReasonText(result.code);
+                } else {
+                    code = result.exitCode;
+                    reason = "The archiver reported a failure";
+                }
             }
             if (code == 0) break;
             if (failures.AskWithReason(std::string(run.errorText) + std::to_string(code), reason) != FileStep::Retry)

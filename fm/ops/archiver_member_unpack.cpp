@@ -102,7 +102,7 @@ std::string UnpackWithArchiver(OpContext& ctx, ArchiveKind kind, const std::stri
 
     PrivateTempDir dir;
     if (const DosCode rc = dir.Create(*ctx.env); rc != kDosOk)
-        return "Unable to create a temporary|folder for viewing.|Error: " + std::to_string(rc);
+        return "Unable to create a temporary|folder for viewing.|Error: " + std::to_string(DosErrorNumber(rc));
     if (size > FreeBytes(dir.HostPath())) return "There is not enough room|to unpack \"" + shownName + "\"|for viewing.";
 
     HostCommand cmd;
@@ -113,7 +113,7 @@ std::string UnpackWithArchiver(OpContext& ctx, ArchiveKind kind, const std::stri
     cmd.cwd = dir.HostPath();
     std::string output;
     const ProgramResult run = RunHostProgramCaptured(cmd, output);
-    if (run.code != kDosOk) return std::string(kRunFailure) + std::to_string(run.code);
+    if (run.code != kDosOk) return std::string(kRunFailure) + std::to_string(DosErrorNumber(run.code));
     if (run.exitCode != 0) {
         // The adapter names the Debian package of a missing tool on its last line.
         const std::string last = LastOutputLine(output);

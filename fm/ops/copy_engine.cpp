@@ -227,7 +227,7 @@ CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked) {
 
 int CopyErrorNumber(const CopyOutcome& o) {
     if (o.atOpen) return -1;
-    return o.dosCode == kDosDiskWriteError ? 1 : o.dosCode;
+    return o.dosCode == kDosDiskWriteError ? 1 : DosErrorNumber(o.dosCode);
 }
 
 FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& attempt,

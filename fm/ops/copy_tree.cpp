@@ -128,7 +128,7 @@ struct Walker {
                 const char* taken = there.symlink ? "A link has that name"
                                     : !(there.attr & kAttrDirectory) ? "A file has that name"
                                                                      : nullptr;
-                const int rc = taken ? kDosAccessDenied : c.dos.OpenSubdirectory(into, there, out);
+                const DosCode rc = taken ? kDosAccessDenied : c.dos.OpenSubdirectory(into, there, out);
                 if (rc == kDosOk) return true;
                 if (!RetryCreate(into.Child(there.name), taken ? taken : FailureReasonText(rc))) return false;
                 continue;
@@ -158,7 +158,7 @@ struct Walker {
         DosDirHandle from;
         for (;;) {
             ClearHostError();
-            const int rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
+            const DosCode rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
                                       : c.dos.OpenSubdirectory(parent, entry, from);
             if (rc == kDosOk) break;
             if (!RetryUnreadable(parent.Child(entry.name), rc)) return false;
@@ -187,7 +187,7 @@ struct Walker {
     }
 
     // The entries of a source directory. A DOS code.
-    int List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
+    DosCode List(const DosDirHandle& from, const DosDirHandle& to, std::vector<DosDirEntry>& entries) {
         entries.clear();
         if (NamesOnly(from, to)) return ListDosNamesAt(from.fd(), entries);
         DosFindState state;
@@ -203,7 +203,7 @@ struct Walker {
     // A directory whose entries cannot be read is never passed over in
     // silence (its copy would be an empty directory): the user hears which and
     // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
-    bool RetryUnreadable(const std::string& path, int rc) {
+    bool RetryUnreadable(const std::string& path, DosCode rc) {
         return Again(CannotReadText(path), FailureReasonText(rc));
     }
 
@@ -222,7 +222,7 @@ struct Walker {
         std::vector<DosDirEntry> entries;
         for (;;) {
             ClearHostError();
-            const int rc = List(from, to, entries);
+            const DosCode rc = List(from, to, entries);
             if (rc == kDosOk) break;
             if (!RetryUnreadable(from.DosPath(), rc)) return false;
         }
@@ -385,7 +385,7 @@ namespace {
 // Opens a starting directory of a walk, asking about a failure with text:
 // whether it was opened. Each is one name in question, so Skip ends the
 // operation as Stop does; neither is ever passed over in silence.
-bool OpenStart(OpContext& ctx, const std::string& text, const std::function<int()>& open) {
+bool OpenStart(OpContext& ctx, const std::string& text, const std::function<DosCode()>& open) {
     FailurePolicy once(ctx.ui, false);
     const FileStep step = once.Run(text, open);
     if (step == FileStep::Stop) ctx.abortRequested = true;
@@ -507,7 +507,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
             return Finish(dialogs, ctx, name);
         }
         if (rc == kDosNotSameDevice) break;
-        const std::string text = "Error " + std::to_string(rc) + " - Unable to move|" + source + " to|" + target.path;
+        const std::string text = "Error " + std::to_string(DosErrorNumber(rc)) + " - Unable to move|" + source + " to|" + target.path;
         if (once.Ask(text, rc) != FileStep::Retry) return Finish(dialogs, ctx);
         const FileStep again = once.Run(CannotCreateText(Child(dest, name)),
                                         [&] { return LocateCopyTarget(ctx.dos, into, dir, true, target); });

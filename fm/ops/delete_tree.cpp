@@ -50,7 +50,7 @@ struct TreeDeleter {
     // A directory of the tree that could not be entered, read or removed: the
     // failure question, shared with the files' (Skip all covers both). Whether
     // to try again; after Skip the walk goes on, after Stop (stop) it ends.
-    bool TryAgain(const std::string& path, const std::string& what, int rc, bool& stop) {
+    bool TryAgain(const std::string& path, const std::string& what, DosCode rc, bool& stop) {
         const FileStep step = progress.Failures().Ask("\"" + ShortenPath(path, kQuestionPath) + "\"|" + what + ".", rc);
         stop = step == FileStep::Stop;
         return step == FileStep::Retry;

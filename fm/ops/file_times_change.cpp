@@ -143,8 +143,9 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
         if (ctx.abortRequested) break;
         const std::string path = panel.path + e->name;
         const FileStep step = failures.Run(
-            [&](int rc) {
-                return several ? "Unable to set file time|on " + e->name + "." : "DOS Error code: " + std::to_string(rc);
+            [&](DosCode rc) {
+                return several ? "Unable to set file time|on " + e->name + "."
+                               : "DOS Error code: " + std::to_string(DosErrorNumber(rc));
             },
             [&] { return ctx.dos.SetStamp(path, stamp); });
         // The entry stays selected, so the user sees which files kept their old time.

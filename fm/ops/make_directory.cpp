@@ -73,7 +73,7 @@ OpResult MakeDirectoryCommand(OpContext& ctx) {
     FailurePolicy failures(ctx.ui, false);
     for (;;) {
         ClearHostError();
-        const int rc = MakeDirectory(ctx, path);
+        const DosCode rc = MakeDirectory(ctx, path);
         if (rc == kDosOk) break;
         // A name already taken is "Access denied" in DOS terms; the user hears what has it.
         DosDirEntry there;

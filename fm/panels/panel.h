@@ -9,6 +9,7 @@
 #include "fm/panels/file_entry.h"
 #include "fm/panels/panel_cursor.h"
 #include "fm/panels/panel_record.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -39,9 +40,9 @@ struct Panel {
     // rest is not listed, and the path line ends in " +" so the user is not misled
     // into thinking it is all.
     bool truncated = false;
-    // Why the last read found nothing: 0, or the DOS code of a directory that could not
-    // be read (5 access denied, 3 gone), which the panel shows instead of its list.
-    int readError = 0;
+    // Why the last read found nothing: kDosOk, or the DOS code of a directory that could
+    // not be read (access denied, gone), which the panel shows instead of its list.
+    DosCode readError = kDosOk;
 
     bool IsListMode() const { return PanelModeHasList(mode); }
     bool ListsFiles() const { return PanelModeListsFiles(mode); }

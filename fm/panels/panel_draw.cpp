@@ -119,12 +119,12 @@ void DrawPathLine(PanelScreen& s, const Panel& p) {
 }
 
 // What an empty list says: nothing there, or why the directory could not be read.
-std::string EmptyListText(int readError) {
+std::string EmptyListText(DosCode readError) {
     switch (readError) {
-        case 0: return "No files found.";
+        case kDosOk: return "No files found.";
         case kDosAccessDenied: return "Access denied: DOS error 5.";
         case kDosPathNotFound: return "Path not found: DOS error 3.";
-        default: return "Cannot read: DOS error " + std::to_string(readError) + ".";
+        default: return "Cannot read: DOS error " + std::to_string(DosErrorNumber(readError)) + ".";
     }
 }
 

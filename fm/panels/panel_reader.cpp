@@ -23,7 +23,7 @@ void FreePanelList(Panel& panel) {
 int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options) {
     if (panel.path.empty() || panel.path.back() != '\\') panel.path += '\\';
     FreePanelList(panel);
-    panel.readError = 0;
+    panel.readError = kDosOk;
     SortEngine<FileEntry> sorter(
         static_cast<size_t>(options.maxEntries), 27,
         [key = options.sortKey](const FileEntry& a, const FileEntry& b) { return EntryLess(key, a, b); },
@@ -35,7 +35,7 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     // One block of the directory's size: growing it step by step would need
     // the old and the new block at once, half again the list's memory.
     if (more) sorter.Reserve(find.Remaining());
-    panel.readError = found == kDosOk || found == kDosNoMoreFiles || found == kDosFileNotFound ? 0 : found;
+    panel.readError = found == kDosOk || found == kDosNoMoreFiles || found == kDosFileNotFound ? kDosOk : found;
     DosDirEntry d;
     int released = 0;
     while (more && dos.FindNext(find, d) == kDosOk) {

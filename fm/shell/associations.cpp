@@ -101,27 +101,27 @@ void AssociationTable::Parse(std::string_view text, const AssociationWarning& wa
     EndParse(warn);
 }
 
-int AssociationTable::Load(const Dos& dos, std::string_view path, const AssociationWarning& warn,
-                           const std::function<bool()>& stop) {
+TextLinesResult AssociationTable::Load(const Dos& dos, std::string_view path, const AssociationWarning& warn,
+                                       const std::function<bool()>& stop) {
     StartParse();
     // Read as a stream: a huge or damaged file costs one pass and a line of memory.
-    const int rc = ReadTextLines(
+    const TextLinesResult read = ReadTextLines(
         dos, path, CtrlZ::EndsText,
         [&](std::string_view line) {
             ParseLine(line, warn);
             return true;
         },
         stop, kMaxLine);
-    if (rc == kDosFileNotFound || rc == kDosPathNotFound) {
+    if (read.code == kDosFileNotFound || read.code == kDosPathNotFound) {
         entries_.clear();
-        return kDosOk;
+        return {};
     }
-    if (rc != kDosOk && rc != kTextLinesStopped) {
+    if (read.code != kDosOk) {
         entries_.clear();
-        return rc;
+        return read;
     }
     EndParse(warn);
-    return rc;
+    return read;
 }
 
 const std::string* AssociationTable::Find(std::string_view extension) const {
@@ -200,11 +200,11 @@ DosCode WriteExtensionTemplate(const Dos& dos, std::string_view path) {
     return rc;
 }
 
-int EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
-                      AssociationTable& table, const AssociationWarning& warn) {
+DosCode EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
+                          AssociationTable& table, const AssociationWarning& warn) {
     if (DosCode rc = WriteExtensionTemplate(dos, path); rc != kDosOk) return rc;
     if (edit) edit(path);
-    return table.Load(dos, path, warn);
+    return table.Load(dos, path, warn).code;  // without a stop, read through or failed
 }
 
 }  // namespace wyn

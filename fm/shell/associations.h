@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_lines.h"
 #include "platform/dos/dos_code.h"
 
 namespace wyn {
@@ -43,8 +44,8 @@ public:
     // Reads the file into the table, line by line as a stream. A missing file gives an
     // empty table and no message (kDosOk); another read failure gives an empty table and
     // its DOS code; stop() (asked between reads) ends it with the entries read so far
-    // (kTextLinesStopped).
-    int Load(const Dos& dos, std::string_view path, const AssociationWarning& warn,
+    // (stopped set).
+    TextLinesResult Load(const Dos& dos, std::string_view path, const AssociationWarning& warn,
              const std::function<bool()>& stop = {});
 
     // The stored command (without its key) of the first entry for the extension:
@@ -101,7 +102,7 @@ DosCode WriteExtensionTemplate(const Dos& dos, std::string_view path);
 
 // "Edit the Extension File": the template when missing, the editor, the reload.
 // A failure to write the template is returned (DOS code) before the editor runs.
-int EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
+DosCode EditExtensionFile(const Dos& dos, std::string_view path, const std::function<void(std::string_view)>& edit,
                           AssociationTable& table, const AssociationWarning& warn);
 
 }  // namespace wyn

@@ -36,18 +36,18 @@ std::string ChildKeyBytes(const KeyEvent& key) {
     }
 }
 
-int RunInWindow(Console& console, const Dos& dos, const Environment& env, std::string_view programHostDir,
-                const RunWindowRequest& r) {
+WindowRun RunInWindow(Console& console, const Dos& dos, const Environment& env, std::string_view programHostDir,
+                      const RunWindowRequest& r) {
     VideoModel& video = console.Video();
     if (r.x1 > r.x2 || r.y1 > r.y2 || r.x1 < 1 || r.y1 < 1 || r.x2 > video.Cols() || r.y2 > video.Rows())
-        return kInvalidWindow;
+        return WindowRun{.badWindow = true};
     WindowPainter painter(video, r.x1 - 1, r.y1 - 1, r.x2 - 1, r.y2 - 1, r.attr);
     painter.TakeScreenCursor();
     console.Flush();
 
     DosCode code = kDosOk;
     const HostCommand cmd = DosHostCommand(dos, env, r.command, r.viaInterpreter, programHostDir, code);
-    if (code != kDosOk) return code;
+    if (code != kDosOk) return WindowRun{.code = code};
     TerminalTextFilter filter;
     const ProgramResult result = RunInPty(
         cmd, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1,
@@ -64,8 +64,7 @@ int RunInWindow(Console& console, const Dos& dos, const Environment& env, std::s
             return keys;
         });
     console.Flush();
-    if (r.exitCode) *r.exitCode = result.code == kDosOk ? result.exitCode : 0;
-    return result.code;
+    return WindowRun{.code = result.code, .exitCode = result.code == kDosOk ? result.exitCode : 0};
 }
 
 }  // namespace wyn

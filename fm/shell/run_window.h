@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 class Console;
@@ -14,20 +16,26 @@ class Dos;
 class Environment;
 struct KeyEvent;
 
-constexpr int kInvalidWindow = 99;
-
 struct RunWindowRequest {
     std::string_view command;
     bool viaInterpreter = true;
     int x1 = 1, y1 = 1, x2 = 80, y2 = 25;  // 1-based, inclusive
     uint8_t attr = 0x07;
-    int* exitCode = nullptr;  // when given, gets the child's own exit code
 };
 
-// 0 when the child ran (its own exit code is not part of the result), a DOS
-// code when it could not start, 99 for a window that is empty, starts left of
-// or above the screen, or reaches past it (nothing is run then).
-int RunInWindow(Console& console, const Dos& dos, const Environment& env, std::string_view programHostDir,
+// How a program run in a window went.
+struct [[nodiscard]] WindowRun {
+    DosCode code = kDosOk;  // kDosOk when it ran, else the DOS code of the failed start
+    int exitCode = 0;       // the child's own exit code, when it ran
+    // The window was empty, started left of or above the screen, or reached past
+    // it: nothing was run.
+    bool badWindow = false;
+};
+
+// The number a refused window is reported by where a run's failure is shown as one.
+constexpr int kBadWindowNumber = 99;
+
+WindowRun RunInWindow(Console& console, const Dos& dos, const Environment& env, std::string_view programHostDir,
                 const RunWindowRequest& request);
 
 // The bytes a terminal sends for a key ("" for keys a dumb terminal has no form for).

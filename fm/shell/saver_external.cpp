@@ -12,7 +12,7 @@ void RunExternalSaver(SaverIo& io, const std::string& command, int snakeLength, 
     // The outer window keeps the screen for the end, the inner one blanks it for the program.
     Window original = KeepScreenWindow(v);
     Window blank = BlankScreenWindow(v, 0x07);
-    const int rc = shell.runProgram ? shell.runProgram(command) : kDosFileNotFound;
+    const DosCode rc = shell.runProgram ? shell.runProgram(command) : kDosFileNotFound;
     const size_t start = command.find_first_not_of(' ');
     const std::string program = start == std::string::npos ? "" : command.substr(start, command.find(' ', start) - start);
     const bool hostPath = !program.empty() && program[0] == '/';
@@ -20,7 +20,9 @@ void RunExternalSaver(SaverIo& io, const std::string& command, int snakeLength, 
         // Nothing to search for: a saver that never starts is not replaced in silence.
         blank.Close();
         if (shell.showMessage) shell.showMessage("Screen saver program not found:|" + ShortenPath(program, 60));
-    } else if (rc < 0 || rc == kDosFileNotFound) {
+    } else if (rc == kDosFileNotFound || rc == kDosInsufficientMemory) {
+        // Not found here (the interpreter searches for it), or no memory to start it
+        // this way: the command line runs it instead.
         // The screen the command line belongs to comes back first.
         blank.Close();
         if (shell.runCommandLine) shell.runCommandLine(command);

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "fm/shell/saver_io.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
 struct ExternalSaverShell {
     // Runs a program path with its parameters, not through the interpreter;
-    // the DOS result of starting it (negative: no memory for it).
-    std::function<int(const std::string& command)> runProgram;
+    // the DOS result of starting it (kDosInsufficientMemory: no memory for it).
+    std::function<DosCode(const std::string& command)> runProgram;
     // Runs a command from the command line, through the interpreter.
     std::function<void(const std::string& command)> runCommandLine;
     // A message box ("|" breaks lines).

@@ -12,10 +12,10 @@ constexpr size_t kHeaderSize = 32;
 constexpr size_t kDescriptorSize = 32;
 
 // Reads exactly n bytes at offset; a short read is "read past end".
-int ReadExact(LineSource& src, int64_t offset, uint8_t* buf, size_t n) {
+DosCode ReadExact(LineSource& src, int64_t offset, uint8_t* buf, size_t n) {
     size_t got = 0;
-    if (const int rc = src.ReadAt(offset, buf, n, got); rc != 0) return rc;
-    return got == n ? 0 : kDosReadPastEnd;
+    if (const DosCode rc = src.ReadAt(offset, buf, n, got); rc != kDosOk) return rc;
+    return got == n ? kDosOk : kDosReadPastEnd;
 }
 
 std::string FieldName(const uint8_t* d) {
@@ -46,8 +46,8 @@ int DbfTable::ReadRecord(uint32_t n) {
     if (n < 1 || n > records_) return kDbfOutOfRange;
     std::string buf(recordLength_, ' ');
     const int64_t at = static_cast<int64_t>(headerLength_) + static_cast<int64_t>(n - 1) * recordLength_;
-    if (const int rc = ReadExact(*file_, at, reinterpret_cast<uint8_t*>(buf.data()), buf.size()); rc != 0)
-        return rc;
+    if (const DosCode rc = ReadExact(*file_, at, reinterpret_cast<uint8_t*>(buf.data()), buf.size()); rc != kDosOk)
+        return DosErrorNumber(rc);
     record_ = std::move(buf);
     current_ = n;
     deleted_ = record_[0] == '*';
@@ -60,20 +60,20 @@ std::string DbfTable::FieldText(int i) const {
     return record_.substr(f.offset, f.length);
 }
 
-std::unique_ptr<DbfTable> OpenDbf(std::unique_ptr<LineSource> source, std::string path, int* error) {
-    int dummy = 0;
-    int& err = error ? *error : dummy;
-    err = 0;
+std::unique_ptr<DbfTable> OpenDbf(std::unique_ptr<LineSource> source, std::string path, DosCode* error) {
+    DosCode dummy = kDosOk;
+    DosCode& err = error ? *error : dummy;
+    err = kDosOk;
     if (!source) return nullptr;
-    int sizeError = 0;
-    const int64_t size = source->Size(&sizeError);
-    if (size < 0) {
-        err = sizeError;
+    const SourceSize sourceSize = source->Size();
+    if (!sourceSize.bytes || *sourceSize.bytes < 0) {
+        err = sourceSize.error;
         return nullptr;
     }
+    const int64_t size = *sourceSize.bytes;
     if (size < static_cast<int64_t>(kHeaderSize)) return nullptr;
     uint8_t h[kHeaderSize];
-    if (const int rc = ReadExact(*source, 0, h, sizeof h); rc != 0) {
+    if (const DosCode rc = ReadExact(*source, 0, h, sizeof h); rc != kDosOk) {
         err = rc;
         return nullptr;
     }
@@ -92,7 +92,7 @@ std::unique_ptr<DbfTable> OpenDbf(std::unique_ptr<LineSource> source, std::strin
     const size_t count = descriptorBytes / kDescriptorSize;
     std::vector<uint8_t> d(count * kDescriptorSize);
     if (!d.empty())
-        if (const int rc = ReadExact(*source, kHeaderSize, d.data(), d.size()); rc != 0) {
+        if (const DosCode rc = ReadExact(*source, kHeaderSize, d.data(), d.size()); rc != kDosOk) {
             err = rc;
             return nullptr;
         }
@@ -124,9 +124,9 @@ std::string DbfMemoPath(std::string_view tablePath) {
     return std::string(tablePath.substr(0, stem)) + ".DBT";
 }
 
-std::unique_ptr<DbfTable> OpenDbf(const Dos& dos, std::string_view path, int* error) {
-    int dummy = 0;
-    int& err = error ? *error : dummy;
+std::unique_ptr<DbfTable> OpenDbf(const Dos& dos, std::string_view path, DosCode* error) {
+    DosCode dummy = kDosOk;
+    DosCode& err = error ? *error : dummy;
     const std::string expanded = dos.ExpandPath(path);
     DosFile f;
     // Viewing never needs, nor risks, write access to the table.

@@ -76,13 +76,13 @@ private:
 
 // Reads and checks the header and descriptors of a table held by source. nullptr when
 // the bytes are not a dBase III table whose figures fit the file; *error (when given)
-// then holds the DOS code of a failed read, or 0 when the bytes were merely not a table.
-std::unique_ptr<DbfTable> OpenDbf(std::unique_ptr<LineSource> source, std::string path, int* error = nullptr);
+// then holds the DOS code of a failed read, or kDosOk when the bytes were merely not a table.
+std::unique_ptr<DbfTable> OpenDbf(std::unique_ptr<LineSource> source, std::string path, DosCode* error = nullptr);
 
 // Opens the table at a DOS path read-only; for a table with memo fields the memo file
 // beside it is looked for (its absence only marks the table). The table keeps the
 // expanded path.
-std::unique_ptr<DbfTable> OpenDbf(const Dos& dos, std::string_view path, int* error = nullptr);
+std::unique_ptr<DbfTable> OpenDbf(const Dos& dos, std::string_view path, DosCode* error = nullptr);
 
 // The memo file that belongs to a table: the same path with the extension ".DBT".
 std::string DbfMemoPath(std::string_view tablePath);

@@ -9,14 +9,14 @@ namespace wyn {
 
 namespace {
 
-std::string WriteErrorText(int code) {
+std::string WriteErrorText(DosCode code) {
     switch (code) {
         case kDosPathNotFound: return "Path not found.";
         case kDosAccessDenied: return "Access denied.";
         case kDosWriteProtected: return "Disk is write-protected.";
         case kDosNotReady: return "Drive not ready.";
         case kDosDiskWriteError: return "Disk full or write error.";
-        default: return "DOS error " + std::to_string(code) + ".";
+        default: return "DOS error " + std::to_string(DosErrorNumber(code)) + ".";
     }
 }
 

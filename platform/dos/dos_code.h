@@ -3,40 +3,78 @@
 // passes results along need not see the whole DOS layer.
 #pragma once
 
+#include <iosfwd>
+
 namespace wyn {
 
-// DOS result codes (INT 21h error codes and the run-time I/O codes the programs show).
-enum DosCode : int {
-    kDosOk = 0,
-    kDosInvalidFunction = 1,
-    kDosFileNotFound = 2,
-    kDosPathNotFound = 3,
-    kDosTooManyOpenFiles = 4,
-    kDosAccessDenied = 5,
-    kDosInvalidHandle = 6,
-    kDosInsufficientMemory = 8,
-    kDosBadEnvironment = 10,
-    kDosBadFormat = 11,
-    kDosInvalidAccess = 12,
-    kDosInvalidDrive = 15,
-    kDosRemoveCurrentDir = 16,
-    kDosNotSameDevice = 17,
-    kDosNoMoreFiles = 18,
-    kDosWriteProtected = 19,
-    kDosNotReady = 21,
-    kDosGeneralFailure = 31,
-    kDosSharingViolation = 32,
-    kDosLockViolation = 33,
+// DOS result codes (INT 21h error codes and the run-time I/O codes the programs
+// show). A scoped type of its own, so a result is never mistaken for a count, an
+// exit code or a copy outcome, and never dropped unseen: a result left unused on
+// purpose goes through IgnoreError.
+enum class [[nodiscard]] DosCode : int {
+    Ok = 0,
+    InvalidFunction = 1,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    InvalidHandle = 6,
+    InsufficientMemory = 8,
+    BadEnvironment = 10,
+    BadFormat = 11,
+    InvalidAccess = 12,
+    InvalidDrive = 15,
+    RemoveCurrentDir = 16,
+    NotSameDevice = 17,
+    NoMoreFiles = 18,
+    WriteProtected = 19,
+    NotReady = 21,
+    GeneralFailure = 31,
+    SharingViolation = 32,
+    LockViolation = 33,
     // DOS's "invalid disk change": here, the entry met is not the one listed
     // (a directory or file replaced by a link or by another one meanwhile).
-    kDosEntryChanged = 34,
-    kDosFileExists = 80,
-    kDosReadPastEnd = 100,   // read past end of file
-    kDosDiskWriteError = 101 // disk full or write failed
+    EntryChanged = 34,
+    FileExists = 80,
+    ReadPastEnd = 100,     // read past end of file
+    DiskWriteError = 101,  // disk full or write failed
 };
 
-// A DOS result dropped on purpose: clean-up whose failure changes nothing for
-// the user (a temporary file that could not be removed, a close after a failed
+// The names the code reads by.
+inline constexpr DosCode kDosOk = DosCode::Ok;
+inline constexpr DosCode kDosInvalidFunction = DosCode::InvalidFunction;
+inline constexpr DosCode kDosFileNotFound = DosCode::FileNotFound;
+inline constexpr DosCode kDosPathNotFound = DosCode::PathNotFound;
+inline constexpr DosCode kDosTooManyOpenFiles = DosCode::TooManyOpenFiles;
+inline constexpr DosCode kDosAccessDenied = DosCode::AccessDenied;
+inline constexpr DosCode kDosInvalidHandle = DosCode::InvalidHandle;
+inline constexpr DosCode kDosInsufficientMemory = DosCode::InsufficientMemory;
+inline constexpr DosCode kDosBadEnvironment = DosCode::BadEnvironment;
+inline constexpr DosCode kDosBadFormat = DosCode::BadFormat;
+inline constexpr DosCode kDosInvalidAccess = DosCode::InvalidAccess;
+inline constexpr DosCode kDosInvalidDrive = DosCode::InvalidDrive;
+inline constexpr DosCode kDosRemoveCurrentDir = DosCode::RemoveCurrentDir;
+inline constexpr DosCode kDosNotSameDevice = DosCode::NotSameDevice;
+inline constexpr DosCode kDosNoMoreFiles = DosCode::NoMoreFiles;
+inline constexpr DosCode kDosWriteProtected = DosCode::WriteProtected;
+inline constexpr DosCode kDosNotReady = DosCode::NotReady;
+inline constexpr DosCode kDosGeneralFailure = DosCode::GeneralFailure;
+inline constexpr DosCode kDosSharingViolation = DosCode::SharingViolation;
+inline constexpr DosCode kDosLockViolation = DosCode::LockViolation;
+inline constexpr DosCode kDosEntryChanged = DosCode::EntryChanged;
+inline constexpr DosCode kDosFileExists = DosCode::FileExists;
+inline constexpr DosCode kDosReadPastEnd = DosCode::ReadPastEnd;
+inline constexpr DosCode kDosDiskWriteError = DosCode::DiskWriteError;
+
+// The number a DOS result is shown by: "Error 5", "DOS Return Code 2", a
+// program's exit code.
+constexpr int DosErrorNumber(DosCode code) { return static_cast<int>(code); }
+
+// For test failure messages: the number and the name ("5 (AccessDenied)").
+void PrintTo(DosCode code, std::ostream* out);
+
+// A result dropped on purpose: clean-up whose failure changes nothing for the
+// user (a temporary file that could not be removed, a close after a failed
 // read). Every use says why.
 template <typename T>
 constexpr void IgnoreError(T&&) {}

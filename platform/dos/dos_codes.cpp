@@ -1,5 +1,6 @@
 // The one table from host errno values to DOS result codes.
 #include <cerrno>
+#include <ostream>
 
 #include "platform/dos/dos.h"
 
@@ -11,6 +12,37 @@ thread_local int lastHostError = 0;
 
 int LastHostError() { return lastHostError; }
 void ClearHostError() { lastHostError = 0; }
+
+void PrintTo(DosCode code, std::ostream* out) {
+    const char* name = "?";
+    switch (code) {
+        case DosCode::Ok: name = "Ok"; break;
+        case DosCode::InvalidFunction: name = "InvalidFunction"; break;
+        case DosCode::FileNotFound: name = "FileNotFound"; break;
+        case DosCode::PathNotFound: name = "PathNotFound"; break;
+        case DosCode::TooManyOpenFiles: name = "TooManyOpenFiles"; break;
+        case DosCode::AccessDenied: name = "AccessDenied"; break;
+        case DosCode::InvalidHandle: name = "InvalidHandle"; break;
+        case DosCode::InsufficientMemory: name = "InsufficientMemory"; break;
+        case DosCode::BadEnvironment: name = "BadEnvironment"; break;
+        case DosCode::BadFormat: name = "BadFormat"; break;
+        case DosCode::InvalidAccess: name = "InvalidAccess"; break;
+        case DosCode::InvalidDrive: name = "InvalidDrive"; break;
+        case DosCode::RemoveCurrentDir: name = "RemoveCurrentDir"; break;
+        case DosCode::NotSameDevice: name = "NotSameDevice"; break;
+        case DosCode::NoMoreFiles: name = "NoMoreFiles"; break;
+        case DosCode::WriteProtected: name = "WriteProtected"; break;
+        case DosCode::NotReady: name = "NotReady"; break;
+        case DosCode::GeneralFailure: name = "GeneralFailure"; break;
+        case DosCode::SharingViolation: name = "SharingViolation"; break;
+        case DosCode::LockViolation: name = "LockViolation"; break;
+        case DosCode::EntryChanged: name = "EntryChanged"; break;
+        case DosCode::FileExists: name = "FileExists"; break;
+        case DosCode::ReadPastEnd: name = "ReadPastEnd"; break;
+        case DosCode::DiskWriteError: name = "DiskWriteError"; break;
+    }
+    *out << DosErrorNumber(code) << " (" << name << ")";
+}
 
 DosCode DosCodeFromErrno(int err) {
     if (err != 0) lastHostError = err;

@@ -43,7 +43,7 @@ DosCode Dos::Exchange(std::string_view a, std::string_view b, const DosFile* bMu
     if (err != 0) return DosCodeFromErrno(err);
     // The swap and the check above are two steps: if b changed between them, swap back.
     if (bMustBe != nullptr && !Names(ra.host, bMustBe->fd())) {
-        (void)Swap(ra.host, rb.host);
+        (void)Swap(ra.host, rb.host);  // the same exchange just worked; the refusal below is the answer either way
         impl_->dirs.Forget(ra.parentHost);
         impl_->dirs.Forget(rb.parentHost);
         return kDosAccessDenied;

@@ -200,6 +200,7 @@ ProgramResult RunOnPty(Console* console, const HostCommand& cmd, const OutputSin
         if (r < 0 && errno != EINTR) break;
         if (r > 0 && (p[1].revents & (POLLIN | POLLHUP))) {
             const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+            // Keys the child no longer takes (it is ending) are of no use to anyone.
             if (n > 0) IgnoreError(WriteAll(master.Get(), std::string_view(buf, static_cast<size_t>(n)), true));
             else if (n == 0 || (errno != EINTR && errno != EAGAIN)) keys = false;
         }
@@ -207,7 +208,7 @@ ProgramResult RunOnPty(Console* console, const HostCommand& cmd, const OutputSin
             const ssize_t n = read(master.Get(), buf, sizeof buf);
             if (n > 0) {
                 const std::string_view chunk(buf, static_cast<size_t>(n));
-                IgnoreError(WriteAll(STDOUT_FILENO, chunk, true));
+                IgnoreError(WriteAll(STDOUT_FILENO, chunk, true));  // a closed terminal: the child runs on regardless
                 onOutput(chunk);
                 continue;
             }

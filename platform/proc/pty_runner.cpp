@@ -106,7 +106,7 @@ bool PtyChild::Pump(int timeoutMs, const std::function<void(std::string_view)>& 
     return false;
 }
 
-int PtyChild::SendInput(std::string_view bytes) {
+DosCode PtyChild::SendInput(std::string_view bytes) {
     if (master_ < 0) return kDosInvalidHandle;
     const int err = WriteAll(master_, bytes);
     return err == 0 ? kDosOk : DosCodeFromErrno(err);
@@ -165,7 +165,8 @@ ProgramResult RunInPty(const HostCommand& cmd, int cols, int rows,
         if (!passedOn && StopSignal() != 0) passedOn = child.Signal(kStopSignalForChildren);
         if (pollInput) {
             const std::string keys = pollInput();
-            if (!keys.empty()) child.SendInput(keys);
+            // Keys the child no longer takes (it is ending) are of no use to anyone.
+            if (!keys.empty()) IgnoreError(child.SendInput(keys));
         }
     }
     result.exitCode = child.Wait();

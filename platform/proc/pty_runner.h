@@ -25,7 +25,7 @@ public:
     // the child has closed the terminal (it ended) and everything was read.
     bool Pump(int timeoutMs, const std::function<void(std::string_view)>& onOutput);
     // Bytes typed for the child.
-    int SendInput(std::string_view bytes);
+    DosCode SendInput(std::string_view bytes);
     void Resize(int cols, int rows);
     // Sends sig to the child and what it started; false when there is none to send it to.
     bool Signal(int sig);

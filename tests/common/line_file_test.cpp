@@ -24,10 +24,10 @@ class CountingSource final : public LineSource {
 public:
     explicit CountingSource(std::string bytes, int64_t* readBytes = nullptr, int failAt = -1)
         : mem_(std::move(bytes)), readBytes_(readBytes), failAt_(failAt) {}
-    int64_t Size(int* e) override { return mem_.Size(e); }
-    int ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override {
-        if (failAt_ >= 0 && reads_++ == failAt_) return 5;
-        const int rc = mem_.ReadAt(offset, buf, n, got);
+    SourceSize Size() override { return mem_.Size(); }
+    DosCode ReadAt(int64_t offset, uint8_t* buf, size_t n, size_t& got) override {
+        if (failAt_ >= 0 && reads_++ == failAt_) return kDosAccessDenied;
+        const DosCode rc = mem_.ReadAt(offset, buf, n, got);
         if (readBytes_) *readBytes_ += static_cast<int64_t>(got);
         return rc;
     }
@@ -196,10 +196,10 @@ TEST(LineFile, AbortPollAbandonsIndexingBetweenReads) {
 TEST(LineFile, SourceWithoutSizeIsNotARegularFile) {
     class Pipe final : public LineSource {
     public:
-        int64_t Size(int*) override { return -1; }
-        int ReadAt(int64_t, uint8_t*, size_t, size_t& got) override {
+        SourceSize Size() override { return {}; }
+        DosCode ReadAt(int64_t, uint8_t*, size_t, size_t& got) override {
             got = 0;
-            return 0;
+            return kDosOk;
         }
     };
     auto lf = LineFile::Open(std::make_unique<Pipe>(), "X");

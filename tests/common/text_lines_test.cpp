@@ -2,11 +2,14 @@
 // rules, the line cap, and a reader that stops when asked.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/text_lines.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
@@ -58,33 +61,49 @@ TEST(TextLineSplitter, ALongLineKeepsItsStartAndTheNextLineIsFound) {
     EXPECT_EQ(lines[1], "next");
 }
 
-TEST(ReadTextLines, TheSinkOrTheUserEndsTheReading) {
+TEST(ReadTextLines, EachWayOfEndingIsToldApart) {
     test::TempDir tmp;
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
     tmp.WriteFile("t.txt", text);
-    Dos dos({{'C', tmp.path()}}, tmp.path());
+    // The lines come in reads of kTextLinesReadSize bytes; all of them fill more than one.
+    ASSERT_GT(text.size(), kTextLinesReadSize);
 
-    Lines seen;
-    EXPECT_EQ(ReadTextLines(dos, "C:\\T.TXT", CtrlZ::MarkAtEnd,
-                            [&](std::string_view l) {
-                                seen.emplace_back(l);
-                                return seen.size() < 3;
-                            }),
-              kDosOk);
-    EXPECT_EQ(seen, (Lines{"line 0", "line 1", "line 2"}));
-
-    // Stopped after the first read: some lines came, not all of them.
-    int asked = 0;
-    size_t count = 0;
-    EXPECT_EQ(ReadTextLines(dos, "C:\\T.TXT", CtrlZ::MarkAtEnd, [&](std::string_view) { return ++count > 0; },
-                            [&] { return ++asked > 1; }),
-              kTextLinesStopped);
-    EXPECT_GT(count, 0u);
-    EXPECT_LT(count, 20000u);
-
-    EXPECT_EQ(ReadTextLines(dos, "C:\\NONE.TXT", CtrlZ::MarkAtEnd, [](std::string_view) { return true; }),
-              kDosFileNotFound);
+    struct Case {
+        const char* what;
+        const char* path;
+        size_t sinkTakes;    // lines the sink takes before it ends the reading
+        int readsAllowed;    // stop() says so before this read (0: never)
+        int failingRead;     // this read fails with EIO (0: none)
+        DosCode code;
+        bool stopped;
+        bool someButNotAll;  // lines came, though not all of them
+    } cases[] = {
+        {"read through", "C:\\T.TXT", SIZE_MAX, 0, 0, kDosOk, false, false},
+        {"the sink ends it", "C:\\T.TXT", 3, 0, 0, kDosOk, false, true},
+        {"the user stops it", "C:\\T.TXT", SIZE_MAX, 2, 0, kDosOk, true, true},
+        {"a read fails", "C:\\T.TXT", SIZE_MAX, 0, 2, kDosNotReady, false, true},
+        {"no such file", "C:\\NONE.TXT", SIZE_MAX, 0, 0, kDosFileNotFound, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dos dos({{'C', tmp.path()}}, tmp.path());
+        if (c.failingRead) dos.Faults().FailNth(DosCall::Read, c.failingRead, EIO);
+        size_t count = 0;
+        int asked = 0;
+        const TextLinesResult r = ReadTextLines(
+            dos, c.path, CtrlZ::MarkAtEnd, [&](std::string_view) { return ++count < c.sinkTakes; },
+            [&] { return c.readsAllowed != 0 && ++asked >= c.readsAllowed; });
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.stopped, c.stopped);
+        EXPECT_EQ(r.Complete(), c.code == kDosOk && !c.stopped);
+        if (c.someButNotAll) {
+            EXPECT_GT(count, 0u);
+            EXPECT_LT(count, 20000u);
+        } else if (c.code == kDosOk) {
+            EXPECT_EQ(count, 20000u);
+        }
+    }
 }
 
 }  // namespace

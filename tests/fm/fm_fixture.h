@@ -20,7 +20,7 @@ namespace wyn {
 
 // Writes C:\WYNFM.CFG for a program to find at start: the defaults with change
 // made to them. Returns the DOS result of the save.
-inline int WriteStartConfig(Dos& dos, const std::function<void(ConfigRecord&)>& change) {
+inline DosCode WriteStartConfig(Dos& dos, const std::function<void(ConfigRecord&)>& change) {
     ConfigRecord rec;
     SetDefaultConfig(rec);
     change(rec);

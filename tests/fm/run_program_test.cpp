@@ -582,7 +582,7 @@ TEST(RunInWindow, AnInvalidWindowRunsNothing) {
     f.Start();
     for (const auto& [x1, y1, x2, y2] : std::vector<std::array<int, 4>>{
              {0, 2, 80, 24}, {1, 0, 80, 24}, {5, 10, 80, 9}, {50, 2, 40, 24}, {1, 2, 81, 24}, {1, 2, 80, 26}}) {
-        EXPECT_EQ(f.fm->RunInWindow("echo x > win.out", true, x1, y1, x2, y2, 7), 99);
+        EXPECT_TRUE(f.fm->RunInWindow("echo x > win.out", true, x1, y1, x2, y2, 7).badWindow);
     }
     EXPECT_FALSE(f.dir.Exists("win.out"));
 }
@@ -595,8 +595,10 @@ TEST(RunInWindow, OutputIsPaintedInTheWindowAndKeysReachTheChild) {
     v.Fill(11, 3, 40, 6, ' ', 0x07);
     v.SetCursor(1, 1);
     f.console.PushText("yes\r");
-    const int rc = f.fm->RunInWindow("printf 'a\\tb\\n'; read answer; echo \"got $answer\"", true, 11, 3, 40, 6, 0x1F);
-    EXPECT_EQ(rc, 0);
+    const WindowRun run =
+        f.fm->RunInWindow("printf 'a\\tb\\n'; read answer; echo \"got $answer\"", true, 11, 3, 40, 6, 0x1F);
+    EXPECT_EQ(run.code, kDosOk);
+    EXPECT_FALSE(run.badWindow);
     EXPECT_EQ(v.RowText(3, 11, 40), "a       b                     ");
     std::string window;
     for (int r = 3; r <= 6; ++r) window += v.RowText(r, 11, 40) + "\n";
@@ -606,7 +608,7 @@ TEST(RunInWindow, OutputIsPaintedInTheWindowAndKeysReachTheChild) {
     EXPECT_EQ(v.RowText(7), std::string(80, '.'));
     EXPECT_EQ(v.RowText(4, 1, 10), std::string(10, '.'));
     EXPECT_EQ(f.console.SuspendCount(), 0) << "the screen stays WynFM's";
-    EXPECT_EQ(f.fm->RunInWindow("C:\\NOSUCH.EXE", false, 1, 2, 80, 24, 7), kDosFileNotFound);
+    EXPECT_EQ(f.fm->RunInWindow("C:\\NOSUCH.EXE", false, 1, 2, 80, 24, 7).code, kDosFileNotFound);
 }
 
 TEST(RunInWindow, KeysBecomeTerminalBytes) {

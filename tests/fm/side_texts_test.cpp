@@ -75,7 +75,7 @@ protected:
     // The Info panel gives up on a text whose first line does not end within a megabyte.
     if (!info || !info->empty()) std::_Exit(4);
     AssociationTable table;
-    if (table.Load(dos, "C:\\WYNFM.EXT", nullptr) != kDosOk || table.Count() != 1) std::_Exit(5);
+    if (!table.Load(dos, "C:\\WYNFM.EXT", nullptr).Complete() || table.Count() != 1) std::_Exit(5);
     std::_Exit(0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(SideTexts, EscStopsTheReading) {
 
     asked = 0;
     AssociationTable table;
-    EXPECT_EQ(table.Load(dos, "C:\\WYNFM.EXT", nullptr, esc), kTextLinesStopped);
+    EXPECT_TRUE(table.Load(dos, "C:\\WYNFM.EXT", nullptr, esc).stopped);
     EXPECT_EQ(table.Count(), 0);
 }
 

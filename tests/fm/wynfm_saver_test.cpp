@@ -119,7 +119,7 @@ TEST(WynFmSaver, NeverWithZeroMinutesOverTheUserScreenOrDuringAChild) {
         SaverFixture f;
         f.Start([](ConfigRecord& r) { ExternalMarker(r, 1); });
         // Even were the idle tasks to run while a child has the terminal, time spent there does not count.
-        f.fm->RunProgram("echo busy", true, [&](std::string_view) { f.AfterSeconds(600); });
+        ASSERT_EQ(f.fm->RunProgram("echo busy", true, [&](std::string_view) { f.AfterSeconds(600); }), kDosOk);
         EXPECT_EQ(f.Marks(), 0);
         f.AfterSeconds(59);
         EXPECT_EQ(f.Marks(), 0);

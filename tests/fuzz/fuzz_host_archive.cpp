@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m.directory) continue;
         int blocks = 0;
         // A member that unpacks to more than a few blocks is stopped: a bomb takes no time.
-        wyn::UnpackMember(src, m.storedName, sink, [&] { return ++blocks > 8; });
+        // Only that nothing breaks counts here, not how the unpacking ended.
+        wyn::IgnoreError(wyn::UnpackMember(src, m.storedName, sink, [&] { return ++blocks > 8; }));
         break;
     }
     return 0;

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         status = 0;
         return std::make_unique<BytesScript>(lines, &budget);
     };
-    s.exec = [](std::string_view, std::string_view) { return 0; };
+    s.exec = [](std::string_view, std::string_view) { return wyn::kDosOk; };
     s.getEnv = [](std::string_view) { return std::string(); };
     vesk::VeskRun run(std::move(s));
     // The first line of the input doubles as the command line after "@script".

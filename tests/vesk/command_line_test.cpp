@@ -158,7 +158,7 @@ TEST(VeskShow, TopicsAndInvalidTopic) {
 
 TEST(VeskExec, RunsThroughComspecAndKeepsTheResult) {
     VeskFixture f;
-    f.execResult = 2;
+    f.execResult = kDosFileNotFound;
     EXPECT_EQ(f.Run("/debug EXEC \"dir *.bcl\""), 2);
     ASSERT_EQ(f.execs.size(), 1u);
     EXPECT_EQ(f.execs[0], "/bin/sh|/c dir *.bcl");

@@ -196,8 +196,8 @@ TEST_F(VeskProgram, ExecResultsAndConsoleMessages) {
     wyn::Dos dos({{'C', dir.path()}}, dir.path());
     wyn::DosFindState found;
     wyn::DosDirEntry entry;
-    ASSERT_EQ(dos.FindFirst("C:\\*.*", 0x37, found), 0);
-    ASSERT_EQ(dos.FindNext(found, entry), 0);
+    ASSERT_EQ(dos.FindFirst("C:\\*.*", 0x37, found), wyn::kDosOk);
+    ASSERT_EQ(dos.FindNext(found, entry), wyn::kDosOk);
     r = RunVesk({"exec", "cat C:\\" + entry.name}, dir.path(), {"WYNDRIVES=C=" + dir.path()});
     EXPECT_EQ(r.out, "contents");
 

@@ -32,7 +32,7 @@ struct VeskFixture {
     std::string console;   // console-written messages
     std::map<std::string, std::string> files;  // upper-case DOS path -> contents
     std::vector<std::string> execs;
-    int execResult = 0;
+    DosCode execResult = kDosOk;
     int keysAvailable = 0;
     int keysRead = 0;
     bool withScreen = true;

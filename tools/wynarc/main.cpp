@@ -85,8 +85,8 @@ int Run(int argc, char** argv) {
     cmd.cwd = plan.run.cwd.empty() ? cwd : plan.run.cwd;
     std::fflush(stdout);
     const ProgramResult r = RunHostProgram(nullptr, cmd);
-    if (r.code != 0) {
-        std::fprintf(stderr, "%s could not be started (error %d)\n", plan.run.tool.c_str(), r.code);
+    if (r.code != kDosOk) {
+        std::fprintf(stderr, "%s could not be started (error %d)\n", plan.run.tool.c_str(), DosErrorNumber(r.code));
         return 126;
     }
     // The tool's warnings are on the screen already; only its verdict is translated.

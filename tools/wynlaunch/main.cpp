@@ -98,7 +98,7 @@ void RunPending(const SessionFile& file, Dos& dos, const Environment& env, HostC
     report.Attach(cmd);
     const ProgramResult run = RunHostProgramMirrored(nullptr, cmd, [&feed](std::string_view b) { feed.Feed(b); });
     if (run.code != kDosOk)
-        std::fprintf(stderr, "wynlaunch: cannot run %s (DOS error %d).\n", cmd.program.c_str(), run.code);
+        std::fprintf(stderr, "wynlaunch: cannot run %s (DOS error %d).\n", cmd.program.c_str(), DosErrorNumber(run.code));
     if (painter.Col() != 0) painter.Write("\r\n");
     SaveDosScreen(file, screen);
     if (const std::optional<std::string> ended = report.Read()) EnterHostDirectory(dos, *ended);
@@ -107,7 +107,7 @@ void RunPending(const SessionFile& file, Dos& dos, const Environment& env, HostC
 int Launch(const Environment& env) {
     SessionFile file;
     if (const DosCode rc = SessionFile::CreateFresh(env, file); rc != kDosOk) {
-        std::fprintf(stderr, "wynlaunch: cannot create a session record (DOS error %d).\n", rc);
+        std::fprintf(stderr, "wynlaunch: cannot create a session record (DOS error %d).\n", DosErrorNumber(rc));
         return 1;
     }
     SessionRecord rec;
@@ -116,7 +116,7 @@ int Launch(const Environment& env) {
     PutFreeMemory(file);
     const std::string store = SessionStoreDir(file);
     if (const DosCode rc = file.Store(); rc != kDosOk) {
-        std::fprintf(stderr, "wynlaunch: cannot write the session record (DOS error %d).\n", rc);
+        std::fprintf(stderr, "wynlaunch: cannot write the session record (DOS error %d).\n", DosErrorNumber(rc));
         IgnoreError(file.Remove());  // already failing: a half-made record is only tidied away
         return 1;
     }
@@ -131,7 +131,7 @@ int Launch(const Environment& env) {
     for (;;) {
         const ProgramResult fm = RunHostProgram(nullptr, HostCommand{wynfm, {param}, env.Entries(), cwd});
         if (fm.code != kDosOk) {
-            std::fprintf(stderr, "wynlaunch: cannot start %s (DOS error %d).\n", wynfm.c_str(), fm.code);
+            std::fprintf(stderr, "wynlaunch: cannot start %s (DOS error %d).\n", wynfm.c_str(), DosErrorNumber(fm.code));
             exitCode = 1;
             break;
         }
@@ -173,7 +173,7 @@ int Launch(const Environment& env) {
     RemoveStore(store);
     RemoveSessionCompanions(file);
     if (const DosCode rc = file.Remove(); rc != kDosOk)
-        std::fprintf(stderr, "wynlaunch: cannot remove the session record (DOS error %d).\n", rc);
+        std::fprintf(stderr, "wynlaunch: cannot remove the session record (DOS error %d).\n", DosErrorNumber(rc));
     return exitCode;
 }
 

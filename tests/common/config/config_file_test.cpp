@@ -128,7 +128,7 @@ public:
     }
     DosCode ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) override {
         log.push_back("read " + path);
-        if (readFailure) return readFailure;
+        if (readFailure != kDosOk) return readFailure;
         auto it = files.find(path);
         if (it == files.end()) return kDosFileNotFound;
         const std::vector<uint8_t>& b = it->second.bytes;
@@ -138,7 +138,7 @@ public:
     DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) override {
         log.push_back("write " + path);
         File& f = files[path];
-        if (writeFailure) {
+        if (writeFailure != kDosOk) {
             f.bytes.assign(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(bytes.size() / 2));
             return writeFailure;
         }
@@ -151,7 +151,7 @@ public:
     }
     DosCode Rename(const std::string& from, const std::string& to) override {
         log.push_back("rename " + from + " " + to);
-        if (renameFailure) return renameFailure;
+        if (renameFailure != kDosOk) return renameFailure;
         if (!files.count(from)) return kDosFileNotFound;
         if (files.count(to)) return kDosAccessDenied;
         files[to] = files[from];

@@ -150,7 +150,7 @@ TEST_F(ArchiveCrossCheck, ZipAgainstUnzip) {
             tool.push_back(r);
         }
         HostFileSource src;
-        ASSERT_EQ(src.Open(ArchiveFixturePath(file)), 0);
+        ASSERT_EQ(src.Open(ArchiveFixturePath(file)), kDosOk);
         std::vector<Row> ours;
         for (const ZipEntry& e : ReadZipDirectory(src).entries) ours.push_back(OurRow(e, e.compressedSize));
         Compare(tool, ours);
@@ -165,7 +165,7 @@ TEST_F(ArchiveCrossCheck, ArjAgainstArj) {
     for (const char* file : {"basic.arj", "unix.arj"}) {
     SCOPED_TRACE(file);
     HostFileSource src;
-    ASSERT_EQ(src.Open(ArchiveFixturePath(file)), 0);
+    ASSERT_EQ(src.Open(ArchiveFixturePath(file)), kDosOk);
     std::vector<Row> tool;
     for (const std::string& l : RunLines("arj v '" + ArchiveFixturePath(file) + "'")) {
         if (l.size() > 5 && HasShape(std::string_view(l).substr(0, 5), "ddd) ")) {
@@ -220,7 +220,7 @@ TEST_F(ArchiveCrossCheck, LzhAgainstLhasa) {
             tool.push_back(r);
         }
         HostFileSource src;
-        ASSERT_EQ(src.Open(ArchiveFixturePath(file)), 0);
+        ASSERT_EQ(src.Open(ArchiveFixturePath(file)), kDosOk);
         std::vector<Row> ours;
         for (const LzhEntry& e : ReadLzhDirectory(src).entries) ours.push_back(OurRow(e, e.compressedSize));
         // Level 1 counts its extended headers in the stored compressed size; lhasa does not.
@@ -254,7 +254,7 @@ TEST_F(ArchiveCrossCheck, ArcAgainstNomarch) {
             tool.push_back(r);
         }
         HostFileSource src;
-        ASSERT_EQ(src.Open(ArchiveFixturePath(file)), 0);
+        ASSERT_EQ(src.Open(ArchiveFixturePath(file)), kDosOk);
         std::vector<Row> ours;
         for (const PakEntry& e : ReadPakDirectory(src).entries) ours.push_back(OurRow(e, e.compressedSize));
         Compare(tool, ours);

@@ -83,7 +83,7 @@ TEST(ArchiveTruncation, HostFileGivesTheSameListAsMemory) {
     for (const Fixture& f : kFixtures) {
         SCOPED_TRACE(f.file);
         HostFileSource file;
-        ASSERT_EQ(file.Open(ArchiveFixturePath(f.file)), 0);
+        ASSERT_EQ(file.Open(ArchiveFixturePath(f.file)), kDosOk);
         const std::vector<uint8_t> whole = LoadArchiveFixture(f.file);
         MemorySource mem(whole);
         const Listing a = List(f.format, file);
@@ -92,8 +92,8 @@ TEST(ArchiveTruncation, HostFileGivesTheSameListAsMemory) {
         EXPECT_EQ(a.status, b.status);
     }
     HostFileSource file;
-    EXPECT_EQ(file.Open(ArchiveFixturePath("no-such-file.zip")), 2);
-    EXPECT_EQ(file.Open(ArchiveFixturePath("")), 5);  // a directory is never read
+    EXPECT_EQ(file.Open(ArchiveFixturePath("no-such-file.zip")), kDosFileNotFound);
+    EXPECT_EQ(file.Open(ArchiveFixturePath("")), kDosAccessDenied);  // a directory is never read
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadZipDirectory(file).status, ArchiveReadStatus::IoError);
 }

@@ -193,14 +193,14 @@ TEST(CryptTransfer, FailuresAndStopsAreReported) {
         std::optional<size_t> failReadAt, failWriteAt, stopAt;
         uint32_t plainSize;  // encrypting: the size the caller took
         Outcome expected;
-        int ioCode;
+        DosCode ioCode;
     };
     const Case cases[] = {
         {"encrypt, read error", true, 20480, {}, {}, 50000, Outcome::ReadFailed, kDosGeneralFailure},
         {"encrypt, disk full", true, {}, 15000, {}, 50000, Outcome::WriteFailed, kDosDiskWriteError},
-        {"encrypt, Esc", true, {}, {}, 20000, 50000, Outcome::Stopped, 0},
-        {"encrypt, file grew", true, {}, {}, {}, 40000, Outcome::SourceChanged, 0},
-        {"decrypt, Esc", false, {}, {}, 10000, 0, Outcome::Stopped, 0},
+        {"encrypt, Esc", true, {}, {}, 20000, 50000, Outcome::Stopped, kDosOk},
+        {"encrypt, file grew", true, {}, {}, {}, 40000, Outcome::SourceChanged, kDosOk},
+        {"decrypt, Esc", false, {}, {}, 10000, 0, Outcome::Stopped, kDosOk},
         {"decrypt, disk full", false, {}, 30000, {}, 0, Outcome::WriteFailed, kDosDiskWriteError},
         {"decrypt, read error", false, 10240, {}, {}, 0, Outcome::ReadFailed, kDosGeneralFailure},
     };
@@ -217,7 +217,7 @@ TEST(CryptTransfer, FailuresAndStopsAreReported) {
             const Outcome got = c.encrypt ? t.Encrypt(io, Password("Secret"), method, c.plainSize, h)
                                           : t.Decrypt(io, Password("Secret"), e.header);
             EXPECT_EQ(got, c.expected);
-            if (c.ioCode != 0) {
+            if (c.ioCode != kDosOk) {
                 EXPECT_EQ(t.IoCode(), c.ioCode);
             }
         }

@@ -159,7 +159,7 @@ TEST_F(DescriptionFailures, ReadOnlyFileIsNeverRewritten) {
 
 TEST_F(DescriptionFailures, ReadOnlyFolder) {
     chmod((tmp / "c").c_str(), 0555);
-    const int rc = SetDescription(*dos, "readme.txt", "New");
+    const DosCode rc = SetDescription(*dos, "readme.txt", "New");
     chmod((tmp / "c").c_str(), 0755);
     if (rc == kDosOk) {
         // The super-user writes anyway: then the change must be whole.
@@ -180,7 +180,7 @@ TEST_F(DescriptionFailures, TemporaryFileCannotBeMade) {
 
 TEST_F(DescriptionFailures, WriteErrorKeepsTheOriginal) {
     // A file-size limit below the new file's size makes the write fail as a full disk would.
-    int setRc = 0, removeRc = 0;
+    DosCode setRc = kDosOk, removeRc = kDosOk;
     {
         test::FileSizeLimit limit(16);
         setRc = SetDescription(*dos, "readme.txt", "A new description");
@@ -214,7 +214,7 @@ TEST_F(DescriptionFailures, LeftoverTemporaryFileIsReplaced) {
 TEST_F(DescriptionFailures, AFaultAtAnyCallLosesNothing) {
     struct Rewrite {
         const char* what;
-        std::function<int(const Dos&)> run;
+        std::function<DosCode(const Dos&)> run;
         std::optional<std::string> after;  // nullopt: the file is deleted
     };
     const Rewrite rewrites[] = {
@@ -235,7 +235,7 @@ TEST_F(DescriptionFailures, AFaultAtAnyCallLosesNothing) {
                 tmp.WriteFile("c/descript.ion", before);
                 dos->Faults().Reset();
                 dos->Faults().FailNth(static_cast<DosCall>(k), n, k == static_cast<size_t>(DosCall::Write) ? ENOSPC : EIO);
-                const int rc = r.run(*dos);
+                const DosCode rc = r.run(*dos);
                 const bool hit = dos->Faults().Fired();
                 dos->Faults().Reset();
                 if (!hit) break;

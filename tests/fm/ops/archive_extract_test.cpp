@@ -131,17 +131,19 @@ TEST(ArchiveExtract, NothingIsWrittenOutsideTheDestination) {
     f.Shell("cd w && tar -rf ../evil.tar --transform 's,^sub/,was/,' sub/x");
     HostFileSource src;
     ASSERT_EQ(src.Open(f.tmp / "src/evil.tar"), kDosOk);
-    std::vector<std::pair<std::string, int>> refused;
+    std::vector<std::pair<std::string, MemberFailure>> refused;
     ExtractHooks hooks;
-    hooks.failed = [&](const std::string& shown, int code) {
-        refused.emplace_back(shown, code);
+    hooks.failed = [&](const std::string& shown, MemberFailure why) {
+        refused.emplace_back(shown, why);
         return AfterFailure::GoOn;
     };
     const ExtractResult r = ExtractHostMembers(src, f.tmp / "dst", nullptr, hooks);
     EXPECT_FALSE(r.damaged);
     EXPECT_TRUE(f.Names("outside").empty());
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"../w/up.txt", kRefusedPath}, {"abs", kRefusedLink}, {"rel", kRefusedLink}, {"was/x", kDosAccessDenied}};
+    const std::vector<std::pair<std::string, MemberFailure>> expected = {{"../w/up.txt", {kDosOk, Refusal::Path}},
+                                                                         {"abs", {kDosOk, Refusal::Link}},
+                                                                         {"rel", {kDosOk, Refusal::Link}},
+                                                                         {"was/x", {kDosAccessDenied}}};
     EXPECT_EQ(refused, expected);
     // The members below the refused links land in real folders inside.
     EXPECT_EQ(f.tmp.ReadFile("dst/abs/x"), "through a link");
@@ -231,7 +233,7 @@ TEST(ArchiveExtract, AMemberIsUnpackedPrivatelyForTheViewerAndRemovedAfter) {
         UnpackedMember member;
         ASSERT_EQ(UnpackPanelMember(f.ctx, *readme, member), "");
         UnpackedLineSource text(member);
-        EXPECT_EQ(text.Size(nullptr), readme->size);
+        EXPECT_EQ(text.Size().bytes, readme->size);
     }
     EXPECT_TRUE(f.Names("run/wyn").empty());
 }

@@ -44,8 +44,8 @@ public:
         commands.emplace_back(command);
         WindowRun r = scripted;
         if (real)
-            r.code = wyn::RunInWindow(kh_.console, dos_, env_, TestBinaryDir(),
-                                      RunWindowRequest{command, true, x1, y1, x2, y2, attr, &r.exitCode});
+            r = wyn::RunInWindow(kh_.console, dos_, env_, TestBinaryDir(),
+                                 RunWindowRequest{command, true, x1, y1, x2, y2, attr});
         std::string seen;
         for (int row = 1; row <= kh_.Video().Rows(); ++row) seen += kh_.Video().RowText(row) + "\n";
         screens.push_back(seen);
@@ -229,7 +229,7 @@ TEST(ArchiverCommands, PackListNamesAndSelectionMarks) {
 TEST(ArchiverCommands, RunWindowTitleCommandLineAndFailureText) {
     ArchiverFixture f;
     f.ui.real = false;
-    f.ui.scripted = WindowRun{0, 12};
+    f.ui.scripted = WindowRun{.code = kDosOk, .exitCode = 12};
     f.tmp.WriteFile("a.txt", "a");
     f.FilePanel({"a.txt"}, {});
     f.kh.FillPattern();
@@ -256,7 +256,7 @@ TEST(ArchiverCommands, RunWindowTitleCommandLineAndFailureText) {
 TEST(ArchiverCommands, RetryRunsTheArchiverAgainWithItsList) {
     ArchiverFixture f;
     f.ui.real = false;
-    f.ui.scripted = WindowRun{0, 12};
+    f.ui.scripted = WindowRun{.code = kDosOk, .exitCode = 12};
     f.ui.failAnswers = {FailAnswer::Retry, FailAnswer::Stop};
     f.tmp.WriteFile("a.txt", "a");
     f.FilePanel({"a.txt"}, {});

@@ -54,7 +54,7 @@ struct ArchiverView : CopyFixture {
         UnpackedMember member;
         if (std::string refusal = UnpackPanelMember(ctx, *e, member); !refusal.empty()) return "refused: " + refusal;
         UnpackedLineSource text(member);
-        const int64_t size = text.Size(nullptr);
+        const int64_t size = text.Size().bytes.value_or(0);
         std::string data(static_cast<size_t>(size < 0 ? 0 : size), '\0');
         size_t got = 0;
         if (text.ReadAt(0, reinterpret_cast<uint8_t*>(data.data()), data.size(), got) != kDosOk) return "(unreadable)";

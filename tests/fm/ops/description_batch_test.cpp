@@ -28,7 +28,7 @@ struct Change {
     const char* text;  // nullptr: RemoveDescription; "" sets an empty text (which removes)
 };
 
-int Apply(const Dos& dos, const Change& c) {
+DosCode Apply(const Dos& dos, const Change& c) {
     return c.text ? SetDescription(dos, c.path, c.text) : RemoveDescription(dos, c.path);
 }
 

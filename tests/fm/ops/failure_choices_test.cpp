@@ -447,7 +447,7 @@ TEST(FailureChoices, EachAnswerOnDirectoriesDescriptionsAndArchiveMembers) {
 TEST(FailureReasons, WordsForTheHostErrorOrTheDosCode) {
     struct Case {
         int err;  // 0: none kept
-        int code;
+        DosCode code;
         const char* words;
     };
     const Case kCases[] = {
@@ -461,7 +461,7 @@ TEST(FailureReasons, WordsForTheHostErrorOrTheDosCode) {
         {0, kDosAccessDenied, "Access denied"},
         {0, kDosDiskWriteError, "Disk full"},
         {0, kDosFileNotFound, "File not found"},
-        {0, 77, "DOS error 77"},
+        {0, kDosGeneralFailure, "DOS error 31"},
         // A host error kept from another failure is not taken for this one.
         {EISDIR, kDosFileNotFound, "File not found"},
     };
@@ -470,7 +470,7 @@ TEST(FailureReasons, WordsForTheHostErrorOrTheDosCode) {
         if (c.err != 0) {
             EXPECT_EQ(DosCodeFromErrno(c.err), c.code == kDosFileNotFound ? kDosAccessDenied : c.code);
         }
-        EXPECT_EQ(FailureReasonText(c.code), c.words) << c.err << " " << c.code;
+        EXPECT_EQ(FailureReasonText(c.code), c.words) << c.err << " " << DosErrorNumber(c.code);
     }
     ClearHostError();
 }

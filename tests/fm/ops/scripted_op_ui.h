@@ -361,7 +361,7 @@ private:
     }
 
     static std::string ReadAll(LineSource& source) {
-        const int64_t size = source.Size(nullptr);
+        const int64_t size = source.Size().bytes.value_or(0);
         std::string data(static_cast<size_t>(size < 0 ? 0 : size), '\0');
         size_t got = 0;
         if (source.ReadAt(0, reinterpret_cast<uint8_t*>(data.data()), data.size(), got) != kDosOk) return "(unreadable)";

@@ -200,7 +200,7 @@ TEST_F(PanelScan, LimitAndMemoryStatus) {
 TEST_F(PanelScan, ADirectoryThatCannotBeReadSaysWhy) {
     ReadOptions o;
     Panel p = Read(o, "C:\\WORK\\SUB\\");
-    EXPECT_EQ(p.readError, 0);
+    EXPECT_EQ(p.readError, kDosOk);
     tmp.MakeDir("c/WORK/GONE");
     std::filesystem::remove(tmp / "c/WORK/GONE");
     p = Read(o, "C:\\WORK\\GONE\\");

@@ -259,10 +259,10 @@ TEST(PanelScreen, InformationLines) {
 
 TEST(PanelScreen, AnEmptyListSaysWhy) {
     struct Case {
-        int readError;
+        DosCode readError;
         const char* text;
     } cases[] = {
-        {0, "No files found."},
+        {kDosOk, "No files found."},
         {kDosAccessDenied, "Access denied: DOS error 5."},
     };
     for (const Case& c : cases) {

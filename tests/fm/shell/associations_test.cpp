@@ -155,7 +155,7 @@ TEST(AssociationFile, MissingFileGivesAnEmptyTableWithoutMessages) {
     AssociationTable t;
     t.Parse("ZIP: old\r\n", nullptr);
     int warnings = 0;
-    EXPECT_EQ(t.Load(tree.dos(), "C:\\WYNFM.EXT", [&](std::string_view) { ++warnings; }), kDosOk);
+    EXPECT_TRUE(t.Load(tree.dos(), "C:\\WYNFM.EXT", [&](std::string_view) { ++warnings; }).Complete());
     EXPECT_EQ(t.Count(), 0) << "the old entries are dropped on every load";
     EXPECT_EQ(warnings, 0);
 }

@@ -274,7 +274,7 @@ struct ShellLog {
     std::vector<std::vector<Cell>> screensAtProgram, screensAtCommandLine;
 };
 
-ExternalSaverShell LoggingShell(ScriptedSaverIo& io, ShellLog& log, int result) {
+ExternalSaverShell LoggingShell(ScriptedSaverIo& io, ShellLog& log, DosCode result) {
     return ExternalSaverShell{
         [&io, &log, result](const std::string& c) {
             log.programs.push_back(c);
@@ -309,7 +309,7 @@ TEST(ScreenSaver, TypeChoosesTheSaver) {
         };
         io.KeyAt(300, 'x');
         ShellLog log;
-        RunScreenSaver(io, config, LoggingShell(io, log, 0));
+        RunScreenSaver(io, config, LoggingShell(io, log, kDosOk));
         EXPECT_EQ(blankAtFirstWait, c.snakeFirst) << int{c.type};
         EXPECT_EQ(log.programs.size(), c.external ? 1u : 0u) << int{c.type};
         EXPECT_EQ(Snapshot(io.Video()), before) << int{c.type};
@@ -320,17 +320,16 @@ TEST(ExternalSaver, ResultsChooseWhatFollows) {
     struct Case {
         const char* name;
         const char* command;
-        int result;
+        DosCode result;
         bool commandLine, snake, message;
     };
     const Case cases[] = {
-        {"ran", "STARS /fast", 0, false, false, false},
-        {"not found: through the interpreter", "STARS /fast", 2, true, false, false},
-        {"no memory: through the interpreter", "STARS /fast", -2, true, false, false},
-        {"resize refused: through the interpreter", "STARS /fast", -4, true, false, false},
-        {"another DOS error: the Snake", "STARS /fast", 5, false, true, false},
-        {"no such directory: said", "C:\\NONE\\STARS /fast", 3, false, false, true},
-        {"a host path not found: said", "/home/ann/bin/stars /fast", 2, false, false, true},
+        {"ran", "STARS /fast", kDosOk, false, false, false},
+        {"not found: through the interpreter", "STARS /fast", kDosFileNotFound, true, false, false},
+        {"no memory: through the interpreter", "STARS /fast", kDosInsufficientMemory, true, false, false},
+        {"another DOS error: the Snake", "STARS /fast", kDosAccessDenied, false, true, false},
+        {"no such directory: said", "C:\\NONE\\STARS /fast", kDosPathNotFound, false, false, true},
+        {"a host path not found: said", "/home/ann/bin/stars /fast", kDosFileNotFound, false, false, true},
     };
     for (const Case& c : cases) {
         ScriptedSaverIo io;
@@ -365,7 +364,7 @@ TEST(ExternalSaver, ResultsChooseWhatFollows) {
     }
     ScriptedSaverIo io;
     ShellLog log;
-    RunExternalSaver(io, "", 60, LoggingShell(io, log, 0));
+    RunExternalSaver(io, "", 60, LoggingShell(io, log, kDosOk));
     EXPECT_TRUE(log.programs.empty()) << "an empty command does nothing";
 }
 

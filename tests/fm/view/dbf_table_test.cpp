@@ -20,7 +20,7 @@ std::string Fixture(std::string_view name) {
     return ss.str();
 }
 
-std::unique_ptr<DbfTable> FromBytes(std::string bytes, int* error = nullptr) {
+std::unique_ptr<DbfTable> FromBytes(std::string bytes, DosCode* error = nullptr) {
     return OpenDbf(std::make_unique<MemoryLineSource>(std::move(bytes)), "C:\\T.DBF", error);
 }
 
@@ -161,9 +161,9 @@ TEST(DbfTable, FiguresThatDoNotFitTheFileAreRefused) {
         {"cut in the descriptors", good.substr(0, 100)},
     };
     for (const Case& c : cases) {
-        int error = -99;
+        DosCode error = kDosAccessDenied;
         EXPECT_FALSE(FromBytes(c.bytes, &error)) << c.what;
-        EXPECT_EQ(error, 0) << c.what;
+        EXPECT_EQ(error, kDosOk) << c.what;
     }
     EXPECT_TRUE(FromBytes(good));
 }
@@ -208,7 +208,7 @@ TEST(DbfTable, MemoPathAndAMissingMemoFile) {
     ASSERT_EQ(ReadDbfRecord(*t, 4), kDbfOk);
     EXPECT_EQ(Trim(DbfFieldText(*t, 6)), "4");
 
-    int error = 0;
+    DosCode error = kDosOk;
     EXPECT_FALSE(OpenDbf(dos, "nothere.dbf", &error));
     EXPECT_EQ(error, kDosFileNotFound);
     // A read-only table is viewed all the same.

@@ -12,7 +12,7 @@ namespace wyn {
 namespace WYN_FILE_LOCAL {
 
 TEST(DosCodes, ErrnoTable) {
-    const std::pair<int, int> table[] = {
+    const std::pair<int, DosCode> table[] = {
         {0, kDosOk},
         {ENOENT, kDosFileNotFound},
         {ENOTDIR, kDosPathNotFound},

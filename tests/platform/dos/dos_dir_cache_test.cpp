@@ -59,7 +59,7 @@ TEST_F(DosDirCacheTest, OwnChangesAreTakenInPlaceAndMatchAFreshListing) {
     ASSERT_EQ(dos.Faults().Listings(), 1);
     struct Step {
         const char* what;
-        std::function<int()> change;
+        std::function<DosCode()> change;
     };
     DosFile f;
     DosDirHandle root;

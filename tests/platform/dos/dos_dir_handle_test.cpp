@@ -101,8 +101,8 @@ struct SwapCase {
     const char* entry;  // the tree's entry listed before the swap
     DosCall call;       // the step the swap comes before
     std::function<void(HandleFixture&)> swap;
-    std::function<int(HandleFixture&, const DosDirEntry&)> act;
-    int want;
+    std::function<DosCode(HandleFixture&, const DosDirEntry&)> act;
+    DosCode want;
 };
 
 TEST_F(DosDirHandleTest, AnEntrySwappedBeforeTheStepIsNeverActedOn) {

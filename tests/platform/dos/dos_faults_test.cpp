@@ -19,8 +19,8 @@ struct FaultCase {
     const char* what;
     DosCall call;
     int err;
-    int wantCode;
-    std::function<int(Dos&)> run;  // the operation under the fault; returns its DOS code
+    DosCode wantCode;
+    std::function<DosCode(Dos&)> run;  // the operation under the fault; returns its DOS code
     std::function<void(const TempDir&)> unchanged;  // what must hold on disk afterwards
 };
 

@@ -463,16 +463,16 @@ TEST_F(DosFs, RecordLocksKeepOtherProcessesOff) {
         if (pid == 0) {
             DosFile g;
             if (dos->Open("shared.dat", DosOpenMode::ReadWrite, g) != kDosOk) _exit(99);
-            _exit(g.Lock(off, len));
+            _exit(DosErrorNumber(g.Lock(off, len)));
         }
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    EXPECT_EQ(childLock(10, 5), kDosLockViolation);
-    EXPECT_EQ(childLock(50, 10), kDosOk);
+    EXPECT_EQ(childLock(10, 5), DosErrorNumber(kDosLockViolation));
+    EXPECT_EQ(childLock(50, 10), DosErrorNumber(kDosOk));
     ASSERT_EQ(f.Unlock(0, 50), kDosOk);
-    EXPECT_EQ(childLock(10, 5), kDosOk);
+    EXPECT_EQ(childLock(10, 5), DosErrorNumber(kDosOk));
 }
 
 TEST_F(DosFs, WalkerNeverFollowsLinksIntoDirectories) {
@@ -499,10 +499,10 @@ TEST_F(DosFs, WalkerNeverFollowsLinksIntoDirectories) {
 
     // Stop ends the walk at once; SkipDir does not enter.
     visits.clear();
-    WalkDosTree(*dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
+    IgnoreError(WalkDosTree(*dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
         visits.push_back(w.path);
         return w.entry.attr & kAttrDirectory ? WalkStep::SkipDir : WalkStep::Continue;
-    });
+    }));  // the visits are what is checked
     EXPECT_EQ(visits, (std::vector<std::string>{"C:\\TREE\\a", "C:\\TREE\\top.txt"}));
 }
 
@@ -512,7 +512,7 @@ TEST(DosWalk, DoesNotCrossIntoAnotherFileSystem) {
         GTEST_SKIP() << "no mount point to test with";
     Dos dos({{'Z', "/"}}, "/");
     bool sawProc = false, enteredProc = false;
-    WalkDosTree(dos, "Z:\\", 0x16, [&](const DosWalkEntry& w) {
+    IgnoreError(WalkDosTree(dos, "Z:\\", 0x16, [&](const DosWalkEntry& w) {
         if (w.depth == 0 && w.entry.hostName == "proc") {
             sawProc = true;
             EXPECT_TRUE(w.entry.mountPoint);
@@ -520,7 +520,7 @@ TEST(DosWalk, DoesNotCrossIntoAnotherFileSystem) {
         if (w.path.rfind("Z:\\PROC\\", 0) == 0) enteredProc = true;
         // Only the top level is needed here.
         return w.depth == 0 && w.entry.hostName == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
-    });
+    }));  // the visits are what is checked
     EXPECT_TRUE(sawProc);
     EXPECT_FALSE(enteredProc);
 }

@@ -42,10 +42,10 @@ TEST(DosNameWalk, GivesTheNamesTheFullWalkGives) {
     Dos dos({{'C', tmp / "c"}}, tmp / "c");
 
     Names full;
-    WalkDosTree(dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
+    IgnoreError(WalkDosTree(dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
         if (!w.afterContents) full.push_back(w.path + ((w.entry.attr & kAttrDirectory) ? " <dir>" : ""));
         return WalkStep::Continue;
-    });
+    }));  // the visits are what is checked
     Names names = NameWalk(dos, "C:\\TREE");
     EXPECT_EQ(names, full);
     EXPECT_NE(std::find(names.begin(), names.end(), "C:\\TREE\\A\\link <dir>"), names.end());
@@ -54,10 +54,10 @@ TEST(DosNameWalk, GivesTheNamesTheFullWalkGives) {
     EXPECT_EQ(NameWalk(dos, "C:\\TREE", WalkStep::SkipDir),
               (Names{"C:\\TREE\\HIDDEN~1", "C:\\TREE\\a <dir>", "C:\\TREE\\pipe", "C:\\TREE\\top.txt"}));
     int visits = 0;
-    WalkDosNames(dos, "C:\\TREE", [&](const DosNameEntry&) {
+    IgnoreError(WalkDosNames(dos, "C:\\TREE", [&](const DosNameEntry&) {
         ++visits;
         return WalkStep::Stop;
-    });
+    }));  // the visits are what is checked
     EXPECT_EQ(visits, 1);
     EXPECT_EQ(WalkDosNames(dos, "C:\\NOWHERE", [](const DosNameEntry&) { return WalkStep::Continue; }),
               kDosPathNotFound);
@@ -83,11 +83,11 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
         bool operator==(const Seen&) const = default;
     };
     std::vector<Seen> full, names;
-    WalkDosTree(dos, "C:\\T", 0x16, [&](const DosWalkEntry& w) {
+    IgnoreError(WalkDosTree(dos, "C:\\T", 0x16, [&](const DosWalkEntry& w) {
         if (!w.afterContents)
             full.push_back({w.path, w.depth, static_cast<uint8_t>(w.entry.attr & kAttrDirectory ? w.entry.attr : 0)});
         return WalkStep::Continue;
-    });
+    }));  // the visits are what is checked
     std::map<std::string, size_t> nextIndex;
     ASSERT_EQ(WalkDosNames(
                   dos, "C:\\T",
@@ -161,11 +161,11 @@ TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
         GTEST_SKIP() << "no mount point to test with";
     Dos dos({{'Z', "/"}}, "/");
     bool sawProc = false, enteredProc = false;
-    WalkDosNames(dos, "Z:\\", [&](const DosNameEntry& e) {
+    IgnoreError(WalkDosNames(dos, "Z:\\", [&](const DosNameEntry& e) {
         if (e.dir == "Z:\\" && e.name == "proc") sawProc = true;
         if (e.dir.rfind("Z:\\PROC\\", 0) == 0) enteredProc = true;
         return e.dir == "Z:\\" && e.name == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
-    });
+    }));  // the visits are what is checked
     EXPECT_TRUE(sawProc);
     EXPECT_FALSE(enteredProc);
 }

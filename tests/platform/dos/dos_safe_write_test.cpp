@@ -97,7 +97,7 @@ TEST_F(SafeWrite, AFullDiskLeavesTheOldContent) {
     tmp.WriteFile("plain.txt", old);
     tmp.WriteFile("linked.txt", old);
     ASSERT_EQ(link((tmp / "linked.txt").c_str(), (tmp / "other.txt").c_str()), 0);
-    int plainRc = 0, linkedRc = 0;
+    DosCode plainRc = kDosOk, linkedRc = kDosOk;
     {
         test::FileSizeLimit limit(1024);  // writes past it fail as on a full disk
         plainRc = WriteWholeFile(dos, "plain.txt", big);

@@ -31,13 +31,13 @@ TEST(TempFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
         ASSERT_TRUE(f.has_value());
         EXPECT_EQ(Entries(dir), 0) << "the file has no name in the directory";
         uint32_t written = 0;
-        ASSERT_EQ(f->Write(70000, "swap", 4, written), 0);
+        ASSERT_EQ(f->Write(70000, "swap", 4, written), kDosOk);
         EXPECT_EQ(written, 4u);
         EXPECT_EQ(f->Size(), 70004u);
         char back[4];
-        ASSERT_EQ(f->Read(70000, back, 4), 0);
+        ASSERT_EQ(f->Read(70000, back, 4), kDosOk);
         EXPECT_EQ(std::string(back, 4), "swap");
-        EXPECT_EQ(f->Read(70002, back, 4), 100) << "reading past the end";
+        EXPECT_EQ(f->Read(70002, back, 4), kDosReadPastEnd) << "reading past the end";
     }
     EXPECT_EQ(Entries(dir), 0);
     ::rmdir(dir.c_str());

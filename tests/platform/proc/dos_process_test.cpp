@@ -38,7 +38,7 @@ TEST(HostProcess, ReportsExitCodesAndStartFailuresAsDos) {
 
     struct Fail {
         HostCommand cmd;
-        int code;
+        DosCode code;
     };
     const Fail fails[] = {
         {{"/no/such/program", {}, {}, ""}, kDosFileNotFound},

@@ -111,7 +111,7 @@ TEST(PrintTarget, SpoolerNullDeviceAndFiles) {
         PrintTarget p;
         ASSERT_EQ(p.Open(dos, env, "PRN"), kDosOk);
         std::string big(1 << 20, 'x');  // the spooler is gone: an error, never a SIGPIPE
-        p.Write(big.data(), big.size());
+        IgnoreError(p.Write(big.data(), big.size()));  // the write may or may not see it; the close must
         EXPECT_NE(p.Close(), kDosOk);
         EXPECT_FALSE(p.Error().empty());
     }

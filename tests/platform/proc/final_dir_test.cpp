@@ -34,7 +34,7 @@ TEST(FinalDirReport, TheShellReportsWhereItEnded) {
         const FinalDirReport report(env);
         ASSERT_TRUE(report.Attach(cmd)) << c.command;
         const ProgramResult r = RunHostProgram(nullptr, cmd);
-        EXPECT_EQ(r.code, 0) << c.command;
+        EXPECT_EQ(r.code, kDosOk) << c.command;
         EXPECT_EQ(r.exitCode, c.exitCode) << c.command;
         EXPECT_EQ(report.Read(), c.ended) << c.command;
     }

@@ -79,7 +79,7 @@ TEST(MirroredRun, StartFailuresAreTheDosCodes) {
     tmp.WriteFile("plain.txt", "x");
     struct Fail {
         HostCommand cmd;
-        int code;
+        DosCode code;
     } fails[] = {
         {HostCommand{"no-such-program-here", {}, {"PATH=/usr/bin:/bin"}, ""}, kDosFileNotFound},
         {Sh("true", tmp / "missing"), kDosPathNotFound},
