@@ -24,7 +24,7 @@ void BM_ReadZipDirectory50k(benchmark::State& state) {
     const std::string& path = ArchivePath();
     for (auto _ : state) {
         wyn::HostFileSource src;
-        if (src.Open(path) != 0) state.SkipWithError("cannot open the archive");
+        if (src.Open(path) != wyn::kDosOk) state.SkipWithError("cannot open the archive");
         const wyn::ArchiveKind kind = wyn::ClassifyArchive("C:\\BENCH.ZIP", src);
         const wyn::ZipDirectory dir = wyn::ReadZipDirectory(src);
         if (kind != wyn::kArchiveZip || dir.entries.size() != kMembers) state.SkipWithError("wrong listing");

@@ -115,10 +115,10 @@ int main(int argc, char** argv) {
     } else if (mode == "wipe" && argc > 3) {
         const wyn::WipeMethod m = std::strcmp(argv[3], "dod") == 0 ? wyn::WipeMethod::Dod : wyn::WipeMethod::Quick;
         uint64_t shown = 0;
-        const int rc = wyn::WipeAndErase(dos, dosPath, m, [&](uint64_t done, uint64_t) {
+        const wyn::DosCode rc = wyn::WipeAndErase(dos, dosPath, m, [&](uint64_t done, uint64_t) {
             if (ui.ProgressDue()) shown = done;
         });
-        counted = "result " + std::to_string(rc) + " shown " + std::to_string(shown);
+        counted = "result " + std::to_string(wyn::DosErrorNumber(rc)) + " shown " + std::to_string(shown);
     } else {
         return 2;
     }

@@ -2,6 +2,8 @@
 // headless screen: where the texts stand and what typing in the field gives.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_dialog.h"
@@ -76,6 +78,36 @@ TEST_F(CopyDialogScreen, OkTurnsTheWindowIntoTheProgressWindow) {
     EXPECT_EQ(Now(67, t + 10, 4), " 50%");
     d.Close();
     EXPECT_EQ(Now(10, t + 10, 16), std::string(16, ' ')) << "the screen beneath is back";
+}
+
+// The Tree button and F9 ask the operation's UI for a directory in the place
+// of the copy dialog's picker; what is picked fills the field, Esc leaves it.
+TEST_F(CopyDialogScreen, TheTreePickerIsAskedThroughTheUi) {
+    ui.screen = nullptr;  // the dialog keeps its own screen; the picker is scripted
+    for (const char* d : {"a", "a/x"}) tmp.MakeDir(d);
+    left.path = "C:\\A\\";
+    struct Case {
+        const char* what;
+        std::optional<std::string> pick;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"picked", "X", "C:\\A\\X"},
+        {"Esc", std::nullopt, "C:\\DST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.treesShown.clear();
+        ui.treePicks = {c.pick};
+        ScreenCopyDialogs d(ctx, screen);
+        kh.Keys({key::kF9, key::kEnter});
+        std::string path = "C:\\DST";
+        ASSERT_TRUE(d.AskDestination({"Copy Files", "Copy \"a.txt\" to:", 500}, path));
+        EXPECT_EQ(path, c.want);
+        ASSERT_EQ(ui.treesShown.size(), 1u);
+        EXPECT_EQ(ui.treesShown[0].place, TreePickerPlace::CopyDestination);
+        d.Close();
+    }
 }
 
 }  // namespace
