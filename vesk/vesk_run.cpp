@@ -12,7 +12,7 @@ namespace wyn::vesk {
 
 namespace {
 constexpr std::string_view kBullet = "\xFE ";
-}
+}  // namespace
 
 std::string UpperAscii(std::string_view s) { return AsciiUpper(s); }
 

@@ -41,15 +41,10 @@ int64_t MonotonicNs() {
     return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
-
-std::string ParentOf(const std::string& host) { return HostParent(host); }
-std::string BaseOf(const std::string& host) { return HostBaseName(host); }
-
 // What a *at call is given for an entry: its directory's descriptor and its
 // own name there, or (no open directory) the working directory and its full path.
 int DirFd(const DosDirHandle* dir) { return dir ? dir->fd() : AT_FDCWD; }
-std::string AtName(const DosDirHandle* dir, const std::string& hostPath) { return dir ? BaseOf(hostPath) : hostPath; }
+std::string AtName(const DosDirHandle* dir, const std::string& hostPath) { return dir ? HostBaseName(hostPath) : hostPath; }
 
 void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     struct stat lst {};
@@ -61,7 +56,7 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     struct stat st = lst;
     if (S_ISLNK(lst.st_mode) && fstatat(dirFd, at.c_str(), &st, 0) != 0) st = lst;
     out.directory = S_ISDIR(st.st_mode);
-    out.attr = ReadDosAttr(host, BaseOf(host), st, dos.UsesExtendedAttributes());
+    out.attr = ReadDosAttr(host, HostBaseName(host), st, dos.UsesExtendedAttributes());
 }
 
 // A change this file makes to a directory, put into the DOS layer's name table
@@ -69,7 +64,7 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
 class DirChange {
 public:
     DirChange(const Dos& dos, const std::string& hostPath, const DosDirHandle* dir = nullptr)
-        : dos_(dos), mark_(dos.NameCache().MarkIfKept(ParentOf(hostPath), dir ? dir->fd() : -1)) {}
+        : dos_(dos), mark_(dos.NameCache().MarkIfKept(HostParent(hostPath), dir ? dir->fd() : -1)) {}
     void Note(std::string_view removed, std::string_view added) { dos_.NameCache().Changed(mark_, removed, added); }
 
 private:
@@ -139,7 +134,7 @@ namespace {
 
 // Whether the source's host name is its 8.3 name (in any case).
 bool PlainHostName(const DosCopySource& src) {
-    return DosUpper(Cp437FromUtf8Lossy(BaseOf(src.hostPath), '_')) == DosUpper(src.name);
+    return DosUpper(Cp437FromUtf8Lossy(HostBaseName(src.hostPath), '_')) == DosUpper(src.name);
 }
 
 }  // namespace
@@ -148,7 +143,7 @@ DosCopyTarget NewCopyTarget(const DosHostDir& dir, const DosCopySource& src) {
     DosCopyTarget out;
     const std::string prefix = dir.path.back() == '\\' ? dir.path : dir.path + "\\";
     out.path = prefix + std::string(NameOf(src.path));
-    out.hostPath = JoinHostPath(dir.hostPath, BaseOf(src.hostPath));
+    out.hostPath = JoinHostPath(dir.hostPath, HostBaseName(src.hostPath));
     out.plainName = PlainHostName(src) && Dos::ValidDosName(src.name);
     out.dir = dir.handle;
     return out;
@@ -193,15 +188,15 @@ bool SameEntry(const DosCopySource& src, const DosCopyTarget& target) {
     if (lstat(src.hostPath.c_str(), &a) != 0 || lstat(target.hostPath.c_str(), &b) != 0 || a.st_dev != b.st_dev ||
         a.st_ino != b.st_ino)
         return false;
-    if (stat(ParentOf(src.hostPath).c_str(), &da) != 0 || stat(ParentOf(target.hostPath).c_str(), &db) != 0 ||
+    if (stat(HostParent(src.hostPath).c_str(), &da) != 0 || stat(HostParent(target.hostPath).c_str(), &db) != 0 ||
         da.st_dev != db.st_dev || da.st_ino != db.st_ino)
         return false;
-    return a.st_nlink == 1 || BaseOf(src.hostPath) == BaseOf(target.hostPath);
+    return a.st_nlink == 1 || HostBaseName(src.hostPath) == HostBaseName(target.hostPath);
 }
 
 bool RenamesOnlyTheCase(const DosCopySource& src, const DosCopyTarget& target) {
     const std::string typed(NameOf(target.path));
-    const std::string now = Cp437FromUtf8Lossy(BaseOf(src.hostPath), '_');
+    const std::string now = Cp437FromUtf8Lossy(HostBaseName(src.hostPath), '_');
     return typed != now && DosUpper(typed) == DosUpper(now);
 }
 
@@ -216,7 +211,7 @@ bool DosDirInside(const Dos& dos, std::string_view inner, std::string_view outer
         struct stat st {};
         if (stat(p.c_str(), &st) == 0 && st.st_dev == o.st_dev && st.st_ino == o.st_ino) return true;
         if (p == "/") return false;
-        p = ParentOf(p);
+        p = HostParent(p);
     }
 }
 
@@ -241,7 +236,7 @@ void DosTemporarySweep::Restart() {
 }
 
 void DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
-    std::string dir = ParentOf(hostPath);
+    std::string dir = HostParent(hostPath);
     // Only tidying: the copy goes on whatever is found, and a copy leaves an
     // original set aside by an encryption to that job, which can judge it.
     if (done_.insert(dir).second) IgnoreError(SweepOwnTemporaries(dos, dir, since_));
@@ -260,7 +255,7 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     if (target.exists && target.directory) return kDosAccessDenied;
     if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
 
-    if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     // Found by a walk: opened in the directory it was listed in, never through a link.
     const int noFollow = src.dir ? O_NOFOLLOW : 0;
     src_ = UniqueFd(openat(DirFd(src.dir), AtName(src.dir, *srcHost).c_str(),
@@ -285,9 +280,9 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     done_ = 0;
     atime_ = st.st_atim;
     mtime_ = st.st_mtim;
-    hostName_ = BaseOf(target.hostPath);
+    hostName_ = HostBaseName(target.hostPath);
     const uint8_t attr = src.attrKnown ? src.attr
-                                       : ReadDosAttrFd(src_.Get(), BaseOf(*srcHost), st, dos_.UsesExtendedAttributes());
+                                       : ReadDosAttrFd(src_.Get(), HostBaseName(*srcHost), st, dos_.UsesExtendedAttributes());
     attr_ = static_cast<uint8_t>(attr & ~(kAttrDirectory | kAttrVolume));
     // A new file shows, with nothing stored, what its name and mode give it.
     attrToWrite_ = attr_ != FallbackDosAttr(hostName_, st);
@@ -312,8 +307,8 @@ DosCode DosFileCopy::Step(uint64_t& copied) {
     // All the bytes the file had when it was opened are there: asking the
     // kernel once more only to hear "no more" costs a call per small file.
     if (size_ > 0 && done_ >= size_) return kDosOk;
-    if (const int e = Fault(dos_, DosCall::Read)) return DosCodeFromErrno(e);
-    if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Read)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Write)) return DosCodeFromErrno(e);
     while (useRange_) {
         // Up to the size the file had at the open, or a plain step past it (a growing file).
         const uint64_t want = size_ > done_ ? std::min(rangeStep_, size_ - done_) : kDosCopyStep;
@@ -360,7 +355,7 @@ DosCode DosFileCopy::Finish(bool durable) {
     how.durable = durable;
     const bool replaces = content_.Replaces();
     how.touch = [this, replaces](int fd) -> DosCode {
-        if (const int e = Fault(dos_, DosCall::SetAttr)) return DosCodeFromErrno(e);
+        if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
         const bool xattr = dos_.UsesExtendedAttributes();
         if (replaces) {
             // The old file's attributes stay, as its permission bits do; its new content is due for backup.
@@ -375,7 +370,7 @@ DosCode DosFileCopy::Finish(bool durable) {
             if (const DosCode rc = WriteDosAttrFd(fd, hostName_, attr_, xattr); rc != kDosOk && rc != kDosAccessDenied)
                 return rc;
         }
-        if (const int e = Fault(dos_, DosCall::SetStamp)) return DosCodeFromErrno(e);
+        if (const int e = dos_.Faults().Hit(DosCall::SetStamp)) return DosCodeFromErrno(e);
         const struct timespec times[2] = {atime_, mtime_};
         if (futimens(fd, times) != 0) return DosCodeFromErrno(errno);
         return kDosOk;
@@ -392,17 +387,17 @@ DosCode CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTa
     const ssize_t n = readlinkat(DirFd(src.dir), AtName(src.dir, *srcHost).c_str(), text.data(), text.size() - 1);
     if (n < 0) return DosCodeFromErrno(errno);
     text[static_cast<size_t>(n)] = 0;
-    if (const int e = Fault(dos, DosCall::Open)) return DosCodeFromErrno(e);
+    if (const int e = dos.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     const int toFd = DirFd(target.dir);
     const std::string to = AtName(target.dir, target.hostPath);
     DirChange change(dos, target.hostPath, target.dir);
     if (!target.exists) {
         if (symlinkat(text.data(), toFd, to.c_str()) != 0) return DosCodeFromErrno(errno);
-        change.Note({}, BaseOf(target.hostPath));
+        change.Note({}, HostBaseName(target.hostPath));
         return kDosOk;
     }
     // Made beside the old entry under a fresh name, then put over it in one step.
-    const std::string dir = ParentOf(target.hostPath);
+    const std::string dir = HostParent(target.hostPath);
     std::string temp, name;
     const DosCode made = MakeDosTempName(DosTempKind::Link, [&](const std::string& tryName) -> DosCode {
         temp = AtName(target.dir, JoinHostPath(dir, tryName));
@@ -410,7 +405,7 @@ DosCode CopyDosSymlink(const Dos& dos, const DosCopySource& src, const DosCopyTa
         return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
     }, name);
     if (made != kDosOk) return made;
-    const int e = Fault(dos, DosCall::Rename);
+    const int e = dos.Faults().Hit(DosCall::Rename);
     if (e != 0 || renameat(toFd, temp.c_str(), toFd, to.c_str()) != 0) {
         const int err = e != 0 ? e : errno;
         unlinkat(toFd, temp.c_str(), 0);
@@ -445,18 +440,18 @@ DosCode RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
 }  // namespace
 
 DosCode RenameOverDosTarget(const Dos& dos, const DosCopySource& src, const DosCopyTarget& target) {
-    if (const int e = Fault(dos, DosCall::Rename)) return DosCodeFromErrno(e);
-    const std::string from = ParentOf(src.hostPath), to = ParentOf(target.hostPath);
+    if (const int e = dos.Faults().Hit(DosCall::Rename)) return DosCodeFromErrno(e);
+    const std::string from = HostParent(src.hostPath), to = HostParent(target.hostPath);
     DirChange fromChange(dos, src.hostPath, src.dir);
     std::optional<DirChange> toChange;
     if (to != from) toChange.emplace(dos, target.hostPath, target.dir);
     const DosCode rc = RenameOver(src, target);
     if (rc != kDosOk) return rc;
     if (!toChange) {
-        fromChange.Note(BaseOf(src.hostPath), BaseOf(target.hostPath));
+        fromChange.Note(HostBaseName(src.hostPath), HostBaseName(target.hostPath));
     } else {
-        fromChange.Note(BaseOf(src.hostPath), {});
-        toChange->Note({}, BaseOf(target.hostPath));
+        fromChange.Note(HostBaseName(src.hostPath), {});
+        toChange->Note({}, HostBaseName(target.hostPath));
     }
     return kDosOk;
 }

@@ -20,11 +20,6 @@ namespace wyn {
 
 namespace {
 
-int Fault(const Dos& dos, DosCall call) { return dos.Faults().Hit(call); }
-
-std::string ParentOf(const std::string& host) { return HostParent(host); }
-std::string BaseOf(const std::string& host) { return HostBaseName(host); }
-
 // One change to a directory's entries, put into the DOS layer's name table in
 // place (marked before, noted after it happened), so a large directory is not
 // listed again for every file written into it.
@@ -144,8 +139,8 @@ std::string ContentReplacement::At(const std::string& name) const {
 DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd) {
     Discard();
     host_ = hostPath;
-    dir_ = ParentOf(hostPath);
-    name_ = BaseOf(hostPath);
+    dir_ = HostParent(hostPath);
+    name_ = HostBaseName(hostPath);
     dirFd_ = dirFd >= 0 ? dirFd : AT_FDCWD;
     inPlace_ = false;
     const std::string& dir = dir_;
@@ -161,7 +156,7 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
     } else if (errno != ENOENT) {
         return DosCodeFromErrno(errno);
     }
-    if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     if (!inPlace_) {
         fd_ = UniqueFd(CreateTemporary(dos_, dir, dirFd_, temp_));
         if (!fd_.Valid()) {
@@ -194,7 +189,7 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
 
 DosCode ContentReplacement::Write(const void* data, size_t n) {
     if (!fd_.Valid()) return kDosInvalidHandle;
-    if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Write)) return DosCodeFromErrno(e);
     if (const int err = WriteAll(fd_.Get(), data, n); err != 0) return DosCodeFromErrno(err);
     return kDosOk;
 }
@@ -207,19 +202,19 @@ DosCode ContentReplacement::Commit(const Finishing& how) {
 }
 
 DosCode ContentReplacement::CommitBeside(const Finishing& how) {
-    if (const int e = Fault(dos_, DosCall::SetAttr)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
     const mode_t mode = old_ ? old_->st_mode & 07777 : how.newMode & 0777 & ~ProcessUmask();
     if (fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
     if (how.touch)
         if (const DosCode rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
     if (how.durable) {
-        if (const int e = Fault(dos_, DosCall::Flush)) return DosCodeFromErrno(e);
+        if (const int e = dos_.Faults().Hit(DosCall::Flush)) return DosCodeFromErrno(e);
         if (fdatasync(fd_.Get()) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
     }
-    int closeErr = Fault(dos_, DosCall::Close);
+    int closeErr = dos_.Faults().Hit(DosCall::Close);
     if (const int err = fd_.Reset(); err != 0 && closeErr == 0) closeErr = err;
     if (closeErr != 0) return DosCodeFromErrno(closeErr);
-    if (const int e = Fault(dos_, DosCall::Rename)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Rename)) return DosCodeFromErrno(e);
     const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
     const std::string from = At(temp_), to = At(name_);
     DosCode rc = kDosOk;
@@ -236,7 +231,7 @@ DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
     struct stat scratch {};
     if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);
-    if (const int e = Fault(dos_, DosCall::Open)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     UniqueFd f(openat(dirFd_, At(name_).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!f.Valid()) return DosCodeFromErrno(errno);
     // Still the very file we looked at, not one put under its name meanwhile.
@@ -245,7 +240,7 @@ DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
     if (now.st_dev != old_->st_dev || now.st_ino != old_->st_ino || !S_ISREG(now.st_mode)) return kDosAccessDenied;
     // Claiming the room first means a full disk is found before the old content is touched.
     const off_t oldSize = now.st_size;
-    if (const int e = Fault(dos_, DosCall::Write)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Write)) return DosCodeFromErrno(e);
     if (static_cast<off_t>(size) > oldSize) {
         const int err = posix_fallocate(f.Get(), 0, static_cast<off_t>(size));
         if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
@@ -258,10 +253,10 @@ DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
     if (rc == kDosOk && ftruncate(f.Get(), static_cast<off_t>(size)) != 0) rc = DosCodeFromErrno(errno);
     if (rc == kDosOk && how.touch) rc = how.touch(f.Get());
     if (rc == kDosOk) {
-        if (const int e = Fault(dos_, DosCall::Flush)) rc = DosCodeFromErrno(e);
+        if (const int e = dos_.Faults().Hit(DosCall::Flush)) rc = DosCodeFromErrno(e);
         else if (fdatasync(f.Get()) != 0 && errno != EINVAL) rc = DosCodeFromErrno(errno);
     }
-    int closeErr = Fault(dos_, DosCall::Close);
+    int closeErr = dos_.Faults().Hit(DosCall::Close);
     if (const int err = f.Reset(); err != 0 && closeErr == 0) closeErr = err;
     return rc != kDosOk ? rc : closeErr != 0 ? DosCodeFromErrno(closeErr) : kDosOk;
 }
