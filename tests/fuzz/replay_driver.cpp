@@ -1,37 +1,51 @@
-// Runs a fuzz target over every file of the folders or files named on the
-// command line, so the committed corpus is replayed by the ordinary test run.
+// Runs the fuzz target named first over every file of the folders or files
+// named after it, so the committed corpus is replayed by the ordinary test run.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "fuzz_target_table.h"
 
 namespace {
-int Replay(const std::filesystem::path& file) {
+int Replay(const FuzzTarget& target, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    target.run(bytes.data(), bytes.size());
     return 1;
+}
+
+const FuzzTarget* Find(const char* name) {
+    for (size_t i = 0; i < kFuzzTargetCount; ++i)
+        if (std::strcmp(kFuzzTargets[i].name, name) == 0) return &kFuzzTargets[i];
+    return nullptr;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    const FuzzTarget* target = argc > 1 ? Find(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: fuzz_replay TARGET [CORPUS...]; targets:");
+        for (size_t i = 0; i < kFuzzTargetCount; ++i) std::fprintf(stderr, " %s", kFuzzTargets[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     int count = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::filesystem::path p(argv[i]);
         std::error_code ec;
         if (std::filesystem::is_directory(p, ec)) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(p))
-                if (e.is_regular_file()) count += Replay(e.path());
+                if (e.is_regular_file()) count += Replay(*target, e.path());
         } else if (std::filesystem::is_regular_file(p, ec)) {
-            count += Replay(p);
+            count += Replay(*target, p);
         }
     }
     // An empty input is always worth one run.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    target->run(nullptr, 0);
     std::printf("replayed %d inputs\n", count);
     return 0;
 }
