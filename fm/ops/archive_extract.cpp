@@ -3,7 +3,9 @@
 #include <unordered_set>
 
 #include "fm/ops/archiver_commands.h"
+#include "fm/ops/archiver_member_unpack.h"
 #include "fm/archive/host_extract.h"
+#include "fm/archive/member_data.h"
 #include "fm/archive/member_key.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_engine.h"
@@ -15,6 +17,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/proc/private_temp_dir.h"
 
 namespace wyn {
 
@@ -27,6 +30,7 @@ std::string Reason(Refusal refusal) {
         case Refusal::Link: return "It is a link to a place|outside the destination.";
         case Refusal::Type: return "It is a device or a pipe.";
         case Refusal::Encrypted: return "It is encrypted.";
+        case Refusal::Name: return "Its name cannot be handed|safely to the archiver.";
         case Refusal::None: break;
     }
     return {};
@@ -68,6 +72,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     const std::optional<std::string> archiveHost = ctx.dos.HostPath(archive);
     const std::optional<std::string> destHost = ctx.dos.HostPath(*dest);
     HostFileSource src;
+    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive);
     if (!archiveHost || !destHost || src.Open(*archiveHost) != kDosOk) {
         ctx.ui.Message("Archive file not found.||Name: " + archive);
         return;
@@ -147,7 +152,37 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     };
     std::unordered_set<std::string> wanted;
     for (const std::string& n : names) wanted.insert(MemberKey(n));
-    const ExtractResult result = ExtractHostMembers(src, *destHost, &wanted, hooks);
+    ExtractResult result;
+    if (CanUnpackMembers(kind)) {
+        result = ExtractHostMembers(src, *destHost, &wanted, hooks);
+    } else {
+        // The archiver unpacks into a private folder in the destination, from where
+        // what passes the rule is moved in; the rest goes with the folder.
+        PrivateTempDir scratch;
+        if (const DosCode rc = scratch.CreateIn(*destHost); rc != kDosOk) {
+            ctx.ui.Message("Unable to create a temporary|folder in the destination.|Error: " +
+                           std::to_string(DosErrorNumber(rc)));
+            for (FileEntry* e : taken) p.Select(*e, true);
+            return;
+        }
+        // A name the archiver would read as a path out, a wildcard or a list is not handed over.
+        std::vector<std::string> handed;
+        ExtractorNaming naming;
+        naming.namesAreNeverOptions = true;  // lines of a list file are names only
+        for (const std::string& n : names) {
+            if (MemberNameRefusal(n, naming).empty()) {
+                handed.push_back(n);
+                continue;
+            }
+            const bool climbs = !SafeMemberLevels(MemberKey(n)) || n.front() == '/' || n.front() == '\\' ||
+                                (n.size() >= 2 && n[1] == ':');
+            IgnoreError(hooks.failed(MemberKey(n), {kDosOk, climbs ? Refusal::Path : Refusal::Name}));
+        }
+        const bool unpacked =
+            !handed.empty() && RunExtractCommand(ctx, kind, ctx.dos.ExpandPath(archive), handed, *dest + scratch.Name() + "\\");
+        result = MoveInExtracted(scratch.Fd(), *destHost, hooks);
+        if (!unpacked) result.stopped = true;
+    }
     // What was left out keeps its mark, as after a copy.
     for (FileEntry* e : taken)
         if (leftOut.count(e) || (result.stopped && !begun.count(e))) p.Select(*e, true);

@@ -427,5 +427,34 @@ TEST(ArchiveExtract, AFolderComesOutWithEverythingBelowIt) {
     EXPECT_EQ(f.left.selectedCount, 1);
 }
 
+// What an archiver left in its private folder is moved in under the same rule:
+// no link out, no device or pipe, no set-id bit.
+TEST(ArchiveExtract, WhatAnArchiverUnpackedIsMovedInUnderTheRule) {
+    ArchiveCopy f;
+    f.tmp.MakeDir("from/d");
+    f.tmp.WriteFile("from/a", "a");
+    f.tmp.WriteFile("from/d/x", "x");
+    ASSERT_EQ(chmod((f.tmp / "from/a").c_str(), 04755), 0);
+    ASSERT_EQ(symlink("/etc", (f.tmp / "from/out").c_str()), 0);
+    ASSERT_EQ(symlink("a", (f.tmp / "from/in").c_str()), 0);
+    ASSERT_EQ(mkfifo((f.tmp / "from/p").c_str(), 0600), 0);
+    UniqueFd from(open((f.tmp / "from").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::pair<std::string, MemberFailure>> refused;
+    ExtractHooks hooks;
+    hooks.failed = [&](const std::string& shown, MemberFailure why) {
+        refused.emplace_back(shown, why);
+        return AfterFailure::GoOn;
+    };
+    const ExtractResult r = MoveInExtracted(from.Get(), f.tmp / "dst", hooks);
+    EXPECT_EQ(r.files, 4);  // a, d, d/x, in
+    const std::vector<std::pair<std::string, MemberFailure>> expected = {{"out", {kDosOk, Refusal::Link}},
+                                                                         {"p", {kDosOk, Refusal::Type}}};
+    EXPECT_EQ(refused, expected);
+    EXPECT_EQ(f.Names("dst"), (std::vector<std::string>{"a", "d", "in"}));
+    EXPECT_EQ(f.Stat("dst/a").st_mode & 07777, 0755u);
+    EXPECT_TRUE(S_ISLNK(f.Stat("dst/in").st_mode));
+    EXPECT_EQ(f.tmp.ReadFile("dst/d/x"), "x");
+}
+
 }  // namespace
 }  // namespace wyn::test
