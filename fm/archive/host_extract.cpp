@@ -399,7 +399,8 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
         }
         ++read;
         if (wanted && !wanted->count(MemberKey(entry.name))) continue;
-        const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
+        const std::optional<std::vector<std::string>> levels =
+            SafeMemberLevels(hooks.hostName ? hooks.hostName(entry.name) : entry.name);
         if (!levels) {
             if (report(entry.name, {kDosOk, Refusal::Path}) == AfterFailure::Stop) break;
             continue;

@@ -68,6 +68,9 @@ struct ExtractHooks {
     // A member could not be extracted: why, and what comes next (without the
     // hook: the next member).
     std::function<AfterFailure(const std::string& shown, MemberFailure why)> failed;
+    // The path a member is written under, from its stored name (without the hook:
+    // the stored name, as the archives of Linux hold host text).
+    std::function<std::string(const std::string& stored)> hostName;
 };
 
 struct ExtractResult {

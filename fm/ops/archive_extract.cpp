@@ -1,5 +1,6 @@
 #include "fm/ops/archive_extract.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fm/ops/archiver_commands.h"
@@ -7,6 +8,7 @@
 #include "fm/archive/host_extract.h"
 #include "fm/archive/member_data.h"
 #include "fm/archive/member_key.h"
+#include "fm/archive/member_names.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/panels/archive_panel.h"
@@ -66,7 +68,8 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     const std::vector<FileEntry*> taken = TakeEntries(p);
     const std::vector<const FileEntry*> entries(taken.begin(), taken.end());
     int64_t total = 0;
-    const std::vector<std::string> names = ArchivePanelMembers(ctx.dos, p, entries, nullptr, &total);
+    std::vector<std::string> hostPaths;
+    const std::vector<std::string> names = ArchivePanelMembers(ctx.dos, p, entries, nullptr, &total, &hostPaths);
     if (names.empty()) return;
 
     const std::optional<std::string> archiveHost = ctx.dos.HostPath(archive);
@@ -150,8 +153,26 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         leftOut.insert(entry);
         return step == FileStep::Stop ? AfterFailure::Stop : AfterFailure::GoOn;
     };
+    // A member is found by its stored name, or by its UTF-8 one (libarchive reads a
+    // ZIP's Unicode path field too).
     std::unordered_set<std::string> wanted;
-    for (const std::string& n : names) wanted.insert(MemberKey(n));
+    std::unordered_map<std::string, std::string> hostByKey;
+    for (size_t i = 0; i < names.size(); ++i) {
+        wanted.insert(MemberKey(names[i]));
+        wanted.insert(MemberKey(hostPaths[i]));
+        hostByKey.emplace(MemberKey(names[i]), hostPaths[i]);
+    }
+    // The DOS formats hold CP437 or UTF-8 names: they are written as host text.
+    if (FormatOfKind(kind) != ArchiveFormat::Host) {
+        hooks.hostName = [&](const std::string& stored) {
+            const auto known = hostByKey.find(MemberKey(stored));
+            std::string host = known != hostByKey.end() ? known->second
+                               : LooksLikeUtf8Name(stored) ? stored : HostTextFromCp437(stored);
+            for (char& c : host)
+                if (c == '\\') c = '/';  // a DOS path's separator
+            return host;
+        };
+    }
     ExtractResult result;
     if (CanUnpackMembers(kind)) {
         result = ExtractHostMembers(src, *destHost, &wanted, hooks);
