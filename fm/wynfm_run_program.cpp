@@ -3,7 +3,9 @@
 // the command in the session record and ending.
 #include <algorithm>
 
+#include "fm/archive/archive_kind.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/panel_record.h"
 #include "fm/shell/directory_commands.h"
@@ -315,8 +317,9 @@ void WynFm::RunTypedCommand() {
 void WynFm::RunEntry(const FileEntry& entry) {
     Panel& a = panels_[0];
     if (entry.IsDirectory()) return EnterDirectory();
-    // A member of an archive is no file on the disk: a name of the same kind there is never run.
-    if (!a.ListsFiles()) return;
+    // A member of an archive is no file on the disk: a name of the same kind there is
+    // never run, and the user hears what can be done with it.
+    if (!a.ListsFiles()) return EnterDirectory();
     std::string ext;
     if (const size_t dot = entry.name.rfind('.'); dot != std::string::npos) ext = entry.name.substr(dot + 1);
     for (char& c : ext)
@@ -329,7 +332,11 @@ void WynFm::RunEntry(const FileEntry& entry) {
         command = assoc.command;
     } else {
         const std::optional<std::string> host = dos_.HostPath(a.path + entry.name);
-        if (!host || !(HasProgramExtension(entry.name) || HostFileIsExecutable(*host))) return;
+        if (!host || !(HasProgramExtension(entry.name) || HostFileIsExecutable(*host))) {
+            // An archive that nothing runs opens as a panel, as Enter opens a folder.
+            if (host && IsListableKind(ClassifyPanelFile(dos_, a.path + entry.name))) return EnterDirectory();
+            return;
+        }
         // The full path: the very file runs, never a program of that name found on PATH.
         command = a.path + entry.name;
     }

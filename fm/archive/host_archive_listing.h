@@ -14,7 +14,7 @@ namespace wyn {
 struct HostArchiveLimits {
     size_t maxMembers = 1'000'000;       // as many as a panel holds
     size_t maxNameBytes = 256u << 20;    // all stored names together
-    size_t maxDepth = 256;               // directory levels of one member
+    size_t maxDepth = 2048;              // directory levels of one member (a host path holds no more)
 };
 
 // Lists the members in archive order. Each gets its DOS path (aliases where a

@@ -71,6 +71,7 @@ public:
                     err = DosCodeFromErrno(errno);
                     return -1;
                 }
+                made_.insert(key);
                 fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             }
             if (fd < 0) {
@@ -85,6 +86,9 @@ public:
         return at;
     }
 
+    // Whether this extraction made the directory of that path (levels joined by "/").
+    bool Made(const std::string& key) const { return made_.count(key) != 0; }
+
 private:
     // Closes every directory but those on the way to keep (a deep walk goes on with them).
     void Forget(const std::string& keep) {
@@ -96,6 +100,7 @@ private:
     }
     int root_;
     std::unordered_map<std::string, UniqueFd> open_;
+    std::unordered_set<std::string> made_;
 };
 
 // Gives a file opened with O_TMPFILE a name in dir; fails with EEXIST when the name is
@@ -144,7 +149,13 @@ public:
             return MemberEnd::Skip();
         }
         DosCode err = kDosOk;
-        if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
+        if (e.type == HostArchiveEntry::Type::Directory) {
+            if (tree_.Open(levels, levels.size(), err) < 0) return err;
+            // A folder this extraction made takes the member's mode and time once
+            // everything has been written into it.
+            if (tree_.Made(Joined(levels, levels.size()))) stamps_.push_back({levels, e.mtime, e.mode});
+            return kDosOk;
+        }
         if (e.type == HostArchiveEntry::Type::Other) return Refusal::Type;
         if (e.encrypted) return Refusal::Encrypted;
         const int dir = tree_.Open(levels, levels.size() - 1, err);
@@ -183,6 +194,21 @@ public:
 
     bool Stopped() const { return stopped_; }
     bool Damaged() const { return damaged_; }
+
+    ~Extraction() {
+        for (const Stamp& s : stamps_) {
+            DosCode err = kDosOk;
+            const int fd = tree_.Open(s.levels, s.levels.size(), err);
+            struct stat st;
+            if (fd < 0 || fstat(fd, &st) != 0) continue;
+            // The member's permission bits within what the umask let the folder have.
+            if ((s.mode & 0777) != 0) IgnoreError(fchmod(fd, static_cast<mode_t>(s.mode & 0777 & st.st_mode)));
+            const struct timespec times[2] = {{s.mtime, 0}, {s.mtime, 0}};
+            IgnoreError(futimens(fd, times));
+        }
+    }
+    Extraction(const Extraction&) = delete;
+    Extraction& operator=(const Extraction&) = delete;
 
 private:
     // Makes a link under a free private name (the name that make got is kept in temp).
@@ -316,6 +342,13 @@ private:
     // Unnamed files (O_TMPFILE) when the destination takes them and they can be named
     // (tried once), until a folder turns out not to have them.
     bool unnamedFiles_;
+    // Folders made here with the mode and time their members give them.
+    struct Stamp {
+        std::vector<std::string> levels;
+        int64_t mtime;
+        uint32_t mode;
+    };
+    std::vector<Stamp> stamps_;
     bool stopped_ = false;
     bool damaged_ = false;
 };

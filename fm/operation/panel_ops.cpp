@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kStateBlockKb = 33;
 constexpr size_t kMaxPathLength = 80;  // a panel path lives in a String[80]
+constexpr size_t kMaxArchivePathLength = 4096;  // PATH_MAX: deeper, no extraction could write it
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -294,7 +295,11 @@ OpResult EnterDirectory(OpContext& ctx) {
     if (!active.IsListMode() || !active.Current()) return c;
     const FileEntry e = *active.Current();
     if (!e.IsDirectory()) {
-        if (active.mode == kPanelArchive) return c;
+        // A member cannot be run where it is: the user hears what can be done with it.
+        if (active.mode == kPanelArchive) {
+            c.message = "\"" + e.name + "\" is inside the archive:|F3 shows it, F5 extracts it.";
+            return c;
+        }
         if (ctx.config.AllowChDir) {
             const ArchiveKind kind = ClassifyPanelFile(ctx.dos, active.path + e.name);
             if (kind != kNotArchive && kind != kExeWithAppendedData && IsListableKind(kind))
@@ -314,7 +319,12 @@ OpResult EnterDirectory(OpContext& ctx) {
         return c;
     }
     if (active.mode == kPanelArchive) {
-        if (active.archivePath.size() + e.name.size() + 1 > kMaxPathLength) return c;
+        // Inside an archive the host's limit holds, not the DOS one: a member at any depth
+        // an extraction could write can be reached.
+        if (active.archivePath.size() + e.name.size() + 1 > kMaxArchivePathLength) {
+            c.message = "The folder lies too deep|to be entered.";
+            return c;
+        }
         Bracketed(ctx, [&] {
             active.archivePath += AsciiUpper(e.name) + "\\";
             RereadPanels(ctx);

@@ -1,5 +1,7 @@
 #include "fm/ops/archive_extract.h"
 
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,11 +30,11 @@ namespace {
 // Why a member was refused, as the closing message says it.
 std::string Reason(Refusal refusal) {
     switch (refusal) {
-        case Refusal::Path: return "Its path leads outside|the destination.";
-        case Refusal::Link: return "It is a link to a place|outside the destination.";
+        case Refusal::Path: return "Its path leads out of the destination.";
+        case Refusal::Link: return "It is a link out of the destination.";
         case Refusal::Type: return "It is a device or a pipe.";
         case Refusal::Encrypted: return "It is encrypted.";
-        case Refusal::Name: return "Its name cannot be handed|safely to the archiver.";
+        case Refusal::Name: return "The archiver would misread its name.";
         case Refusal::None: break;
     }
     return {};
@@ -46,13 +48,10 @@ std::string DosInside(const std::string& shown) {
     return inside;
 }
 
-// The panel entry a member's path below the destination falls under (the
-// member itself or the folder holding it), or null.
-FileEntry* EntryOf(const std::vector<FileEntry*>& taken, const std::string& archivePath, const std::string& inside) {
-    std::string rest = AsciiUpper(inside);
-    const std::string folder = AsciiUpper(archivePath);
-    if (rest.compare(0, folder.size(), folder) == 0) rest.erase(0, folder.size());
-    const std::string top = rest.substr(0, rest.find('\\'));
+// The panel entry a member's path below the destination falls under (the member
+// itself or the folder holding it), or null.
+FileEntry* EntryOf(const std::vector<FileEntry*>& taken, const std::string& inside) {
+    const std::string top = AsciiUpper(inside.substr(0, inside.find('\\')));
     for (FileEntry* e : taken)
         if (AsciiUpper(e->name) == top) return e;
     return nullptr;
@@ -106,10 +105,10 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     };
     hooks.begin = [&](const std::string& shown, int64_t size) {
         const std::string inside = DosInside(shown);
-        begun.insert(EntryOf(taken, p.archivePath, inside));
+        begun.insert(EntryOf(taken, inside));
         if (!retrying) ++run.progress.currentFile;
         retrying = false;
-        run.progress.source = p.rememberedName + ":\\" + inside;
+        run.progress.source = p.rememberedName + ":\\" + p.archivePath + inside;
         run.progress.target = *dest + inside;
         run.fileSize = size;
         run.fileWritten = 0;
@@ -125,7 +124,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     FailurePolicy failures(ctx.ui, names.size() > 1);
     hooks.failed = [&](const std::string& shown, MemberFailure why) {
         const std::string inside = DosInside(shown);
-        FileEntry* entry = EntryOf(taken, p.archivePath, inside);
+        FileEntry* entry = EntryOf(taken, inside);
         if (why.Refused()) {
             leftOut.insert(entry);
             if (refused++ == 0) {
@@ -137,7 +136,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         // What the failed try wrote is gone with it, and so is its count.
         run.progress.bytesDone -= run.fileWritten;
         run.fileWritten = 0;
-        const std::string text = "Unable to extract|" + ShortenPath(p.rememberedName + ":\\" + inside, 45) + " to|" +
+        const std::string text = "Unable to extract|" + ShortenPath(p.rememberedName + ":\\" + p.archivePath + inside, 45) + " to|" +
                                  ShortenPath(*dest + inside, 48);
         // A folder where the member's file belongs is never replaced; the user hears that is why.
         std::string reason = FailureReasonText(why.code);
@@ -162,17 +161,28 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         wanted.insert(MemberKey(hostPaths[i]));
         hostByKey.emplace(MemberKey(names[i]), hostPaths[i]);
     }
-    // The DOS formats hold CP437 or UTF-8 names: they are written as host text.
-    if (FormatOfKind(kind) != ArchiveFormat::Host) {
-        hooks.hostName = [&](const std::string& stored) {
+    // Members come out below the destination as they lie below the folder the panel
+    // shows, as files copied from a folder do. The DOS formats hold CP437 or UTF-8
+    // names: they are written as host text.
+    const size_t shownLevels = static_cast<size_t>(std::count(p.archivePath.begin(), p.archivePath.end(), '\\'));
+    const bool dosNames = FormatOfKind(kind) != ArchiveFormat::Host;
+    hooks.hostName = [&, shownLevels, dosNames](const std::string& stored) {
+        std::string host = stored;
+        if (dosNames) {
             const auto known = hostByKey.find(MemberKey(stored));
-            std::string host = known != hostByKey.end() ? known->second
-                               : LooksLikeUtf8Name(stored) ? stored : HostTextFromCp437(stored);
+            host = known != hostByKey.end() ? known->second : LooksLikeUtf8Name(stored) ? stored : HostTextFromCp437(stored);
             for (char& c : host)
                 if (c == '\\') c = '/';  // a DOS path's separator
-            return host;
-        };
-    }
+        }
+        size_t at = 0;
+        for (size_t dropped = 0; dropped < shownLevels && at < host.size();) {
+            const size_t slash = host.find('/', at);
+            const std::string_view level = std::string_view(host).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+            if (!level.empty() && level != ".") ++dropped;
+            at = slash == std::string::npos ? host.size() : slash + 1;
+        }
+        return host.substr(at);
+    };
     ExtractResult result;
     if (CanUnpackMembers(kind)) {
         result = ExtractHostMembers(src, *destHost, &wanted, hooks);

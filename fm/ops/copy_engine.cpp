@@ -76,6 +76,8 @@ std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
 
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     if (run.overwriteAll) return true;
+    // The window names the file asked about, not one shown before it (redraws are throttled).
+    if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
     switch (run.ctx.ui.AskYesNoCancelAll(target.path + "|already exists.|Okay to overwrite?", OpAnswer::No)) {
         case OpAnswer::Yes: return true;
         case OpAnswer::All: run.overwriteAll = true; return true;

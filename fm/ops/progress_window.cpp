@@ -19,6 +19,14 @@ constexpr int kBarWidth = 59;
 
 std::string Commas(int64_t v) { return WithCommas(v < 0 ? 0 : static_cast<uint64_t>(v)); }
 
+// A file's size in the 12 columns beside its name: in binary units past them.
+std::string SizeText(int64_t v) {
+    const std::string digits = Commas(v);
+    if (digits.size() <= static_cast<size_t>(kSizeWidth)) return digits;
+    const std::string unit = FormatSize11(v);
+    return unit.substr(unit.find_first_not_of(' '));
+}
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours,
@@ -46,8 +54,8 @@ void ProgressWindow::Put(int col, int row, const std::string& text, int width) {
 void ProgressWindow::Show(const CopyProgress& p, int64_t fileSize, int64_t written) {
     Put(kL + 10, top_ + 2, ShortenPath(p.source, kNameWidth), kNameWidth);
     Put(kL + 10, top_ + 3, ShortenPath(p.target, kNameWidth), kNameWidth);
-    Put(kSizeCol, top_ + 2, RightAligned(Commas(fileSize), kSizeWidth));
-    Put(kSizeCol, top_ + 3, RightAligned(Commas(written), kSizeWidth));
+    Put(kSizeCol, top_ + 2, RightAligned(SizeText(fileSize), kSizeWidth));
+    Put(kSizeCol, top_ + 3, RightAligned(SizeText(written), kSizeWidth));
     Put(kL + 2, top_ + 5, "Total Files: " + Commas(p.totalFiles), 28);
     Put(kL + 30, top_ + 5, "(" + Commas(p.totalFiles - p.currentFile + 1) + " remaining)", 30);
     Put(kL + 2, top_ + 6, "Total Bytes: " + Commas(p.totalBytes), 28);

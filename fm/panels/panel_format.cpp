@@ -25,11 +25,22 @@ std::string RightAlign(const std::string& s, size_t width) {
 
 std::string FormatSize11(int64_t bytes) {
     if (bytes < 0) bytes = 0;
-    if (bytes >= 1000000000) return "***,***,***";
-    return RightAlign(WithCommas(static_cast<uint64_t>(bytes)), 11);
+    if (bytes < 1000000000) return RightAlign(WithCommas(static_cast<uint64_t>(bytes)), 11);
+    // Past the picture's nine digits the size is told in the first binary unit
+    // that keeps it to eight ("10,485,760K" for 10 GiB): a host file can be that large.
+    uint64_t value = static_cast<uint64_t>(bytes);
+    for (const char unit : {'K', 'M', 'G', 'T'}) {
+        value /= 1024;
+        if (value <= 99999999) return RightAlign(WithCommas(value) + unit, 11);
+    }
+    return "***,***,***";
 }
 
-std::string FormatK(int64_t bytes) { return FormatSize11(bytes < 0 ? 0 : bytes / 1024) + "k"; }
+std::string FormatK(int64_t bytes) {
+    const int64_t k = bytes < 0 ? 0 : bytes / 1024;
+    // Past the digits the size carries its own unit.
+    return k < 1000000000 ? FormatSize11(k) + "k" : " " + FormatSize11(bytes);
+}
 
 std::string FormatEntryDate(uint16_t dosDate) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

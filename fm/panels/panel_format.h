@@ -9,7 +9,8 @@ namespace wyn {
 
 // "1,234,567": digits in groups of three.
 std::string WithCommas(uint64_t v);
-// Right-aligned in 11: "1,234,567"; 1,000,000,000 and more do not fit: "***,***,***".
+// Right-aligned in 11: "1,234,567"; 1,000,000,000 and more do not fit the digits and
+// are told in binary units: "10,485,760K" for 10 GiB.
 std::string FormatSize11(int64_t bytes);
 // Bytes / 1024 in the same format, followed by "k".
 std::string FormatK(int64_t bytes);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
@@ -108,5 +110,25 @@ TEST_F(CopyEndToEnd, EscDuringALargeCopyAnsweredYesLeavesNoPartialTarget) {
     Quit();
 }
 
+// In an archive panel Ins marks a folder and F5 extracts it with everything below it.
+TEST_F(CopyEndToEnd, F5ExtractsAFolderOutOfAnArchive) {
+    dir.MakeDir("src/docs/a/b");
+    dir.WriteFile("src/docs/a/b/c.txt", "deep in the archive");
+    dir.MakeDir("src/zother");
+    dir.WriteFile("src/zother/x.txt", "left in");
+    ASSERT_EQ(std::system(("cd " + test::ShellQuoteForTest(dir / "src") + " && tar czf ../left/t.tgz docs zother").c_str()), 0);
+    Start();
+    tmux.SendKeys("Home Down Enter");  // into T.TGZ
+    ASSERT_TRUE(tmux.WaitFor("DOCS", &screen)) << screen;
+    tmux.SendKeys("Home Insert F5");  // the folders come first, DOCS before ZOTHER
+    ASSERT_TRUE(tmux.WaitFor("Decompress 1 files to:", &screen)) << screen;
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return Count(s, "DOCS") == 2; }, &screen)) << screen;
+    EXPECT_EQ(dir.ReadFile("right/docs/a/b/c.txt"), "deep in the archive");
+    EXPECT_FALSE(dir.Exists("right/zother"));
+    Quit();
+}
+
 }  // namespace
+
 }  // namespace wyn

@@ -274,7 +274,7 @@ TEST(ArchiveExtract, ZipAndLzhMembersComeOutUnderTheOneRule) {
     ASSERT_EQ(lstat((f.tmp / "dst/zl").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     ASSERT_EQ(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0], "2 members were not extracted,|the first \"zl\":|It is a link to a place|outside the destination.");
+    EXPECT_EQ(f.ui.messages[0], "2 members were not extracted,|the first \"zl\":|It is a link out of the destination.");
     EXPECT_FALSE(f.Leftovers("dst"));
 
     // An LZH member in a folder lands in that folder, as lhasa puts it.
@@ -401,6 +401,8 @@ TEST(ArchiveExtract, AFolderComesOutWithEverythingBelowIt) {
         f.tmp.WriteFile("src/tree/docs/top.txt", "top\n");
         f.tmp.WriteFile("src/tree/other.txt", "not asked for\n");
         ASSERT_EQ(chmod((f.tmp / "src/tree/docs/a/b/c.txt").c_str(), 0640), 0);
+        ASSERT_EQ(chmod((f.tmp / "src/tree/docs/a").c_str(), 0750), 0);
+        f.Shell("touch -d 2001-02-03T04:05:06 tree/docs/a tree/docs/a/b");
         f.Shell(std::string("cd tree && ") + make);
         const std::string archive = std::string(make).find("zip") == 0 ? "T.ZIP" : "T.TGZ";
         f.Show(archive);
@@ -412,7 +414,11 @@ TEST(ArchiveExtract, AFolderComesOutWithEverythingBelowIt) {
         ASSERT_EQ(std::system(("cd '" + f.tmp.path() + "/bytar' && bsdtar -xf ../src/" + AsciiLower(archive) +
                                " docs").c_str()), 0);
         EXPECT_EQ(std::system(("diff -r '" + f.tmp.path() + "/bytar' '" + f.tmp.path() + "/dst'").c_str()), 0);
-        EXPECT_EQ(f.Stat("dst/docs/a/b/c.txt").st_mode & 0777, f.Stat("bytar/docs/a/b/c.txt").st_mode & 0777);
+        // Files and folders keep their modes, folders their times too.
+        for (const char* rel : {"docs/a/b/c.txt", "docs/a", "docs/a/b"}) {
+            EXPECT_EQ(f.Stat(std::string("dst/") + rel).st_mode & 0777, f.Stat(std::string("bytar/") + rel).st_mode & 0777) << rel;
+            EXPECT_EQ(f.Stat(std::string("dst/") + rel).st_mtime, f.Stat(std::string("bytar/") + rel).st_mtime) << rel;
+        }
         EXPECT_FALSE(f.tmp.Exists("dst/other.txt"));
     }
     // Ins marks folders here, not in a file panel; wildcard selection stays with files.
@@ -503,6 +509,36 @@ TEST(ArchiveExtract, ZipNamesInUtf8ComeOutAsThemselves) {
         EXPECT_EQ(f.tmp.ReadFile("dst/" + japanese), "nihongo\n");
         EXPECT_EQ(f.tmp.ReadFile("dst/DIR WITH SPACES/" + russian), "privet\n");
     }
+}
+
+// A member at any depth the host allows is entered, viewed and extracted.
+TEST(ArchiveExtract, AMemberTwoHundredLevelsDeep) {
+    ArchiveCopy f;
+    f.tmp.MakeDir("run");
+    Environment env({"XDG_RUNTIME_DIR=" + f.tmp.path() + "/run"});
+    f.ctx.env = &env;
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "level/";
+    f.Shell("mkdir -p " + deep + " && echo bottom > " + deep + "f.txt && tar cf t.tar level");
+    f.Show("T.TAR");
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(f.Highlight("LEVEL")) << i;
+        const OpResult r = EnterDirectory(f.ctx);
+        ASSERT_TRUE(r.message.empty()) << r.message;
+    }
+    ASSERT_TRUE(f.Highlight("f.txt"));
+    // Enter on a member says what can be done with it.
+    EXPECT_EQ(EnterDirectory(f.ctx).message, "\"f.txt\" is inside the archive:|F3 shows it, F5 extracts it.");
+    const FileEntry& file = *f.left.Current();
+    {
+        UnpackedMember member;
+        ASSERT_EQ(UnpackPanelMember(f.ctx, file, member), "");
+        EXPECT_EQ(UnpackedLineSource(member).Size().bytes, 7);
+    }
+    f.dialogs.destination = "C:\\DST";
+    CopyFiles(f.ctx, f.dialogs);
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+    EXPECT_EQ(f.tmp.ReadFile("dst/f.txt"), "bottom\n");
 }
 
 }  // namespace

@@ -382,7 +382,7 @@ TEST(ArchiverEndToEnd, ArjAndArcMembersAreMovedInUnderTheOneRule) {
     ASSERT_EQ(f.active.selectedCount, 2);
     CopyOutOfArchive(f.ctx, f.ui.copyDialogs, "C:\\OUT");
     EXPECT_EQ(f.Shell("ls -A OUT"), "GOOD.TXT\n");
-    EXPECT_EQ(f.ui.messages, Names{"\"*\" was not extracted.|Its name cannot be handed|safely to the archiver."});
+    EXPECT_EQ(f.ui.messages, Names{"\"*\" was not extracted.|The archiver would misread its name."});
 }
 
 TEST(ArchiverEndToEnd, ExtractSelectedMembersAndDeleteOne) {

@@ -12,7 +12,11 @@ TEST(PanelFormat, NumbersDatesTimesAttributes) {
     EXPECT_EQ(FormatSize11(1234567), "  1,234,567");
     EXPECT_EQ(FormatSize11(0), "          0");
     EXPECT_EQ(FormatSize11(999999999), "999,999,999");
-    EXPECT_EQ(FormatSize11(1000000000), "***,***,***");
+    // Past nine digits, binary units: the sizes of large host files.
+    EXPECT_EQ(FormatSize11(1000000000), "   976,562K");
+    EXPECT_EQ(FormatSize11(int64_t{10} << 30), "10,485,760K");
+    EXPECT_EQ(FormatSize11(int64_t{200} << 30), "   204,800M");
+    EXPECT_EQ(FormatK(int64_t{4} << 40), "  4,194,304M");
     EXPECT_EQ(FormatK(0), "          0k");
     EXPECT_EQ(FormatK(5 * 1024 * 1024), "      5,120k");
     EXPECT_EQ(FormatEntryTime(Time(0, 5, 8)), "12:05:08a");

@@ -243,7 +243,7 @@ TEST(PanelScreen, SelectedFileShowsItsMarks) {
     EXPECT_EQ(sc.Attr(2, 4), sc.Colour(Colour::DisplayedDirectories));
     EXPECT_EQ(sc.Text(2, 5, 30), " \xAF" "big.dat          1,234,567\xAE ");
     EXPECT_EQ(sc.Attr(2, 5), sc.Colour(Colour::SelectedFiles));
-    EXPECT_EQ(sc.Text(2, 6, 30), "  huge.dat       ***,***,***  ");
+    EXPECT_EQ(sc.Text(2, 6, 30), "  huge.dat          976,562K  ");
 }
 
 TEST(PanelScreen, InformationLines) {
