@@ -380,13 +380,7 @@ Lead LeadOf(ArchiveSource& src) {
 bool BreaksEarly(ArchiveSource& src) {
     struct archive* a = archive_read_new();
     if (!a) return false;
-    struct Feed {
-        ArchiveSource* src = nullptr;
-        uint64_t pos = 0;
-        std::string block;
-        ArchiveReadWatch watch;
-        bool stopped = false;
-    } feed;
+    HostArchiveReader::Feed feed;
     feed.src = &src;
     archive_read_support_filter_gzip(a);
     archive_read_support_filter_bzip2(a);
@@ -395,7 +389,7 @@ bool BreaksEarly(ArchiveSource& src) {
     archive_read_support_filter_lz4(a);
     archive_read_support_filter_zstd(a);
     archive_read_support_format_raw(a);
-    archive_read_set_read_callback(a, ReadBlock<Feed>);
+    archive_read_set_read_callback(a, ReadBlock<HostArchiveReader::Feed>);
     archive_read_set_callback_data(a, &feed);
     bool broke = true;
     struct archive_entry* e = nullptr;

@@ -64,7 +64,6 @@ public:
     // What libarchive said about the last failure ("" when none).
     std::string ErrorText() const;
 
-private:
     // What libarchive's callbacks read from: the source, where they stand, their block.
     struct Feed {
         ArchiveSource* src = nullptr;
@@ -73,6 +72,8 @@ private:
         ArchiveReadWatch watch;
         bool stopped = false;
     };
+
+private:
     int FilterCode() const;
     // Fills out from the entry libarchive gave, its name behind prefix.
     static void Fill(struct archive_entry* e, const std::string& prefix, HostArchiveEntry& out);

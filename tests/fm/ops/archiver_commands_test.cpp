@@ -346,6 +346,20 @@ void MakeArc(ArchiverFixture& f, const std::string& file, const std::string& mem
             "open('" + file + "','wb').write(out+b'\\x1a\\x00')\"");
 }
 
+// A.<ext> made by the format's own archiver from ONE.TXT, TWO.BIN and THREE.TXT in SRC.
+std::string MakeThreeMemberArchive(ArchiverFixture& f, const Format& fmt) {
+    const std::string a = std::string("A.") + fmt.ext;
+    f.tmp.MakeDir("SRC");
+    f.tmp.WriteFile("SRC/ONE.TXT", "first member\r\n");
+    f.tmp.WriteFile("SRC/TWO.BIN", std::string("\x00\x01\x02\xFF binary", 11));
+    f.tmp.WriteFile("SRC/THREE.TXT", "stays in\n");
+    const std::string make = fmt.tool == std::string("zip")   ? "zip -q -j ../"
+                             : fmt.tool == std::string("arj") ? "arj a -y ../"
+                                                              : "arc a ../";
+    f.Shell("cd SRC && " + make + a + " ONE.TXT TWO.BIN THREE.TXT");
+    return a;
+}
+
 // ARJ and ARC members are unpacked by their archivers into a private folder in
 // the destination and moved in from there under the rule every archive follows.
 TEST(ArchiverEndToEnd, ArjAndArcMembersAreMovedInUnderTheOneRule) {
@@ -354,13 +368,7 @@ TEST(ArchiverEndToEnd, ArjAndArcMembersAreMovedInUnderTheOneRule) {
         SCOPED_TRACE(fmt.ext);
         if (!HasTool(fmt.tool)) GTEST_SKIP() << fmt.tool << " is not installed";
         ArchiverFixture f;
-        const std::string a = std::string("A.") + fmt.ext;
-        f.tmp.MakeDir("SRC");
-        f.tmp.WriteFile("SRC/ONE.TXT", "first member\r\n");
-        f.tmp.WriteFile("SRC/TWO.BIN", std::string("\x00\x01\x02\xFF binary", 11));
-        f.tmp.WriteFile("SRC/THREE.TXT", "stays in\n");
-        f.Shell("cd SRC && " + std::string(fmt.tool == std::string("arj") ? "arj a -y ../" : "arc a ../") + a +
-                " ONE.TXT TWO.BIN THREE.TXT");
+        const std::string a = MakeThreeMemberArchive(f, fmt);
         f.tmp.MakeDir("OUT");
         f.tmp.WriteFile("OUT/ONE.TXT", "was there");
         f.ArchivePanel(a, "", {"one.txt", "two.bin", "ONE.TXT", "TWO.BIN"});
@@ -390,15 +398,7 @@ TEST(ArchiverEndToEnd, ExtractSelectedMembersAndDeleteOne) {
         SCOPED_TRACE(fmt.ext);
         if (!HasTool(fmt.tool)) GTEST_SKIP() << fmt.tool << " is not installed";
         ArchiverFixture f;
-        const std::string a = std::string("A.") + fmt.ext;
-        f.tmp.MakeDir("SRC");
-        f.tmp.WriteFile("SRC/ONE.TXT", "first member\r\n");
-        f.tmp.WriteFile("SRC/TWO.BIN", std::string("\x00\x01\x02\xFF binary", 11));
-        f.tmp.WriteFile("SRC/THREE.TXT", "stays in\n");
-        const std::string make = fmt.tool == std::string("zip")   ? "zip -q -j ../" + a + " ONE.TXT TWO.BIN THREE.TXT"
-                                 : fmt.tool == std::string("arj") ? "arj a -y ../" + a + " ONE.TXT TWO.BIN THREE.TXT"
-                                                                  : "arc a ../" + a + " ONE.TXT TWO.BIN THREE.TXT";
-        f.Shell("cd SRC && " + make);
+        const std::string a = MakeThreeMemberArchive(f, fmt);
         f.tmp.MakeDir("OUT DIR");
         f.ArchivePanel(a, "", {"one.txt", "two.bin", "ONE.TXT", "TWO.BIN"});
         ASSERT_EQ(f.active.selectedCount, 2);
