@@ -11,6 +11,7 @@
 #include "fm/archive/member_data.h"
 #include "fm/archive/member_key.h"
 #include "fm/archive/member_names.h"
+#include "fm/archive/zip_directory.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/panels/archive_panel.h"
@@ -55,6 +56,23 @@ FileEntry* EntryOf(const std::vector<FileEntry*>& taken, const std::string& insi
     for (FileEntry* e : taken)
         if (AsciiUpper(e->name) == top) return e;
     return nullptr;
+}
+
+// Whether some of the wanted ZIP members only their archiver unpacks: the methods of
+// the first PKZIP versions (shrinking, reducing, imploding) and encrypted data, for
+// which unzip asks the password in its window.
+bool ZipNeedsItsArchiver(ArchiveSource& src, const std::unordered_set<std::string>& wanted) {
+    constexpr uint16_t kEncrypted = 0x0001;
+    for (const ZipEntry& z : ReadZipDirectory(src).entries) {
+        if (!wanted.count(MemberKey(z.name))) continue;
+        // Stored, deflated, bzip2, LZMA, Zstandard, XZ and PPMd data libarchive unpacks itself.
+        switch (z.method) {
+            case 0: case 8: case 12: case 14: case 93: case 95: case 98: break;
+            default: return true;
+        }
+        if (z.flags & kEncrypted) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -184,7 +202,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         return host.substr(at);
     };
     ExtractResult result;
-    if (CanUnpackMembers(kind)) {
+    if (CanUnpackMembers(kind) && !(FormatOfKind(kind) == ArchiveFormat::Zip && ZipNeedsItsArchiver(src, wanted))) {
         result = ExtractHostMembers(src, *destHost, &wanted, hooks);
     } else {
         // The archiver unpacks into a private folder in the destination, from where

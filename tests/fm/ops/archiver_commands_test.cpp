@@ -551,5 +551,21 @@ TEST(ArchiveDelete, AnArchiveNothingHereCanChangeIsRefusedBeforeAnyQuestion) {
     EXPECT_TRUE(f.ui.commands.empty());
 }
 
+// ZIP members libarchive cannot unpack (encrypted here; the first PKZIP's methods
+// too) go to the archiver, which asks the password in its window, by way of the
+// private folder.
+TEST(ArchiverCommands, ZipMembersOnlyTheArchiverUnpacksGoToIt) {
+    ArchiverFixture f;
+    f.ui.real = false;
+    f.Shell("echo a > A.TXT && zip -q -P secret ENC.ZIP A.TXT");
+    f.tmp.MakeDir("OUT");
+    f.ArchivePanel("ENC.ZIP", "", {"a.txt"});
+    ASSERT_EQ(f.active.selectedCount, 1);
+    CopyOutOfArchive(f.ctx, f.ui.copyDialogs, "C:\\OUT");
+    ASSERT_EQ(f.ui.commands.size(), 1u);
+    EXPECT_EQ(f.ui.commands[0].rfind("pkunzip C:\\ENC.ZIP C:\\OUT\\WYN", 0), 0u) << f.ui.commands[0];
+    EXPECT_EQ(f.Shell("ls -A OUT"), "");
+}
+
 }  // namespace
 }  // namespace wyn
