@@ -122,15 +122,15 @@ void SetupApplication::About() {
 bool SetupApplication::HandleCommand(int code) {
     if (MenuApplication::HandleCommand(code)) return true;
     switch (code) {
-        case 100: EditMiscellaneous(input_, working_); return true;
-        case 101: EditScreenSaver(input_, working_); return true;
+        case 100: EditMiscellaneous(dialogs_, working_); return true;
+        case 101: EditScreenSaver(dialogs_, working_); return true;
         case 102: case 103: return true;
         case 104: SelectColours(input_, colours_, working_); return true;
         case 105:
             EditFunctionKeys(dialogs_, working_, [this](std::string_view text) { SetStatus(text); });
             return true;
-        case 106: EditUnzip(input_, working_); return true;
-        case 201: case 202: case 203: case 204: EditArchiver(input_, working_, code - 201); return true;
+        case 106: EditUnzip(dialogs_, working_); return true;
+        case 201: case 202: case 203: case 204: EditArchiver(dialogs_, working_, code - 201); return true;
         default: return false;  // 2, Esc and any other code: leave
     }
 }
