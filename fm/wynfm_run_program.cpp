@@ -99,7 +99,7 @@ void WynFm::EditExtensionFileCommand() {
     const DosCode rc = EditExtensionFile(dos_, path, edit, associations_, WarnWithMessageBox(dialogs_));
     // The template could not be written (the editor did not start), or the edited file not read back.
     if (rc != kDosOk)
-        ShowMessage("Extension file error.||DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
+        ShowMessage("Extension file error.|" + LimitCause(rc) + "|DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
 }
 
 std::string WynFm::ConfigFingerprint() {

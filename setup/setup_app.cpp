@@ -13,6 +13,7 @@
 #include "setup/colour_dialog.h"
 #include "setup/function_keys.h"
 #include "setup/settings_dialogs.h"
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
 #include "platform/dos/dos_path.h"
@@ -56,9 +57,13 @@ void MenuApplication::EnableClock(int col, int row, uint8_t attr) {
     ticker_.Invalidate();
 }
 
-bool MenuApplication::LoadMenu(std::string_view libraryName, std::string_view menuId) {
-    const MenuLoad load = LoadMenuLibrary(dos_, places_.dataDir + std::string(libraryName), menuId);
-    if (load.status != kMenuOk) return false;
+bool MenuApplication::LoadMenu(std::string_view libraryName, std::string_view menuId, std::string* cause) {
+    const std::string path = places_.dataDir + std::string(libraryName);
+    const MenuLoad load = LoadMenuLibrary(dos_, path, menuId);
+    if (load.status != kMenuOk) {
+        if (cause) *cause = MenuLoadCause(load, dos_.HostPath(path).value_or(path), menuId);
+        return false;
+    }
     menu_ = load.menu;
     return true;
 }
@@ -188,8 +193,8 @@ int RunSetupWyn(Host& host, Dos& dos, const std::string& programHostDir, const s
     const int cursorCol = v.CursorCol(), cursorRow = v.CursorRow();
 
     SetupApplication app(host, dos, programHostDir);
-    if (!app.LoadMenu("KESTRAL.LIB", "SETUP")) {
-        if (consoleOut) consoleOut(MenuLoadFailureText("KESTRAL.LIB", "SETUP"));
+    if (std::string cause; !app.LoadMenu("KESTRAL.LIB", "SETUP", &cause)) {
+        if (consoleOut) consoleOut(MenuLoadFailureText("KESTRAL.LIB", "SETUP", Utf8ToCp437(cause)));
         return 1;
     }
     app.Prepare();
