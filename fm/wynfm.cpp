@@ -218,6 +218,8 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
         return 1;
     }
     RestoreStateAfterRestart();
+    // Once per session, not at every return from the launcher.
+    if (!restarted && !places.homeProblem.empty()) ShowMessage(places.homeProblem);
     shiftBar_.Clear();
     quit_ = false;
     idle_.Start(host_.clock.MonotonicMs(), pointer.col, pointer.row);

@@ -147,6 +147,7 @@ void SetupApplication::Prepare() {
     host_.console.Video().SetBlink(false);
     SetDefaultConfig(working_);
     configPath_ = ConfigFileIn(places_.homeDir);
+    if (!places_.homeProblem.empty()) dialogs_.ShowMessage(places_.homeProblem, true);
     DosConfigStore store(dos_);
     ConfigFiles files{store, configPath_, [this](const std::string& text) { dialogs_.ShowMessage(text, true); }};
     LoadConfig(files, working_, colours_);
