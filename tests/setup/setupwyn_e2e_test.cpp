@@ -10,6 +10,17 @@
 namespace wyn {
 namespace WYN_FILE_LOCAL {
 
+// Leaving: the exit question, then the save question, both answered Yes.
+void LeaveSaving(test::TmuxSession& tmux) {
+    std::string screen;
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitFor("Do you wish to exit setup?", &screen)) << screen;
+    tmux.SendKeys("y");
+    ASSERT_TRUE(tmux.WaitFor("Save new configuration?", &screen)) << screen;
+    tmux.SendKeys("y");
+    ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
 TEST(SetupWynEndToEnd, AColourAndAKeyLabelReachWynFm) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const std::string setup = wyn::TestBinaryDir() + "/setupwyn", wynfm = wyn::TestBinaryDir() + "/wynfm";
@@ -47,13 +58,8 @@ TEST(SetupWynEndToEnd, AColourAndAKeyLabelReachWynFm) {
         ASSERT_TRUE(tmux.WaitFor("F2 Disk", &screen)) << screen;
         tmux.SendKeys("Enter");
         ASSERT_TRUE(tmux.WaitGone("Configure Function Keys", &screen)) << screen;
-        // Leaving: the exit question, then the save question.
-        tmux.SendKeys("Escape");
-        ASSERT_TRUE(tmux.WaitFor("Do you wish to exit setup?", &screen)) << screen;
-        tmux.SendKeys("y");
-        ASSERT_TRUE(tmux.WaitFor("Save new configuration?", &screen)) << screen;
-        tmux.SendKeys("y");
-        ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+        LeaveSaving(tmux);
+        if (::testing::Test::HasFatalFailure()) return;
     }
     const std::string cfg = dir.ReadFile("WYNFM.CFG");
     ASSERT_EQ(cfg.size(), 11913u);
@@ -105,12 +111,8 @@ TEST(SetupWynEndToEnd, TheScreenSaverDialogAcceptsOnEnterAndAsksOnEsc) {
     tmux.SendKeys("n");
     ASSERT_TRUE(tmux.WaitGone("Configure Screen Saver", &screen)) << screen;
 
-    tmux.SendKeys("Escape");
-    ASSERT_TRUE(tmux.WaitFor("Do you wish to exit setup?", &screen)) << screen;
-    tmux.SendKeys("y");
-    ASSERT_TRUE(tmux.WaitFor("Save new configuration?", &screen)) << screen;
-    tmux.SendKeys("y");
-    ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+    LeaveSaving(tmux);
+    if (::testing::Test::HasFatalFailure()) return;
     const std::string cfg = dir.ReadFile("WYNFM.CFG");
     ASSERT_EQ(cfg.size(), 11913u);
     EXPECT_EQ(cfg.substr(85 + 196, 6), std::string("\x05" "saver"));
