@@ -59,12 +59,16 @@ struct FileEntry {
     // A symbolic link on the host. A link to a directory is shown and entered as
     // one, but is picked, moved and deleted as the link it is.
     bool link = false;
+    // In an archive panel, which of several members of one stored name this is (0 the
+    // first), so that each is viewed as itself.
+    uint8_t copy = 0;
     // The real name (host text) when `name` is an alias of it: an archive member
     // whose stored name is no valid 8.3 name.
     OptionalText hostName;
 
     bool IsDirectory() const { return (attr & 0x10) != 0; }
-    // Files, and links of any kind, can be selected; real directories cannot.
+    // Files, and links of any kind, can be selected; real directories cannot (in an
+    // archive panel they can: see Markable).
     bool Selectable() const { return !IsDirectory() || link; }
 };
 
