@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <unordered_map>
 
 #include "fm/archive/host_archive_reader.h"
+#include "fm/archive/member_data.h"
+#include "fm/archive/member_key.h"
 #include "platform/dos/dos.h"
 #include "platform/fd_io.h"
 
@@ -127,8 +130,8 @@ int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode)
 
 class Extraction {
 public:
-    Extraction(HostArchiveReader& reader, int root, ExtractHooks& hooks)
-        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
+    Extraction(ArchiveSource& src, HostArchiveReader& reader, int root, ExtractHooks& hooks)
+        : src_(src), reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
           unnamedFiles_(UnnamedFilesWork(root)) {}
 
     // stopped_ when the hooks said so.
@@ -141,10 +144,11 @@ public:
         DosCode err = kDosOk;
         if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
         if (e.type == HostArchiveEntry::Type::Other) return Refusal::Type;
+        if (e.encrypted) return Refusal::Encrypted;
         const int dir = tree_.Open(levels, levels.size() - 1, err);
         if (dir < 0) return err;
         const std::string& name = levels.back();
-        if (e.type == HostArchiveEntry::Type::File) return File(dir, name, e, levels, shown);
+        if (e.type == HostArchiveEntry::Type::File) return File(reader_, dir, name, e, levels, shown);
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return kDosAccessDenied;
@@ -157,7 +161,9 @@ public:
             rc = MakeName(temp, [&](const char* t) { return symlinkat(e.linkTarget.c_str(), dir, t); });
         } else if (e.type == HostArchiveEntry::Type::HardLink) {
             const std::optional<std::vector<std::string>> to = SafeMemberLevels(e.linkTarget);
-            if (!to || to->empty() || !extracted_.count(Joined(*to, to->size()))) return Refusal::Link;
+            if (!to || to->empty()) return Refusal::Link;
+            // A link to a member this extraction did not write gets that member's data.
+            if (!extracted_.count(Joined(*to, to->size()))) return LinkedData(dir, name, e, levels, shown, exists);
             const int toDir = tree_.Open(*to, to->size() - 1, err);
             if (toDir < 0) return err;
             rc = MakeName(temp, [&](const char* t) { return linkat(toDir, to->back().c_str(), dir, t, 0); });
@@ -192,11 +198,30 @@ private:
         return kDosAccessDenied;
     }
 
+    // A hard link whose target was not extracted: a file with the target's data,
+    // read from a second reading of the archive up to that member.
+    MemberEnd LinkedData(int dir, const std::string& name, const HostArchiveEntry& e,
+                         const std::vector<std::string>& levels, const std::string& shown, bool exists) {
+        if (exists && !(hooks_.replace && hooks_.replace(shown))) return MemberEnd::Skip();
+        HostArchiveReader other;
+        if (!other.Open(src_)) return Refusal::Link;
+        const std::string key = MemberKey(e.linkTarget);
+        HostArchiveEntry target;
+        for (;;) {
+            if (other.Next(target) != HostArchiveStep::Entry) return Refusal::Link;
+            if (MemberKey(target.name) == key) break;
+        }
+        if (target.type != HostArchiveEntry::Type::File || target.encrypted) return Refusal::Link;
+        target.mtime = e.mtime;
+        return File(other, dir, name, target, levels, shown, exists);
+    }
+
     // A file: its data goes to a private name first, which then takes the member's name
     // when nothing has it; what is there is replaced only when the user says so, and
     // only by data that reached the disk.
-    MemberEnd File(int dir, const std::string& name, const HostArchiveEntry& e,
-                   const std::vector<std::string>& levels, const std::string& shown) {
+    // asked: the user already said the file that is there may be replaced.
+    MemberEnd File(HostArchiveReader& reader, int dir, const std::string& name, const HostArchiveEntry& e,
+                   const std::vector<std::string>& levels, const std::string& shown, bool asked = false) {
         std::string temp;
         // The member's permission bits (less the umask), never a set-user or set-group bit.
         const mode_t mode = (e.mode & 0777) != 0 ? static_cast<mode_t>(e.mode & 0777) : 0666;
@@ -216,13 +241,16 @@ private:
             return end;
         };
         block_.resize(1 << 20);
+        // Data that runs past the member's declared size is damage, and never fills the disk.
+        int64_t room = e.sizeKnown ? e.size + kMemberSizeMargin : INT64_MAX;
         for (;;) {
-            const int64_t got = reader_.ReadData(block_.data(), block_.size());
-            if (got < 0) {
+            const int64_t got = reader.ReadData(block_.data(), block_.size());
+            if (got < 0 || got > room) {
                 damaged_ = true;
                 return fail(kDosBadFormat);
             }
             if (got == 0) break;
+            room -= got;
             if (const int err = WriteAll(fd.Get(), block_.data(), static_cast<size_t>(got)); err != 0)
                 return fail(DosCodeFromErrno(err));
             if (hooks_.wrote && !hooks_.wrote(got)) {
@@ -260,7 +288,7 @@ private:
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return fail(kDosAccessDenied);
-        if (exists && !(hooks_.replace && hooks_.replace(shown))) return fail(MemberEnd::Skip());
+        if (exists && !asked && !(hooks_.replace && hooks_.replace(shown))) return fail(MemberEnd::Skip());
         if (exists && fsync(fd.Get()) != 0) return fail(DosCodeFromErrno(errno));
         if (const int err = fd.Reset(); err != 0) {
             unlinkat(dir, temp.c_str(), 0);
@@ -276,6 +304,7 @@ private:
         return kDosOk;
     }
 
+    ArchiveSource& src_;
     HostArchiveReader& reader_;
     DirTree tree_;
     ExtractHooks& hooks_;
@@ -348,7 +377,7 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
         result.damaged = true;
         return result;
     }
-    Extraction extraction(reader, root.Get(), hooks);
+    Extraction extraction(src, reader, root.Get(), hooks);
     HostArchiveEntry entry;
     size_t read = 0;  // members read so far: the place to read up to again for a retry
     // The archive read again from its start up to the member last read (its data
@@ -367,7 +396,7 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
             break;
         }
         ++read;
-        if (wanted && !wanted->count(entry.name)) continue;
+        if (wanted && !wanted->count(MemberKey(entry.name))) continue;
         const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
         if (!levels) {
             if (report(entry.name, {kDosOk, Refusal::Path}) == AfterFailure::Stop) break;

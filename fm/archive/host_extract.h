@@ -38,6 +38,7 @@ enum class Refusal : uint8_t {
     Path,  // absolute or ".." path leading outside
     Link,  // a link that points outside, or at nothing extracted
     Type,  // a device, FIFO or socket
+    Encrypted,  // its data needs a password
 };
 
 // Why a member could not be extracted: a refusal, or else the DOS code of the failure.
@@ -75,8 +76,8 @@ struct ExtractResult {
     bool damaged = false;  // the archive ended in damage
 };
 
-// Extracts the members whose stored names are in wanted (every member when
-// wanted is null) into the host directory destHost.
+// Extracts the members whose keys (MemberKey of the stored name) are in wanted
+// (every member when wanted is null) into the host directory destHost.
 ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost,
                                  const std::unordered_set<std::string>* wanted, ExtractHooks& hooks);
 

@@ -4,6 +4,7 @@
 
 #include "fm/ops/archiver_commands.h"
 #include "fm/archive/host_extract.h"
+#include "fm/archive/member_key.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/panels/archive_panel.h"
@@ -25,6 +26,7 @@ std::string Reason(Refusal refusal) {
         case Refusal::Path: return "Its path leads outside|the destination.";
         case Refusal::Link: return "It is a link to a place|outside the destination.";
         case Refusal::Type: return "It is a device or a pipe.";
+        case Refusal::Encrypted: return "It is encrypted.";
         case Refusal::None: break;
     }
     return {};
@@ -143,7 +145,8 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         leftOut.insert(entry);
         return step == FileStep::Stop ? AfterFailure::Stop : AfterFailure::GoOn;
     };
-    const std::unordered_set<std::string> wanted(names.begin(), names.end());
+    std::unordered_set<std::string> wanted;
+    for (const std::string& n : names) wanted.insert(MemberKey(n));
     const ExtractResult result = ExtractHostMembers(src, *destHost, &wanted, hooks);
     // What was left out keeps its mark, as after a copy.
     for (FileEntry* e : taken)

@@ -86,6 +86,17 @@ std::vector<std::string> MemberNames(const Dos& dos, const Panel& p, const std::
     return names;
 }
 
+// What is said of the names the list file could not hold: the first, shown
+// with its line breaks as the DOS screen shows control characters.
+std::string UnlistedText(const std::vector<std::string>& unlisted) {
+    std::string first = Cp437FromUtf8Lossy(unlisted.front()).substr(0, 30);
+    for (char& c : first)
+        if (c == '\n' || c == '\r') c = '\x14';
+    std::string head = unlisted.size() == 1 ? "\"" + first + "\" was left out:"
+                                            : std::to_string(unlisted.size()) + " members were left out, the|first \"" + first + "\":";
+    return head + "|its name holds a line break,|which the archiver's list cannot.";
+}
+
 // Writes the list, runs the command in its window and reports a failure.
 void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, const std::string& archive,
                  const std::string& destination) {
@@ -94,9 +105,20 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
     PrivateListFile list;
     // One hand-off: Retry runs the failed part again, Skip and Stop end it alike.
     FailurePolicy failures(ctx.ui, false);
+    // A name with a line break cannot be a line of the list: such members are left
+    // out and named once the archiver is done, the rest go on.
+    std::vector<std::string> unlisted;
     if (!modifier.empty()) {
-        const std::vector<std::string> names = WritePackList(ctx);
-        if (names.empty()) return;
+        std::vector<std::string> names = WritePackList(ctx);
+        std::erase_if(names, [&](const std::string& n) {
+            if (n.find_first_of("\r\n") == std::string::npos) return false;
+            unlisted.push_back(n);
+            return true;
+        });
+        if (names.empty()) {
+            if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
+            return;
+        }
         // No archiver runs without its list: it would take every file for its own.
         const FileStep listed = failures.Run(
             [](DosCode rc) {
@@ -153,6 +175,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         console->Write("Press any key to continue.");
         console->WaitForKey();
     }
+    if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
 }
 
 constexpr std::string_view kUnknownType = "Unable to determine archive type.";

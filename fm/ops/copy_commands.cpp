@@ -224,7 +224,8 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     const FileEntry* current = panel.Current();
     if (!current) return Refresh(kRefreshNothing);
     const bool several = panel.selectedCount > 0;
-    if (!several && current->IsDirectory()) return Refresh(kRefreshNothing);
+    // A folder of an archive is extracted with everything below it.
+    if (!several && current->IsDirectory() && !(archive && panel.Markable(*current))) return Refresh(kRefreshNothing);
 
     PrefillTargetPath(ctx, true);
     const std::string what = several ? std::to_string(panel.selectedCount) + " files" : Quoted(current->name);

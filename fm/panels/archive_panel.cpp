@@ -1,6 +1,7 @@
 #include "fm/panels/archive_panel.h"
 #include "platform/ascii_case.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/archive_members.h"
 #include "fm/archive/member_aliases.h"
+#include "fm/archive/member_key.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
@@ -152,7 +154,9 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         panel.entries.push_back(std::move(e));
     };
 
+    std::unordered_map<std::string, int> copies;  // members met so far by their key
     for (const Member& m : members) {
+        const int copy = copies[MemberKey(m.stored)]++;
         std::string path = m.path;
         bool directory = m.directory;
         // A stored path ending in "\" names a directory: it is listed as one (below), not as a member.
@@ -171,6 +175,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
             e.time = m.time;
             e.size = m.size;
             e.name = name;
+            e.copy = static_cast<uint8_t>(std::min(copy, 255));
             if (!dir.empty()) e.description = dir;
             add(std::move(e));
             continue;
@@ -189,6 +194,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         e.name = lowerNames ? AsciiLower(name) : name;
         e.description = m.description;
         e.hostName = m.hostName;
+        e.copy = static_cast<uint8_t>(std::min(copy, 255));
         add(std::move(e));
     }
 

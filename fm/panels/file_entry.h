@@ -59,6 +59,9 @@ struct FileEntry {
     // A symbolic link on the host. A link to a directory is shown and entered as
     // one, but is picked, moved and deleted as the link it is.
     bool link = false;
+    // In an archive panel, which of several members of one stored name this is (0 the
+    // first), so that each is viewed as itself.
+    uint8_t copy = 0;
     // The real name when `name` is not it byte for byte: an archive member whose
     // stored name is no valid 8.3 name; in a file panel the host name whenever it
     // is not the name shown (an alias, other letters).
@@ -73,7 +76,8 @@ struct FileEntry {
     bool IsDirectory() const { return (attr & 0x10) != 0; }
     // The name on the host (of a file panel's entry).
     const std::string& HostName() const { return hostName ? *hostName : name; }
-    // Files, and links of any kind, can be selected; real directories cannot.
+    // Files, and links of any kind, can be selected; real directories cannot (in an
+    // archive panel they can: see Markable).
     bool Selectable() const { return !IsDirectory() || link; }
 };
 

@@ -39,9 +39,20 @@ public:
     WindowRun scripted;
     Names commands;
     std::vector<std::string> screens;  // the run window as it was when the archiver ended
+    Names lists;  // the list file each command was given, as it was then
 
     WindowRun RunInWindow(std::string_view command, int x1, int y1, int x2, int y2, uint8_t attr) override {
         commands.emplace_back(command);
+        if (const size_t at = command.find_last_of("@!"); at != std::string_view::npos) {
+            std::string list;
+            if (FILE* in = std::fopen(std::string(command.substr(at + 1)).c_str(), "rb")) {
+                char buf[4096];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) list.append(buf, n);
+                std::fclose(in);
+            }
+            lists.push_back(list);
+        }
         WindowRun r = scripted;
         if (real)
             r = wyn::RunInWindow(kh_.console, dos_, env_, TestBinaryDir(),
@@ -441,6 +452,57 @@ TEST(ArchiveDelete, TheVerificationOffersNoWipeMethods) {
         EXPECT_EQ(row.find("Wipe Method"), std::string::npos);
         EXPECT_EQ(row.find("( ) Quick"), std::string::npos);
     }
+}
+
+
+// A member whose name holds a line break cannot be a line of the archiver's list:
+// it is left out and named, and the others are extracted all the same.
+TEST(ArchiverCommands, AMemberTheListCannotHoldIsLeftOutAndNamed) {
+    ArchiverFixture f;
+    f.ui.real = false;
+    // An ARC archive of two stored members, the first named "A<LF>B".
+    f.Shell("python3 -c \"import struct,sys\n"
+            "def crc(d):\n"
+            "  c=0\n"
+            "  for b in d:\n"
+            "    c^=b\n"
+            "    for _ in range(8): c=(c>>1)^0xA001 if c&1 else c>>1\n"
+            "  return c\n"
+            "out=b''\n"
+            "for name,data in ((b'A\\nB',b'first'),(b'OK.TXT',b'second')):\n"
+            "  out+=b'\\x1a\\x02'+name.ljust(13,b'\\0')+struct.pack('<IHHHI',len(data),0x5021,0,crc(data),len(data))+data\n"
+            "open('TWO.ARC','wb').write(out+b'\\x1a\\x00')\"");
+    f.tmp.MakeDir("OUT");
+    f.ArchivePanel("TWO.ARC", "", {});
+    ASSERT_EQ(f.active.Count(), 2);
+    for (FileEntry& e : f.active.entries) f.active.Select(e, true);
+    ExtractFromArchive(f.ctx, "C:\\TWO.ARC", "C:\\OUT");
+    ASSERT_EQ(f.ui.commands.size(), 1u);
+    ASSERT_EQ(f.ui.lists.size(), 1u);
+    EXPECT_EQ(f.ui.lists[0].rfind("OK.TXT", 0), 0u);
+    EXPECT_EQ(f.ui.lists[0].find('B'), std::string::npos) << f.ui.lists[0];
+    EXPECT_EQ(f.ui.messages, Names{"\"A\x14" "B\" was left out:|its name holds a line break,|which the archiver's list cannot."});
+    EXPECT_EQ(f.active.selectedCount, 0);
+}
+
+TEST(ArchiveDelete, AnArchiveNothingHereCanChangeIsRefusedBeforeAnyQuestion) {
+    ArchiverFixture f;
+    f.tmp.WriteFile("level1.lzh", f.Shell("cat '" + TestDataDir() + "/archive/level1.lzh'"));
+    f.Shell("echo a > a.txt && tar cf t.tar a.txt");
+    int asked = 0;
+    auto verify = [&](const DeleteVerification&) {
+        ++asked;
+        return DeleteChoice{true, WipeMethod::None};
+    };
+    for (const char* archive : {"LEVEL1.LZH", "T.TAR"}) {
+        f.ArchivePanel(archive, "", {});
+        f.ui.answers = {OpAnswer::Yes};
+        DeleteArchiveMembersCommand(f.ctx, verify);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(f.ui.questions.empty());
+    EXPECT_EQ(f.ui.messages, (Names{"Archive type not|supported for compression.", "Archive type not|supported for compression."}));
+    EXPECT_TRUE(f.ui.commands.empty());
 }
 
 }  // namespace
