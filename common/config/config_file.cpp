@@ -11,12 +11,15 @@ void Show(const ConfigFiles& files, const std::string& text) {
     if (files.showMessage) files.showMessage(text);
 }
 
+// The middle line names the cause where a limit of the process explains the code.
 void ShowReadError(const ConfigFiles& files, DosCode code) {
-    Show(files, "Error reading configuration file.||DOS Return Code " + std::to_string(DosErrorNumber(code)) + ".");
+    Show(files, "Error reading configuration file.|" + LimitCause(code) + "|DOS Return Code " +
+                    std::to_string(DosErrorNumber(code)) + ".");
 }
 
 void ShowSaveError(const ConfigFiles& files, DosCode code) {
-    Show(files, "Error saving configuration file.||DOS Return Code " + std::to_string(DosErrorNumber(code)) + ".");
+    Show(files, "Error saving configuration file.|" + LimitCause(code) + "|DOS Return Code " +
+                    std::to_string(DosErrorNumber(code)) + ".");
 }
 
 // Moves the file aside as WYNFM.BAK (an older copy there goes).
@@ -104,15 +107,20 @@ DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTabl
     DosCode rc = kDosOk;
     const std::optional<uint8_t> attr = files.store.Attributes(files.path);
     if (attr && (*attr & (kAttrReadOnly | kAttrDirectory))) rc = kDosAccessDenied;
-    if (rc == kDosOk) {
-        rc = files.store.WriteFile(tmp, image);
-        if (rc != kDosOk) IgnoreError(files.store.Delete(tmp));  // our own partial copy; rc says why
-    }
-    if (rc == kDosOk) {
-        rc = attr ? files.store.Replace(tmp, files.path) : files.store.Rename(tmp, files.path);
-        if (rc != kDosOk) IgnoreError(files.store.Delete(tmp));  // the old file stays in place; rc says why
-    }
+    if (rc == kDosOk) rc = files.store.ReplaceWhole(files.path, tmp, image);
     if (rc != kDosOk) ShowSaveError(files, rc);
+    return rc;
+}
+
+DosCode ConfigStore::ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes) {
+    const bool exists = Attributes(path).has_value();
+    DosCode rc = WriteFile(tempPath, bytes);
+    if (rc != kDosOk) {
+        IgnoreError(Delete(tempPath));  // our own partial copy; rc says why
+        return rc;
+    }
+    rc = exists ? Replace(tempPath, path) : Rename(tempPath, path);
+    if (rc != kDosOk) IgnoreError(Delete(tempPath));  // the old file stays in place; rc says why
     return rc;
 }
 
