@@ -101,7 +101,7 @@ void WynFm::EditExtensionFileCommand() {
     const DosCode rc = EditExtensionFile(dos_, path, edit, associations_, WarnWithMessageBox(dialogs_));
     // The template could not be written (the editor did not start), or the edited file not read back.
     if (rc != kDosOk)
-        ShowMessage("Extension file error.||DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
+        ShowMessage("Extension file error.|" + LimitCause(rc) + "|DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
 }
 
 std::string WynFm::ConfigFingerprint() {
@@ -335,7 +335,9 @@ void WynFm::RunEntry(const FileEntry& entry) {
         if (!host || !(HasProgramExtension(entry.name) || HostFileIsExecutable(*host))) {
             // An archive that nothing runs opens as a panel, as Enter opens a folder.
             if (host && IsListableKind(ClassifyPanelFile(dos_, a.path + entry.name))) return EnterDirectory();
-            return;
+            // Nothing would run: say why, and where a command for such files is set.
+            const std::string kind = ext.empty() ? std::string("files without an extension") : "\"." + ext + "\" files";
+            return ShowMessage("\"" + ShortenPath(entry.name, 30) + "\" is not a program, and|WYNFM.EXT has no command for|" + kind + ".");
         }
         // The full path: the very file runs, never a program of that name found on PATH.
         command = a.path + entry.name;
