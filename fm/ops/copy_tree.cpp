@@ -264,11 +264,13 @@ struct Walker {
     // Whether (in a move) the directory is gone from the source.
     bool Directory(const DosDirHandle& from, const DosDirEntry& dir, const DosDirHandle& into, bool intoFresh) {
         if (!dir.mountPoint) return Tree(from, dir, into, intoFresh);
-        // Another file system is never entered: its place is kept, empty.
+        // Another file system is never entered: its place is kept, empty, and
+        // the user hears that its files stay out.
         DosDirHandle made;
         bool fresh = false;
         if (!Destination(into, dir, intoFresh, made, fresh)) return false;
-        if (move) AskGoOn("Unable to move directory", from.Child(dir.name), "another file system");
+        AskGoOn(move ? "Unable to move directory" : "Unable to copy the files of directory", from.Child(dir.name),
+                "another file system");
         return false;
     }
 
