@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,11 @@ struct DosDirNames {
     nlink_t links = 0;
     // The listing started well after the last change: any later change moves the times.
     bool settled = false;
+    // Memory ran out before every name was in the table: the names missing are not
+    // known to be absent. Such a table is never kept.
+    bool partial = false;
+    // What the table takes in memory, about, counted against the cache's budget.
+    size_t bytes = 0;
 };
 
 // A directory as it was just before the DOS layer changed one of its entries.
@@ -54,9 +60,22 @@ struct DosDirMark {
 
 class DosDirCache {
 public:
-    // Kept directories and names in all of them; the least recently used go first.
+    // Kept directories and the memory their tables take together; the least recently
+    // used go first. A directory a panel shows is never the one that goes (see Keep),
+    // and the one just looked up stays even when it alone is past the budget: it is
+    // served from its table until another takes its place, never listed at every look-up.
     static constexpr size_t kMaxDirs = 256;
-    static constexpr size_t kMaxNames = 400'000;
+    static constexpr size_t kDefaultBudget = size_t{384} << 20;
+    void SetMemoryBudget(size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        budget_ = bytes;
+        MakeRoom();
+    }
+    // The directory a panel (side 0 or 1) shows: its table stays while it does.
+    void Keep(int side, std::string hostDir) {
+        const std::lock_guard lock(mutex_);
+        kept_[side == 0 ? 0 : 1] = std::move(hostDir);
+    }
 
     // Where listings are counted (the DOS layer's fault seam); may stay unset.
     void CountListingsIn(DosFaults* faults) { faults_ = faults; }
@@ -95,7 +114,9 @@ private:
 
     std::mutex mutex_;
     std::unordered_map<std::string, Slot> slots_;
-    size_t names_ = 0;
+    size_t bytes_ = 0;
+    size_t budget_ = kDefaultBudget;
+    std::string kept_[2];
     uint64_t uses_ = 0;
     DosFaults* faults_ = nullptr;
 };
