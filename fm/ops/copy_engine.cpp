@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/ui/dialogs.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
@@ -18,6 +19,13 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
     if (SetDescription(run.ctx.dos, target, description) == kDosOk) return true;
     run.ctx.ui.Message("Unable to write the description of|" + target);
     return false;
+}
+
+// Something a stopped run may have left that cannot be proven ours: kept, and the user told.
+void NameLeftover(OpContext& ctx, const std::string& hostPath) {
+    const std::optional<std::string> shown = ctx.dos.DosPathOf(hostPath);
+    ctx.ui.Message("An earlier run that was stopped may have left|" + ShortenPath(shown ? *shown : hostPath, 48) +
+                   "|It is kept: delete it if it is not yours.");
 }
 
 // sourceAttr (when given) receives the attributes the source had when it was opened.
@@ -97,7 +105,8 @@ CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, co
                      bool& described, uint8_t* sourceAttr) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
-    if (!target.freshDirectory) run.sweep.Before(ctx.dos, target.hostPath);
+    if (!target.freshDirectory)
+        for (const std::string& left : run.sweep.Before(ctx.dos, target.hostPath)) NameLeftover(ctx, left);
     DosFileCopy copy(ctx.dos);
     if (const DosCode rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
     if (sourceAttr) *sourceAttr = copy.SourceAttr();

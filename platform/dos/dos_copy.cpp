@@ -235,11 +235,15 @@ void DosTemporarySweep::Restart() {
     done_.clear();
 }
 
-void DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
+std::vector<std::string> DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
     std::string dir = HostParent(hostPath);
+    std::vector<std::string> unproven;
+    if (!done_.insert(dir).second) return unproven;
     // Only tidying: the copy goes on whatever is found, and a copy leaves an
     // original set aside by an encryption to that job, which can judge it.
-    if (done_.insert(dir).second) IgnoreError(SweepOwnTemporaries(dos, dir, since_));
+    for (const std::string& name : SweepOwnTemporaries(dos, dir, since_).unproven)
+        unproven.push_back(JoinHostPath(dir, name));
+    return unproven;
 }
 
 DosFileCopy::~DosFileCopy() { Abandon(); }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <unordered_set>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_replace_content.h"
@@ -122,8 +123,10 @@ public:
     DosTemporarySweep() { Restart(); }
     // A new operation: every directory is looked at again.
     void Restart();
-    // Before the first file goes into the host directory of hostPath.
-    void Before(const Dos& dos, const std::string& hostPath);
+    // Before the first file goes into the host directory of hostPath. Returns
+    // the host paths of what may be leftovers of ours but cannot be proven so
+    // (see DosSweepResult::unproven): kept, for the user to be told of.
+    std::vector<std::string> Before(const Dos& dos, const std::string& hostPath);
 
 private:
     struct timespec since_ {};
