@@ -37,7 +37,7 @@ void Record(DosDirNames& n, const struct stat& st) {
 }  // namespace
 
 DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* stOut,
-                         int dirFd) {
+                         int dirFd, bool wholeWanted) {
     out.reset();
     struct stat st {};
     const int statRc = dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st);
@@ -50,7 +50,7 @@ DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDi
         const std::lock_guard lock(mutex_);
         const auto it = slots_.find(hostDir);
         if (it != slots_.end() && SameState(*it->second.names, st)) {
-            if (it->second.names->settled) {
+            if (it->second.names->settled && !(wholeWanted && it->second.names->partial)) {
                 it->second.lastUse = ++uses_;
                 out = it->second.names;
                 return kDosOk;
@@ -83,10 +83,6 @@ DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDi
     Record(*names, st);
     names->settled = lastChangeOurs || Nanoseconds(listed) - Nanoseconds(st.st_mtim) > StampSettleNs(hostDir);
     out = names;
-    // A table short of names would make the missing ones look absent to every
-    // later look-up: it serves this caller only, and the next one lists again.
-    if (names->partial) return kDosOk;
-
     // Kept even when not settled: the layer's own changes go into it, and the next
     // look-up after one of them lists once more and trusts that listing.
     const std::lock_guard lock(mutex_);
@@ -134,7 +130,9 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
     const std::lock_guard lock(mutex_);
     const auto it = slots_.find(before.hostDir);
     if (it == slots_.end()) return;
-    if (!known || !SameState(*it->second.names, before.st)) {
+    // A table short of names cannot take a name in without perhaps giving it an
+    // alias a name it lacks holds: listed again at the next look-up instead.
+    if (!known || it->second.names->partial || !SameState(*it->second.names, before.st)) {
         Drop(it);  // it missed a change before this one: listed again at the next look-up
         return;
     }

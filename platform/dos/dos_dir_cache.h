@@ -44,7 +44,10 @@ struct DosDirNames {
     // The listing started well after the last change: any later change moves the times.
     bool settled = false;
     // Memory ran out before every name was in the table: the names missing are not
-    // known to be absent. Such a table is never kept.
+    // known to be absent, so a look-up that misses says there was no memory, never
+    // that the name is free. Kept all the same, so that looking up names in a
+    // directory too large for the memory does not list it again every time; a
+    // listing of the whole directory reads it again (memory may be back).
     bool partial = false;
     // What the table takes in memory, about, counted against the cache's budget.
     size_t bytes = 0;
@@ -85,8 +88,9 @@ public:
     // listing. st (when given) receives the directory's stat.
     // With dirFd (an open descriptor of hostDir), the directory behind the
     // descriptor is the one checked and listed, wherever the path leads now.
+    // wholeWanted (a listing of every entry) does not take a table memory cut short.
     [[nodiscard]] DosCode Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
-            int dirFd = -1);
+            int dirFd = -1, bool wholeWanted = false);
     // Taken just before the layer changes an entry of hostDir (through dirFd when given).
     static DosDirMark Mark(std::string hostDir, int dirFd = -1);
     // The same, but costing nothing for a directory without a table (one the

@@ -149,7 +149,7 @@ DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint
     if (!dir.IsOpen()) return kDosInvalidHandle;
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_, true); rc != kDosOk) return rc;
     // A walk acts on every entry it meets: one that would miss some is not begun.
     if (names->partial) return kDosInsufficientMemory;
     state.names_ = std::move(names);

@@ -57,11 +57,11 @@ DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState&
         return rc == kDosInsufficientMemory ? rc : kDosPathNotFound;
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt); rc != kDosOk) return rc;
+    const bool wild = HasWildcards(namePattern);
+    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt, -1, wild); rc != kDosOk) return rc;
     if (names->partial && !acceptPartial) return kDosInsufficientMemory;
     state.partial_ = names->partial;
 
-    const bool wild = HasWildcards(namePattern);
     if ((attrMask & kAttrVolume) && dir.root) {
         std::string label;
         if (VolumeLabel(dir.drive, label) == kDosOk && (wild ? DosWildcardMatch(namePattern, label) : DosUpper(namePattern) == DosUpper(label))) {

@@ -141,8 +141,10 @@ TEST_F(DosDirCacheTest, AFindUnderWayKeepsItsOwnSnapshot) {
 
 // Memory refused while a directory is named (a name read, the table built) leaves a
 // table of part of it. That table says so and is never taken for the directory:
-// a name it lacks is not reported missing (a new file would take its place), a walk
-// that needs every entry is not begun, and the next look-up lists the directory again.
+// a name it lacks is not reported missing (a new file would take its place), and a
+// walk that needs every entry is not begun. Look-ups are served from it without
+// listing the directory again each time; a listing of the whole directory reads
+// it again, and with memory back gets all of it.
 TEST_F(DosDirCacheTest, ATableMemoryCouldNotHoldWholeIsNeverTakenForTheDirectory) {
     const std::set<std::string> whole = FreshNames();
     int refused = 0;
@@ -167,13 +169,14 @@ TEST_F(DosDirCacheTest, ATableMemoryCouldNotHoldWholeIsNeverTakenForTheDirectory
         DosFindState strict;
         EXPECT_EQ(fresh.FindFirst("C:\\*.*", kAttrDirectory, strict), kDosInsufficientMemory);
         fresh.Faults().Reset();
-        fresh.Faults().RefuseGrowthAt(n);
-        DosDirEntry last;
-        const DosCode got = fresh.GetEntry("C:\\LONGFI~2.TXT", last);
-        EXPECT_TRUE(got == kDosOk || got == kDosInsufficientMemory) << static_cast<int>(got);
-        fresh.Faults().Reset();
+        for (const char* name : {"C:\\LONGFI~2.TXT", "C:\\A.TXT", "C:\\PROGRA~1"}) {
+            DosDirEntry entry;
+            const DosCode got = fresh.GetEntry(name, entry);
+            EXPECT_TRUE(got == kDosOk || got == kDosInsufficientMemory) << name << ": " << static_cast<int>(got);
+        }
+        EXPECT_EQ(fresh.Faults().Listings(), 0) << "look-ups are served from the part";
         EXPECT_EQ(Names(fresh), whole) << "memory back: the whole directory";
-        EXPECT_EQ(fresh.Faults().Listings(), 1) << "the part was not kept";
+        EXPECT_EQ(fresh.Faults().Listings(), 1);
     }
     EXPECT_GT(refused, 4) << "both the names read and the table built can be refused";
 }
