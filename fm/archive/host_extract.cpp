@@ -1,9 +1,11 @@
 #include "fm/archive/host_extract.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -397,7 +399,8 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
         }
         ++read;
         if (wanted && !wanted->count(MemberKey(entry.name))) continue;
-        const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
+        const std::optional<std::vector<std::string>> levels =
+            SafeMemberLevels(hooks.hostName ? hooks.hostName(entry.name) : entry.name);
         if (!levels) {
             if (report(entry.name, {kDosOk, Refusal::Path}) == AfterFailure::Stop) break;
             continue;
@@ -425,6 +428,122 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
                 result.damaged = true;
                 return result;
             }
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The names in a folder open as dirFd, sorted (a walk in a steady order).
+std::vector<std::string> SortedFolderNames(int dirFd) {
+    std::vector<std::string> names;
+    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return names;
+    DIR* d = fdopendir(listFd);
+    if (!d) {
+        close(listFd);
+        return names;
+    }
+    while (struct dirent* e = readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One entry the archiver made, moved into the destination's folder toDir.
+MemberEnd MoveExtractedEntry(int fromDir, const std::string& name, const struct stat& st, int toDir,
+                  const std::vector<std::string>& levels, const std::string& shown, ExtractHooks& hooks) {
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = readlinkat(fromDir, name.c_str(), target, sizeof target);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof target) return Refusal::Link;
+        if (!LinkStaysInside(levels, std::string_view(target, static_cast<size_t>(n)))) return Refusal::Link;
+    } else if (!S_ISREG(st.st_mode)) {
+        return Refusal::Type;
+    } else if ((st.st_mode & 07000) != 0 && fchmodat(fromDir, name.c_str(), st.st_mode & 0777, 0) != 0) {
+        return DosCodeFromErrno(errno);
+    }
+    struct stat there;
+    if (fstatat(toDir, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(there.st_mode)) return kDosAccessDenied;
+        if (!(hooks.replace && hooks.replace(shown))) return MemberEnd::Skip();
+    }
+    if (renameat(fromDir, name.c_str(), toDir, name.c_str()) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+}  // namespace
+
+ExtractResult MoveInExtracted(int from, const std::string& destHost, ExtractHooks& hooks) {
+    ExtractResult result;
+    UniqueFd root(open(destHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.Valid()) {
+        ++result.failures;
+        if (hooks.failed) IgnoreError(hooks.failed(destHost, {DosCodeFromErrno(errno)}));
+        return result;
+    }
+    DirTree tree(root.Get());
+    // The walk's folders, each with its names still to move.
+    struct Level {
+        UniqueFd fd;
+        std::vector<std::string> levels;
+        std::vector<std::string> names;
+        size_t next = 0;
+    };
+    std::vector<Level> stack;
+    stack.push_back({UniqueFd(fcntl(from, F_DUPFD_CLOEXEC, 0)), {}, SortedFolderNames(from), 0});
+    while (!stack.empty()) {
+        Level& at = stack.back();
+        if (at.next >= at.names.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string name = at.names[at.next++];
+        std::vector<std::string> levels = at.levels;
+        levels.push_back(name);
+        const std::string shown = Joined(levels, levels.size());
+        const int fromDir = at.fd.Get();
+        for (;;) {
+            struct stat st;
+            if (fstatat(fromDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
+            if (hooks.begin && !hooks.begin(shown, S_ISREG(st.st_mode) ? st.st_size : 0)) {
+                result.stopped = true;
+                return result;
+            }
+            DosCode err = kDosOk;
+            MemberEnd end(kDosOk);
+            if (S_ISDIR(st.st_mode)) {
+                UniqueFd sub(openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                end = !sub.Valid() ? MemberEnd(DosCodeFromErrno(errno))
+                                   : tree.Open(levels, levels.size(), err) < 0 ? MemberEnd(err) : MemberEnd(kDosOk);
+                if (end.Written()) {
+                    std::vector<std::string> names = SortedFolderNames(sub.Get());
+                    stack.push_back({std::move(sub), levels, std::move(names), 0});
+                }
+            } else {
+                const int toDir = tree.Open(levels, levels.size() - 1, err);
+                end = toDir < 0 ? MemberEnd(err) : MoveExtractedEntry(fromDir, name, st, toDir, levels, shown, hooks);
+                if (end.Written() && hooks.wrote && S_ISREG(st.st_mode) && !hooks.wrote(st.st_size)) {
+                    ++result.files;
+                    result.stopped = true;
+                    return result;
+                }
+            }
+            if (end.Written()) ++result.files;
+            if (!end.failed) break;
+            AfterFailure next = hooks.failed ? hooks.failed(shown, end.why) : AfterFailure::GoOn;
+            if (next == AfterFailure::Retry && end.why.Refused()) next = AfterFailure::GoOn;
+            if (next == AfterFailure::Retry) continue;
+            ++result.failures;
+            if (next == AfterFailure::Stop) {
+                result.stopped = true;
+                return result;
+            }
+            break;
         }
     }
     return result;

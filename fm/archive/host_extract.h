@@ -39,6 +39,7 @@ enum class Refusal : uint8_t {
     Link,  // a link that points outside, or at nothing extracted
     Type,  // a device, FIFO or socket
     Encrypted,  // its data needs a password
+    Name,  // a name an archiver would take for more than that member (a wildcard, a list)
 };
 
 // Why a member could not be extracted: a refusal, or else the DOS code of the failure.
@@ -67,6 +68,9 @@ struct ExtractHooks {
     // A member could not be extracted: why, and what comes next (without the
     // hook: the next member).
     std::function<AfterFailure(const std::string& shown, MemberFailure why)> failed;
+    // The path a member is written under, from its stored name (without the hook:
+    // the stored name, as the archives of Linux hold host text).
+    std::function<std::string(const std::string& stored)> hostName;
 };
 
 struct ExtractResult {
@@ -80,5 +84,12 @@ struct ExtractResult {
 // (every member when wanted is null) into the host directory destHost.
 ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost,
                                  const std::unordered_set<std::string>* wanted, ExtractHooks& hooks);
+
+// What an archiver extracted into a private folder (open as from, on the
+// destination's disk), moved into destHost under the same rule: folders made
+// without going through a link, files and links renamed in (a link only when
+// it stays inside), set-id bits dropped, anything else refused. What is not
+// moved stays in the private folder, the caller's to remove.
+ExtractResult MoveInExtracted(int from, const std::string& destHost, ExtractHooks& hooks);
 
 }  // namespace wyn

@@ -23,14 +23,16 @@ bool CanUnpackMembers(ArchiveKind kind) {
 namespace {
 
 // Reads up to the member; false when the archive ends or breaks first (rc says which).
-bool FindMember(HostArchiveReader& reader, const std::string& key, int copy, HostArchiveEntry& entry, DosCode& rc) {
+bool FindMember(HostArchiveReader& reader, const std::string& key, int copy, HostArchiveEntry& entry, DosCode& rc,
+                const std::string& otherKey = {}) {
     for (;;) {
         const HostArchiveStep step = reader.Next(entry);
         if (step != HostArchiveStep::Entry) {
             rc = step == HostArchiveStep::End ? kDosFileNotFound : kDosBadFormat;
             return false;
         }
-        if (MemberKey(entry.name) == key && copy-- == 0) return true;
+        const std::string found = MemberKey(entry.name);
+        if ((found == key || (!otherKey.empty() && found == otherKey)) && copy-- == 0) return true;
     }
 }
 
@@ -42,7 +44,7 @@ DosCode UnpackMember(ArchiveSource& src, MemberToUnpack which, int fd, const Arc
     if (!reader.Open(src)) return kDosBadFormat;
     HostArchiveEntry entry;
     DosCode rc = kDosOk;
-    if (!FindMember(reader, MemberKey(which.storedName), which.copy, entry, rc)) return rc;
+    if (!FindMember(reader, MemberKey(which.storedName), which.copy, entry, rc, MemberKey(which.hostName))) return rc;
     if (entry.type == HostArchiveEntry::Type::HardLink && !(entry.sizeKnown && entry.size > 0)) {
         // The data is the named member's, stored before the link: read again up to it.
         const std::string target = MemberKey(entry.linkTarget);

@@ -26,6 +26,7 @@ inline constexpr int64_t kMemberSizeMargin = 64 * 1024;
 struct MemberToUnpack {
     std::string_view storedName;
     int copy = 0;
+    std::string_view hostName;  // the same name as host text, when it differs (a ZIP's UTF-8 name)
 };
 
 // What UnpackMember found: a symbolic link's target (the member has no data of

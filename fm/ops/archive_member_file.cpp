@@ -24,7 +24,8 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
     HostFileSource src;
     if (!host || src.Open(*host) != kDosOk) return "Archive file not found.||Name: " + archive;
     const ArchiveKind kind = ClassifyArchive(*host, src);
-    const std::vector<std::string> stored = ArchivePanelMembers(ctx.dos, p, {&entry});
+    std::vector<std::string> hostPaths;
+    const std::vector<std::string> stored = ArchivePanelMembers(ctx.dos, p, {&entry}, nullptr, nullptr, &hostPaths);
     if (stored.empty()) return "\"" + entry.name + "\" is no longer|in the archive.";
     const std::string shown = p.rememberedName + ":\\" + p.archivePath + entry.name;
     if (!CanUnpackMembers(kind)) {
@@ -42,7 +43,7 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
     // A long unpacking shows how far it is and stops at Esc.
     ArchiveReadingWindow reading(ctx.ui, p.rememberedName);
     UnpackNote note;
-    const DosCode rc = UnpackMember(src, {stored.front(), entry.copy}, out.file.Fd(), reading.Watch(), &note);
+    const DosCode rc = UnpackMember(src, {stored.front(), entry.copy, hostPaths.front()}, out.file.Fd(), reading.Watch(), &note);
     reading.Close();
     if (note.stopped) return "Unpacking \"" + entry.name + "\"|was stopped.";
     if (!note.linkTarget.empty())

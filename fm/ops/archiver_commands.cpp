@@ -97,9 +97,11 @@ std::string UnlistedText(const std::vector<std::string>& unlisted) {
     return head + "|its name holds a line break,|which the archiver's list cannot.";
 }
 
-// Writes the list, runs the command in its window and reports a failure.
-void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, const std::string& archive,
-                 const std::string& destination) {
+// Writes the list (of the names given, else of the active panel), runs the command
+// in its window and reports a failure. True when the archiver ended well.
+bool RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, const std::string& archive,
+                 const std::string& destination, const std::vector<std::string>* given = nullptr) {
+    bool ended = false;
     const ArchiverEntry& entry = ctx.config.Archivers[which];
     const std::string& modifier = entry.modifiers[ArchiverEntry::kResponse];
     PrivateListFile list;
@@ -109,7 +111,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
     // out and named once the archiver is done, the rest go on.
     std::vector<std::string> unlisted;
     if (!modifier.empty()) {
-        std::vector<std::string> names = WritePackList(ctx);
+        std::vector<std::string> names = given ? *given : WritePackList(ctx);
         std::erase_if(names, [&](const std::string& n) {
             if (n.find_first_of("\r\n") == std::string::npos) return false;
             unlisted.push_back(n);
@@ -117,7 +119,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         });
         if (names.empty()) {
             if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
-            return;
+            return false;
         }
         // No archiver runs without its list: it would take every file for its own.
         const FileStep listed = failures.Run(
@@ -131,7 +133,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
                 if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
                 return rc;
             });
-        if (listed != FileStep::Done) return;
+        if (listed != FileStep::Done) return false;
     }
 
     const std::unique_ptr<ArchiverConsole> console = ctx.ui.OpenArchiverConsole(run.title);
@@ -165,7 +167,10 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
                     reason = "The archiver reported a failure";
                 }
             }
-            if (code == 0) break;
+            if (code == 0) {
+                ended = true;
+                break;
+            }
             if (failures.AskWithReason(std::string(run.errorText) + std::to_string(code), reason) != FileStep::Retry)
                 break;
             if (console) console->Write("\r\nCommand Line: " + line + "\r\n\r\n");
@@ -176,6 +181,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         console->WaitForKey();
     }
     if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
+    return ended;
 }
 
 constexpr std::string_view kUnknownType = "Unable to determine archive type.";
@@ -271,6 +277,13 @@ OpResult ExtractFromArchive(OpContext& ctx, const std::string& archivePath, cons
     if (!which) return Refresh(kRefreshNothing);
     RunArchiver(ctx, kDecompress, *which, archive, dest);
     return Refresh(kRefreshEverything);
+}
+
+bool RunExtractCommand(OpContext& ctx, ArchiveKind kind, const std::string& archive, const std::vector<std::string>& names,
+                       const std::string& destination) {
+    const std::optional<ArchiverKind> which = ArchiverOf(kind);
+    if (!which) return false;
+    return RunArchiver(ctx, kDecompress, *which, archive, destination, &names);
 }
 
 OpResult DeleteFromArchive(OpContext& ctx) {

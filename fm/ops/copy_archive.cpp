@@ -12,9 +12,11 @@ void CopyIntoArchive(OpContext& ctx, const std::string& archivePath) { CompressT
 
 void CopyOutOfArchive(OpContext& ctx, CopyDialogs& dialogs, const std::string& destination) {
     const std::string archive = ctx.active.path + ctx.active.rememberedName;
-    // What libarchive reads (ZIP and LZH among them) is extracted here, under one rule
-    // for what may be written; ARJ and ARC by their archivers.
-    if (CanUnpackMembers(ClassifyPanelFile(ctx.dos, archive))) ExtractArchiveMembers(ctx, dialogs, destination);
+    // Every archive comes out under one rule for what may be written: what libarchive
+    // reads (ZIP and LZH among them) is extracted here, ARJ and ARC by their archivers
+    // into a private folder and moved in from there. Any other kind is refused there.
+    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive);
+    if (CanUnpackMembers(kind) || ArchiverOf(kind)) ExtractArchiveMembers(ctx, dialogs, destination);
     else ExtractFromArchive(ctx, archive, destination);
 }
 

@@ -25,6 +25,7 @@ namespace {
 // One member as the panel lists it.
 struct Member {
     std::string stored;  // the name as the archive stores it
+    std::string hostPath;  // the same as host text, when it is not the stored bytes (a UTF-8 ZIP name)
     std::string path;  // stored path, "/" already turned into "\\" (DOS names for a host archive)
     bool directory = false;
     uint8_t attr = 0;
@@ -59,9 +60,10 @@ void TakeMembers(ArchiveListing& listing, ArchiveFormat format, ArchiveRead& out
         m.description = std::move(a.description);
         // An ARJ comment may run to many lines; the panel keeps the start of it.
         if (format == ArchiveFormat::Arj && m.description) m.description = m.description->substr(0, 40);
-        if (format == ArchiveFormat::Host) {
-            // Each DOS level stands for the stored level at the same place.
-            const std::vector<std::string_view> stored = MemberPathLevels(a.storedName);
+        m.hostPath = a.hostPath.value_or("");
+        if (format == ArchiveFormat::Host || a.hostPath) {
+            // Each DOS level stands for the stored level (as host text) at the same place.
+            const std::vector<std::string_view> stored = MemberPathLevels(a.hostPath ? *a.hostPath : a.storedName);
             std::string dos = m.path;
             if (!dos.empty() && dos.back() == '\\') dos.pop_back();
             size_t from = 0;
@@ -228,7 +230,8 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
 namespace wyn {
 
 std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel, const std::vector<const FileEntry*>& entries,
-                                             std::vector<bool>* matched, int64_t* totalSize) {
+                                             std::vector<bool>* matched, int64_t* totalSize,
+                                             std::vector<std::string>* hostPaths) {
     std::vector<std::string> names;
     if (totalSize) *totalSize = 0;
     if (matched) matched->assign(entries.size(), false);
@@ -265,6 +268,7 @@ std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel,
         }
         if (!hit) continue;
         names.push_back(m.stored);
+        if (hostPaths) hostPaths->push_back(m.hostPath.empty() ? m.stored : m.hostPath);
         if (totalSize) *totalSize += m.size;
     }
     return names;

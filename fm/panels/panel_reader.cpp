@@ -68,6 +68,9 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
                     if (!MaskMatches(options.includeMask, d.name) || MaskMatches(options.excludeMask, d.name)) continue;
                     e.name = AsciiLower(d.name);
                 }
+                if (d.hostName != e.name) e.hostName = d.hostName;
+                e.device = d.device;
+                e.inode = d.inode;
                 // One entry past the limit: only now is the list known not to be whole.
                 if (released == options.maxEntries) {
                     panel.truncated = true;

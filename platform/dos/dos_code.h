@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace wyn {
 
@@ -35,6 +36,10 @@ enum class [[nodiscard]] DosCode : int {
     // DOS's "invalid disk change": here, the entry met is not the one listed
     // (a directory or file replaced by a link or by another one meanwhile).
     EntryChanged = 34,
+    // A file that changed while it was copied (its size or times are not those
+    // it had when the copy opened it): the copy is neither its old nor its new
+    // content.
+    SourceChanged = 35,
     FileExists = 80,
     ReadPastEnd = 100,     // read past end of file
     DiskWriteError = 101,  // disk full or write failed
@@ -62,6 +67,7 @@ inline constexpr DosCode kDosGeneralFailure = DosCode::GeneralFailure;
 inline constexpr DosCode kDosSharingViolation = DosCode::SharingViolation;
 inline constexpr DosCode kDosLockViolation = DosCode::LockViolation;
 inline constexpr DosCode kDosEntryChanged = DosCode::EntryChanged;
+inline constexpr DosCode kDosSourceChanged = DosCode::SourceChanged;
 inline constexpr DosCode kDosFileExists = DosCode::FileExists;
 inline constexpr DosCode kDosReadPastEnd = DosCode::ReadPastEnd;
 inline constexpr DosCode kDosDiskWriteError = DosCode::DiskWriteError;
@@ -83,6 +89,9 @@ constexpr void IgnoreError(T&&) {}
 // failure's errno is kept, as DOS keeps its extended error, so that a message
 // can name the cause more closely than the DOS code does.
 DosCode DosCodeFromErrno(int err);
+// For a code that a limit of the process explains (too many open files), one
+// message line (at most 48 characters) that names the limit; "" otherwise.
+std::string LimitCause(DosCode code);
 // The errno of the last failure mapped on this thread (0: none since the clear).
 int LastHostError();
 void ClearHostError();

@@ -427,5 +427,83 @@ TEST(ArchiveExtract, AFolderComesOutWithEverythingBelowIt) {
     EXPECT_EQ(f.left.selectedCount, 1);
 }
 
+// What an archiver left in its private folder is moved in under the same rule:
+// no link out, no device or pipe, no set-id bit.
+TEST(ArchiveExtract, WhatAnArchiverUnpackedIsMovedInUnderTheRule) {
+    ArchiveCopy f;
+    f.tmp.MakeDir("from/d");
+    f.tmp.WriteFile("from/a", "a");
+    f.tmp.WriteFile("from/d/x", "x");
+    ASSERT_EQ(chmod((f.tmp / "from/a").c_str(), 04755), 0);
+    ASSERT_EQ(symlink("/etc", (f.tmp / "from/out").c_str()), 0);
+    ASSERT_EQ(symlink("a", (f.tmp / "from/in").c_str()), 0);
+    ASSERT_EQ(mkfifo((f.tmp / "from/p").c_str(), 0600), 0);
+    UniqueFd from(open((f.tmp / "from").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::pair<std::string, MemberFailure>> refused;
+    ExtractHooks hooks;
+    hooks.failed = [&](const std::string& shown, MemberFailure why) {
+        refused.emplace_back(shown, why);
+        return AfterFailure::GoOn;
+    };
+    const ExtractResult r = MoveInExtracted(from.Get(), f.tmp / "dst", hooks);
+    EXPECT_EQ(r.files, 4);  // a, d, d/x, in
+    const std::vector<std::pair<std::string, MemberFailure>> expected = {{"out", {kDosOk, Refusal::Link}},
+                                                                         {"p", {kDosOk, Refusal::Type}}};
+    EXPECT_EQ(refused, expected);
+    EXPECT_EQ(f.Names("dst"), (std::vector<std::string>{"a", "d", "in"}));
+    EXPECT_EQ(f.Stat("dst/a").st_mode & 07777, 0755u);
+    EXPECT_TRUE(S_ISLNK(f.Stat("dst/in").st_mode));
+    EXPECT_EQ(f.tmp.ReadFile("dst/d/x"), "x");
+}
+
+// ZIP names in UTF-8, however the archiver said so (Info-ZIP's zip without a
+// word, Python with flag bit 11, a Unicode path field beside a CP437 name), are
+// listed under aliases of their real names, viewed, and extracted under them.
+TEST(ArchiveExtract, ZipNamesInUtf8ComeOutAsThemselves) {
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";         // "日本語.txt"
+    const std::string russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";  // "Привет.txt"
+    const char* makers[] = {
+        "zip -q -r t.zip *.txt 'DIR WITH SPACES'",
+        "python3 -c \"import zipfile,glob\nz=zipfile.ZipFile('t.zip','w')\n"
+        "for n in sorted(glob.glob('*.txt'))+['DIR WITH SPACES/" "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt']: z.write(n)\n"
+        "z.close()\"",
+        // The stored names in CP437 where they can be ("?" where not), the real ones in the field.
+        "python3 -c \"import zipfile,struct,zlib,glob\nz=zipfile.ZipFile('t.zip','w')\n"
+        "for n in sorted(glob.glob('*.txt'))+['DIR WITH SPACES/" "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt']:\n"
+        "  raw=n.encode('cp437','replace'); u=n.encode()\n"
+        "  i=zipfile.ZipInfo(raw.decode('latin1')); i.extra=struct.pack('<HHBI',0x7075,5+len(u),1,zlib.crc32(raw))+u\n"
+        "  z.writestr(i,open(n,'rb').read())\n"
+        "z.close()\"",
+    };
+    for (const char* make : makers) {
+        SCOPED_TRACE(make);
+        ArchiveCopy f;
+        f.tmp.MakeDir("run");
+        Environment env({"XDG_RUNTIME_DIR=" + f.tmp.path() + "/run"});
+        f.ctx.env = &env;
+        f.tmp.MakeDir("src/DIR WITH SPACES");
+        f.tmp.WriteFile("src/" + japanese, "nihongo\n");
+        f.tmp.WriteFile("src/DIR WITH SPACES/" + russian, "privet\n");
+        // Python's zipfile writes names that are not ASCII as they are; latin-1 keeps the bytes.
+        f.Shell(std::string("export PYTHONIOENCODING=utf-8 LC_ALL=C.UTF-8; ") + make);
+        f.Show("T.ZIP");
+        const FileEntry* file = nullptr;
+        const FileEntry* folder = nullptr;
+        for (const FileEntry& e : f.left.entries) (e.IsDirectory() ? folder : file) = &e;
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(file->hostName, japanese);
+        EXPECT_EQ(folder->hostName, "DIR WITH SPACES");
+        UnpackedMember member;
+        ASSERT_EQ(UnpackPanelMember(f.ctx, *file, member), "");
+        EXPECT_EQ(UnpackedLineSource(member).Size().bytes, 8);
+        for (FileEntry& e : f.left.entries) f.left.Select(e, true);
+        f.Extract();
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        EXPECT_EQ(f.tmp.ReadFile("dst/" + japanese), "nihongo\n");
+        EXPECT_EQ(f.tmp.ReadFile("dst/DIR WITH SPACES/" + russian), "privet\n");
+    }
+}
+
 }  // namespace
 }  // namespace wyn::test

@@ -11,6 +11,7 @@
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/archive_delete.h"
+#include "fm/ops/copy_archive.h"
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/archive_panel.h"
@@ -329,6 +330,61 @@ TEST(ArchiverEndToEnd, CompressTwoSelectedFilesIntoANewArchive) {
     }
 }
 
+// An ARC archive of stored members written byte by byte, so that any name can be
+// in it; members is a Python sequence of (name, data) byte pairs.
+void MakeArc(ArchiverFixture& f, const std::string& file, const std::string& members) {
+    f.Shell("python3 -c \"import struct\n"
+            "def crc(d):\n"
+            "  c=0\n"
+            "  for b in d:\n"
+            "    c^=b\n"
+            "    for _ in range(8): c=(c>>1)^0xA001 if c&1 else c>>1\n"
+            "  return c\n"
+            "out=b''\n"
+            "for name,data in (" + members + ",):\n"
+            "  out+=b'\\x1a\\x02'+name.ljust(13,b'\\0')+struct.pack('<IHHHI',len(data),0x5021,0,crc(data),len(data))+data\n"
+            "open('" + file + "','wb').write(out+b'\\x1a\\x00')\"");
+}
+
+// ARJ and ARC members are unpacked by their archivers into a private folder in
+// the destination and moved in from there under the rule every archive follows.
+TEST(ArchiverEndToEnd, ArjAndArcMembersAreMovedInUnderTheOneRule) {
+    for (const Format& fmt : kFormats) {
+        if (std::string(fmt.tool) == "zip") continue;
+        SCOPED_TRACE(fmt.ext);
+        if (!HasTool(fmt.tool)) GTEST_SKIP() << fmt.tool << " is not installed";
+        ArchiverFixture f;
+        const std::string a = std::string("A.") + fmt.ext;
+        f.tmp.MakeDir("SRC");
+        f.tmp.WriteFile("SRC/ONE.TXT", "first member\r\n");
+        f.tmp.WriteFile("SRC/TWO.BIN", std::string("\x00\x01\x02\xFF binary", 11));
+        f.tmp.WriteFile("SRC/THREE.TXT", "stays in\n");
+        f.Shell("cd SRC && " + std::string(fmt.tool == std::string("arj") ? "arj a -y ../" : "arc a ../") + a +
+                " ONE.TXT TWO.BIN THREE.TXT");
+        f.tmp.MakeDir("OUT");
+        f.tmp.WriteFile("OUT/ONE.TXT", "was there");
+        f.ArchivePanel(a, "", {"one.txt", "two.bin", "ONE.TXT", "TWO.BIN"});
+        ASSERT_EQ(f.active.selectedCount, 2);
+        f.ui.answers = {OpAnswer::No};
+        CopyOutOfArchive(f.ctx, f.ui.copyDialogs, "C:\\OUT");
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        EXPECT_EQ(f.ui.questions, Names{"C:\\OUT\\ONE.TXT|already exists.|Okay to overwrite?"});
+        EXPECT_EQ(f.tmp.ReadFile("OUT/ONE.TXT"), "was there");
+        EXPECT_EQ(f.tmp.ReadFile("OUT/TWO.BIN"), std::string("\x00\x01\x02\xFF binary", 11));
+        EXPECT_EQ(f.Shell("ls -A OUT"), "ONE.TXT\nTWO.BIN\n");
+    }
+    // A name an archiver would take for other members is not handed over.
+    if (!HasTool("arc")) GTEST_SKIP() << "arc is not installed";
+    ArchiverFixture f;
+    MakeArc(f, "WILD.ARC", "(b'*',b'all'),(b'GOOD.TXT',b'in'),(b'BAD.TXT',b'not asked for')");
+    f.tmp.MakeDir("OUT");
+    f.ArchivePanel("WILD.ARC", "", {"*", "GOOD.TXT"});
+    ASSERT_EQ(f.active.selectedCount, 2);
+    CopyOutOfArchive(f.ctx, f.ui.copyDialogs, "C:\\OUT");
+    EXPECT_EQ(f.Shell("ls -A OUT"), "GOOD.TXT\n");
+    EXPECT_EQ(f.ui.messages, Names{"\"*\" was not extracted.|Its name cannot be handed|safely to the archiver."});
+}
+
 TEST(ArchiverEndToEnd, ExtractSelectedMembersAndDeleteOne) {
     for (const Format& fmt : kFormats) {
         SCOPED_TRACE(fmt.ext);
@@ -461,17 +517,7 @@ TEST(ArchiverCommands, AMemberTheListCannotHoldIsLeftOutAndNamed) {
     ArchiverFixture f;
     f.ui.real = false;
     // An ARC archive of two stored members, the first named "A<LF>B".
-    f.Shell("python3 -c \"import struct,sys\n"
-            "def crc(d):\n"
-            "  c=0\n"
-            "  for b in d:\n"
-            "    c^=b\n"
-            "    for _ in range(8): c=(c>>1)^0xA001 if c&1 else c>>1\n"
-            "  return c\n"
-            "out=b''\n"
-            "for name,data in ((b'A\\nB',b'first'),(b'OK.TXT',b'second')):\n"
-            "  out+=b'\\x1a\\x02'+name.ljust(13,b'\\0')+struct.pack('<IHHHI',len(data),0x5021,0,crc(data),len(data))+data\n"
-            "open('TWO.ARC','wb').write(out+b'\\x1a\\x00')\"");
+    MakeArc(f, "TWO.ARC", "(b'A\\nB',b'first'),(b'OK.TXT',b'second')");
     f.tmp.MakeDir("OUT");
     f.ArchivePanel("TWO.ARC", "", {});
     ASSERT_EQ(f.active.Count(), 2);
