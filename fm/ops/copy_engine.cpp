@@ -7,6 +7,7 @@
 #include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -16,9 +17,17 @@ namespace {
 constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 
 // False (after saying so) when the target's line could not be written.
+// A failure goes through the operation's failure question, with its reason,
+// once for each directory: a thousand files into a directory whose
+// description file is read-only are one question, not a thousand.
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
-    if (SetDescription(run.ctx.dos, target, description) == kDosOk) return true;
-    run.ctx.ui.Message("Unable to write the description of|" + target);
+    const std::string dir(DirOf(target));
+    if (run.descriptionsRefused.contains(dir)) return false;
+    const FileStep step = run.failures.Run("Unable to write the description of|" + ShortenPath(target, 48),
+                                           [&] { return SetDescription(run.ctx.dos, target, description); });
+    if (step == FileStep::Done) return true;
+    run.descriptionsRefused.insert(dir);
+    if (step == FileStep::Stop) run.ctx.abortRequested = true;
     return false;
 }
 
@@ -46,6 +55,7 @@ CopyOutcome CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
 
 void CopyRun::Start() {
     overwriteAll = false;
+    descriptionsRefused.clear();
     timeNotKeptTold = false;
     failures.Reset();
     sweep.Restart();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "fm/operation/copy_view.h"
 #include "fm/operation/op_context.h"
@@ -60,6 +61,8 @@ struct CopyRun {
     bool overwriteAnswered = false;
     // A target whose times could not be kept was named once already.
     bool timeNotKeptTold = false;
+    // Directories whose descriptions could not be written: asked about once.
+    std::unordered_set<std::string> descriptionsRefused;
     // The failure question of this operation (Skip all holds until Start).
     FailurePolicy failures{ctx.ui, true};
     // Directories this operation made: nothing in them can collide in DOS terms
