@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 
-// False (after saying so) when the target's line could not be written.
-// A failure goes through the operation's failure question, with its reason,
+// False (after asking) when the target's line could not be written. A
+// failure goes through the operation's failure question, with its reason,
 // once for each directory: a thousand files into a directory whose
 // description file is read-only are one question, not a thousand.
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
