@@ -557,14 +557,6 @@ OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServ
         dialogs.Close();
         return Refresh(kRefreshNothing);
     }
-    // The directory the panel listed, under the name it has now (its alias may
-    // have been numbered anew); one that another has replaced is left alone.
-    std::string source;
-    if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, source); rc != kDosOk) {
-        FailurePolicy once(ctx.ui, false);
-        IgnoreError(once.AskWithReason(CannotReadText(panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
-        return Finish(dialogs, ctx);
-    }
     const std::string typed = WithoutTrailingBackslash(ctx.session.TargetPath);
     const std::string dest = ctx.dos.ExpandPath(typed);
     if (!IsBareDrive(typed)) {
