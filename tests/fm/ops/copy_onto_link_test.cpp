@@ -39,8 +39,12 @@ TEST_F(CopyOntoLinkTest, ALinkNobodyVouchesForIsReplacedNeverWrittenThrough) {
         tmp.WriteFile("secret.txt", "root only");
         const std::string link = tmp / "dst/report.txt";
         ASSERT_EQ(symlink((tmp / "secret.txt").c_str(), link.c_str()), 0);
-        if (c.planted == Planted::StickyDirectory) ASSERT_EQ(chmod((tmp / "dst").c_str(), 01777), 0);
-        if (c.planted == Planted::OtherUsersLink) ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        if (c.planted == Planted::StickyDirectory) {
+            ASSERT_EQ(chmod((tmp / "dst").c_str(), 01777), 0);
+        }
+        if (c.planted == Planted::OtherUsersLink) {
+            ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        }
         Reread();
         ASSERT_TRUE(Highlight("report.txt"));
         ui.answers = {OpAnswer::Yes};

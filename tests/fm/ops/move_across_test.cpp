@@ -1,5 +1,6 @@
 // Moves that cannot be renamed (another file system) follow the rules a rename
 // follows, and an overwrite that wrote the content says what it could not keep.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -117,13 +118,17 @@ TEST_F(MoveAcrossTest, AMovedFileKeepsWhatMvKeeps) {
             tmp.WriteFile("src/f.dat", "moved");
             if (over) tmp.WriteFile("dst/f.dat", "old");
             ASSERT_EQ(chmod(src.c_str(), c.mode), 0);
-            if (c.otherOwner) ASSERT_EQ(chown(src.c_str(), 65534, 65534), 0);
+            if (c.otherOwner) {
+                ASSERT_EQ(chown(src.c_str(), 65534, 65534), 0);
+            }
             const std::vector<char> acl = SmallAcl();
             if (c.acl && setxattr(src.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
                 GTEST_LOG_(INFO) << "no access lists here";
                 continue;
             }
-            if (c.userXattr) ASSERT_EQ(setxattr(src.c_str(), "user.note", "kept", 4, 0), 0);
+            if (c.userXattr) {
+                ASSERT_EQ(setxattr(src.c_str(), "user.note", "kept", 4, 0), 0);
+            }
             const struct timespec times[2] = {{1000, 0}, {1500000000, 250}};
             utimensat(AT_FDCWD, src.c_str(), times, 0);
             struct stat before {};
@@ -149,7 +154,9 @@ TEST_F(MoveAcrossTest, AMovedFileKeepsWhatMvKeeps) {
             EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
             EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
             EXPECT_EQ(Xattr(dst, "system.posix_acl_access"), aclBefore);
-            if (c.userXattr) EXPECT_EQ(Xattr(dst, "user.note"), "kept");
+            if (c.userXattr) {
+                EXPECT_EQ(Xattr(dst, "user.note"), "kept");
+            }
             std::filesystem::remove(dst);
             ui.failures.clear();
         }
