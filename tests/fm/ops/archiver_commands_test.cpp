@@ -221,9 +221,10 @@ TEST(ArchiverCommands, PackListNamesAndSelectionMarks) {
     f.FilePanel({"plain.txt", "verylongname.text", "with space.txt"}, {"verylongname.text", "with space.txt"});
     // Host names, so long names and aliases reach the archiver as the files are called.
     EXPECT_EQ(WritePackList(f.ctx), (Names{"verylongname.text", "with space.txt"}));
-    EXPECT_EQ(f.active.selectedCount, 0);
-    for (const FileEntry& e : f.active.entries) EXPECT_FALSE(e.selected);
+    // The marks stay until an archiver has done its work with the list.
+    EXPECT_EQ(f.active.selectedCount, 2);
     // Nothing selected: the entry under the cursor.
+    f.active.ClearSelection();
     f.active.cursor = 1;
     EXPECT_EQ(WritePackList(f.ctx), Names{"plain.txt"});
 

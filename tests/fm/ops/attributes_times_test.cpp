@@ -82,7 +82,7 @@ TEST_F(FilesTest, SeveralFilesMergeClearOrTakeExactly) {
         EXPECT_EQ(Attr("a.txt"), c.a);
         EXPECT_EQ(Attr("b.txt"), c.b);
         EXPECT_EQ(Attr("c.txt"), kAttrArchive) << "not selected";
-        EXPECT_EQ(left.selectedCount, 2) << "the entries stay selected";
+        EXPECT_EQ(left.selectedCount, 0) << "the files changed are done with";
     }
 }
 
@@ -93,6 +93,7 @@ TEST_F(FilesTest, ARefusedAttributeChangeIsReported) {
     EXPECT_EQ(ui.failures, Names{"Unable to set file attributes|on b.txt.|Access denied"});
     EXPECT_EQ(Attr("a.txt") & kAttrReadOnly, kAttrReadOnly);
     EXPECT_EQ(Attr("c.txt") & kAttrReadOnly, kAttrReadOnly) << "the others follow";
+    EXPECT_EQ(test::SelectedNames(left), Names{"b.txt"}) << "only the file that failed stays selected";
     dos.Faults().Reset();
     test::FillPanel(left, {{"a.txt"}});
     dos.Faults().FailNth(DosCall::SetAttr, 1, EPERM);
