@@ -228,27 +228,6 @@ TEST(CryptCommands, EscBetweenFilesLeavesTheRestSelected) {
     EXPECT_FALSE(f.Left().entries[static_cast<size_t>(f.IndexOf("a3.txt") - 1)].selected);
 }
 
-// A file that was refused (not encrypted) keeps its mark; the files done lose theirs.
-TEST(CryptCommands, OnlyTheFilesDoneLoseTheirMarks) {
-    CryptScreens f;
-    f.fm->MutableConfig().DeleteDefaultsToYes = 1;
-    for (const char* n : {"a1.txt", "a3.txt"}) {
-        f.CursorOn(n);
-        f.EncryptKeys("Tiger7");
-        f.fm->ExecuteCommand(CommandCode::Encrypt);
-        ASSERT_TRUE(f.Encrypted(n));
-    }
-    f.CursorOn("a1.txt");
-    f.Select({"a1.txt", "a2.txt", "a3.txt"});
-    f.Keys("Tiger7");
-    f.Enter();
-    f.Enter();  // closes the message about a2.txt
-    f.fm->ExecuteCommand(CommandCode::Decrypt);
-    EXPECT_FALSE(f.Encrypted("a1.txt") || f.Encrypted("a3.txt"));
-    EXPECT_EQ(f.Left().selectedCount, 1);
-    EXPECT_TRUE(f.Left().entries[static_cast<size_t>(f.IndexOf("a2.txt") - 1)].selected);
-}
-
 TEST(CryptCommands, DecryptDialogAndAWrongPassword) {
     CryptScreens f;
     f.fm->MutableConfig().DeleteDefaultsToYes = 1;

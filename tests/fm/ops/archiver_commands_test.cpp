@@ -529,7 +529,8 @@ TEST(ArchiverCommands, AMemberTheListCannotHoldIsLeftOutAndNamed) {
     EXPECT_EQ(f.ui.lists[0].rfind("OK.TXT", 0), 0u);
     EXPECT_EQ(f.ui.lists[0].find('B'), std::string::npos) << f.ui.lists[0];
     EXPECT_EQ(f.ui.messages, Names{"\"A\x14" "B\" was left out:|its name holds a line break,|which the archiver's list cannot."});
-    EXPECT_EQ(f.active.selectedCount, 0);
+    // Only the member handed over is done: the one left out keeps its mark.
+    EXPECT_EQ(f.active.selectedCount, 1);
 }
 
 TEST(ArchiveDelete, AnArchiveNothingHereCanChangeIsRefusedBeforeAnyQuestion) {

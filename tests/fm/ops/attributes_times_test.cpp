@@ -244,6 +244,7 @@ TEST_F(FilesTest, TheCommandsTakeTheirAnswersFromTheUi) {
     EXPECT_TRUE(Attr("a.txt") & kAttrReadOnly);
     EXPECT_TRUE(Attr("b.txt") & kAttrReadOnly);
     EXPECT_FALSE(Attr("c.txt") & kAttrReadOnly);
+    Select({1, 2});  // the files changed lost their marks
     EXPECT_EQ(AttributesCommand(ctx).refresh, unsigned{kRefreshPanels}) << "Cancel";
 
     ui.timeAnswers = {TimeFields{"01:02:04", "05/06/2040"}, std::nullopt};
