@@ -49,11 +49,11 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     using namespace wyn;
     Environment env = Environment::FromProcess();
+    Dos dos(env);
     if (std::optional<int> answered =
-            AnswerInfoOption(argc, argv, "wynfm", kUsage + DescribeProgramPlaces(env, ProgramHostDir(), "KESTRAL.LIB")))
+            AnswerInfoOption(argc, argv, "wynfm", kUsage + DescribeProgramPlaces(dos, env, ProgramHostDir(), "KESTRAL.LIB")))
         return *answered;
     SystemClock clock;
-    Dos dos(env);
     ExtendedMemory xms;
     ProgramConsole console;
     if (!console.Open("WynFM")) return 1;
