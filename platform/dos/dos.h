@@ -117,6 +117,15 @@ private:
     uint64_t inode_ = 0;
 };
 
+// What tells one version of a file from the next: which file the name holds,
+// its size and its times to the nanosecond (a change of content within the
+// same second and size still shows in the change time).
+struct DosFileState {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const DosFileState&) const = default;
+};
+
 struct DosDiskSpace {
     uint32_t sectorsPerCluster = 0;
     uint32_t bytesPerSector = 0;
@@ -337,6 +346,8 @@ public:
     [[nodiscard]] DosCode GetStamp(std::string_view path, DosStamp& out) const;
     [[nodiscard]] DosCode SetStamp(std::string_view path, const DosStamp& s) const;
     [[nodiscard]] DosCode FileSize(std::string_view path, uint64_t& size) const;
+    // The state of the file a path names (a link followed).
+    [[nodiscard]] DosCode FileState(std::string_view path, DosFileState& out) const;
     bool SharingInstalled() const { return true; }
     // Planned failures of the file services, for tests (see dos_faults.h).
     DosFaults& Faults() const { return faults_; }
