@@ -18,6 +18,7 @@
 #include "fm/files/entry_reason.h"
 #include "fm/ops/make_directory.h"
 #include "fm/operation/copy_view.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
@@ -444,7 +445,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     const std::string name = ctx.active.Current()->name;
     if (name == "." || name == "..") return Refresh(kRefreshNothing);
     const std::string panelDir = ctx.active.path;
-    const std::string source = panelDir + name;
+    const FileEntry picked = *ctx.active.Current();
 
     CopyRun run(ctx);
     run.overwriteAll = false;
@@ -455,6 +456,14 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
+    }
+    // The directory the panel listed, under the name it has now (its alias may
+    // have been numbered anew); one that another has replaced is left alone.
+    std::string source;
+    if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, source); rc != kDosOk) {
+        FailurePolicy once(ctx.ui, false);
+        IgnoreError(once.AskWithReason(CannotReadText(panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
+        return Finish(dialogs, ctx);
     }
     const std::string typed = WithoutTrailingBackslash(ctx.session.TargetPath);
     const std::string dest = ctx.dos.ExpandPath(typed);
