@@ -62,9 +62,7 @@ int main(int argc, char** argv) {
         return *answered;
     SystemClock clock;
     Dos dos(env);
-    // Remote drives, and what killed runs left mounted.
     SshfsMounts remoteDrives(env, ProgramHostPath());
-    remoteDrives.CleanUpLeftovers();
     dos.SetDriveMounter(&remoteDrives);
     ExtendedMemory xms;
     ProgramConsole console;
@@ -88,6 +86,8 @@ int main(int argc, char** argv) {
         } catch (const std::exception&) {
             code = 255;
         }
+        // Handed off to the launcher, this run comes back at once: its remote drives stay.
+        if (fm.HandedOff()) remoteDrives.LeaveMounted();
         // Any other end than a normal one, once the program was running, is reported.
         if (started && code != 0) ShowFatalProgramError(host, fm.Colours(), code);
     }

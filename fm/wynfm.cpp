@@ -179,6 +179,9 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     if (mounts_) {
         loginPrompts_ = std::make_unique<RemoteLoginPrompts>([this] { return MakeScreenUi(); });
         mounts_->SetPrompts(loginPrompts_.get());
+        // Mounts that killed runs left are cleared; a run the launcher starts again
+        // after a command finds its own still there and uses them.
+        if (!restarted) mounts_->CleanUpLeftovers();
     }
     dosRow_ = video.Rows();
     if (restarted) {

@@ -12,7 +12,10 @@
 namespace wyn {
 namespace {
 
-std::string HoldFileName() { return std::to_string(getpid()); }
+std::string HoldFileName(const UniqueFd& hold) {
+    // The process and the descriptor: one process may hold twice (two users of one mount).
+    return std::to_string(getpid()) + "-" + std::to_string(hold.Get());
+}
 
 // A file of ours to lock: never through a link, never someone else's.
 UniqueFd OpenLockFile(const std::string& path) {
@@ -28,16 +31,23 @@ DosCode TakeMountHold(const std::string& holdersDir, UniqueFd& hold) {
     if (mkdir(holdersDir.c_str(), 0700) != 0 && errno != EEXIST) return DosCodeFromErrno(errno);
     struct stat st {};
     if (lstat(holdersDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return kDosAccessDenied;
-    UniqueFd fd = OpenLockFile(holdersDir + "/" + HoldFileName());
+    // Made under a name of its own and then given its final one, which holds the
+    // descriptor number: nobody sees a hold without its lock.
+    const std::string making = holdersDir + "/new-" + std::to_string(getpid());
+    UniqueFd fd = OpenLockFile(making);
     if (!fd.Valid()) return kDosAccessDenied;
-    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return DosCodeFromErrno(errno);
+    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || rename(making.c_str(), (holdersDir + "/" + HoldFileName(fd)).c_str()) != 0) {
+        const int err = errno;
+        unlink(making.c_str());
+        return DosCodeFromErrno(err);
+    }
     hold = std::move(fd);
     return kDosOk;
 }
 
 void DropMountHold(const std::string& holdersDir, UniqueFd& hold) {
     if (!hold.Valid()) return;
-    unlink((holdersDir + "/" + HoldFileName()).c_str());
+    unlink((holdersDir + "/" + HoldFileName(hold)).c_str());
     hold.Reset();
 }
 

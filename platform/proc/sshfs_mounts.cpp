@@ -259,7 +259,8 @@ DosCode SshfsMounts::Connect(const RemoteAddress& address, const std::string& mo
     childEnv.Set(kAskpassSocketVar, listener.Path());
     HostCommand cmd;
     cmd.program = "sshfs";
-    cmd.args = {address.SshfsSource(), mountPoint, "-o", kSshfsOptions};
+    // -v keeps ssh's own messages (why a login failed) on the log; sshfs drops them otherwise.
+    cmd.args = {address.SshfsSource(), mountPoint, "-v", "-o", kSshfsOptions};
     if (address.port) {
         cmd.args.push_back("-p");
         cmd.args.push_back(std::to_string(address.port));
@@ -372,6 +373,11 @@ void SshfsMounts::ReleaseAll() {
             rmdir(holders.c_str());
         }
     }
+    held_.clear();
+}
+
+void SshfsMounts::LeaveMounted() {
+    for (auto& [tag, held] : held_) DropMountHold(folder_ + "/" + tag + ".holders", held.hold);
     held_.clear();
 }
 

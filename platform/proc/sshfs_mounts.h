@@ -54,6 +54,10 @@ public:
     // more is unmounted. Runs at destruction too; call it earlier when the process
     // is about to end by a signal.
     void ReleaseAll();
+    // Gives up this run's holds but leaves the mounts, for a run that ends only to
+    // be started again at once (the launcher runs a command in between): the next
+    // run finds them and uses them without asking for a password again.
+    void LeaveMounted();
     // Unmounts the mounts that no running WynFM holds (left by runs that were
     // killed). Returns how many went.
     int CleanUpLeftovers();

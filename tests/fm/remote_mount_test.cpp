@@ -211,6 +211,8 @@ TEST_F(RemoteMount, APasswordIsAskedInOurBoxAndAWrongOneIsRefused) {
     server.Stop();
     ASSERT_TRUE(server.Start(user));
     server.TrustHostKey();
+    // The account reaches the folder through the test's own.
+    chmod(runtime.path().c_str(), 0711);
     chmod((runtime / "files").c_str(), 0777);
     const RemoteAddress address = *ParseRemoteAddress(server.Address(runtime / "files", user));
 

@@ -104,8 +104,10 @@ std::string SshServer::UserName() {
 bool SshServer::Start(const std::string& passwordUser) {
     const std::string d = dir_.path();
     chmod(d.c_str(), 0700);
-    if (RunQuiet("ssh-keygen -q -t ed25519 -N '' -f " + Quote(d + "/host_key")) != 0) return false;
-    if (RunQuiet("ssh-keygen -q -t ed25519 -N '' -f " + Quote(d + "/user_key")) != 0) return false;
+    // Keys are made once; a server started again keeps them.
+    for (const char* key : {"/host_key", "/user_key"})
+        if (access((d + key).c_str(), F_OK) != 0 && RunQuiet("ssh-keygen -q -t ed25519 -N '' -f " + Quote(d + key)) != 0)
+            return false;
     dir_.WriteFile("authorized_keys", dir_.ReadFile("user_key.pub"));
     port_ = FreePort();
     std::string config = "Port " + std::to_string(port_) +
@@ -133,7 +135,7 @@ bool SshServer::Start(const std::string& passwordUser) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        execl("/usr/sbin/sshd", "sshd", "-D", "-f", configPath.c_str(), "-E", logPath.c_str(), nullptr);
+        execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-f", configPath.c_str(), "-E", logPath.c_str(), nullptr);
         _exit(127);
     }
     if (pid_ < 0) return false;
