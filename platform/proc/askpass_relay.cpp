@@ -49,13 +49,13 @@ bool ReceiveAll(int fd, std::string& out, size_t limit, int timeoutMs) {
     }
 }
 
-void Wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 }  // namespace
+
+void WipeSecret(std::string& text) {
+    volatile char* p = text.data();
+    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+}
 
 int RunAskpassHelper(const char* socketPath, std::string_view prompt) {
     sockaddr_un addr{};
@@ -77,9 +77,9 @@ int RunAskpassHelper(const char* socketPath, std::string_view prompt) {
             at += static_cast<size_t>(n);
         }
         code = at == line.size() ? 0 : 1;
-        Wipe(line);
+        WipeSecret(line);
     }
-    Wipe(reply);
+    WipeSecret(reply);
     return code;
 }
 
@@ -122,7 +122,7 @@ void AskpassListener::Answer(UniqueFd& connection, bool given, std::string_view 
     std::string reply = given ? "1" : "0";
     if (given) reply.append(text);
     SendAll(connection.Get(), reply);
-    Wipe(reply);
+    WipeSecret(reply);
     connection.Reset();
 }
 

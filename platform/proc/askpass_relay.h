@@ -20,6 +20,9 @@ inline constexpr const char* kAskpassSocketVar = "WYN_ASKPASS_SOCKET";
 // WynFM to ask.
 int RunAskpassHelper(const char* socketPath, std::string_view prompt);
 
+// Overwrites a string that held a secret and empties it.
+void WipeSecret(std::string& text);
+
 // WynFM's end: a listening socket only its own user may talk to.
 class AskpassListener {
 public:

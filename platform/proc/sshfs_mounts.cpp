@@ -126,12 +126,6 @@ bool IsHostKeyQuestion(std::string_view q) {
     return q.find("(yes/no") != std::string_view::npos || q.find("continue connecting") != std::string_view::npos;
 }
 
-void WipeText(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 }  // namespace
 
 bool IsMountPoint(const std::string& hostPath) {
@@ -314,11 +308,11 @@ DosCode SshfsMounts::Connect(const RemoteAddress& address, const std::string& mo
                 std::string answer;
                 const bool given = prompts_ && prompts_->AskSecret(who, question, answer);
                 AskpassListener::Answer(connection, given, answer);
-                WipeText(answer);
+                WipeSecret(answer);
             }
             // Time the user spends answering is not the connection's.
             deadline += MonotonicMs() - asked;
-            WipeText(question);
+            WipeSecret(question);
             if (prompts_) prompts_->ShowConnecting(who, true);
             continue;
         }
