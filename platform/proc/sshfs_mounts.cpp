@@ -28,10 +28,13 @@ constexpr int kLockWaitMs = 10000;
 // What a shell user of a remote drive wants from sshfs: it comes back after a
 // dropped connection, notices a dead one within a minute, gives up on a host that
 // does not answer, shows the files as the user's own, and never hides another
-// writer's change for long.
+// writer's change for long. No hard links: FUSE keeps a file removed while open
+// under a hidden second name until it is closed, so a rename made of a link and
+// an unlink would leave the original looking shared with another name (and a
+// file with other names is never wiped); without links the DOS layer renames.
 constexpr const char* kSshfsOptions =
     "reconnect,ServerAliveInterval=15,ServerAliveCountMax=3,ConnectTimeout=10,idmap=user,"
-    "dcache_timeout=5";
+    "dcache_timeout=5,disable_hardlink";
 
 uint64_t MonotonicMs() {
     struct timespec ts {};

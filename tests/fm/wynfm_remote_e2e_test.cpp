@@ -2,16 +2,20 @@
 // lists it with its host, picking it asks about the unknown host key (No
 // refuses, Yes connects), files are copied both ways, moved, edited and
 // deleted there, and quitting unmounts it; WynFM killed during a remote copy
-// leaves no half file under a real name, and the next start clears its mount.
+// leaves no half file under a real name, and the next start clears its mount;
+// a file there is edited and saved, encrypted and decrypted in its place.
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "common/command_table.h"
+#include "fm_fixture.h"
 #include "platform/proc/sshfs_mounts.h"
 #include "support/ssh_server.h"
 #include "support/temp_dir.h"
@@ -151,6 +155,69 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
     tmux.SendKeys("y");
     ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return !dir.Exists("far/back.txt"); }, &screen, 10000))
         << screen;
+    Quit();
+    EXPECT_TRUE(Mounts().empty());
+}
+
+TEST_F(RemoteEndToEnd, AFileThereIsEditedEncryptedAndDecryptedInItsPlace) {
+    dir.WriteFile("far/memo.txt", "plain words");
+    server.TrustHostKey();
+    // Encrypt and Decrypt have no keys of their own: Alt-F2 and Alt-F3 here.
+    Dos dos(std::vector<Dos::Drive>{{'C', dir.path()}}, dir.path());
+    ASSERT_EQ(WriteStartConfig(dos,
+                               [](ConfigRecord& r) {
+                                   *r.FunctionKey(2, kKeyWithAlt) =
+                                       FunctionKeyEntry{"Encrypt", static_cast<uint8_t>(CommandCode::Encrypt), ""};
+                                   *r.FunctionKey(3, kKeyWithAlt) =
+                                       FunctionKeyEntry{"Decrypt", static_cast<uint8_t>(CommandCode::Decrypt), ""};
+                               }),
+              kDosOk);
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "far")) all.push_back(e.path().filename());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto onDisk = [&](const std::function<bool()>& done) {
+        return tmux.WaitUntil([&](const std::string&) { return done(); }, &screen);
+    };
+    Start();
+    OpenRemoteOnTheRight(true);
+    tmux.SendKeys("Tab Home F4");
+    ASSERT_TRUE(tmux.WaitFor("Wyn Text Editor", &screen)) << screen;
+    tmux.SendText("EDITED ");
+    tmux.SendKeys("F2");
+    ASSERT_TRUE(onDisk([&] { return dir.ReadFile("far/memo.txt") == "EDITED plain words"; })) << screen;
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
+
+    tmux.SendKeys("M-F2");
+    ASSERT_TRUE(tmux.WaitFor("File Encryption", &screen)) << screen;
+    tmux.SendText("Secret1");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("Please re-enter your password.", &screen)) << screen;
+    tmux.SendText("Secret1");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("Are you sure?", &screen)) << screen;
+    tmux.SendKeys("y");
+    ASSERT_TRUE(onDisk([&] {
+        const std::string now = dir.ReadFile("far/memo.txt");
+        return !now.empty() && now.find("plain") == std::string::npos;
+    })) << screen;
+    ASSERT_TRUE(tmux.WaitGone("File Encryption", &screen)) << screen;
+    EXPECT_EQ(screen.find("Unable"), std::string::npos) << screen;
+    // The original was wiped and erased: no second name, no copy set aside.
+    EXPECT_TRUE(onDisk([&] { return names() == std::vector<std::string>{"memo.txt"}; }))
+        << testing::PrintToString(names());
+
+    tmux.SendKeys("M-F3");
+    ASSERT_TRUE(tmux.WaitFor("File Decryption", &screen)) << screen;
+    tmux.SendText("Secret1");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(onDisk([&] { return dir.ReadFile("far/memo.txt") == "EDITED plain words"; })) << screen;
+    ASSERT_TRUE(tmux.WaitGone("File Decryption", &screen)) << screen;
+    EXPECT_TRUE(onDisk([&] { return names() == std::vector<std::string>{"memo.txt"}; }))
+        << testing::PrintToString(names());
     Quit();
     EXPECT_TRUE(Mounts().empty());
 }
