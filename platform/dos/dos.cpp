@@ -111,12 +111,33 @@ DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& ou
     return kDosOk;
 }
 
+namespace {
+
+// The device of a host directory, 0 when it cannot be seen.
+uint64_t DeviceOf(const std::string& hostDir) {
+    struct stat st {};
+    return stat(hostDir.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : 0;
+}
+
+}  // namespace
+
 DosCode Dos::Impl::Reach(const DriveMap::Drive& drive, bool retry) const {
-    if (!drive.remote || !drive.root.empty()) return kDosOk;
-    if (!mounter || (drive.mountFailed && !retry)) return kDosNotReady;
+    if (!drive.remote) return kDosOk;
     // Mounting is a side effect of a look-up, as filling the name cache is: the
     // drive learns where its files are.
     DriveMap::Drive& d = const_cast<DriveMap::Drive&>(drive);
+    if (!d.root.empty()) {
+        // The root still on the device it was mounted as (a stat the kernel
+        // answers from its cache): nothing to ask.
+        const uint64_t device = DeviceOf(d.root);
+        if (device != 0 && device == d.mountDevice) return kDosOk;
+        if (mounter && mounter->StillMounted(d.root)) return kDosOk;  // there, if not answering
+        // Gone (unmounted behind our back): the empty folder it leaves never
+        // takes the drive's files; the names learnt there go, and it is mounted again.
+        dirs.ForgetTree(d.root);
+        d.root.clear();
+    }
+    if (!mounter || (d.mountFailed && !retry)) return kDosNotReady;
     std::string root;
     const DosCode rc = mounter->Mount(d.letter, *d.remote, root);
     if (rc != kDosOk || root.empty() || root[0] != '/') {
@@ -125,6 +146,7 @@ DosCode Dos::Impl::Reach(const DriveMap::Drive& drive, bool retry) const {
     }
     d.mountFailed = false;
     d.root = NormalizeHostPath(root);
+    d.mountDevice = DeviceOf(d.root);
     return kDosOk;
 }
 

@@ -1,6 +1,7 @@
 // Drive letters mapped to host directories, each with its own current directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ public:
         // failed mount is not tried again until the user picks the drive.
         std::optional<RemoteAddress> remote;
         bool mountFailed = false;
+        uint64_t mountDevice = 0;  // the device its root was on once mounted
     };
 
     // Letters are upper-cased; relative roots and repeated letters are dropped (first wins).

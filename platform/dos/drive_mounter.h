@@ -17,6 +17,10 @@ public:
     // directory that holds the remote directory; otherwise a DOS code, and the mounter
     // has told the user why.
     [[nodiscard]] virtual DosCode Mount(char letter, const RemoteAddress& address, std::string& hostRoot) = 0;
+    // Whether what Mount gave is still mounted (asked when its root no longer looks
+    // the same): a mount that went away behind our back, unmounted by hand say,
+    // leaves an empty local folder that must never take the drive's files.
+    virtual bool StillMounted(const std::string& hostRoot) { return !hostRoot.empty(); }
 };
 
 }  // namespace wyn

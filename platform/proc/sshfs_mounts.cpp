@@ -131,6 +131,13 @@ bool IsHostKeyQuestion(std::string_view q) {
 
 }  // namespace
 
+bool SshfsMounts::StillMounted(const std::string& hostRoot) {
+    if (!IsMountPoint(hostRoot)) return false;
+    // A mount whose sshfs has ended answers nothing but "not connected".
+    struct stat st {};
+    return stat(hostRoot.c_str(), &st) == 0 || errno != ENOTCONN;
+}
+
 bool IsMountPoint(const std::string& hostPath) {
     const std::string mountinfo = ReadSmallFile("/proc/self/mountinfo");
     size_t pos = 0;
@@ -196,8 +203,13 @@ DosCode SshfsMounts::Mount(char letter, const RemoteAddress& address, std::strin
     const std::string tag = MountTag(address);
     const std::string mountPoint = folder_ + "/" + tag;
     if (auto it = held_.find(tag); it != held_.end()) {
-        hostRoot = mountPoint;
-        return kDosOk;
+        if (StillMounted(mountPoint)) {
+            hostRoot = mountPoint;
+            return kDosOk;
+        }
+        // Unmounted behind our back, or sshfs gone: mounted afresh below.
+        DropMountHold(folder_ + "/" + tag + ".holders", it->second.hold);
+        held_.erase(it);
     }
     if (FindOnPath(env_, "sshfs").empty()) {
         Report(NotInstalledText("sshfs", "sshfs"));
@@ -223,7 +235,7 @@ DosCode SshfsMounts::Mount(char letter, const RemoteAddress& address, std::strin
         }
     }
     if (!mounted) {
-        if (DosCode rc = Connect(address, mountPoint, tag); rc != kDosOk) return rc;
+        if (DosCode rc = Connect(who, address, mountPoint, tag); rc != kDosOk) return rc;
     }
     Held held{mountPoint, UniqueFd()};
     if (DosCode rc = TakeMountHold(folder_ + "/" + tag + ".holders", held.hold); rc != kDosOk) {
@@ -236,8 +248,8 @@ DosCode SshfsMounts::Mount(char letter, const RemoteAddress& address, std::strin
     return kDosOk;
 }
 
-DosCode SshfsMounts::Connect(const RemoteAddress& address, const std::string& mountPoint, const std::string& tag) {
-    const std::string who = address.Display();
+DosCode SshfsMounts::Connect(const std::string& who, const RemoteAddress& address, const std::string& mountPoint,
+                             const std::string& tag) {
     AskpassListener listener;
     if (!listener.Open(folder_ + "/" + tag + ".ask")) {
         Report("Cannot reach " + who + ":|no socket for ssh's questions");

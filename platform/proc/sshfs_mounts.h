@@ -49,6 +49,8 @@ public:
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
 
     DosCode Mount(char letter, const RemoteAddress& address, std::string& hostRoot) override;
+    // Mounted, and its sshfs still running.
+    bool StillMounted(const std::string& hostRoot) override;
 
     // Gives up this run's hold on each of its mounts; one that nobody holds any
     // more is unmounted. Runs at destruction too; call it earlier when the process
@@ -77,7 +79,9 @@ private:
     };
     // Finds (with create: makes) the private folder the mounts live in.
     bool Prepare(bool create);
-    DosCode Connect(const RemoteAddress& address, const std::string& mountPoint, const std::string& tag);
+    // who names the drive in what the user sees ("R: (ann@nas)").
+    DosCode Connect(const std::string& who, const RemoteAddress& address, const std::string& mountPoint,
+                    const std::string& tag);
     void Unmount(const std::string& mountPoint);
     void Report(std::string_view text);
 

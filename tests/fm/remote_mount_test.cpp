@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,6 +197,52 @@ TEST_F(RemoteMount, AServerThatGoesAwayMidWriteGivesAnErrorNotAHang) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     m->ReleaseAll();
     EXPECT_FALSE(IsMountPoint(m->MountPointOf(Files())));
+}
+
+// The sshfs serving a mount point (found by its command line).
+pid_t SshfsOf(const std::string& mountPoint) {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "cmdline");
+        std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (args.rfind("sshfs", 0) == 0 && args.find(mountPoint) != std::string::npos)
+            return static_cast<pid_t>(std::stoi(e.path().filename()));
+    }
+    return -1;
+}
+
+TEST_F(RemoteMount, AMountGoneBehindOurBackIsMadeAgainAndItsEmptyFolderTakesNothing) {
+    server.TrustHostKey();
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> takeAway;
+    } cases[] = {
+        {"unmounted by hand",
+         [](const std::string& mp) { ASSERT_EQ(std::system(("fusermount3 -u -z " + mp).c_str()), 0); }},
+        {"sshfs ended", [](const std::string& mp) {
+             const pid_t pid = SshfsOf(mp);
+             ASSERT_GT(pid, 0);
+             kill(pid, SIGKILL);
+             for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) usleep(10000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = Mounts();
+        Dos dos({{'C', runtime.path()}, {'R', "", server.Address(runtime / "files")}}, runtime.path());
+        dos.SetDriveMounter(m.get());
+        ASSERT_TRUE(dos.DriveReady('R'));
+        const std::string mountPoint = m->MountPointOf(Files());
+        c.takeAway(mountPoint);
+        DosFile f;
+        ASSERT_EQ(dos.Create("R:\LATER.TXT", 0, f), kDosOk);
+        ASSERT_EQ(f.Close(), kDosOk);
+        EXPECT_TRUE(runtime.Exists("files/LATER.TXT"));
+        EXPECT_TRUE(IsMountPoint(mountPoint));
+        m->ReleaseAll();
+        EXPECT_FALSE(IsMountPoint(mountPoint));
+        EXPECT_FALSE(runtime.Exists("run/wyn/remote/" + mountPoint.substr(mountPoint.rfind('/') + 1) + "/LATER.TXT"));
+        std::remove((runtime / "files/LATER.TXT").c_str());
+    }
 }
 
 // ssh's password question in our box: only where a throw-away account may be
