@@ -234,7 +234,7 @@ TEST_F(RemoteMount, AMountGoneBehindOurBackIsMadeAgainAndItsEmptyFolderTakesNoth
         const std::string mountPoint = m->MountPointOf(Files());
         c.takeAway(mountPoint);
         DosFile f;
-        ASSERT_EQ(dos.Create("R:\LATER.TXT", 0, f), kDosOk);
+        ASSERT_EQ(dos.Create("R:\\LATER.TXT", 0, f), kDosOk);
         ASSERT_EQ(f.Close(), kDosOk);
         EXPECT_TRUE(runtime.Exists("files/LATER.TXT"));
         EXPECT_TRUE(IsMountPoint(mountPoint));
