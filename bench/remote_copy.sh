@@ -12,10 +12,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
-build=${WYN_BENCH_BUILD:-$root/build/bench}
-[[ -n ${WYN_BENCH_BUILD:-} ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWYN_BENCH=ON > /dev/null
-cmake --build "$build" --target tree_bench -j2 > /dev/null
-bin=$build/bench/tree_bench
+# WYN_TREE_BENCH: a built tree_bench to use; else it is built in WYN_BENCH_BUILD
+# (an existing Release tree configured with -DWYN_BENCH=ON), else in build/bench.
+bin=${WYN_TREE_BENCH:-}
+if [[ -z $bin ]]; then
+  build=${WYN_BENCH_BUILD:-$root/build/bench}
+  [[ -n ${WYN_BENCH_BUILD:-} ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWYN_BENCH=ON > /dev/null
+  cmake --build "$build" --target tree_bench -j2 > /dev/null
+  bin=$build/bench/tree_bench
+fi
 for tool in /usr/sbin/sshd ssh scp sftp sshfs; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
@@ -85,7 +90,7 @@ python3 - "$work/remote/many" << 'PY'
 import sys
 for i in range(10000): open(f"{sys.argv[1]}/f{i:05d}.dat", "w").write("x")
 PY
-scp_to="scp -q -P $port -o BatchMode=yes"
+scp_to="scp -q -F $work/ssh_config -P $port -o BatchMode=yes"
 dest="$user@127.0.0.1"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -116,4 +121,4 @@ row "2,000 files from the remote drive" "$bin copy $work/mnt/tree $work/local/ou
 # The directory cache of sshfs lives 5 s: each listing starts cold.
 row "10,000 remote names vs ls -l" "$bin size $work/mnt/many" "ls -l $work/mnt/many" "sleep 6"
 row "10,000 remote names vs sftp ls -l" "$bin size $work/mnt/many" \
-    "echo 'ls -l $work/remote/many' | sftp -q -P $port -b - $dest" "sleep 6"
+    "echo 'ls -l $work/remote/many' | sftp -q -F $work/ssh_config -P $port -b - $dest" "sleep 6"
