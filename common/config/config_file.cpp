@@ -104,15 +104,20 @@ DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTabl
     DosCode rc = kDosOk;
     const std::optional<uint8_t> attr = files.store.Attributes(files.path);
     if (attr && (*attr & (kAttrReadOnly | kAttrDirectory))) rc = kDosAccessDenied;
-    if (rc == kDosOk) {
-        rc = files.store.WriteFile(tmp, image);
-        if (rc != kDosOk) IgnoreError(files.store.Delete(tmp));  // our own partial copy; rc says why
-    }
-    if (rc == kDosOk) {
-        rc = attr ? files.store.Replace(tmp, files.path) : files.store.Rename(tmp, files.path);
-        if (rc != kDosOk) IgnoreError(files.store.Delete(tmp));  // the old file stays in place; rc says why
-    }
+    if (rc == kDosOk) rc = files.store.ReplaceWhole(files.path, tmp, image);
     if (rc != kDosOk) ShowSaveError(files, rc);
+    return rc;
+}
+
+DosCode ConfigStore::ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes) {
+    const bool exists = Attributes(path).has_value();
+    DosCode rc = WriteFile(tempPath, bytes);
+    if (rc != kDosOk) {
+        IgnoreError(Delete(tempPath));  // our own partial copy; rc says why
+        return rc;
+    }
+    rc = exists ? Replace(tempPath, path) : Rename(tempPath, path);
+    if (rc != kDosOk) IgnoreError(Delete(tempPath));  // the old file stays in place; rc says why
     return rc;
 }
 

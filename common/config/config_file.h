@@ -38,6 +38,10 @@ public:
         const DosCode rc = Delete(to);
         return rc != kDosOk ? rc : Rename(from, to);
     }
+    // Gives the file at path (there or not) this whole content: on any failure
+    // the old content stays. A store that can write it beside the file and put
+    // it in place in one step does; this one goes through tempPath.
+    virtual DosCode ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes);
 };
 
 // Shows a message with one Ok button ("|" separates its lines).
@@ -78,6 +82,8 @@ public:
     DosCode Delete(const std::string& path) override;
     DosCode Rename(const std::string& from, const std::string& to) override;
     DosCode Replace(const std::string& from, const std::string& to) override;
+    // Beside the file under a private name, keeping its owner, mode and other names.
+    DosCode ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes) override;
 
 private:
     Dos& dos_;

@@ -1,6 +1,7 @@
 #include "common/config/config_file.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_replace.h"
+#include "platform/dos/dos_safe_write.h"
 
 namespace wyn {
 
@@ -40,5 +41,9 @@ DosCode DosConfigStore::Delete(const std::string& path) { return dos_.Delete(pat
 DosCode DosConfigStore::Rename(const std::string& from, const std::string& to) { return dos_.Rename(from, to); }
 
 DosCode DosConfigStore::Replace(const std::string& from, const std::string& to) { return ReplaceFile(dos_, from, to); }
+
+DosCode DosConfigStore::ReplaceWhole(const std::string& path, const std::string&, std::span<const uint8_t> bytes) {
+    return WriteWholeFile(dos_, path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 }  // namespace wyn

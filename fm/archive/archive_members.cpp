@@ -3,15 +3,40 @@
 #include "fm/archive/arj_directory.h"
 #include "fm/archive/host_archive_listing.h"
 #include "fm/archive/lzh_directory.h"
+#include "fm/archive/member_aliases.h"
+#include "fm/archive/member_names.h"
 #include "fm/archive/method_names.h"
 #include "fm/archive/pak_directory.h"
 #include "fm/archive/zip_directory.h"
+#include "platform/dos/dos_charset.h"
 
 namespace wyn {
 
 namespace {
 
 uint32_t Stamp(uint16_t date, uint16_t time) { return static_cast<uint32_t>(date) << 16 | time; }
+
+// An archive with members named in UTF-8 gets DOS names for its paths as the
+// archives of other systems do: every member, by its name as host text.
+void AliasHostNamedMembers(std::vector<ArchiveMember>& members) {
+    bool any = false;
+    for (const ArchiveMember& m : members) any = any || m.hostPath;
+    if (!any) return;
+    std::vector<ArchiveMember> byHostName(members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::string host = members[i].hostPath.value_or(HostTextFromCp437(members[i].storedName));
+        for (char& c : host)
+            if (c == '\\') c = '/';
+        // A name ending in a slash names a folder, as the directory flag does.
+        byHostName[i].directory = members[i].directory || (!host.empty() && host.back() == '/');
+        byHostName[i].storedName = std::move(host);
+    }
+    AliasMemberPaths(byHostName);
+    for (size_t i = 0; i < members.size(); ++i) {
+        members[i].aliasedPath = std::move(byHostName[i].aliasedPath);
+        members[i].hostPath = std::move(byHostName[i].storedName);
+    }
+}
 
 std::string WithoutLineEnds(std::string s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
@@ -38,6 +63,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             out.reserve(dir.entries.size());
             for (ZipEntry& z : dir.entries) {
                 ArchiveMember m;
+                m.hostPath = ZipUtf8Name(z.name, z.flags, z.extra);
                 m.storedName = std::move(z.name);
                 m.attr = z.DosAttributes();
                 m.time = Stamp(z.date, z.time);
@@ -56,6 +82,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             for (size_t i = 1; i < dir.entries.size(); ++i) {
                 ArjEntry& a = dir.entries[i];
                 ArchiveMember m;
+                if (LooksLikeUtf8Name(a.name)) m.hostPath = a.name;
                 m.storedName = std::move(a.name);
                 m.directory = a.fileType == kArjDirectoryType;
                 m.attr = a.dosAttributes;
@@ -103,6 +130,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
         case ArchiveFormat::None: break;
     }
     if (status) *status = ended;
+    AliasHostNamedMembers(out);
     return out;
 }
 

@@ -30,6 +30,9 @@ struct ArchiveMember {
     // For a member whose stored name is a host name: its path made of DOS names (aliases
     // where a level is no valid 8.3 name), "\" between levels and after a directory.
     std::optional<std::string> aliasedPath;
+    // The stored name as host text (UTF-8), when that is not the stored bytes
+    // themselves read as CP437: a ZIP or ARJ member named in UTF-8.
+    std::optional<std::string> hostPath;
 
     // The path the panels and lists work with: the aliased path when there is one, else
     // the stored name with every "/" turned into "\".

@@ -66,8 +66,6 @@ ArchiveListing ListHostArchive(ArchiveSource& src, const HostArchiveLimits& limi
             listing.status = ArchiveListStatus::Damaged;
             break;
         }
-        // A Debian package is an ar archive whose first member says so.
-        if (first && listing.archiverName == "Ar" && entry.name == "debian-binary") listing.archiverName = "Debian package";
         first = false;
         nameBytes += entry.name.size();
         if (listing.members.size() >= limits.maxMembers || nameBytes > limits.maxNameBytes ||

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
+#include <initializer_list>
+#include <vector>
 
 namespace wyn {
 
@@ -109,11 +112,15 @@ private:
 }  // namespace
 
 HostArchiveReader::~HostArchiveReader() {
+    CloseInner();
     if (a_) archive_read_free(a_);
 }
 
 bool HostArchiveReader::Open(ArchiveSource& src) {
     const Utf8Names names;
+    CloseInner();
+    deb_ = false;
+    outerRead_ = 0;
     if (a_) archive_read_free(a_);
     a_ = archive_read_new();
     if (!a_) return false;
@@ -156,29 +163,33 @@ bool HostArchiveReader::Open(ArchiveSource& src) {
     return true;
 }
 
-HostArchiveStep HostArchiveReader::Next(HostArchiveEntry& out) {
-    if (!a_) return HostArchiveStep::Damaged;
-    const Utf8Names names;
-    struct archive_entry* e = nullptr;
-    for (;;) {
-        const int rc = archive_read_next_header(a_, &e);
-        if (rc == ARCHIVE_EOF) return HostArchiveStep::End;
-        if (rc == ARCHIVE_RETRY && ++retries_ <= kMaxRetries) continue;
-        if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) return HostArchiveStep::Damaged;
-        break;
-    }
+void HostArchiveReader::Fill(struct archive_entry* e, const std::string& prefix, HostArchiveEntry& out) {
     const char* name = archive_entry_pathname_utf8(e);
     if (!name) name = archive_entry_pathname(e);
     out.name = name ? name : "";
-    out.size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+    if (!prefix.empty()) {
+        // The control tar names its files "./control": below the folder they need no "./".
+        std::string_view rest = out.name;
+        while (rest.substr(0, 2) == "./") rest.remove_prefix(2);
+        if (rest == ".") rest = {};
+        out.name = prefix + std::string(rest);
+    }
+    out.sizeKnown = archive_entry_size_is_set(e) != 0;
+    out.size = out.sizeKnown ? archive_entry_size(e) : 0;
     if (out.size < 0) out.size = 0;
     out.mtime = archive_entry_mtime_is_set(e) ? archive_entry_mtime(e) : 0;
     out.mode = static_cast<uint32_t>(archive_entry_perm(e));
     out.linkTarget.clear();
+    out.encrypted = archive_entry_is_data_encrypted(e) != 0;
     if (const char* hard = archive_entry_hardlink(e)) {
         out.type = HostArchiveEntry::Type::HardLink;
         out.linkTarget = hard;
-        return HostArchiveStep::Entry;
+        if (!prefix.empty()) {
+            std::string_view rest = hard;
+            while (rest.substr(0, 2) == "./") rest.remove_prefix(2);
+            out.linkTarget = prefix + std::string(rest);
+        }
+        return;
     }
     switch (archive_entry_filetype(e)) {
         case AE_IFREG: out.type = HostArchiveEntry::Type::File; break;
@@ -192,18 +203,107 @@ HostArchiveStep HostArchiveReader::Next(HostArchiveEntry& out) {
         }
         default: out.type = HostArchiveEntry::Type::Other; break;
     }
-    return HostArchiveStep::Entry;
+}
+
+namespace {
+
+// The inner tar's bytes, as the outer archive unpacks its member.
+struct InnerFeed {
+    struct archive* outer;
+    std::string* block;
+};
+
+la_ssize_t ReadInner(struct archive* a, void* data, const void** buffer) {
+    InnerFeed& f = *static_cast<InnerFeed*>(data);
+    f.block->resize(kBlockSize);
+    const la_ssize_t got = archive_read_data(f.outer, f.block->data(), f.block->size());
+    if (got < 0) {
+        archive_set_error(a, EIO, "%s", "the package is damaged");
+        return ARCHIVE_FATAL;
+    }
+    *buffer = f.block->data();
+    return got;
+}
+
+int CloseInnerFeed(struct archive*, void* data) {
+    delete static_cast<InnerFeed*>(data);
+    return ARCHIVE_OK;
+}
+
+}  // namespace
+
+bool HostArchiveReader::OpenInner() {
+    CloseInner();
+    inner_ = archive_read_new();
+    if (!inner_) return false;
+    archive_read_support_filter_gzip(inner_);
+    archive_read_support_filter_bzip2(inner_);
+    archive_read_support_filter_lzma(inner_);
+    archive_read_support_filter_xz(inner_);
+    archive_read_support_filter_zstd(inner_);
+    archive_read_support_format_tar(inner_);
+    if (archive_read_open(inner_, new InnerFeed{a_, &innerBlock_}, nullptr, ReadInner, CloseInnerFeed) != ARCHIVE_OK) {
+        CloseInner();
+        return false;
+    }
+    return true;
+}
+
+void HostArchiveReader::CloseInner() {
+    if (inner_) archive_read_free(inner_);
+    inner_ = nullptr;
+}
+
+HostArchiveStep HostArchiveReader::Next(HostArchiveEntry& out) {
+    if (!a_) return HostArchiveStep::Damaged;
+    const Utf8Names names;
+    struct archive_entry* e = nullptr;
+    for (;;) {
+        if (inner_) {
+            const int rc = archive_read_next_header(inner_, &e);
+            if (rc == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+                Fill(e, innerPrefix_, out);
+                return HostArchiveStep::Entry;
+            }
+            const bool ended = rc == ARCHIVE_EOF;
+            CloseInner();
+            if (!ended) return HostArchiveStep::Damaged;
+        }
+        const int rc = archive_read_next_header(a_, &e);
+        if (rc == ARCHIVE_EOF) return HostArchiveStep::End;
+        if (rc == ARCHIVE_RETRY && ++retries_ <= kMaxRetries) continue;
+        if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) return HostArchiveStep::Damaged;
+        const char* raw = archive_entry_pathname(e);
+        const std::string_view outerName = raw ? raw : "";
+        // A Debian package is an ar archive whose first member says so.
+        if (outerRead_++ == 0 && (archive_format(a_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_AR &&
+            outerName == "debian-binary") {
+            deb_ = true;
+            continue;
+        }
+        if (deb_ && (outerName.substr(0, 11) == "control.tar" || outerName.substr(0, 8) == "data.tar")) {
+            innerPrefix_ = outerName.substr(0, 7) == "control" ? kDebControlFolder : "";
+            if (!OpenInner()) return HostArchiveStep::Damaged;
+            continue;
+        }
+        Fill(e, {}, out);
+        return HostArchiveStep::Entry;
+    }
 }
 
 int64_t HostArchiveReader::ReadData(void* buf, size_t n) {
     if (!a_) return -1;
     const Utf8Names names;
-    const la_ssize_t got = archive_read_data(a_, buf, n);
+    const la_ssize_t got = archive_read_data(inner_ ? inner_ : a_, buf, n);
     return got < 0 ? -1 : static_cast<int64_t>(got);
 }
 
 int HostArchiveReader::FilterCode() const {
     if (!a_) return ARCHIVE_FILTER_NONE;
+    // A package's part is packed by the filter of its own tar.
+    if (inner_)
+        for (int i = 0; i < archive_filter_count(inner_); ++i)
+            if (const int code = archive_filter_code(inner_, i); code != ARCHIVE_FILTER_NONE) return code;
     // Filter 0 is the one next to the format; an RPM's payload filter comes before the RPM one.
     const int count = archive_filter_count(a_);
     for (int i = 0; i < count; ++i) {
@@ -219,6 +319,7 @@ std::string HostArchiveReader::ArchiverName() const {
     for (int i = 0; i < archive_filter_count(a_); ++i)
         if (archive_filter_code(a_, i) == ARCHIVE_FILTER_RPM) rpm = true;
     if (rpm) return "RPM package";
+    if (deb_) return "Debian package";
     const std::string filter = FilterName(FilterCode());
     const auto with = [&](std::string base) { return filter.empty() ? base : base + "+" + filter; };
     switch (archive_format(a_) & ARCHIVE_FORMAT_BASE_MASK) {
@@ -256,15 +357,78 @@ std::string HostArchiveReader::ErrorText() const {
     return s ? s : "";
 }
 
+namespace {
+
+// The first bytes of the formats and compressions this reader opens that say
+// what a file is even when nothing after them can be read.
+enum class Lead : uint8_t { None, Container, Compressed };
+
+Lead LeadOf(ArchiveSource& src) {
+    uint8_t b[8] = {};
+    if (src.ReadAt(0, b, sizeof b) < static_cast<int64_t>(sizeof b)) return Lead::None;
+    const auto is = [&](std::initializer_list<uint8_t> magic) { return std::equal(magic.begin(), magic.end(), b); };
+    if (is({'7', 'z', 0xBC, 0xAF, 0x27, 0x1C}) || is({0xED, 0xAB, 0xEE, 0xDB})) return Lead::Container;
+    if (is({0x1F, 0x8B}) || is({'B', 'Z', 'h'}) || is({0xFD, '7', 'z', 'X', 'Z', 0}) || is({0x28, 0xB5, 0x2F, 0xFD}) ||
+        is({'L', 'Z', 'I', 'P'}) || is({0x04, 0x22, 0x4D, 0x18}))
+        return Lead::Compressed;
+    return Lead::None;
+}
+
+// A compressed stream that breaks before its start could be read: a cut
+// archive (a whole one would have shown its format). A stream that unpacks
+// cleanly, or far enough, is a compressed file of another kind.
+bool BreaksEarly(ArchiveSource& src) {
+    struct archive* a = archive_read_new();
+    if (!a) return false;
+    struct Feed {
+        ArchiveSource* src = nullptr;
+        uint64_t pos = 0;
+        std::string block;
+        ArchiveReadWatch watch;
+        bool stopped = false;
+    } feed;
+    feed.src = &src;
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_filter_lzip(a);
+    archive_read_support_filter_lz4(a);
+    archive_read_support_filter_zstd(a);
+    archive_read_support_format_raw(a);
+    archive_read_set_read_callback(a, ReadBlock<Feed>);
+    archive_read_set_callback_data(a, &feed);
+    bool broke = true;
+    struct archive_entry* e = nullptr;
+    if (archive_read_open1(a) == ARCHIVE_OK && archive_read_next_header(a, &e) == ARCHIVE_OK) {
+        std::vector<char> buf(64 * 1024);
+        const la_ssize_t got = archive_read_data(a, buf.data(), buf.size());
+        broke = got < 0;
+    }
+    archive_read_free(a);
+    return broke;
+}
+
+}  // namespace
+
 bool IsHostArchive(ArchiveSource& src) {
     HostArchiveReader reader;
-    if (!reader.Open(src)) return false;
+    if (!reader.Open(src)) {
+        // Known by its first bytes but cut too early for any member to be read: a
+        // damaged archive, which its listing says.
+        switch (LeadOf(src)) {
+            case Lead::Container: return true;
+            case Lead::Compressed: return BreaksEarly(src);
+            case Lead::None: return false;
+        }
+        return false;
+    }
     HostArchiveEntry entry;
     switch (reader.Next(entry)) {
         // ZIP archives are the ZIP reader's; one it does not take (no central
         // directory) is no archive here either.
         case HostArchiveStep::Entry: return reader.ArchiverName() != "Zip";
-        case HostArchiveStep::Damaged: return false;
+        // Damage at the first member is still the archive its format says it is.
+        case HostArchiveStep::Damaged: return reader.ArchiverName() != "Zip";
         case HostArchiveStep::End: return reader.ArchiverName() != "Tar";
     }
     return false;

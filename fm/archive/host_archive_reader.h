@@ -14,6 +14,7 @@
 #include "fm/archive/archive_source.h"
 
 struct archive;
+struct archive_entry;
 
 namespace wyn {
 
@@ -22,9 +23,11 @@ struct HostArchiveEntry {
     std::string name;  // as stored, "/" between directories (UTF-8 when the archive says what it is)
     Type type = Type::File;
     int64_t size = 0;  // 0 when the archive does not say
+    bool sizeKnown = false;
     int64_t mtime = 0;  // Unix seconds
     uint32_t mode = 0;  // permission bits
     std::string linkTarget;  // a symbolic link's target, or the member a hard link names
+    bool encrypted = false;  // its data needs a password
 };
 
 enum class HostArchiveStep : uint8_t {
@@ -71,11 +74,26 @@ private:
         bool stopped = false;
     };
     int FilterCode() const;
+    // Fills out from the entry libarchive gave, its name behind prefix.
+    static void Fill(struct archive_entry* e, const std::string& prefix, HostArchiveEntry& out);
+    // Starts reading the tar that the outer member holds (a Debian package's parts).
+    bool OpenInner();
+    void CloseInner();
 
     struct archive* a_ = nullptr;
     Feed feed_;
     int retries_ = 0;
+    // A Debian package is read as the files it installs, its control files under
+    // a folder of their own: the outer ar's members are tars read in turn.
+    bool deb_ = false;
+    int outerRead_ = 0;  // members of the outer archive read
+    struct archive* inner_ = nullptr;
+    std::string innerPrefix_;
+    std::string innerBlock_;
 };
+
+// The folder a Debian package's control files are listed in.
+inline constexpr const char* kDebControlFolder = "DEBIAN/";
 
 // True when the reader can open the source and finds a first member in it (an
 // empty archive counts, except an uncompressed tar, which would take any block

@@ -1,15 +1,20 @@
 #include "fm/archive/host_extract.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <unordered_map>
 
 #include "fm/archive/host_archive_reader.h"
+#include "fm/archive/member_data.h"
+#include "fm/archive/member_key.h"
 #include "platform/dos/dos.h"
 #include "platform/fd_io.h"
 
@@ -127,8 +132,8 @@ int CreateTemp(int dir, std::string& name, std::mt19937_64& random, mode_t mode)
 
 class Extraction {
 public:
-    Extraction(HostArchiveReader& reader, int root, ExtractHooks& hooks)
-        : reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
+    Extraction(ArchiveSource& src, HostArchiveReader& reader, int root, ExtractHooks& hooks)
+        : src_(src), reader_(reader), tree_(root), hooks_(hooks), random_(std::random_device{}()),
           unnamedFiles_(UnnamedFilesWork(root)) {}
 
     // stopped_ when the hooks said so.
@@ -141,10 +146,11 @@ public:
         DosCode err = kDosOk;
         if (e.type == HostArchiveEntry::Type::Directory) return tree_.Open(levels, levels.size(), err) < 0 ? err : kDosOk;
         if (e.type == HostArchiveEntry::Type::Other) return Refusal::Type;
+        if (e.encrypted) return Refusal::Encrypted;
         const int dir = tree_.Open(levels, levels.size() - 1, err);
         if (dir < 0) return err;
         const std::string& name = levels.back();
-        if (e.type == HostArchiveEntry::Type::File) return File(dir, name, e, levels, shown);
+        if (e.type == HostArchiveEntry::Type::File) return File(reader_, dir, name, e, levels, shown);
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return kDosAccessDenied;
@@ -157,7 +163,9 @@ public:
             rc = MakeName(temp, [&](const char* t) { return symlinkat(e.linkTarget.c_str(), dir, t); });
         } else if (e.type == HostArchiveEntry::Type::HardLink) {
             const std::optional<std::vector<std::string>> to = SafeMemberLevels(e.linkTarget);
-            if (!to || to->empty() || !extracted_.count(Joined(*to, to->size()))) return Refusal::Link;
+            if (!to || to->empty()) return Refusal::Link;
+            // A link to a member this extraction did not write gets that member's data.
+            if (!extracted_.count(Joined(*to, to->size()))) return LinkedData(dir, name, e, levels, shown, exists);
             const int toDir = tree_.Open(*to, to->size() - 1, err);
             if (toDir < 0) return err;
             rc = MakeName(temp, [&](const char* t) { return linkat(toDir, to->back().c_str(), dir, t, 0); });
@@ -192,11 +200,30 @@ private:
         return kDosAccessDenied;
     }
 
+    // A hard link whose target was not extracted: a file with the target's data,
+    // read from a second reading of the archive up to that member.
+    MemberEnd LinkedData(int dir, const std::string& name, const HostArchiveEntry& e,
+                         const std::vector<std::string>& levels, const std::string& shown, bool exists) {
+        if (exists && !(hooks_.replace && hooks_.replace(shown))) return MemberEnd::Skip();
+        HostArchiveReader other;
+        if (!other.Open(src_)) return Refusal::Link;
+        const std::string key = MemberKey(e.linkTarget);
+        HostArchiveEntry target;
+        for (;;) {
+            if (other.Next(target) != HostArchiveStep::Entry) return Refusal::Link;
+            if (MemberKey(target.name) == key) break;
+        }
+        if (target.type != HostArchiveEntry::Type::File || target.encrypted) return Refusal::Link;
+        target.mtime = e.mtime;
+        return File(other, dir, name, target, levels, shown, exists);
+    }
+
     // A file: its data goes to a private name first, which then takes the member's name
     // when nothing has it; what is there is replaced only when the user says so, and
     // only by data that reached the disk.
-    MemberEnd File(int dir, const std::string& name, const HostArchiveEntry& e,
-                   const std::vector<std::string>& levels, const std::string& shown) {
+    // asked: the user already said the file that is there may be replaced.
+    MemberEnd File(HostArchiveReader& reader, int dir, const std::string& name, const HostArchiveEntry& e,
+                   const std::vector<std::string>& levels, const std::string& shown, bool asked = false) {
         std::string temp;
         // The member's permission bits (less the umask), never a set-user or set-group bit.
         const mode_t mode = (e.mode & 0777) != 0 ? static_cast<mode_t>(e.mode & 0777) : 0666;
@@ -216,13 +243,16 @@ private:
             return end;
         };
         block_.resize(1 << 20);
+        // Data that runs past the member's declared size is damage, and never fills the disk.
+        int64_t room = e.sizeKnown ? e.size + kMemberSizeMargin : INT64_MAX;
         for (;;) {
-            const int64_t got = reader_.ReadData(block_.data(), block_.size());
-            if (got < 0) {
+            const int64_t got = reader.ReadData(block_.data(), block_.size());
+            if (got < 0 || got > room) {
                 damaged_ = true;
                 return fail(kDosBadFormat);
             }
             if (got == 0) break;
+            room -= got;
             if (const int err = WriteAll(fd.Get(), block_.data(), static_cast<size_t>(got)); err != 0)
                 return fail(DosCodeFromErrno(err));
             if (hooks_.wrote && !hooks_.wrote(got)) {
@@ -260,7 +290,7 @@ private:
         struct stat st;
         const bool exists = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(st.st_mode)) return fail(kDosAccessDenied);
-        if (exists && !(hooks_.replace && hooks_.replace(shown))) return fail(MemberEnd::Skip());
+        if (exists && !asked && !(hooks_.replace && hooks_.replace(shown))) return fail(MemberEnd::Skip());
         if (exists && fsync(fd.Get()) != 0) return fail(DosCodeFromErrno(errno));
         if (const int err = fd.Reset(); err != 0) {
             unlinkat(dir, temp.c_str(), 0);
@@ -276,6 +306,7 @@ private:
         return kDosOk;
     }
 
+    ArchiveSource& src_;
     HostArchiveReader& reader_;
     DirTree tree_;
     ExtractHooks& hooks_;
@@ -348,7 +379,7 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
         result.damaged = true;
         return result;
     }
-    Extraction extraction(reader, root.Get(), hooks);
+    Extraction extraction(src, reader, root.Get(), hooks);
     HostArchiveEntry entry;
     size_t read = 0;  // members read so far: the place to read up to again for a retry
     // The archive read again from its start up to the member last read (its data
@@ -367,8 +398,9 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
             break;
         }
         ++read;
-        if (wanted && !wanted->count(entry.name)) continue;
-        const std::optional<std::vector<std::string>> levels = SafeMemberLevels(entry.name);
+        if (wanted && !wanted->count(MemberKey(entry.name))) continue;
+        const std::optional<std::vector<std::string>> levels =
+            SafeMemberLevels(hooks.hostName ? hooks.hostName(entry.name) : entry.name);
         if (!levels) {
             if (report(entry.name, {kDosOk, Refusal::Path}) == AfterFailure::Stop) break;
             continue;
@@ -396,6 +428,122 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
                 result.damaged = true;
                 return result;
             }
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The names in a folder open as dirFd, sorted (a walk in a steady order).
+std::vector<std::string> SortedFolderNames(int dirFd) {
+    std::vector<std::string> names;
+    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return names;
+    DIR* d = fdopendir(listFd);
+    if (!d) {
+        close(listFd);
+        return names;
+    }
+    while (struct dirent* e = readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One entry the archiver made, moved into the destination's folder toDir.
+MemberEnd MoveExtractedEntry(int fromDir, const std::string& name, const struct stat& st, int toDir,
+                  const std::vector<std::string>& levels, const std::string& shown, ExtractHooks& hooks) {
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = readlinkat(fromDir, name.c_str(), target, sizeof target);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof target) return Refusal::Link;
+        if (!LinkStaysInside(levels, std::string_view(target, static_cast<size_t>(n)))) return Refusal::Link;
+    } else if (!S_ISREG(st.st_mode)) {
+        return Refusal::Type;
+    } else if ((st.st_mode & 07000) != 0 && fchmodat(fromDir, name.c_str(), st.st_mode & 0777, 0) != 0) {
+        return DosCodeFromErrno(errno);
+    }
+    struct stat there;
+    if (fstatat(toDir, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(there.st_mode)) return kDosAccessDenied;
+        if (!(hooks.replace && hooks.replace(shown))) return MemberEnd::Skip();
+    }
+    if (renameat(fromDir, name.c_str(), toDir, name.c_str()) != 0) return DosCodeFromErrno(errno);
+    return kDosOk;
+}
+
+}  // namespace
+
+ExtractResult MoveInExtracted(int from, const std::string& destHost, ExtractHooks& hooks) {
+    ExtractResult result;
+    UniqueFd root(open(destHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.Valid()) {
+        ++result.failures;
+        if (hooks.failed) IgnoreError(hooks.failed(destHost, {DosCodeFromErrno(errno)}));
+        return result;
+    }
+    DirTree tree(root.Get());
+    // The walk's folders, each with its names still to move.
+    struct Level {
+        UniqueFd fd;
+        std::vector<std::string> levels;
+        std::vector<std::string> names;
+        size_t next = 0;
+    };
+    std::vector<Level> stack;
+    stack.push_back({UniqueFd(fcntl(from, F_DUPFD_CLOEXEC, 0)), {}, SortedFolderNames(from), 0});
+    while (!stack.empty()) {
+        Level& at = stack.back();
+        if (at.next >= at.names.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string name = at.names[at.next++];
+        std::vector<std::string> levels = at.levels;
+        levels.push_back(name);
+        const std::string shown = Joined(levels, levels.size());
+        const int fromDir = at.fd.Get();
+        for (;;) {
+            struct stat st;
+            if (fstatat(fromDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
+            if (hooks.begin && !hooks.begin(shown, S_ISREG(st.st_mode) ? st.st_size : 0)) {
+                result.stopped = true;
+                return result;
+            }
+            DosCode err = kDosOk;
+            MemberEnd end(kDosOk);
+            if (S_ISDIR(st.st_mode)) {
+                UniqueFd sub(openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                end = !sub.Valid() ? MemberEnd(DosCodeFromErrno(errno))
+                                   : tree.Open(levels, levels.size(), err) < 0 ? MemberEnd(err) : MemberEnd(kDosOk);
+                if (end.Written()) {
+                    std::vector<std::string> names = SortedFolderNames(sub.Get());
+                    stack.push_back({std::move(sub), levels, std::move(names), 0});
+                }
+            } else {
+                const int toDir = tree.Open(levels, levels.size() - 1, err);
+                end = toDir < 0 ? MemberEnd(err) : MoveExtractedEntry(fromDir, name, st, toDir, levels, shown, hooks);
+                if (end.Written() && hooks.wrote && S_ISREG(st.st_mode) && !hooks.wrote(st.st_size)) {
+                    ++result.files;
+                    result.stopped = true;
+                    return result;
+                }
+            }
+            if (end.Written()) ++result.files;
+            if (!end.failed) break;
+            AfterFailure next = hooks.failed ? hooks.failed(shown, end.why) : AfterFailure::GoOn;
+            if (next == AfterFailure::Retry && end.why.Refused()) next = AfterFailure::GoOn;
+            if (next == AfterFailure::Retry) continue;
+            ++result.failures;
+            if (next == AfterFailure::Stop) {
+                result.stopped = true;
+                return result;
+            }
+            break;
         }
     }
     return result;

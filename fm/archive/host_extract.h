@@ -38,6 +38,8 @@ enum class Refusal : uint8_t {
     Path,  // absolute or ".." path leading outside
     Link,  // a link that points outside, or at nothing extracted
     Type,  // a device, FIFO or socket
+    Encrypted,  // its data needs a password
+    Name,  // a name an archiver would take for more than that member (a wildcard, a list)
 };
 
 // Why a member could not be extracted: a refusal, or else the DOS code of the failure.
@@ -66,6 +68,9 @@ struct ExtractHooks {
     // A member could not be extracted: why, and what comes next (without the
     // hook: the next member).
     std::function<AfterFailure(const std::string& shown, MemberFailure why)> failed;
+    // The path a member is written under, from its stored name (without the hook:
+    // the stored name, as the archives of Linux hold host text).
+    std::function<std::string(const std::string& stored)> hostName;
 };
 
 struct ExtractResult {
@@ -75,9 +80,16 @@ struct ExtractResult {
     bool damaged = false;  // the archive ended in damage
 };
 
-// Extracts the members whose stored names are in wanted (every member when
-// wanted is null) into the host directory destHost.
+// Extracts the members whose keys (MemberKey of the stored name) are in wanted
+// (every member when wanted is null) into the host directory destHost.
 ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost,
                                  const std::unordered_set<std::string>* wanted, ExtractHooks& hooks);
+
+// What an archiver extracted into a private folder (open as from, on the
+// destination's disk), moved into destHost under the same rule: folders made
+// without going through a link, files and links renamed in (a link only when
+// it stays inside), set-id bits dropped, anything else refused. What is not
+// moved stays in the private folder, the caller's to remove.
+ExtractResult MoveInExtracted(int from, const std::string& destHost, ExtractHooks& hooks);
 
 }  // namespace wyn

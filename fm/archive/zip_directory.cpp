@@ -145,6 +145,7 @@ ZipDirectory ReadZipDirectory(ArchiveSource& src, size_t maxEntries) {
         }
         const uint8_t* p = b.data() + ZipCentralFixed::kSize;
         e.name.assign(reinterpret_cast<const char*>(p), e.nameLength);
+        e.extra.assign(reinterpret_cast<const char*>(p + e.nameLength), e.extraLength);
         // As with a fixed 440-byte window, a comment that would not fit in it is left out.
         if (47 + size_t{e.nameLength} + e.extraLength + e.commentLength < kZipHeaderWindow) {
             e.comment.assign(reinterpret_cast<const char*>(p + e.nameLength + e.extraLength), e.commentLength);

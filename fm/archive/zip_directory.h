@@ -39,6 +39,7 @@ struct ZipCentralFixed {
 
 struct ZipEntry : ZipCentralFixed {
     std::string name;     // all nameLength stored bytes; empty when there are none
+    std::string extra;    // the extra field's bytes
     std::string comment;  // empty when absent or when it did not fit the header window
     UnpackedDateTime stamp;
 };

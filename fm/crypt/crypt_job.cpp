@@ -1,6 +1,7 @@
 #include "fm/crypt/crypt_job.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <time.h>
 
 #include <algorithm>
@@ -211,8 +212,9 @@ std::string CryptJob::CreateTemp(std::string_view path, DosFile& out) {
     const DosCode rc = MakeDosTempName(DosTempKind::CryptCopy,
                                    [&](const std::string& n) -> DosCode { return dos_.CreatePrivate(dir + n, out); }, name);
     if (rc == kDosOk) {
-        // Held while the copy is made: a sweep by another run never takes it.
-        HoldDosTempFile(out.fd());
+        // Ours, and held while the copy is made: a sweep by another run never
+        // takes it; one after a kill takes it only by its mark.
+        ClaimDosTempFile(out.fd());
         return dir + name;
     }
     Report("Unable to create a temporary file beside", path, kLeftUnchanged);
@@ -232,6 +234,12 @@ bool CryptJob::RenameAside(const std::string& from, std::string& aside) {
     if (rc != kDosOk) return false;
     aside = dir + name;
     return true;
+}
+
+void CryptJob::Unclaim(const std::string& path) {
+    // The copy holds the file's name now: our private mark has no business on it.
+    if (const std::optional<std::string> host = dos_.HostPath(path))
+        (void)lremovexattr(host->c_str(), std::string(kDosTempMarkXattr).c_str());  // best effort: never looked at again
 }
 
 void CryptJob::MarkAside(const std::string& asidePath, const DosDirEntry& source) {
@@ -264,6 +272,8 @@ void CryptJob::SweepBeside(const std::string& path) {
         Report("An earlier run that was stopped left", asidePath,
                known ? "It is kept: the original of " + DosUpper(owner.name) : "It is kept: it may be a file's only copy.");
     }
+    for (const std::string& name : found.unproven)
+        Report("An earlier run that was stopped may have left", prefix + name, "It is kept: delete it if it is not yours.");
 }
 
 bool CryptJob::SetAsideIsDone(const DosSetAside& a) {
@@ -323,6 +333,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     const DosCode rc = dos_.Exchange(tempPath, path, &original);
     if (rc == kDosOk) {
         oldAt = tempPath;
+        Unclaim(path);
         // Ours now: held until it is wiped, so no sweep by another run takes it.
         HoldDosTempFile(original.fd());
         MarkAside(tempPath, source);
@@ -341,6 +352,7 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     if (!RenameAside(path, aside)) return Placed::No;
     oldAt = aside;
     if (dos_.RenameToHostName(tempPath, std::string(DirOf(path)), source.hostName) == kDosOk) {
+        Unclaim(path);
         HoldDosTempFile(original.fd());  // as above
         MarkAside(aside, source);
         return Placed::Yes;

@@ -86,6 +86,7 @@ private:
     void Discard(const std::string& tempPath);
     // Tells a sweep whose original the set-aside file is.
     void MarkAside(const std::string& asidePath, const struct DosDirEntry& source);
+    void Unclaim(const std::string& path);
     // Once for each directory a job writes into: what a stopped run left there.
     void SweepBeside(const std::string& path);
     static bool SetAsideIsDone(const struct DosSetAside& a);

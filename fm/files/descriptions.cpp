@@ -13,14 +13,16 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
-#include "platform/dos/dos_replace.h"
+#include "platform/dos/dos_replace_content.h"
 
 namespace wyn {
 
 namespace {
 
 constexpr const char* kFileName = "descript.ion";
-constexpr const char* kTempName = "descript.)$(";
+// Another run that rewrote the file meanwhile makes ours start over from its
+// content; after this many turns the directory is too busy to wait for.
+constexpr int kRewriteTurns = 16;
 
 std::string TrimmedText(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -48,15 +50,20 @@ TextLinesResult ReadLinesNow(const Dos& dos, std::string_view dirWithSlash, cons
 // Whether the description file has a line for key: kDosOk with found set, kDosFileNotFound
 // when the directory has none; any other failure means it exists but cannot be
 // read, and must not be replaced.
-DosCode FindDescribedEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
+DosCode FindDescribedEntries(const Dos& dos, const std::string& dir, const std::unordered_set<std::string>& keys,
+                             bool& found) {
     found = false;
     uint8_t attr = 0;
     const DosCode exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosFileNotFound || exists == kDosPathNotFound) return kDosFileNotFound;
     return ReadLinesNow(dos, dir, [&](std::string_view line) {
-               found = DescribedName(line) == key;
+               found = keys.count(DescribedName(line)) > 0;
                return !found;
            }).code;
+}
+
+DosCode FindDescribedEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
+    return FindDescribedEntries(dos, dir, {key}, found);
 }
 
 // Gives the description file's bytes to feed a piece at a time, without the Ctrl-Z
@@ -81,7 +88,7 @@ DosCode StreamDescriptionFile(const Dos& dos, const std::string& path, const std
 // The new description file as it is written: pieces gathered into large writes.
 class TempWriter {
 public:
-    explicit TempWriter(DosFile& file) : file_(file) {}
+    explicit TempWriter(ContentReplacement& file) : file_(file) {}
     void Put(std::string_view bytes) {
         if (rc_ != kDosOk) return;
         buffer_.append(bytes);
@@ -100,64 +107,52 @@ private:
         if (rc_ == kDosOk && !buffer_.empty()) rc_ = file_.Write(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
-    DosFile& file_;
+    ContentReplacement& file_;
     std::string buffer_;
     uint64_t written_ = 0;
     DosCode rc_ = kDosOk;
 };
 
 // Writes the new content of the description file, given by produce a piece at a
-// time, to the temporary file, which then takes the description file's place in
-// one step: a failure at any step leaves the original as it was. Content that
-// comes out empty deletes the file. A description file the user marked
-// read-only is left alone.
+// time, beside it; it then takes the description file's place in one step
+// (keeping its owner, mode and other names): a failure at any step leaves the
+// original as it was. Another run that rewrote the file meanwhile makes this
+// one start over from what it wrote, so neither loses the other's lines.
+// Content that comes out empty deletes the file. A description file the user
+// marked read-only is left alone.
+// produce is told when it runs again: what it learnt of the file before may be stale.
 DosCode RewriteDescriptionFile(const Dos& dos, const std::string& dir,
-                               const std::function<DosCode(TempWriter&)>& produce) {
+                               const std::function<DosCode(TempWriter&, bool again)>& produce) {
     const std::string target = dir + kFileName;
-    const std::string temp = dir + kTempName;
-    uint8_t targetAttr = 0;
-    const bool exists = dos.GetAttr(target, targetAttr) == kDosOk;
-    if (exists && (targetAttr & kAttrReadOnly)) return kDosAccessDenied;
-
-    // A temporary file left by an interrupted rewrite is only ever a partial copy.
-    uint8_t tempAttr = 0;
-    if (dos.GetAttr(temp, tempAttr) == kDosOk) {
-        // Best effort: if it stays, CreateNew below fails and reports it.
-        IgnoreError(dos.SetAttr(temp, 0));
-        IgnoreError(dos.Delete(temp));
-    }
-    uint64_t written = 0;
-    {
-        DosFile f;
-        DosCode rc = dos.CreateNew(temp, 0, f);
-        if (rc != kDosOk) return rc;
-        TempWriter writer(f);
-        rc = produce(writer);
+    for (int turn = 1;; ++turn) {
+        uint8_t targetAttr = 0;
+        const bool exists = dos.GetAttr(target, targetAttr) == kDosOk;
+        if (exists && (targetAttr & kAttrReadOnly)) return kDosAccessDenied;
+        const std::optional<std::string> host = dos.HostPath(target);
+        if (!host) return kDosPathNotFound;
+        ContentReplacement content(dos);
+        if (const DosCode rc = content.Open(*host); rc != kDosOk) return rc;
+        TempWriter writer(content);
+        DosCode rc = produce(writer, turn > 1);
         if (const DosCode w = writer.Finish(); rc == kDosOk) rc = w;
-        if (rc == kDosOk) rc = f.Flush();
-        const DosCode closeRc = f.Close();
-        if (rc == kDosOk) rc = closeRc;
-        if (rc != kDosOk) {
-            IgnoreError(dos.Delete(temp));  // our own partial copy; the error that matters is rc
-            return rc;
+        if (rc != kDosOk) return rc;  // the new content goes with content; the original is untouched
+        if (writer.Written() == 0) {
+            // Nothing left to describe: the file goes.
+            content.Discard();
+            return exists ? dos.Delete(target) : kDosOk;
         }
-        written = writer.Written();
+        ContentReplacement::Finishing how;
+        how.durable = true;
+        how.ifUnchanged = true;
+        rc = content.Commit(how);
+        if (rc == kDosEntryChanged && turn < kRewriteTurns) continue;
+        if (rc != kDosOk) return rc;
+        // Keeps the attributes the old file had (system, say) and hides it.
+        const uint8_t keep = exists ? (targetAttr & (kAttrSystem | kAttrArchive | kAttrShareable)) : kAttrArchive;
+        // The descriptions are in place; a file system that refuses the attributes only shows the file.
+        IgnoreError(dos.SetAttr(target, static_cast<uint8_t>(keep | kAttrHidden)));
+        return kDosOk;
     }
-    if (written == 0) {
-        // Nothing left to describe: the file goes, and the empty copy with it.
-        const DosCode rc = exists ? dos.Delete(target) : kDosOk;
-        IgnoreError(dos.Delete(temp));  // empty; a later rewrite removes it first anyway
-        return rc;
-    }
-    if (const DosCode rc = ReplaceFile(dos, temp, target); rc != kDosOk) {
-        IgnoreError(dos.Delete(temp));  // our own copy; the original is untouched
-        return rc;
-    }
-    // Keeps the attributes the old file had (system, say) and hides it.
-    const uint8_t keep = exists ? (targetAttr & (kAttrSystem | kAttrArchive | kAttrShareable)) : kAttrArchive;
-    // The descriptions are in place; a file system that refuses the attributes only shows the file.
-    IgnoreError(dos.SetAttr(target, static_cast<uint8_t>(keep | kAttrHidden)));
-    return kDosOk;
 }
 
 // The other lines, trimmed, without any for the keys.
@@ -192,7 +187,10 @@ DosCode RemoveNow(const Dos& dos, const std::string& dir, const std::string& key
     if (rc == kDosFileNotFound) return kDosOk;
     if (rc != kDosOk) return rc;
     if (!found) return kDosOk;
-    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) { return KeptLines(dos, dir, {key}, out); });
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out, bool again) {
+        if (again && FindDescribedEntry(dos, dir, key, found) == kDosFileNotFound) return kDosOk;  // nothing to keep
+        return KeptLines(dos, dir, {key}, out);
+    });
 }
 
 DosCode SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
@@ -201,8 +199,13 @@ DosCode SetNow(const Dos& dos, const std::string& dir, const std::string& key, s
     if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     if (text.empty() && !found) return kDosOk;
     const std::string line = EntryLine(key, text);
-    const bool hasFile = rc == kDosOk;
-    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+    bool hasFile = rc == kDosOk;
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out, bool again) {
+        if (again) {
+            const DosCode look = FindDescribedEntry(dos, dir, key, found);
+            if (look != kDosOk && look != kDosFileNotFound) return look;
+            hasFile = look == kDosOk;
+        }
         DosCode read = kDosOk;
         // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
         if (hasFile) read = found ? KeptLines(dos, dir, {key}, out) : AllLines(dos, dir, out);
@@ -257,19 +260,22 @@ DosCode WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d
     uint8_t attr = 0;
     const DosCode exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosPathNotFound && added.empty()) return kDosOk;  // the directory went with its files
-    const bool hasFile = exists == kDosOk;
+    bool hasFile = exists == kDosOk;
     if (!hasFile && exists != kDosFileNotFound && exists != kDosPathNotFound) return exists;
     bool found = false;
     if (hasFile) {
-        const DosCode rc = ReadLinesNow(dos, dir, [&](std::string_view line) {
-                               found = keys.count(DescribedName(line)) > 0;
-                               return !found;
-                           }).code;
+        const DosCode rc = FindDescribedEntries(dos, dir, keys, found);
         if (rc != kDosOk) return rc;  // there, but unreadable: never replaced
         found |= d.metOwnLine;
     }
     if (!found && added.empty()) return kDosOk;
-    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out) {
+    return RewriteDescriptionFile(dos, dir, [&](TempWriter& out, bool again) {
+        if (again) {
+            const DosCode look = FindDescribedEntries(dos, dir, keys, found);
+            if (look != kDosOk && look != kDosFileNotFound) return look;
+            hasFile = look == kDosOk;
+            found |= hasFile && d.metOwnLine;
+        }
         DosCode read = kDosOk;
         if (hasFile) read = found ? KeptLines(dos, dir, keys, out) : AllLines(dos, dir, out);
         out.Put(added);

@@ -43,6 +43,7 @@ std::string EntryReasonText(DosCode dosCode) {
     switch (dosCode) {
         case kDosAccessDenied: return "access denied";
         case kDosEntryChanged: return "replaced meanwhile";
+        case kDosSourceChanged: return "changed meanwhile";
         case kDosFileNotFound:
         case kDosPathNotFound: return "no longer there";
         case kDosWriteProtected: return "disk write protected";
@@ -67,6 +68,7 @@ std::string FailureReasonText(DosCode dosCode) {
         case kDosFileNotFound: return "File not found";
         case kDosPathNotFound: return "Path not found";
         case kDosEntryChanged: return "Replaced meanwhile (by a link or another entry)";
+        case kDosSourceChanged: return "Changed while it was copied";
         case kDosWriteProtected: return "Disk write protected";
         case kDosNotReady: return "Disk not ready";
         case kDosRemoveCurrentDir: return "In use";

@@ -4,6 +4,7 @@
 
 #include "common/ui/dialogs.h"
 #include "fm/operation/op_ui.h"
+#include "fm/operation/picked_entry.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -88,6 +89,21 @@ DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
 DeleteOutcome DeleteProgress::DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry) {
     if (Cancelled()) return DeleteOutcome::Kept;
     return Erase(dir, entry, dir.Child(entry.name));
+}
+
+DeleteOutcome DeleteProgress::DeletePicked(const DosDirHandle& dir, const FileEntry& picked) {
+    const std::string full = dir.Child(picked.name);
+    for (;;) {
+        if (Cancelled()) return DeleteOutcome::Kept;
+        DosDirEntry entry;
+        ClearHostError();
+        const DosCode rc = FindPicked(dos_, dir, picked, entry);
+        if (rc == kDosOk) return Erase(dir, entry, full);
+        if (rc == kDosFileNotFound) return DeleteOutcome::Missing;
+        const FileStep step = failures_.AskWithReason(
+            "Unable to erase file|\"" + ShortenPath(full, kLinkQuestionPath) + "\".", PickedFailureReason(rc));
+        if (step != FileStep::Retry) return DeleteOutcome::Failed;
+    }
 }
 
 DosCode DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full,

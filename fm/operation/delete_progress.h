@@ -11,6 +11,7 @@
 #include "fm/files/wipe.h"
 #include "fm/operation/delete_view.h"
 #include "fm/operation/op_ui.h"
+#include "fm/panels/file_entry.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
@@ -45,6 +46,10 @@ public:
     // (and the wipe) act on that entry through dir, with no look-up, and leave alone
     // whatever took its name meanwhile.
     DeleteOutcome DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry);
+    // The same for an entry the user picked in the panel of dir: found again by
+    // what the listing showed (see picked_entry.h); one that another file has
+    // replaced since is named in the failure question and left alone.
+    DeleteOutcome DeletePicked(const DosDirHandle& dir, const FileEntry& picked);
 
     // Cancel at the read-only question or Stop at a failure: every later file is left alone.
     bool Cancelled() const { return cancelled_ || failures_.Stopped(); }

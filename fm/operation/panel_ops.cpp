@@ -71,7 +71,7 @@ bool ApplyState(Panel& p, const SavedPanelState& s) {
     if (!s.selected.empty()) {
         const std::unordered_set<std::string> names(s.selected.begin(), s.selected.end());
         for (FileEntry& e : p.entries)
-            if (e.Selectable() && names.count(e.name)) p.Select(e, true);
+            if (p.Markable(e) && names.count(e.name)) p.Select(e, true);
     }
     if (const int top = FindSavedName(p, s.topName)) p.topIndex = p.cursor = top;
     if (const int cur = FindSavedName(p, s.cursorName)) PlaceOn(p, cur);
@@ -225,7 +225,7 @@ OpResult ToggleSelection(Panel& active, const ConfigRecord& config) {
     OpResult c;
     if (!config.AllowFileToggling || !active.IsListMode() || !active.Current()) return c;
     FileEntry& e = *active.Current();
-    if (e.Selectable()) {
+    if (active.Markable(e)) {
         active.Select(e, !e.selected);
         c.refresh |= kRefreshPanels;  // the other panel may show the totals
     }

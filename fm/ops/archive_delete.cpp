@@ -1,6 +1,7 @@
 #include "fm/ops/archive_delete.h"
 
 #include "fm/ops/archiver_commands.h"
+#include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 
@@ -13,6 +14,11 @@ OpResult DeleteArchiveMembersCommand(OpContext& ctx, const DeleteVerifier& verif
     const int n = panel.selectedCount > 0 ? panel.selectedCount : 1;
     const std::string archive = AsciiUpper(panel.path + panel.rememberedName);
     ctx.abortRequested = false;
+    // An archive no archiver here can change is refused before anything is asked.
+    if (const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive); kind != kNotArchive && !ArchiverOf(kind)) {
+        ctx.ui.Message("Archive type not|supported for compression.");
+        return Refresh(kRefreshNothing);
+    }
     DeleteVerification v{n, "from archive " + archive + "."};
     v.wipeMethods = false;
     if (!verify(v).accepted) return Refresh(kRefreshNothing);

@@ -1,9 +1,14 @@
 #include "fm/ops/archive_extract.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fm/ops/archiver_commands.h"
+#include "fm/ops/archiver_member_unpack.h"
 #include "fm/archive/host_extract.h"
+#include "fm/archive/member_data.h"
+#include "fm/archive/member_key.h"
+#include "fm/archive/member_names.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/panels/archive_panel.h"
@@ -14,6 +19,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
+#include "platform/proc/private_temp_dir.h"
 
 namespace wyn {
 
@@ -25,6 +31,8 @@ std::string Reason(Refusal refusal) {
         case Refusal::Path: return "Its path leads outside|the destination.";
         case Refusal::Link: return "It is a link to a place|outside the destination.";
         case Refusal::Type: return "It is a device or a pipe.";
+        case Refusal::Encrypted: return "It is encrypted.";
+        case Refusal::Name: return "Its name cannot be handed|safely to the archiver.";
         case Refusal::None: break;
     }
     return {};
@@ -60,12 +68,14 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
     const std::vector<FileEntry*> taken = TakeEntries(p);
     const std::vector<const FileEntry*> entries(taken.begin(), taken.end());
     int64_t total = 0;
-    const std::vector<std::string> names = ArchivePanelMembers(ctx.dos, p, entries, nullptr, &total);
+    std::vector<std::string> hostPaths;
+    const std::vector<std::string> names = ArchivePanelMembers(ctx.dos, p, entries, nullptr, &total, &hostPaths);
     if (names.empty()) return;
 
     const std::optional<std::string> archiveHost = ctx.dos.HostPath(archive);
     const std::optional<std::string> destHost = ctx.dos.HostPath(*dest);
     HostFileSource src;
+    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive);
     if (!archiveHost || !destHost || src.Open(*archiveHost) != kDosOk) {
         ctx.ui.Message("Archive file not found.||Name: " + archive);
         return;
@@ -143,8 +153,57 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         leftOut.insert(entry);
         return step == FileStep::Stop ? AfterFailure::Stop : AfterFailure::GoOn;
     };
-    const std::unordered_set<std::string> wanted(names.begin(), names.end());
-    const ExtractResult result = ExtractHostMembers(src, *destHost, &wanted, hooks);
+    // A member is found by its stored name, or by its UTF-8 one (libarchive reads a
+    // ZIP's Unicode path field too).
+    std::unordered_set<std::string> wanted;
+    std::unordered_map<std::string, std::string> hostByKey;
+    for (size_t i = 0; i < names.size(); ++i) {
+        wanted.insert(MemberKey(names[i]));
+        wanted.insert(MemberKey(hostPaths[i]));
+        hostByKey.emplace(MemberKey(names[i]), hostPaths[i]);
+    }
+    // The DOS formats hold CP437 or UTF-8 names: they are written as host text.
+    if (FormatOfKind(kind) != ArchiveFormat::Host) {
+        hooks.hostName = [&](const std::string& stored) {
+            const auto known = hostByKey.find(MemberKey(stored));
+            std::string host = known != hostByKey.end() ? known->second
+                               : LooksLikeUtf8Name(stored) ? stored : HostTextFromCp437(stored);
+            for (char& c : host)
+                if (c == '\\') c = '/';  // a DOS path's separator
+            return host;
+        };
+    }
+    ExtractResult result;
+    if (CanUnpackMembers(kind)) {
+        result = ExtractHostMembers(src, *destHost, &wanted, hooks);
+    } else {
+        // The archiver unpacks into a private folder in the destination, from where
+        // what passes the rule is moved in; the rest goes with the folder.
+        PrivateTempDir scratch;
+        if (const DosCode rc = scratch.CreateIn(*destHost); rc != kDosOk) {
+            ctx.ui.Message("Unable to create a temporary|folder in the destination.|Error: " +
+                           std::to_string(DosErrorNumber(rc)));
+            for (FileEntry* e : taken) p.Select(*e, true);
+            return;
+        }
+        // A name the archiver would read as a path out, a wildcard or a list is not handed over.
+        std::vector<std::string> handed;
+        ExtractorNaming naming;
+        naming.namesAreNeverOptions = true;  // lines of a list file are names only
+        for (const std::string& n : names) {
+            if (MemberNameRefusal(n, naming).empty()) {
+                handed.push_back(n);
+                continue;
+            }
+            const bool climbs = !SafeMemberLevels(MemberKey(n)) || n.front() == '/' || n.front() == '\\' ||
+                                (n.size() >= 2 && n[1] == ':');
+            IgnoreError(hooks.failed(MemberKey(n), {kDosOk, climbs ? Refusal::Path : Refusal::Name}));
+        }
+        const bool unpacked =
+            !handed.empty() && RunExtractCommand(ctx, kind, ctx.dos.ExpandPath(archive), handed, *dest + scratch.Name() + "\\");
+        result = MoveInExtracted(scratch.Fd(), *destHost, hooks);
+        if (!unpacked) result.stopped = true;
+    }
     // What was left out keeps its mark, as after a copy.
     for (FileEntry* e : taken)
         if (leftOut.count(e) || (result.stopped && !begun.count(e))) p.Select(*e, true);

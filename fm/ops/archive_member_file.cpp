@@ -8,10 +8,12 @@
 
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/member_data.h"
+#include "fm/ops/archive_reading_window.h"
 #include "fm/ops/archiver_member_unpack.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 
 namespace wyn {
 
@@ -22,7 +24,8 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
     HostFileSource src;
     if (!host || src.Open(*host) != kDosOk) return "Archive file not found.||Name: " + archive;
     const ArchiveKind kind = ClassifyArchive(*host, src);
-    const std::vector<std::string> stored = ArchivePanelMembers(ctx.dos, p, {&entry});
+    std::vector<std::string> hostPaths;
+    const std::vector<std::string> stored = ArchivePanelMembers(ctx.dos, p, {&entry}, nullptr, nullptr, &hostPaths);
     if (stored.empty()) return "\"" + entry.name + "\" is no longer|in the archive.";
     const std::string shown = p.rememberedName + ":\\" + p.archivePath + entry.name;
     if (!CanUnpackMembers(kind)) {
@@ -37,8 +40,16 @@ std::string UnpackPanelMember(OpContext& ctx, const FileEntry& entry, UnpackedMe
         return "Unable to create a temporary|file for viewing.|Error: " + std::to_string(DosErrorNumber(rc));
     if (static_cast<uint64_t>(entry.size) > out.file.FreeSpace())
         return "There is not enough room|to unpack \"" + entry.name + "\"|for viewing.";
-    const DosCode rc = UnpackMember(src, stored.front(), out.file.Fd());
+    // A long unpacking shows how far it is and stops at Esc.
+    ArchiveReadingWindow reading(ctx.ui, p.rememberedName);
+    UnpackNote note;
+    const DosCode rc = UnpackMember(src, {stored.front(), entry.copy, hostPaths.front()}, out.file.Fd(), reading.Watch(), &note);
+    reading.Close();
+    if (note.stopped) return "Unpacking \"" + entry.name + "\"|was stopped.";
+    if (!note.linkTarget.empty())
+        return "\"" + entry.name + "\" is a symbolic link|to \"" + Cp437FromUtf8Lossy(note.linkTarget).substr(0, 40) + "\".";
     if (rc == kDosBadFormat) return "The archive is damaged:|\"" + entry.name + "\"|cannot be unpacked.";
+    if (rc == kDosAccessDenied) return "\"" + entry.name + "\" is encrypted|and cannot be unpacked here.";
     if (rc != kDosOk) return "Unable to unpack|\"" + entry.name + "\"|Error: " + std::to_string(DosErrorNumber(rc));
     out.shownName = shown;
     return {};

@@ -86,17 +86,41 @@ std::vector<std::string> MemberNames(const Dos& dos, const Panel& p, const std::
     return names;
 }
 
-// Writes the list, runs the command in its window and reports a failure.
-void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, const std::string& archive,
-                 const std::string& destination) {
+// What is said of the names the list file could not hold: the first, shown
+// with its line breaks as the DOS screen shows control characters.
+std::string UnlistedText(const std::vector<std::string>& unlisted) {
+    std::string first = Cp437FromUtf8Lossy(unlisted.front()).substr(0, 30);
+    for (char& c : first)
+        if (c == '\n' || c == '\r') c = '\x14';
+    std::string head = unlisted.size() == 1 ? "\"" + first + "\" was left out:"
+                                            : std::to_string(unlisted.size()) + " members were left out, the|first \"" + first + "\":";
+    return head + "|its name holds a line break,|which the archiver's list cannot.";
+}
+
+// Writes the list (of the names given, else of the active panel), runs the command
+// in its window and reports a failure. True when the archiver ended well.
+bool RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, const std::string& archive,
+                 const std::string& destination, const std::vector<std::string>* given = nullptr) {
+    bool ended = false;
     const ArchiverEntry& entry = ctx.config.Archivers[which];
     const std::string& modifier = entry.modifiers[ArchiverEntry::kResponse];
     PrivateListFile list;
     // One hand-off: Retry runs the failed part again, Skip and Stop end it alike.
     FailurePolicy failures(ctx.ui, false);
+    // A name with a line break cannot be a line of the list: such members are left
+    // out and named once the archiver is done, the rest go on.
+    std::vector<std::string> unlisted;
     if (!modifier.empty()) {
-        const std::vector<std::string> names = WritePackList(ctx);
-        if (names.empty()) return;
+        std::vector<std::string> names = given ? *given : WritePackList(ctx);
+        std::erase_if(names, [&](const std::string& n) {
+            if (n.find_first_of("\r\n") == std::string::npos) return false;
+            unlisted.push_back(n);
+            return true;
+        });
+        if (names.empty()) {
+            if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
+            return false;
+        }
         // No archiver runs without its list: it would take every file for its own.
         const FileStep listed = failures.Run(
             [](DosCode rc) {
@@ -109,7 +133,7 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
                 if (rc == kDosOk && HoldsShellSyntax(list.HostPath())) rc = kDosAccessDenied;
                 return rc;
             });
-        if (listed != FileStep::Done) return;
+        if (listed != FileStep::Done) return false;
     }
 
     const std::unique_ptr<ArchiverConsole> console = ctx.ui.OpenArchiverConsole(run.title);
@@ -143,7 +167,10 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
                     reason = "The archiver reported a failure";
                 }
             }
-            if (code == 0) break;
+            if (code == 0) {
+                ended = true;
+                break;
+            }
             if (failures.AskWithReason(std::string(run.errorText) + std::to_string(code), reason) != FileStep::Retry)
                 break;
             if (console) console->Write("\r\nCommand Line: " + line + "\r\n\r\n");
@@ -153,6 +180,8 @@ void RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         console->Write("Press any key to continue.");
         console->WaitForKey();
     }
+    if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
+    return ended;
 }
 
 constexpr std::string_view kUnknownType = "Unable to determine archive type.";
@@ -248,6 +277,13 @@ OpResult ExtractFromArchive(OpContext& ctx, const std::string& archivePath, cons
     if (!which) return Refresh(kRefreshNothing);
     RunArchiver(ctx, kDecompress, *which, archive, dest);
     return Refresh(kRefreshEverything);
+}
+
+bool RunExtractCommand(OpContext& ctx, ArchiveKind kind, const std::string& archive, const std::vector<std::string>& names,
+                       const std::string& destination) {
+    const std::optional<ArchiverKind> which = ArchiverOf(kind);
+    if (!which) return false;
+    return RunArchiver(ctx, kDecompress, *which, archive, destination, &names);
 }
 
 OpResult DeleteFromArchive(OpContext& ctx) {

@@ -49,6 +49,11 @@ OpResult CompressToArchive(OpContext& ctx, const std::string& archivePath);
 // Extracts the selected members of the active archive panel (or the one under the
 // cursor) from the archive at archivePath into the destination directory.
 OpResult ExtractFromArchive(OpContext& ctx, const std::string& archivePath, const std::string& destination);
+// The extract command of the kind's archiver run for the named members (as
+// stored) into destination (a DOS folder ending in "\"), in its window with its
+// failure question. True when the archiver ended well.
+bool RunExtractCommand(OpContext& ctx, ArchiveKind kind, const std::string& archive, const std::vector<std::string>& names,
+                       const std::string& destination);
 // Deletes the selected members (or the one under the cursor) from the archive the
 // active archive panel shows.
 OpResult DeleteFromArchive(OpContext& ctx);

@@ -1,5 +1,6 @@
 #include "fm/ops/copy_archive.h"
 
+#include "fm/archive/member_data.h"
 #include "fm/ops/archiver_commands.h"
 #include "fm/ops/archive_extract.h"
 #include "fm/panels/archive_panel.h"
@@ -11,8 +12,11 @@ void CopyIntoArchive(OpContext& ctx, const std::string& archivePath) { CompressT
 
 void CopyOutOfArchive(OpContext& ctx, CopyDialogs& dialogs, const std::string& destination) {
     const std::string archive = ctx.active.path + ctx.active.rememberedName;
-    // The archives libarchive reads are extracted here; the DOS formats by their archivers.
-    if (ClassifyPanelFile(ctx.dos, archive) == kArchiveHost) ExtractArchiveMembers(ctx, dialogs, destination);
+    // Every archive comes out under one rule for what may be written: what libarchive
+    // reads (ZIP and LZH among them) is extracted here, ARJ and ARC by their archivers
+    // into a private folder and moved in from there. Any other kind is refused there.
+    const ArchiveKind kind = ClassifyPanelFile(ctx.dos, archive);
+    if (CanUnpackMembers(kind) || ArchiverOf(kind)) ExtractArchiveMembers(ctx, dialogs, destination);
     else ExtractFromArchive(ctx, archive, destination);
 }
 

@@ -7,6 +7,7 @@
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/operation/copy_view.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
@@ -40,6 +41,45 @@ std::vector<FileEntry*> Selected(Panel& p) {
 }
 
 void Unselect(Panel& p, FileEntry& e) { p.Select(e, false); }
+
+// A picked entry that could not be found again as it was listed.
+CopyOutcome PickFailed(DosCode rc) {
+    CopyOutcome o = CopyOutcome::CannotOpen(rc);
+    o.reason = PickedFailureReason(rc);
+    return o;
+}
+
+// The panel's directory held open for a command: each picked entry becomes the
+// source as the listing showed it, found again by its host name and identity.
+class PickedSources {
+public:
+    PickedSources(OpContext& ctx, const Panel& panel) : ctx_(ctx), panelPath_(panel.path) {}
+
+    // Makes the run's source the picked entry; a DOS code (kDosEntryChanged when
+    // another file has its name now). Retried, it looks again.
+    DosCode Set(CopyRun& run, const FileEntry& picked) {
+        if (!dir_.IsOpen()) {
+            if (const DosCode rc = ctx_.dos.OpenDirectory(panelPath_, dir_); rc != kDosOk) {
+                IgnoreError(run.SetSource(panelPath_ + picked.name));  // only for the message: the failure is rc
+                return rc;
+            }
+        }
+        DosDirEntry now;
+        if (const DosCode rc = FindPicked(ctx_.dos, dir_, picked, now); rc != kDosOk) {
+            DosCopySource shown;
+            shown.path = panelPath_ + picked.name;
+            run.SetSource(std::move(shown));
+            return rc;
+        }
+        run.SetSource(SourceInDir(HostDirOf(dir_), now));
+        return kDosOk;
+    }
+
+private:
+    OpContext& ctx_;
+    std::string panelPath_;
+    DosDirHandle dir_;
+};
 
 // The estimate before several files are copied: each size rounded up to whole sectors.
 bool SpaceLooksShort(OpContext& ctx, const std::string& dest, const std::vector<FileEntry*>& files) {
@@ -79,6 +119,7 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
     const char* verb = action == Action::Copy ? "copy" : "move";
     DosHostDir destDir;
     if (ResolveDosDir(ctx.dos, dest, destDir) != kDosOk) return;  // it was a directory a moment ago
+    PickedSources sources(ctx, panel);
     for (FileEntry* e : files) {
         if (ctx.abortRequested) break;
         run.progress.currentFile += 1;
@@ -86,9 +127,12 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         const FileStep step = CopyStep(
             run,
             [&](bool asked) {
-                DosCode rc = run.SetSource(panel.path + e->name);
-                if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target);
+                DosCode rc = sources.Set(run, *e);
                 if (rc != kDosOk) {
+                    target.path = WithTrailingBackslash(dest) + e->name;
+                    return PickFailed(rc);
+                }
+                if (rc = LocateCopyTarget(ctx.dos, destDir, run.source, true, target); rc != kDosOk) {
                     target.path = WithTrailingBackslash(dest) + e->name;
                     return CopyOutcome::CannotOpen(rc);
                 }
@@ -119,18 +163,25 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
     // One file: Skip all would mean nothing.
     run.failures.SetSeveral(false);
     DosCopyTarget target;
+    PickedSources sources(ctx, ctx.active);
     const FileStep step = CopyStep(
         run,
         [&](bool asked) {
-            DosCode rc = run.SetSource(ctx.active.path + entry.name);
-            if (rc == kDosOk) rc = TargetFor(ctx.dos, dest, run.source, target);
+            DosCode rc = sources.Set(run, entry);
             if (rc != kDosOk) {
+                target.path = dest;
+                return PickFailed(rc);
+            }
+            if (rc = TargetFor(ctx.dos, dest, run.source, target); rc != kDosOk) {
                 target.path = dest;
                 return CopyOutcome::CannotOpen(rc);
             }
             return action == Action::Copy ? CopyOneFile(run, target, false, asked) : MoveOneFile(run, target, asked);
         },
-        [&](const CopyOutcome&) { return "Unable to copy file|" + run.progress.source + " to|" + target.path; });
+        [&](const CopyOutcome&) {
+            return std::string(action == Action::Copy ? "Unable to copy file|" : "Unable to move file|") +
+                   run.progress.source + " to|" + target.path;
+        });
     if (step != FileStep::Done) return {};
     const std::string now = TargetDosPath(ctx.dos, target);
     if (action == Action::Move && entry.IsDirectory()) TreeCacheRenamed(ctx.dos, run.source.path, now);
@@ -173,7 +224,8 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     const FileEntry* current = panel.Current();
     if (!current) return Refresh(kRefreshNothing);
     const bool several = panel.selectedCount > 0;
-    if (!several && current->IsDirectory()) return Refresh(kRefreshNothing);
+    // A folder of an archive is extracted with everything below it.
+    if (!several && current->IsDirectory() && !(archive && panel.Markable(*current))) return Refresh(kRefreshNothing);
 
     PrefillTargetPath(ctx, true);
     const std::string what = several ? std::to_string(panel.selectedCount) + " files" : Quoted(current->name);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/ui/dialogs.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
@@ -20,9 +21,17 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
     return false;
 }
 
-// sourceAttr (when given) receives the attributes the source had when it was opened.
+// Something a stopped run may have left that cannot be proven ours: kept, and the user told.
+void NameLeftover(OpContext& ctx, const std::string& hostPath) {
+    const std::optional<std::string> shown = ctx.dos.DosPathOf(hostPath);
+    ctx.ui.Message("An earlier run that was stopped may have left|" + ShortenPath(shown ? *shown : hostPath, 48) +
+                   "|It is kept: delete it if it is not yours.");
+}
+
+// sourceAttr and opened (when given) receive the attributes the source had
+// when it was opened and what the copy saw of it then.
 CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-                     bool& described, uint8_t* sourceAttr = nullptr);
+                     bool& described, uint8_t* sourceAttr = nullptr, DosSourceState* opened = nullptr);
 
 // The copy of a link inside a tree: the link itself, never what it points to.
 CopyOutcome CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
@@ -67,10 +76,10 @@ std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
 }
 
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
-    if (run.overwriteAll) return true;
+    if (run.overwriteAll) return run.overwriteAnswered = true;
     switch (run.ctx.ui.AskYesNoCancelAll(target.path + "|already exists.|Okay to overwrite?", OpAnswer::No)) {
-        case OpAnswer::Yes: return true;
-        case OpAnswer::All: run.overwriteAll = true; return true;
+        case OpAnswer::Yes: return run.overwriteAnswered = true;
+        case OpAnswer::All: run.overwriteAll = true; return run.overwriteAnswered = true;
         case OpAnswer::Cancel: run.ctx.abortRequested = true; return false;
         case OpAnswer::No: break;
     }
@@ -94,13 +103,15 @@ CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable,
 namespace {
 
 CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-                     bool& described, uint8_t* sourceAttr) {
+                     bool& described, uint8_t* sourceAttr, DosSourceState* opened) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
-    if (!target.freshDirectory) run.sweep.Before(ctx.dos, target.hostPath);
+    if (!target.freshDirectory)
+        for (const std::string& left : run.sweep.Before(ctx.dos, target.hostPath)) NameLeftover(ctx, left);
     DosFileCopy copy(ctx.dos);
     if (const DosCode rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
     if (sourceAttr) *sourceAttr = copy.SourceAttr();
+    if (opened) *opened = copy.SourceState();
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
     run.fileWritten = 0;
     run.Tick();
@@ -210,9 +221,13 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
     bool described = true;
     uint8_t attr = src.attr;
+    DosSourceState opened;
     const CopyOutcome copied =
-        src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described, &attr);
+        src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described, &attr, &opened);
     if (copied.end != CopyEnd::Done) return copied;
+    // The source goes only while its name holds the very file copied, as it was
+    // copied: one changed or put in its place since is newer than the copy.
+    if (const DosCode rc = CheckSourceUnchanged(src, opened); rc != kDosOk) return CopyOutcome::Failed(rc);
     if (target.exists && description.empty())
         IgnoreError(SetDescription(ctx.dos, TargetDosPath(ctx.dos, target), ""));  // the old target's line
     // The file is now in both places; a retry copies it over its own copy again and erases once more.
@@ -226,16 +241,16 @@ CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked) {
 }
 
 int CopyErrorNumber(const CopyOutcome& o) {
-    if (o.atOpen) return -1;
     return o.dosCode == kDosDiskWriteError ? 1 : DosErrorNumber(o.dosCode);
 }
 
 FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& attempt,
                   const std::function<std::string(const CopyOutcome&)>& failureText) {
     const int64_t bytesBefore = run.progress.bytesDone;
-    for (bool asked = false;; asked = true) {
+    run.overwriteAnswered = false;
+    for (;;) {
         ClearHostError();
-        const CopyOutcome o = attempt(asked);
+        const CopyOutcome o = attempt(run.overwriteAnswered);
         if (o.end == CopyEnd::Done) return FileStep::Done;
         if (o.end == CopyEnd::Skipped) return FileStep::Skipped;
         // What the failed try wrote is gone with it, and so is its count.
@@ -243,7 +258,8 @@ FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& at
         // The window behind the question shows the file it is about, whatever the
         // throttled redraws last painted.
         if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
-        const FileStep step = run.failures.Ask(failureText(o), o.dosCode);
+        const FileStep step = o.reason.empty() ? run.failures.Ask(failureText(o), o.dosCode)
+                                               : run.failures.AskWithReason(failureText(o), o.reason);
         if (step == FileStep::Retry) continue;
         if (step == FileStep::Stop) run.ctx.abortRequested = true;
         return step;

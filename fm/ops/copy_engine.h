@@ -29,11 +29,14 @@ struct CopyOutcome {
     CopyEnd end = CopyEnd::Done;
     DosCode dosCode = kDosOk;  // why it failed
     bool atOpen = false;   // the source could not be opened or the target not created
+    // Words for the failure question when the DOS code's own would mislead
+    // (an entry picked in the panel that another file has replaced since).
+    std::string reason;
 
     static CopyOutcome Done() { return {}; }
-    static CopyOutcome Skipped() { return {CopyEnd::Skipped, kDosOk}; }
-    static CopyOutcome Failed(DosCode code) { return {CopyEnd::Failed, code}; }
-    static CopyOutcome CannotOpen(DosCode code) { return {CopyEnd::Failed, code, true}; }
+    static CopyOutcome Skipped() { return {CopyEnd::Skipped, kDosOk, false, {}}; }
+    static CopyOutcome Failed(DosCode code) { return {CopyEnd::Failed, code, false, {}}; }
+    static CopyOutcome CannotOpen(DosCode code) { return {CopyEnd::Failed, code, true, {}}; }
     // Done for a DOS code of 0, else Failed with it.
     static CopyOutcome Of(DosCode code) { return code == kDosOk ? Done() : Failed(code); }
 };
@@ -51,6 +54,10 @@ struct CopyRun {
     std::function<std::string(const DosCopySource&)> describe;
     // All at an overwrite question: later targets are replaced without asking.
     bool overwriteAll = false;
+    // The file in hand's overwrite question was answered Yes (or All): its next
+    // try replaces the target without asking again. Only an answer given counts;
+    // a try that failed before the question leaves it unanswered for the retry.
+    bool overwriteAnswered = false;
     // The failure question of this operation (Skip all holds until Start).
     FailurePolicy failures{ctx.ui, true};
     // Directories this operation made: nothing in them can collide in DOS terms
@@ -76,7 +83,8 @@ struct CopyRun {
 };
 
 // Asks target + "|already exists.|Okay to overwrite?" (unless All was given):
-// true to go on. Cancel also sets AbortRequested.
+// true to go on, and the file's overwrite question counts as answered. Cancel
+// also sets AbortRequested.
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target);
 
 // Copies the source to the target (progress.target is set from it). A
@@ -92,13 +100,14 @@ CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked = 
 // complete before the source is erased. The description goes along.
 CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked = false);
 
-// The number the several-file messages give a failure ("Error N - ..."): -1
-// when nothing could be opened, 1 for a full disk, else the DOS code.
+// The number the several-file messages give a failure ("Error N - ..."): 1 for
+// a full disk, else the DOS code, whether the failure came at the open or later.
 int CopyErrorNumber(const CopyOutcome& o);
 
 // One file's copy or move until it works or the user answers the failure
 // question: attempt makes one try (asked: an earlier try had the overwrite
-// question answered); failureText is the question's text for a failed try.
+// question answered for this file: an answer given at an earlier try, never
+// assumed from the retry alone); failureText is the question's text for a failed try.
 // Retry tries again; Stop also sets AbortRequested. Done, Skipped or Stop.
 FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& attempt,
                   const std::function<std::string(const CopyOutcome&)>& failureText);

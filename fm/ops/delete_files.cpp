@@ -4,6 +4,7 @@
 
 #include "common/config/config_record.h"
 #include "fm/operation/delete_progress.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/files/descriptions.h"
 #include "fm/ops/make_directory.h"
 #include "fm/panels/panel.h"
@@ -13,7 +14,8 @@ namespace wyn {
 
 namespace {
 
-OpResult RemoveEmptyDirectory(OpContext& ctx, const std::string& name) {
+OpResult RemoveEmptyDirectory(OpContext& ctx, const FileEntry& picked) {
+    const std::string& name = picked.name;
     const std::string p = PathForQuestion(ctx.active.path);
     if (ctx.ui.AskYesNoCancel("Remove directory \"" + name + "\"|from path|" + p + "?", OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
@@ -21,8 +23,12 @@ OpResult RemoveEmptyDirectory(OpContext& ctx, const std::string& name) {
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
     FailurePolicy failures(ctx.ui, false);
-    const std::string path = ctx.active.path + name;
-    IgnoreError(failures.Run("Unable to remove directory:|" + path, [&] { return RemoveDirectory(ctx, path); }));  // one directory: every answer ends here
+    const std::string shown = ctx.active.path + name;
+    IgnoreError(failures.Run("Unable to remove directory:|" + shown, [&] {  // one directory: every answer ends here
+        std::string path;
+        if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, path); rc != kDosOk) return rc;
+        return RemoveDirectory(ctx, path);
+    }));  // one directory: every answer ends here
     return Refresh(kRefreshEverything);
 }
 
@@ -37,35 +43,42 @@ OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, Delete
     Panel& panel = ctx.active;
     const FileEntry* current = panel.Current();
     if (!current) return Refresh(kRefreshNothing);
-    std::vector<std::string> names;
+    // Copies: the entries as listed, whatever the list becomes meanwhile.
+    std::vector<FileEntry> picked;
     if (panel.selectedCount > 0) {
         for (const FileEntry& e : panel.entries)
-            if (e.selected) names.push_back(e.name);
+            if (e.selected) picked.push_back(e);
     } else {
         if (current->name == "..") return Refresh(kRefreshNothing);
         // A link to a directory goes as the link, never as the directory.
-        if (current->IsDirectory() && !current->link) return RemoveEmptyDirectory(ctx, current->name);
-        names.push_back(current->name);
+        if (current->IsDirectory() && !current->link) return RemoveEmptyDirectory(ctx, *current);
+        picked.push_back(*current);
     }
     ctx.abortRequested = false;
     const std::string p = PathForQuestion(panel.path);
-    const int n = static_cast<int>(names.size());
+    const int n = static_cast<int>(picked.size());
     const DeleteChoice choice = verify({n, "from path " + p + "."});
     if (!choice.accepted) return Refresh(kRefreshNothing);
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     const std::string second = n > 1 ? "About to delete " + std::to_string(n) + " files from|" + p + ".|Are you sure?"
-                                     : "About to delete \"" + names[0] + "\" from path|" + p + ".|Are you sure?";
+                                     : "About to delete \"" + picked[0].name + "\" from path|" + p + ".|Are you sure?";
     if (ctx.ui.AskYesNoCancel(second, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
 
     DeleteProgress progress(ctx.dos, ctx.ui, n, choice.method, defaultYes, view);
+    DosDirHandle dir;
+    if (const DosCode rc = ctx.dos.OpenDirectory(panel.path, dir); rc != kDosOk) {
+        IgnoreError(progress.Failures().Ask("\"" + p + "\"|could not be read.", rc));  // nothing was done either way
+        return Refresh(kRefreshEverything);
+    }
     progress.ShowWindow();
-    for (const std::string& name : names) {
+    for (const FileEntry& e : picked) {
         if (progress.Cancelled() || ctx.abortRequested) break;
-        const std::string path = panel.path + name;
         // The description goes only with its file: a kept file keeps it.
-        if (progress.DeleteFile(path) == DeleteOutcome::Erased)
-            IgnoreError(RemoveDescription(ctx.dos, path));  // a stale line names no file and harms nothing
+        DosDirEntry now;
+        const bool found = FindPicked(ctx.dos, dir, e, now) == kDosOk;
+        if (progress.DeletePicked(dir, e) == DeleteOutcome::Erased && found)
+            IgnoreError(RemoveDescription(ctx.dos, dir.Child(now.name)));  // a stale line names no file and harms nothing
         ctx.ui.Idle();
         if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
     }

@@ -5,6 +5,7 @@
 #include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
 #include "fm/operation/delete_progress.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/ops/make_directory.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
@@ -134,15 +135,17 @@ struct TreeDeleter {
 
 // One question, as for a single file, and the link is unlinked; no wipe, as a
 // link holds no data of its own.
-OpResult DeleteLinkOnly(OpContext& ctx, const std::string& name, const std::string& path) {
+OpResult DeleteLinkOnly(OpContext& ctx, const DosDirHandle& parent, const FileEntry& picked) {
     const std::string question =
-        "About to delete \"" + name + "\" from path|" + PathForQuestion(ctx.active.path) + ".|Are you sure?";
+        "About to delete \"" + picked.name + "\" from path|" + PathForQuestion(ctx.active.path) + ".|Are you sure?";
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     if (ctx.ui.AskYesNoCancel(question, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
     DeleteProgress progress(ctx.dos, ctx.ui, 1, WipeMethod::None, defaultYes);
-    if (progress.DeleteFile(path) == DeleteOutcome::Erased)
-        IgnoreError(RemoveDescription(ctx.dos, path));  // a stale line names no file and harms nothing
+    DosDirEntry now;
+    const bool found = FindPicked(ctx.dos, parent, picked, now) == kDosOk;
+    if (progress.DeletePicked(parent, picked) == DeleteOutcome::Erased && found)
+        IgnoreError(RemoveDescription(ctx.dos, parent.Child(now.name)));  // a stale line names no file and harms nothing
     return Refresh(kRefreshEverything);
 }
 
@@ -172,26 +175,43 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
     const FileEntry* e = panel.Current();
     if (!panel.ListsFiles() || !e || !e->IsDirectory() || e->name == "..")
         return Refresh(kRefreshNothing);
-    const std::string name = e->name;
-    const std::string path = ctx.dos.ExpandPath(panel.path + name);
+    const FileEntry picked = *e;
+    // The directory the panel listed, found again by its host name and identity:
+    // the alias shown may stand for another directory by now.
+    DosDirHandle parent;
     DosDirEntry entry;
-    if (ctx.dos.GetEntry(path, entry) != kDosOk || !(entry.attr & kAttrDirectory)) return Refresh(kRefreshEverything);
+    if (ctx.dos.OpenDirectory(panel.path, parent) != kDosOk) return Refresh(kRefreshEverything);
+    if (const DosCode rc = FindPicked(ctx.dos, parent, picked, entry); rc != kDosOk) {
+        if (rc != kDosFileNotFound) {
+            FailurePolicy failures(ctx.ui, false);
+            IgnoreError(failures.AskWithReason(  // one directory: every answer leaves it alone
+                "\"" + ShortenPath(parent.Child(picked.name), kQuestionPath) + "\"|was left in place.",
+                PickedFailureReason(rc)));
+        }
+        return Refresh(kRefreshEverything);
+    }
+    if (!(entry.attr & kAttrDirectory)) return Refresh(kRefreshEverything);
     // A link to a directory is not a tree of ours: the link itself goes, and
     // nothing it leads to is touched.
-    if (entry.symlink) return DeleteLinkOnly(ctx, name, path);
+    if (entry.symlink) return DeleteLinkOnly(ctx, parent, picked);
+    // Its DOS path now (the alias it has after a renumbering), for the count and the questions.
+    const std::string path = parent.Child(DosUpper(entry.name));
     ctx.abortRequested = false;
     const TreeSizeTotals totals = TreeSize(ctx, true, path);
     if (totals.Aborted()) return Refresh(kRefreshPanels);
     const DeleteChoice choice = verify({totals.files, totals.directories, path});
     if (!choice.accepted) return Refresh(kRefreshPanels);
-    if (ctx.ui.AskYesNoCancel("\"" + name + "\" and all its|subdirectories will be deleted!|Are you sure?",
+    if (ctx.ui.AskYesNoCancel("\"" + picked.name + "\" and all its|subdirectories will be deleted!|Are you sure?",
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshPanels);
     const int count = totals.files > INT32_MAX ? INT32_MAX : static_cast<int>(totals.files);
     DeleteProgress progress(ctx.dos, ctx.ui, count, choice.method, ctx.config.DeleteDefaultsToYes != 0, view);
     progress.ShowWindow();
     TreeCacheEdit edit(ctx.dos);
-    IgnoreError(DeleteTreeLevel(ctx, progress, path, edit));  // an Esc stop leaves the rest as it is, by design
+    TreeDeleter d{ctx, progress, edit};
+    bool removed = false;
+    // Entered from the panel's directory and checked to be the directory listed.
+    IgnoreError(d.Tree(parent, entry, 0, removed));  // an Esc stop leaves the rest as it is, by design
     return Refresh(kRefreshEverything);
 }
 

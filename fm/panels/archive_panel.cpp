@@ -1,6 +1,7 @@
 #include "fm/panels/archive_panel.h"
 #include "platform/ascii_case.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "fm/archive/archive_detect.h"
 #include "fm/archive/archive_members.h"
 #include "fm/archive/member_aliases.h"
+#include "fm/archive/member_key.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "platform/dos/dos.h"
@@ -23,6 +25,7 @@ namespace {
 // One member as the panel lists it.
 struct Member {
     std::string stored;  // the name as the archive stores it
+    std::string hostPath;  // the same as host text, when it is not the stored bytes (a UTF-8 ZIP name)
     std::string path;  // stored path, "/" already turned into "\\" (DOS names for a host archive)
     bool directory = false;
     uint8_t attr = 0;
@@ -57,9 +60,10 @@ void TakeMembers(ArchiveListing& listing, ArchiveFormat format, ArchiveRead& out
         m.description = std::move(a.description);
         // An ARJ comment may run to many lines; the panel keeps the start of it.
         if (format == ArchiveFormat::Arj && m.description) m.description = m.description->substr(0, 40);
-        if (format == ArchiveFormat::Host) {
-            // Each DOS level stands for the stored level at the same place.
-            const std::vector<std::string_view> stored = MemberPathLevels(a.storedName);
+        m.hostPath = a.hostPath.value_or("");
+        if (format == ArchiveFormat::Host || a.hostPath) {
+            // Each DOS level stands for the stored level (as host text) at the same place.
+            const std::vector<std::string_view> stored = MemberPathLevels(a.hostPath ? *a.hostPath : a.storedName);
             std::string dos = m.path;
             if (!dos.empty() && dos.back() == '\\') dos.pop_back();
             size_t from = 0;
@@ -152,7 +156,9 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         panel.entries.push_back(std::move(e));
     };
 
+    std::unordered_map<std::string, int> copies;  // members met so far by their key
     for (const Member& m : members) {
+        const int copy = copies[MemberKey(m.stored)]++;
         std::string path = m.path;
         bool directory = m.directory;
         // A stored path ending in "\" names a directory: it is listed as one (below), not as a member.
@@ -171,6 +177,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
             e.time = m.time;
             e.size = m.size;
             e.name = name;
+            e.copy = static_cast<uint8_t>(std::min(copy, 255));
             if (!dir.empty()) e.description = dir;
             add(std::move(e));
             continue;
@@ -189,6 +196,7 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
         e.name = lowerNames ? AsciiLower(name) : name;
         e.description = m.description;
         e.hostName = m.hostName;
+        e.copy = static_cast<uint8_t>(std::min(copy, 255));
         add(std::move(e));
     }
 
@@ -222,7 +230,8 @@ int ReadArchivePanel(const Dos& dos, Panel& panel) {
 namespace wyn {
 
 std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel, const std::vector<const FileEntry*>& entries,
-                                             std::vector<bool>* matched, int64_t* totalSize) {
+                                             std::vector<bool>* matched, int64_t* totalSize,
+                                             std::vector<std::string>* hostPaths) {
     std::vector<std::string> names;
     if (totalSize) *totalSize = 0;
     if (matched) matched->assign(entries.size(), false);
@@ -259,6 +268,7 @@ std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel,
         }
         if (!hit) continue;
         names.push_back(m.stored);
+        if (hostPaths) hostPaths->push_back(m.hostPath.empty() ? m.stored : m.hostPath);
         if (totalSize) *totalSize += m.size;
     }
     return names;

@@ -33,8 +33,10 @@ ArchiveListStatus ArchivePanelStatus(const Dos& dos, const std::string& dosPath,
 // file by its own, a directory by every member below it (and itself when stored),
 // each once, in archive order. matched (when given) tells which entries found a
 // member: one no longer in the archive stands for nothing. totalSize (when given)
-// gets the members' unpacked sizes added up.
+// gets the members' unpacked sizes added up. hostPaths (when given) gets each
+// name as host text ("/" between levels), in the same order.
 std::vector<std::string> ArchivePanelMembers(const Dos& dos, const Panel& panel, const std::vector<const FileEntry*>& entries,
-                                             std::vector<bool>* matched = nullptr, int64_t* totalSize = nullptr);
+                                             std::vector<bool>* matched = nullptr, int64_t* totalSize = nullptr,
+                                             std::vector<std::string>* hostPaths = nullptr);
 
 }  // namespace wyn

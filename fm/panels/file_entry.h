@@ -48,7 +48,7 @@ private:
     std::unique_ptr<std::string> text_;
 };
 
-// Kept small (64 bytes): a panel holds one for every entry of its directory.
+// Kept small (80 bytes): a panel holds one for every entry of its directory.
 struct FileEntry {
     std::string name;  // up to 12 characters: directories upper case, files lower case
     OptionalText description;
@@ -59,12 +59,25 @@ struct FileEntry {
     // A symbolic link on the host. A link to a directory is shown and entered as
     // one, but is picked, moved and deleted as the link it is.
     bool link = false;
-    // The real name (host text) when `name` is an alias of it: an archive member
-    // whose stored name is no valid 8.3 name.
+    // In an archive panel, which of several members of one stored name this is (0 the
+    // first), so that each is viewed as itself.
+    uint8_t copy = 0;
+    // The real name when `name` is not it byte for byte: an archive member whose
+    // stored name is no valid 8.3 name; in a file panel the host name whenever it
+    // is not the name shown (an alias, other letters).
     OptionalText hostName;
+    // The host entry's identity when the panel was read (0: no listing gave one).
+    // What an operation acts on is the entry with this host name and identity,
+    // never whatever an alias stands for by then: another program may have added
+    // a name that numbers the aliases anew, or put another file under the name.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 
     bool IsDirectory() const { return (attr & 0x10) != 0; }
-    // Files, and links of any kind, can be selected; real directories cannot.
+    // The name on the host (of a file panel's entry).
+    const std::string& HostName() const { return hostName ? *hostName : name; }
+    // Files, and links of any kind, can be selected; real directories cannot (in an
+    // archive panel they can: see Markable).
     bool Selectable() const { return !IsDirectory() || link; }
 };
 

@@ -58,6 +58,11 @@ struct Panel {
         topIndex = p.top;
         cursor = p.cursor;
     }
+    // Whether Ins marks the entry: files and links, and in an archive panel folders too
+    // (copied out with everything below them).
+    bool Markable(const FileEntry& e) const {
+        return e.Selectable() || (mode == kPanelArchive && e.name != "." && e.name != "..");
+    }
     // Selects or deselects one entry of the list, keeping the count and total.
     void Select(FileEntry& e, bool on) {
         if (e.selected == on) return;

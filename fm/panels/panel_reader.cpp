@@ -58,6 +58,9 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
                 if (!MaskMatches(options.includeMask, d.name) || MaskMatches(options.excludeMask, d.name)) continue;
                 e.name = AsciiLower(d.name);
             }
+            if (d.hostName != e.name) e.hostName = d.hostName;
+            e.device = d.device;
+            e.inode = d.inode;
         }
         // Entries past the limit are dropped, and a list the memory cannot hold is
         // not shown; either way the panel shows that it is not the whole directory.

@@ -286,10 +286,17 @@ public:
                                       DosFindState& state) const;
     // The entry of dir that a DOS name (or alias) names.
     [[nodiscard]] DosCode GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
+    // The entry a listing of dir showed, found again by its host name (never by an
+    // alias, which a later listing may give another file) with its attributes,
+    // size and stamp as they are now and the DOS name it has now: kDosEntryChanged
+    // when another file or a link has taken the name since, kDosFileNotFound when
+    // the name is gone.
+    [[nodiscard]] DosCode FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out) const;
     // Opens a regular file found in dir without following a link; kDosEntryChanged
     // when another file or a link now has its name.
     [[nodiscard]] DosCode OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const;
-    // Delete of a file or link found in dir (never a directory; read-only refused).
+    // Delete of a file or link found in dir (never a directory; read-only refused);
+    // kDosEntryChanged when something else has its name now.
     [[nodiscard]] DosCode DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
     // Removes an empty directory found in parent (never a link; not a current directory).
     [[nodiscard]] DosCode RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const;

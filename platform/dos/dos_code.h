@@ -35,6 +35,10 @@ enum class [[nodiscard]] DosCode : int {
     // DOS's "invalid disk change": here, the entry met is not the one listed
     // (a directory or file replaced by a link or by another one meanwhile).
     EntryChanged = 34,
+    // A file that changed while it was copied (its size or times are not those
+    // it had when the copy opened it): the copy is neither its old nor its new
+    // content.
+    SourceChanged = 35,
     FileExists = 80,
     ReadPastEnd = 100,     // read past end of file
     DiskWriteError = 101,  // disk full or write failed
@@ -62,6 +66,7 @@ inline constexpr DosCode kDosGeneralFailure = DosCode::GeneralFailure;
 inline constexpr DosCode kDosSharingViolation = DosCode::SharingViolation;
 inline constexpr DosCode kDosLockViolation = DosCode::LockViolation;
 inline constexpr DosCode kDosEntryChanged = DosCode::EntryChanged;
+inline constexpr DosCode kDosSourceChanged = DosCode::SourceChanged;
 inline constexpr DosCode kDosFileExists = DosCode::FileExists;
 inline constexpr DosCode kDosReadPastEnd = DosCode::ReadPastEnd;
 inline constexpr DosCode kDosDiskWriteError = DosCode::DiskWriteError;

@@ -59,6 +59,24 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     out.attr = ReadDosAttr(host, HostBaseName(host), st, dos.UsesExtendedAttributes());
 }
 
+DosSourceState SourceStateOf(const struct stat& st) {
+    DosSourceState s;
+    s.known = true;
+    s.device = static_cast<uint64_t>(st.st_dev);
+    s.inode = static_cast<uint64_t>(st.st_ino);
+    s.size = static_cast<uint64_t>(st.st_size);
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+bool SameTimespec(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameSourceState(const DosSourceState& a, const DosSourceState& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTimespec(a.mtime, b.mtime) &&
+           SameTimespec(a.ctime, b.ctime);
+}
+
 // A change this file makes to a directory, put into the DOS layer's name table
 // of the directory in place (Mark before, Note after it succeeded).
 class DirChange {
@@ -96,6 +114,15 @@ DosCode LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& o
     out.size = e.size;
     out.attr = e.attr;
     return kDosOk;
+}
+
+DosCode CheckSourceUnchanged(const DosCopySource& src, const DosSourceState& state) {
+    if (!state.known) return kDosOk;
+    struct stat st {};
+    // The name itself, never through a link: a link put in its place is not the file copied.
+    if (fstatat(DirFd(src.dir), AtName(src.dir, src.hostPath).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? kDosFileNotFound : DosCodeFromErrno(errno);
+    return S_ISREG(st.st_mode) && SameSourceState(SourceStateOf(st), state) ? kDosOk : kDosSourceChanged;
 }
 
 DosHostDir HostDirOf(const DosDirHandle& dir) {
@@ -235,11 +262,15 @@ void DosTemporarySweep::Restart() {
     done_.clear();
 }
 
-void DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
+std::vector<std::string> DosTemporarySweep::Before(const Dos& dos, const std::string& hostPath) {
     std::string dir = HostParent(hostPath);
+    std::vector<std::string> unproven;
+    if (!done_.insert(dir).second) return unproven;
     // Only tidying: the copy goes on whatever is found, and a copy leaves an
     // original set aside by an encryption to that job, which can judge it.
-    if (done_.insert(dir).second) IgnoreError(SweepOwnTemporaries(dos, dir, since_));
+    for (const std::string& name : SweepOwnTemporaries(dos, dir, since_).unproven)
+        unproven.push_back(JoinHostPath(dir, name));
+    return unproven;
 }
 
 DosFileCopy::~DosFileCopy() { Abandon(); }
@@ -256,17 +287,25 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
 
     if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
-    // Found by a walk: opened in the directory it was listed in, never through a link.
-    const int noFollow = src.dir ? O_NOFOLLOW : 0;
-    src_ = UniqueFd(openat(DirFd(src.dir), AtName(src.dir, *srcHost).c_str(),
-                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
+    // Found by a walk or picked in a panel: opened in the directory it was listed
+    // in, never through a link - but for a link the user picked, which is copied
+    // as the file it leads to once it is checked to be the link listed.
+    const std::string at = AtName(src.dir, *srcHost);
+    if (src.dir && src.symlink) {
+        struct stat lst {};
+        if (fstatat(src.dir->fd(), at.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) return DosCodeFromErrno(errno);
+        if (!S_ISLNK(lst.st_mode) || (src.inode != 0 && (lst.st_dev != src.device || lst.st_ino != src.inode)))
+            return kDosEntryChanged;
+    }
+    const int noFollow = src.dir && !src.symlink ? O_NOFOLLOW : 0;
+    src_ = UniqueFd(openat(DirFd(src.dir), at.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
     if (!src_.Valid()) return noFollow && errno == ELOOP ? kDosEntryChanged : DosCodeFromErrno(errno);
     struct stat st {};
     if (fstat(src_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         src_.Reset();
         return kDosAccessDenied;  // only regular files are read for data
     }
-    if (src.dir && src.inode != 0 && (st.st_dev != src.device || st.st_ino != src.inode)) {
+    if (noFollow && src.inode != 0 && (st.st_dev != src.device || st.st_ino != src.inode)) {
         src_.Reset();
         return kDosEntryChanged;  // another file took the listed one's name
     }
@@ -280,6 +319,7 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     done_ = 0;
     atime_ = st.st_atim;
     mtime_ = st.st_mtim;
+    opened_ = SourceStateOf(st);
     hostName_ = HostBaseName(target.hostPath);
     const uint8_t attr = src.attrKnown ? src.attr
                                        : ReadDosAttrFd(src_.Get(), HostBaseName(*srcHost), st, dos_.UsesExtendedAttributes());
@@ -350,6 +390,12 @@ DosCode DosFileCopy::Step(uint64_t& copied) {
 
 DosCode DosFileCopy::Finish(bool durable) {
     if (!src_.Valid() || !content_.IsOpen()) return kDosInvalidHandle;
+    // After the last byte: a source written, cut short or grown meanwhile gave a
+    // copy that is neither its old nor its new content.
+    if (struct stat st {}; fstat(src_.Get(), &st) != 0 || !SameSourceState(SourceStateOf(st), opened_)) {
+        Abandon();
+        return kDosSourceChanged;
+    }
     ContentReplacement::Finishing how;
     how.newMode = mode_;
     how.durable = durable;
@@ -421,6 +467,13 @@ namespace {
 DosCode RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
     const int fromFd = DirFd(src.dir), toFd = DirFd(target.dir);
     const std::string from = AtName(src.dir, src.hostPath), to = AtName(target.dir, target.hostPath);
+    // A listed entry moves only while its name still holds it.
+    if (src.dir && src.inode != 0) {
+        struct stat st {};
+        if (fstatat(fromFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosCodeFromErrno(errno);
+        if (st.st_dev != src.device || st.st_ino != src.inode || S_ISLNK(st.st_mode) != src.symlink)
+            return kDosEntryChanged;
+    }
     if (target.exists) {
         if (target.directory) return kDosAccessDenied;
         if (renameat(fromFd, from.c_str(), toFd, to.c_str()) != 0) return DosCodeFromErrno(errno);

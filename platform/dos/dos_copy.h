@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <unordered_set>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_replace_content.h"
@@ -69,6 +70,20 @@ struct DosCopyTarget {
     bool freshDirectory = false;
 };
 
+// What a copy saw of its source when it opened it: which file it was, its
+// size and its times. A file that shows other ones later changed meanwhile.
+struct DosSourceState {
+    bool known = false;  // a file was opened
+    uint64_t device = 0, inode = 0, size = 0;
+    struct timespec mtime {}, ctime {};
+};
+
+// kDosOk when the name src has still holds the file the copy opened, with the
+// size and times it had then; kDosSourceChanged when it changed or another
+// file has the name now, kDosFileNotFound when the name is gone. Nothing to
+// compare (state not known): kDosOk.
+[[nodiscard]] DosCode CheckSourceUnchanged(const DosCopySource& src, const DosSourceState& state);
+
 [[nodiscard]] DosCode LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
 [[nodiscard]] DosCode ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out);
 // An entry a search of dir found, without looking anything up again.
@@ -122,8 +137,10 @@ public:
     DosTemporarySweep() { Restart(); }
     // A new operation: every directory is looked at again.
     void Restart();
-    // Before the first file goes into the host directory of hostPath.
-    void Before(const Dos& dos, const std::string& hostPath);
+    // Before the first file goes into the host directory of hostPath. Returns
+    // the host paths of what may be leftovers of ours but cannot be proven so
+    // (see DosSweepResult::unproven): kept, for the user to be told of.
+    std::vector<std::string> Before(const Dos& dos, const std::string& hostPath);
 
 private:
     struct timespec since_ {};
@@ -142,20 +159,25 @@ public:
     DosFileCopy(const DosFileCopy&) = delete;
     DosFileCopy& operator=(const DosFileCopy&) = delete;
 
-    // Opens the source (a link is followed), read-locks it, and prepares the
+    // Opens the source (a link is followed; one found in src.dir only when it is
+    // the link listed there), read-locks it, and prepares the
     // target's new content. An existing read-only target is refused unless
     // replaceReadOnly; an existing directory always is; a target that was not
     // there (!target.exists) and is there now gives kDosFileExists. DOS code.
     [[nodiscard]] DosCode Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
     uint64_t SourceSize() const { return size_; }
     uint8_t SourceAttr() const { return attr_; }
+    // The source as it was opened (its identity, size and times).
+    const DosSourceState& SourceState() const { return opened_; }
     // Copies the next piece (what the kernel moves in about kDosCopyStepNs, else at
     // most kDosCopyStep bytes); copied is 0 at the end. DOS code.
     [[nodiscard]] DosCode Step(uint64_t& copied);
-    // Gives the target the source's times (and a new one the source's
-    // permission bits and attributes; an old one keeps its own and is marked
-    // for backup), flushes it to the disk when durable and puts it in place.
-    // DOS code; on failure the copy is abandoned.
+    // Checks that the source is still as it was opened (kDosSourceChanged when
+    // it was written, truncated or replaced meanwhile: the copy would be neither
+    // its old nor its new content), gives the target the source's times (and a
+    // new one the source's permission bits and attributes; an old one keeps its
+    // own and is marked for backup), flushes it to the disk when durable and
+    // puts it in place. DOS code; on failure the copy is abandoned.
     [[nodiscard]] DosCode Finish(bool durable);
     // Removes everything this copy wrote.
     void Abandon();
@@ -174,6 +196,7 @@ private:
     uint64_t srcDevice_ = 0, dstDevice_ = 0;  // the target's file system when known (0: not)
     uint64_t rangeStep_ = kDosCopyStep;  // what the next kernel copy asks for
     struct timespec atime_ {}, mtime_ {};
+    DosSourceState opened_;
 };
 
 

@@ -176,6 +176,24 @@ DosCode Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDi
     return kDosOk;
 }
 
+DosCode Dos::FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out) const {
+    out = DosDirEntry{};
+    if (!dir.IsOpen()) return kDosInvalidHandle;
+    if (!IsPlainEntryName(listed.hostName)) return kDosFileNotFound;
+    struct stat st {};
+    if (!impl_->StatEntry(JoinHostPath(dir.hostPath_, listed.hostName), listed.hostName, out, &st, dir.fd_))
+        return errno == ENOENT || errno == ENOTDIR ? kDosFileNotFound : DosCodeFromErrno(errno);
+    if (out.symlink != listed.symlink ||
+        (listed.inode != 0 && (out.device != listed.device || out.inode != listed.inode)))
+        return kDosEntryChanged;
+    out.mountPoint = !out.symlink && S_ISDIR(st.st_mode) && out.device != dir.device_;
+    out.name = listed.name;
+    std::shared_ptr<const DosDirNames> names;
+    if (impl_->dirs.Get(dir.hostPath_, names, nullptr, dir.fd_) == kDosOk)
+        if (const DosNameTable::Entry* te = names->table.FindHost(listed.hostName)) out.name = te->dos;
+    return kDosOk;
+}
+
 DosCode Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const {
     IgnoreError(out.Close());  // a handle the caller left open in out is replaced
     if (!dir.IsOpen()) return kDosInvalidHandle;
@@ -207,7 +225,9 @@ DosCode Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMo
 DosCode Dos::DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const {
     if (!dir.IsOpen()) return kDosInvalidHandle;
     if (!IsPlainEntryName(entry.hostName)) return kDosFileNotFound;
-    // Only the name goes: whatever stands under it now, no data is touched.
+    // Only the name goes, and only while it is still the entry listed: no data is touched.
+    struct stat st {};
+    if (const DosCode rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
     return DeleteInHostDir(dir.hostPath_, entry.hostName, dir.fd_);
 }
 

@@ -44,12 +44,15 @@ bool ListingInodesHold(int dirFd) {
 
 // The host entries of a directory (fdopendir takes dirFd over) with their DOS
 // names, in the DOS name table's order, and each entry's type and inode from
-// the listing.
-bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types, std::vector<ino_t>* inodes = nullptr) {
+// the listing. 0, or the host's errno: a listing cut short by a read error is
+// a failure, never a complete listing.
+int ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types, std::vector<ino_t>* inodes = nullptr) {
+    if (dirFd < 0) return errno;
     DIR* d = fdopendir(dirFd);
     if (!d) {
+        const int err = errno;
         close(dirFd);
-        return false;
+        return err;
     }
     struct Listed {
         std::string name;
@@ -58,11 +61,16 @@ bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types
         bool operator<(const Listed& o) const { return name < o.name; }
     };
     std::vector<Listed> entries;
-    while (const dirent* e = readdir(d)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(d);
+        if (!e) break;
         if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
         entries.push_back({e->d_name, e->d_type, e->d_ino});
     }
+    const int readErr = errno;
     closedir(d);
+    if (readErr != 0) return readErr;
     std::sort(entries.begin(), entries.end());
     std::vector<std::string> hostNames;
     hostNames.reserve(entries.size());
@@ -79,7 +87,7 @@ bool ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types
     }
     table = DosNameTable(std::move(hostNames), false);
     // The table keeps the sorted order of distinct names, so entry i is host name i.
-    return table.Entries().size() == types.size();
+    return table.Entries().size() == types.size() ? 0 : EIO;
 }
 
 struct Walker {
@@ -113,8 +121,7 @@ struct Walker {
         std::vector<unsigned char> types;
         std::vector<ino_t> inodes;
         // The listing needs its own descriptor: fdopendir takes it over.
-        const int listFd = dup(dirFd);
-        if (listFd < 0 || !ListNamed(listFd, table, types, &inodes)) return;
+        if (ListNamed(dup(dirFd), table, types, &inodes) != 0) return;
         const std::vector<DosNameTable::Entry>& names = table.Entries();
         for (size_t i = 0; i < names.size() && !stopped; ++i) {
             const std::string& host = names[i].host;
@@ -182,8 +189,8 @@ DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
     if (lseek(dirFd, 0, SEEK_SET) != 0) return DosCodeFromErrno(errno);
     DosNameTable table;
     std::vector<unsigned char> types;
-    const int listFd = dup(dirFd);
-    if (listFd < 0 || !ListNamed(listFd, table, types)) return kDosAccessDenied;
+    // Too many open files, a read error: the host's reason, not a refusal.
+    if (const int err = ListNamed(dup(dirFd), table, types); err != 0) return DosCodeFromErrno(err);
     const std::vector<DosNameTable::Entry>& names = table.Entries();
     out.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_replace_content.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -39,9 +40,41 @@ mode_t ProcessUmask() {
     return mask;
 }
 
+// Where a descriptor can be linked from: an unnamed file gets its name through it.
+std::string FdLinkPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool CanLinkUnnamed() {
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// New content that has no name until it is complete, in dir (open as dirFd,
+// or AT_FDCWD): a kill leaves nothing behind. -1 where the file system or the
+// host cannot make one.
+int CreateUnnamed(const std::string& dir, int dirFd) {
+    if (!CanLinkUnnamed()) return -1;
+    const int fd = openat(dirFd, dirFd == AT_FDCWD ? dir.c_str() : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kDosTempMode);
+    if (fd >= 0) HoldDosTempFile(fd);
+    return fd;
+}
+
+// Gives the unnamed file fd a fresh private name in dir, claimed as ours.
+DosCode NameUnnamed(const Dos& dos, const std::string& dir, int dirFd, int fd, std::string& name) {
+    ClaimDosTempFile(fd);  // without a mark a leftover is named to the user, not swept
+    return MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
+        const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
+        const DosDirMark mark = dos.NameCache().MarkIfKept(dir, dirFd == AT_FDCWD ? -1 : dirFd);
+        if (linkat(AT_FDCWD, FdLinkPath(fd).c_str(), dirFd, at.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+        NoteChange(dos, mark, {}, n);
+        return kDosOk;
+    }, name);
+}
+
 // A fresh temporary name in dir (open as dirFd, or AT_FDCWD), created
-// exclusively, mode 0600, and locked for as long as the descriptor is open: a
-// sweep never takes a file being written. `name` receives its name in dir.
+// exclusively, mode 0600, claimed as ours and locked for as long as the
+// descriptor is open: a sweep never takes a file being written. `name`
+// receives its name in dir.
 int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::string& name) {
     int fd = -1;
     const DosCode rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
@@ -56,7 +89,7 @@ int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::stri
         if (rc == kDosFileExists) errno = EEXIST;
         return -1;
     }
-    HoldDosTempFile(fd);
+    ClaimDosTempFile(fd);  // without a mark a leftover is named to the user, not swept
     return fd;
 }
 
@@ -158,7 +191,9 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
     }
     if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     if (!inPlace_) {
-        fd_ = UniqueFd(CreateTemporary(dos_, dir, dirFd_, temp_));
+        fd_ = UniqueFd(CreateUnnamed(dir, dirFd_));
+        unnamed_ = fd_.Valid();
+        if (!unnamed_) fd_ = UniqueFd(CreateTemporary(dos_, dir, dirFd_, temp_));
         if (!fd_.Valid()) {
             const int err = errno;
             temp_.clear();
@@ -173,7 +208,8 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
                 RemoveTemporary();
                 inPlace_ = true;
             } else {
-                CopyExtendedAttributes(hostPath, fd_.Get());
+                const std::string_view ours[] = {kDosTempMarkXattr};
+                CopyExtendedAttributes(hostPath, fd_.Get(), ours);
             }
         }
     }
@@ -211,23 +247,60 @@ DosCode ContentReplacement::CommitBeside(const Finishing& how) {
         if (const int e = dos_.Faults().Hit(DosCall::Flush)) return DosCodeFromErrno(e);
         if (fdatasync(fd_.Get()) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
     }
-    int closeErr = dos_.Faults().Hit(DosCall::Close);
-    if (const int err = fd_.Reset(); err != 0 && closeErr == 0) closeErr = err;
-    if (closeErr != 0) return DosCodeFromErrno(closeErr);
+    // The file stays open, and so held, until it has its name: a sweep by
+    // another run never takes it on the way.
+    if (const int e = dos_.Faults().Hit(DosCall::Close)) return DosCodeFromErrno(e);
     if (const int e = dos_.Faults().Hit(DosCall::Rename)) return DosCodeFromErrno(e);
-    const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
-    const std::string from = At(temp_), to = At(name_);
-    DosCode rc = kDosOk;
-    if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
-    else rc = RenameNoReplace(dirFd_, from, to);
-    if (rc != kDosOk) return rc;
-    NoteChange(dos_, mark, temp_, name_);
-    temp_.clear();
+    const std::string to = At(name_);
+    // Held from the look to the rename: every writer that asks for it looks
+    // and renames in turn. No fault is injected in between, so a second
+    // writer run from the fault seam never waits for the first.
+    UniqueFd dirLock;
+    if (how.ifUnchanged) {
+        dirLock = UniqueFd(dirFd_ == AT_FDCWD ? open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                              : openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dirLock.Valid()) return DosCodeFromErrno(errno);
+        while (flock(dirLock.Get(), LOCK_EX) != 0)
+            if (errno != EINTR) return DosCodeFromErrno(errno);
+        if (!StillAsOpened()) return kDosEntryChanged;
+    }
+    if (unnamed_ && !old_) {
+        const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
+        // A name of its own, and only if still free: the complete file appears at once.
+        if (linkat(AT_FDCWD, FdLinkPath(fd_.Get()).c_str(), dirFd_, to.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+        NoteChange(dos_, mark, {}, name_);
+    } else {
+        // Over an old file it takes a private name first, then the file's in one step.
+        if (unnamed_)
+            if (const DosCode rc = NameUnnamed(dos_, dir_, dirFd_, fd_.Get(), temp_); rc != kDosOk) return rc;
+        const std::string from = At(temp_);
+        const DosDirMark renaming = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
+        DosCode rc = kDosOk;
+        if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+        else rc = RenameNoReplace(dirFd_, from, to);
+        if (rc != kDosOk) return rc;
+        NoteChange(dos_, renaming, temp_, name_);
+        temp_.clear();
+        UnclaimDosTempFile(fd_.Get());
+    }
+    if (const int err = fd_.Reset(); err != 0) return DosCodeFromErrno(err);
     if (how.durable) SyncDirectory(dir_, dirFd_);
     return kDosOk;
 }
 
+bool ContentReplacement::StillAsOpened() const {
+    struct stat now {};
+    if (fstatat(dirFd_, At(name_).c_str(), &now, 0) != 0) return errno == ENOENT && !old_;
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return old_ && now.st_dev == old_->st_dev && now.st_ino == old_->st_ino && now.st_size == old_->st_size &&
+           same(now.st_mtim, old_->st_mtim) && same(now.st_ctim, old_->st_ctim);
+}
+
 DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
+    if (how.ifUnchanged && !StillAsOpened()) return kDosEntryChanged;
     struct stat scratch {};
     if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);
@@ -273,6 +346,7 @@ void ContentReplacement::Discard() {
     RemoveTemporary();
     old_.reset();
     inPlace_ = false;
+    unnamed_ = false;
 }
 
 void CopyExtendedAttributes(const std::string& fromHost, int toFd, std::span<const std::string_view> skip) {

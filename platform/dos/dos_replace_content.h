@@ -2,11 +2,13 @@
 // printout to a file, a configuration file - so that nothing but the content
 // changes and nothing is lost on the way:
 //
-// - A name that holds nothing yet gets a file written under a private
-//   temporary name beside it ("~WCxxxxx.TMP", see dos_temp_names.h; 0600
-//   while written, locked by the writer), which takes the real name only when complete and never over
-//   something that appeared meanwhile. A program killed half-way leaves at
-//   worst such a temporary file, never half a file under the real name.
+// - A name that holds nothing yet gets a file written beside it with no name
+//   at all where the file system can make one, linked in under the real name
+//   only when complete and never over something that appeared meanwhile; a
+//   program killed half-way leaves nothing. Elsewhere the file is written
+//   under a private temporary name ("~WCxxxxx.TMP", see dos_temp_names.h;
+//   0600 while written, marked as ours and locked by the writer), so a kill
+//   leaves at worst such a file, never half a file under the real name.
 // - An existing file keeps its owner, group, permission bits and extended
 //   attributes (the DOS attributes and access lists among them): the new
 //   content is written beside it as above, given all of those, and renamed
@@ -70,6 +72,12 @@ public:
         std::function<DosCode(int fd)> touch;
         // On the disk, file and directory, before Commit returns.
         bool durable = false;
+        // Only if the name still holds what Open saw there - the same file,
+        // not written since - or still nothing: else kDosEntryChanged and
+        // nothing changes. For content made from the old content: the look
+        // and the rename happen under a lock of the directory that every such
+        // writer takes, so two runs never silently lose each other's changes.
+        bool ifUnchanged = false;
     };
     // The content is complete: it takes the name. A DOS code; on failure the
     // old file (or the empty name) is as it was and nothing of ours is left.
@@ -81,6 +89,8 @@ public:
 private:
     DosCode CommitBeside(const Finishing& how);
     DosCode CommitInPlace(const Finishing& how);
+    // Whether the name holds what Open saw there (see Finishing::ifUnchanged).
+    bool StillAsOpened() const;
     void RemoveTemporary();
 
     // What a *at call is given for a name in the file's directory.
@@ -93,6 +103,7 @@ private:
     int dirFd_ = -1;               // that directory held open (not owned), or AT_FDCWD
     std::optional<struct stat> old_;
     bool inPlace_ = false;
+    bool unnamed_ = false;         // fd_ is a file with no name yet (linked in at Commit)
     UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
     std::string temp_;             // name of our temporary file in the directory while it exists
 };

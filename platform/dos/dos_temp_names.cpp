@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -49,6 +51,40 @@ unsigned NextSerial() {
         return static_cast<unsigned>(seed()) ^ (static_cast<unsigned>(getpid()) * 131u);
     }()};
     return counter.fetch_add(7919u, std::memory_order_relaxed);
+}
+
+// What our mark says: the kind of mark, then who wrote it - a token drawn at
+// random for this run and the boot id of the host it ran on - so each run's
+// files are told apart and nothing but this program writes such a value.
+constexpr std::string_view kMarkPrefix = "WynFM private 1 ";
+
+const std::string& RunMark() {
+    static const std::string mark = [] {
+        std::random_device seed;
+        char token[33];
+        std::snprintf(token, sizeof token, "%08x%08x%08x%08x", seed(), seed(), seed(), seed());
+        std::string boot;
+        std::ifstream in("/proc/sys/kernel/random/boot_id");
+        std::getline(in, boot);
+        return std::string(kMarkPrefix) + token + " " + (boot.empty() ? "-" : boot);
+    }();
+    return mark;
+}
+
+enum class MarkState : uint8_t { Ours, None, Unsupported };
+
+MarkState ReadTempMark(int fd) {
+    char buf[128];
+    const ssize_t n = fgetxattr(fd, std::string(kDosTempMarkXattr).c_str(), buf, sizeof buf);
+    if (n < 0) return errno == ENOTSUP ? MarkState::Unsupported : MarkState::None;
+    const std::string_view value(buf, static_cast<size_t>(n));
+    // The prefix, a token of 32 hex digits, a space and a boot id.
+    if (!value.starts_with(kMarkPrefix) || value.size() < kMarkPrefix.size() + 34) return MarkState::None;
+    const std::string_view token = value.substr(kMarkPrefix.size(), 32);
+    if (!std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
+        value[kMarkPrefix.size() + 32] != ' ')
+        return MarkState::None;
+    return MarkState::Ours;
 }
 
 bool Before(const struct timespec& t, const struct timespec& limit) {
@@ -118,7 +154,7 @@ void LookAtNewVersion(int dirFd, size_t headBytes, DosSetAside& out) {
 
 std::optional<DosTempKind> DosTempKindOf(std::string_view name) {
     if (name.size() != 12) return std::nullopt;
-    if (name[0] == '~' && name[1] == 'W' && name[2] >= 'A' && name[2] <= 'Z' && Digits(name.substr(3, 5)) &&
+    if (name[0] == '~' && name[1] == 'W' && (name[2] == 'C' || name[2] == 'L') && Digits(name.substr(3, 5)) &&
         name.substr(8) == ".TMP")
         return name[2] == 'L' ? DosTempKind::Link : DosTempKind::Content;
     if (name[0] == '$' && name[1] == 'W' && (name[2] == 'C' || name[2] == 'O') && Digits(name.substr(3, 5)) &&
@@ -139,6 +175,17 @@ DosCode MakeDosTempName(DosTempKind kind, const std::function<DosCode(const std:
 void HoldDosTempFile(int fd) {
     // A lock a file system cannot give leaves the file to the sweep's other rules.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+}
+
+bool ClaimDosTempFile(int fd) {
+    HoldDosTempFile(fd);
+    const std::string& mark = RunMark();
+    return fsetxattr(fd, std::string(kDosTempMarkXattr).c_str(), mark.data(), mark.size(), 0) == 0;
+}
+
+void UnclaimDosTempFile(int fd) {
+    // A mark left behind is harmless: only private names are ever swept.
+    (void)fremovexattr(fd, std::string(kDosTempMarkXattr).c_str());
 }
 
 DosCode MarkSetAside(const Dos& dos, std::string_view dosPath, DosAsideJob job, std::string_view forHostName) {
@@ -178,7 +225,8 @@ DosSweepResult SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, c
         if (fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (st.st_uid != me || st.st_nlink != 1 || !Before(st.st_ctim, since)) continue;
         if (*kind == DosTempKind::Link) {
-            if (S_ISLNK(st.st_mode) && Before(st.st_ctim, linkLimit)) remove(name);
+            // A link carries no mark: it may be ours, it may be the user's.
+            if (S_ISLNK(st.st_mode) && Before(st.st_ctim, linkLimit)) result.unproven.push_back(name);
             continue;
         }
         if (!S_ISREG(st.st_mode)) continue;
@@ -186,15 +234,19 @@ DosSweepResult SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, c
         const UniqueFd f(openat(dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat fst {};
         if (!f.Valid() || fstat(f.Get(), &fst) != 0 || fst.st_dev != st.st_dev || fst.st_ino != st.st_ino) continue;
-        if (flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-        const bool privateMode = (fst.st_mode & 07777) == kDosTempMode;
+        const bool unlocked = flock(f.Get(), LOCK_EX | LOCK_NB) == 0;
+        if (!unlocked && errno == EWOULDBLOCK) continue;
+        const MarkState mark = ReadTempMark(f.Get());
         DosSetAside aside;
         aside.hostName = name;
-        const bool marked = *kind != DosTempKind::Content && ReadMark(f.Get(), aside);
-        if (*kind == DosTempKind::Content || (*kind == DosTempKind::CryptCopy && !marked)) {
-            // A copy that never took its name. One that already has the user's
-            // mode may be the original itself, swapped out just before a kill.
-            if (privateMode) remove(name);
+        const bool asideMarked = *kind != DosTempKind::Content && ReadMark(f.Get(), aside);
+        if (*kind == DosTempKind::Content || (*kind == DosTempKind::CryptCopy && !asideMarked)) {
+            // A copy that never took its name, if it carries our mark. Without
+            // one it is the user's - or, under an encryption's name, possibly
+            // the original itself, swapped out just before a kill.
+            if (mark == MarkState::Ours && unlocked) remove(name);
+            else if (mark == MarkState::Unsupported || (mark == MarkState::Ours && !unlocked))
+                result.unproven.push_back(name);
             else if (*kind == DosTempKind::CryptCopy) result.setAside.push_back(std::move(aside));
             continue;
         }

@@ -11,6 +11,13 @@
 // xxxxx is five capital hex digits. Every name is a valid 8.3 name, so the
 // DOS layer's name table of the directory holds them: a sweep finds them
 // there and costs no listing of its own.
+//
+// A name only says where to look. A file is ours only by the mark we write
+// on it as it is made (an extended attribute holding this run's random token
+// and the host's boot id); a user's file of such a name, mode and age carries
+// none and is never touched. Where the file system keeps no extended
+// attributes (and for links, which carry none), what looks like a leftover of
+// ours is named to the user instead of removed.
 #pragma once
 
 #include <sys/stat.h>
@@ -48,6 +55,17 @@ constexpr mode_t kDosTempMode = 0600;
 // open, so that no sweep, by this run or another, takes it meanwhile.
 void HoldDosTempFile(int fd);
 
+// Makes a private file this run just created provably ours: holds it as above
+// and writes our mark on it. Only for files we made: a file carrying the mark
+// may be removed by a later sweep once nothing holds it. Returns whether the
+// file system kept the mark.
+bool ClaimDosTempFile(int fd);
+// Takes our mark off a file that has taken a real name (best effort: a mark
+// left on a real name is never looked at, as only private names are swept).
+void UnclaimDosTempFile(int fd);
+// The extended attribute our mark is kept in (never copied to another file).
+inline constexpr std::string_view kDosTempMarkXattr = "user.WynFM.temp";
+
 // Whose original a set-aside file is: which job set it aside and the host
 // name in the same directory that now holds its new version. Written on the
 // file before it takes its $WO name, so a sweep can tell what it is.
@@ -69,17 +87,22 @@ struct DosSetAside {
 struct DosSweepResult {
     int removed = 0;
     std::vector<DosSetAside> setAside;
+    // Leftovers that look like ours but cannot carry our mark (a file system
+    // without extended attributes, a link): host names, for the user to judge.
+    std::vector<std::string> unproven;
 };
 
 // Removes this program's own temporary files that a killed run left in a host
 // directory. A name is only taken when it has one of the patterns above and is
-// ours beyond doubt: owned by this user, one link, changed before `since` (the
-// start of the operation that sweeps), not locked by a writer still running,
-// and of the kind its name says: a file of mode 0600 (new content, a copy being
-// made) or a symbolic link (a link being made; it holds no lock, so it must
-// also be older than a minute). Originals set aside are never removed here:
-// they are returned (with what headBytes asks of them) for their job to judge.
-// Anything else is left alone. The names come from the DOS layer's table of
+// ours beyond doubt: a regular file carrying our mark (whatever mode it had
+// reached), owned by this user, one link, changed before `since` (the start of
+// the operation that sweeps), and not held by a writer still running. Links
+// being made (older than a minute: they hold no lock) and files on a file
+// system without extended attributes are returned as unproven instead.
+// Originals set aside are never removed here, nor an unmarked encryption copy
+// (it may be the original, swapped out just before a kill): they are returned
+// (with what headBytes asks of them) for their job to judge. Anything else is
+// left alone. The names come from the DOS layer's table of
 // the directory (listed only when it is not current) and the table is kept
 // current as they go.
 DosSweepResult SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since,

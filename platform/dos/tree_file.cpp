@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_replace_content.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -76,23 +77,13 @@ DosCode WriteTreeFile(const Dos& dos, char drive, std::string_view bytes) {
     if (!path) return kDosPathNotFound;
     const std::string dir = path->substr(0, path->find_last_of('/'));
     if (!dir.empty() && !MakeDirs(dir)) return kDosPathNotFound;
-    if (const int e = dos.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
-    std::string temp = *path + ".XXXXXX";
-    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0) return DosCodeFromErrno(errno);
-    const auto fail = [&](int err) {
-        unlink(temp.c_str());
-        return DosCodeFromErrno(err);
-    };
+    ContentReplacement content(dos);
+    if (const DosCode rc = content.Open(*path); rc != kDosOk) return rc;
+    if (const DosCode rc = content.Write(bytes.data(), bytes.size()); rc != kDosOk) return rc;
+    ContentReplacement::Finishing how;
     // The tree is no secret, but it names every directory: no wider than a listing needs.
-    if (fchmod(fd.Get(), 0644) != 0) return fail(errno);
-    if (const int e = dos.Faults().Hit(DosCall::Write)) return fail(e);
-    if (const int e = WriteAll(fd.Get(), bytes)) return fail(e);
-    if (const int e = dos.Faults().Hit(DosCall::Close)) return fail(e);
-    if (const int e = fd.Reset()) return fail(e);
-    if (const int e = dos.Faults().Hit(DosCall::Rename)) return fail(e);
-    if (rename(temp.c_str(), path->c_str()) != 0) return fail(errno);
-    return kDosOk;
+    how.newMode = 0644;
+    return content.Commit(how);
 }
 
 }  // namespace wyn

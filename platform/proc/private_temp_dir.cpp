@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -74,6 +76,34 @@ DosCode PrivateTempDir::Create(const Environment& env) {
     return kDosOk;
 }
 
+DosCode PrivateTempDir::CreateIn(const std::string& parentHost) {
+    Remove();
+    UniqueFd parent(open(parentHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.Valid()) return DosCodeFromErrno(errno);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int tries = 0; tries < 100; ++tries) {
+        char name[16];
+        std::snprintf(name, sizeof name, "WYN%05X.TMP", static_cast<unsigned>(random() & 0xFFFFF));
+        if (mkdirat(parent.Get(), name, 0700) != 0) {
+            if (errno == EEXIST) continue;
+            return DosCodeFromErrno(errno);
+        }
+        UniqueFd fd(openat(parent.Get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.Valid()) {
+            const int err = errno;
+            unlinkat(parent.Get(), name, AT_REMOVEDIR);
+            return DosCodeFromErrno(err);
+        }
+        path_ = parentHost + "/" + name;
+        name_ = name;
+        dirFd_ = std::move(fd);
+        parentFd_ = std::move(parent);
+        return kDosOk;
+    }
+    return kDosAccessDenied;
+}
+
 DosCode PrivateTempDir::OpenRegularFile(std::string_view relativePath, UniqueFd& out) const {
     out.Reset();
     if (!dirFd_.Valid() || relativePath.empty() || relativePath.front() == '/') return kDosFileNotFound;
@@ -113,8 +143,11 @@ void PrivateTempDir::Remove() {
     if (!dirFd_.Valid()) return;
     EmptyFolder(dirFd_.Get(), 0);
     dirFd_.Reset();
-    rmdir(path_.c_str());
+    if (parentFd_.Valid()) unlinkat(parentFd_.Get(), name_.c_str(), AT_REMOVEDIR);
+    else rmdir(path_.c_str());
+    parentFd_.Reset();
     path_.clear();
+    name_.clear();
 }
 
 }  // namespace wyn

@@ -23,6 +23,13 @@ public:
 
     // Makes the folder (mode 0700, never an existing one). Returns a DOS code.
     DosCode Create(const Environment& env);
+    // The same inside the host folder parentHost (an archiver extracting for a move
+    // into that folder writes there, on the same disk), under a new name that is a
+    // valid DOS name of its own, so that DOS paths reach it as it is.
+    DosCode CreateIn(const std::string& parentHost);
+    // The folder's name in its parent (CreateIn).
+    const std::string& Name() const { return name_; }
+    int Fd() const { return dirFd_.Get(); }
     const std::string& HostPath() const { return path_; }
     bool Exists() const { return dirFd_.Valid(); }
 
@@ -38,6 +45,8 @@ public:
 private:
     UniqueFd dirFd_;
     std::string path_;
+    UniqueFd parentFd_;  // CreateIn: the folder it is removed from, by its name
+    std::string name_;
 };
 
 }  // namespace wyn

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +23,30 @@ namespace WYN_FILE_LOCAL {
 namespace fs = std::filesystem;
 
 bool Empty(const fs::path& dir) { return fs::is_empty(dir); }
+
+// Whether a child of the process parentPid holds a file open in dir: the copy
+// being made there may have no name until it is complete.
+bool ChildWritesInto(const std::string& parentPid, const fs::path& dir) {
+    const std::string prefix = dir.string() + "/";
+    std::error_code ec;
+    for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+        std::ifstream stat(proc.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the command may hold blanks, the parent follows its ")".
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid != parentPid) continue;
+        for (const auto& fd : fs::directory_iterator(proc.path() / "fd", ec)) {
+            const fs::path target = fs::read_symlink(fd.path(), ec);
+            if (!ec && target.string().starts_with(prefix)) return true;
+        }
+    }
+    return false;
+}
 
 // Polls until test holds, for up to ms.
 template <typename Test>
@@ -55,8 +81,8 @@ TEST(WynFmStop, ASignalDuringACopyRemovesTheHalfCopyAndEndsTheProgramByIt) {
         tmux.SendText("C:\\DST");
         tmux.SendKeys("Enter");
         const fs::path dst = fs::path(dir.path()) / "dst";
-        ASSERT_TRUE(WaitUntil([&] { return !Empty(dst); })) << tmux.Screen();
-        const std::string pid = tmux.Tmux("list-panes -a -F '#{pane_pid}'");
+        std::string pid = tmux.Tmux("list-panes -a -F '#{pane_pid}'");
+        ASSERT_TRUE(WaitUntil([&] { return ChildWritesInto(pid.substr(0, pid.find('\n')), dst); })) << tmux.Screen();
         ASSERT_EQ(std::system(("pkill -" + std::to_string(sig) + " -P " + pid).c_str()), 0);
         ASSERT_TRUE(tmux.WaitFor("ended " + std::to_string(128 + sig), &screen)) << screen;
         EXPECT_TRUE(Empty(dst)) << fs::directory_iterator(dst)->path();

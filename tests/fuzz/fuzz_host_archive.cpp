@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int blocks = 0;
         // A member that unpacks to more than a few blocks is stopped: a bomb takes no time.
         // Only that nothing breaks counts here, not how the unpacking ended.
-        wyn::IgnoreError(wyn::UnpackMember(src, m.storedName, sink, [&] { return ++blocks > 8; }));
+        wyn::IgnoreError(wyn::UnpackMember(src, {m.storedName}, sink, [&](uint64_t, uint64_t) { return ++blocks > 8; }));
         break;
     }
     return 0;

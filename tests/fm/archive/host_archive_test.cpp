@@ -152,7 +152,27 @@ TEST(HostArchive, ADebianPackageAndContentNotNameDecides) {
     t.Shell("dpkg-deb --build --root-owner-group ../pkg ../hello.deb");
     const ArchiveListing deb = t.List("hello.deb");
     EXPECT_EQ(deb.archiverName, "Debian package");
-    EXPECT_EQ(StoredNames(deb).count("debian-binary"), 1u);
+    // The files it installs, as dpkg-deb lists them, and its control files in a folder of their own.
+    std::set<std::string> expected{"DEBIAN", "DEBIAN/control"};
+    for (const std::string& line : RunLines("dpkg-deb -c '" + t.dir.path() + "/hello.deb'"))
+        if (const size_t at = line.find(" ./"); at != std::string::npos && !Plain(line.substr(at + 1)).empty())
+            expected.insert(Plain(line.substr(at + 1)));
+    std::set<std::string> listed = StoredNames(deb);
+    listed.erase("DEBIAN/md5sums");  // written by dpkg-deb beside the control file
+    EXPECT_EQ(listed, expected);
+    // The package's README is unpacked from inside its data part.
+    HostFileSource src;
+    ASSERT_EQ(src.Open(t.dir / "hello.deb"), kDosOk);
+    HostArchiveReader reader;
+    ASSERT_TRUE(reader.Open(src));
+    HostArchiveEntry entry;
+    std::string readme;
+    while (reader.Next(entry) == HostArchiveStep::Entry)
+        if (Plain(entry.name) == "usr/share/doc/hello/README") {
+            char buf[64];
+            for (int64_t got; (got = reader.ReadData(buf, sizeof buf)) > 0;) readme.append(buf, static_cast<size_t>(got));
+        }
+    EXPECT_EQ(readme, "hi\n");
 
     // A compressed tar under any name is found by its content.
     t.Shell("tar czf ../archive.dat readme.txt && cp ../archive.dat ../NOTES.TXT");
@@ -205,6 +225,42 @@ TEST(HostArchive, ADamagedArchiveListsWhatCanBeRead) {
         const ArchiveListing l = t.List(f);
         EXPECT_EQ(l.status, ArchiveListStatus::Damaged);
         EXPECT_FALSE(l.members.empty());
+    }
+}
+
+// An archive cut short is named damaged whatever its format and wherever the cut
+// falls, never taken for a file of no archive.
+TEST(HostArchive, ACutArchiveOfEveryKindIsDamaged) {
+    struct Case {
+        const char* tool;
+        const char* make;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"7z", "7z a -bd ../t.7z .", "t.7z"},
+        {"zstd", "tar --zstd -cf ../t.tar.zst .", "t.tar.zst"},
+        {"xz", "tar cJf ../t.tar.xz .", "t.tar.xz"},
+        {"bzip2", "tar cjf ../t.tar.bz2 .", "t.tar.bz2"},
+        {"dpkg-deb", "mkdir -p ../pkg/DEBIAN ../pkg/usr/share && cp -r docs ../pkg/usr/share/ && "
+                     "printf 'Package: t\\nVersion: 1\\nArchitecture: all\\nMaintainer: A <a@b.c>\\nDescription: t\\n' "
+                     "> ../pkg/DEBIAN/control && dpkg-deb -Zxz --build --root-owner-group ../pkg ../t.deb",
+         "t.deb"},
+    };
+    Tree t;
+    t.dir.WriteFile("src/docs/noise.bin", Noise(200000));
+    for (const Case& c : cases) {
+        if (!HaveTool(c.tool)) {
+            std::printf("[  SKIPPED ] %s: %s is not installed\n", c.file, c.tool);
+            continue;
+        }
+        t.Shell(c.make);
+        const std::string whole = t.dir.ReadFile(c.file);
+        for (int percent : {10, 50, 90}) {
+            SCOPED_TRACE(std::string(c.file) + " cut at " + std::to_string(percent) + "%");
+            t.dir.WriteFile("cut", whole.substr(0, whole.size() * static_cast<size_t>(percent) / 100));
+            ASSERT_EQ(t.Classify("cut"), kArchiveHost);
+            EXPECT_EQ(t.List("cut").status, ArchiveListStatus::Damaged);
+        }
     }
 }
 

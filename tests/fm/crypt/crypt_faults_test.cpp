@@ -20,6 +20,7 @@
 #include "fm/crypt/crypt_job_fixture.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/test_bytes.h"
+#include "platform/dos/dos_temp_names.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -223,7 +224,7 @@ TEST_P(CryptFaults, AStopAtAnyMomentLeavesTheNameHoldingOneWholeVersion) {
 TEST_P(CryptFaults, TheNextJobFinishesOrNamesWhatAStopLeft) {
     Prepare();
     struct Left {
-        std::string name, bytes, mark;
+        std::string name, bytes, mark, ours;  // ours: the private mark a file of ours carries
         mode_t mode = 0;
     };
     struct Kill {
@@ -238,10 +239,12 @@ TEST_P(CryptFaults, TheNextJobFinishesOrNamesWhatAStopLeft) {
                 k.named = dir.ReadFile(n);
                 continue;
             }
-            Left l{n, dir.ReadFile(n), {}, 0};
+            Left l{n, dir.ReadFile(n), {}, {}, 0};
             char mark[512];
             const ssize_t got = lgetxattr((dir / n).c_str(), "user.WynFM.aside", mark, sizeof mark);
             if (got > 0) l.mark.assign(mark, static_cast<size_t>(got));
+            const ssize_t own = lgetxattr((dir / n).c_str(), std::string(kDosTempMarkXattr).c_str(), mark, sizeof mark);
+            if (own > 0) l.ours.assign(mark, static_cast<size_t>(own));
             struct stat st {};
             if (lstat((dir / n).c_str(), &st) == 0) l.mode = st.st_mode & 07777;
             k.others.push_back(std::move(l));
@@ -263,6 +266,11 @@ TEST_P(CryptFaults, TheNextJobFinishesOrNamesWhatAStopLeft) {
             if (!l.mark.empty()) {
                 ASSERT_EQ(lsetxattr((dir / l.name).c_str(), "user.WynFM.aside", l.mark.data(), l.mark.size(), 0), 0);
             }
+            if (!l.ours.empty()) {
+                ASSERT_EQ(lsetxattr((dir / l.name).c_str(), std::string(kDosTempMarkXattr).c_str(), l.ours.data(),
+                                    l.ours.size(), 0),
+                          0);
+            }
         }
         dir.WriteFile("g.txt", "another file");
         ui = {};
@@ -280,15 +288,19 @@ TEST_P(CryptFaults, TheNextJobFinishesOrNamesWhatAStopLeft) {
                 ++named;
                 continue;
             }
-            const bool unfinishedCopy = l.name.starts_with("$WC") && l.mode == 0600 && l.mark.empty();
+            const bool unfinishedCopy = l.name.starts_with("$WC") && !l.ours.empty() && l.mark.empty();
             const bool finishedOriginal = !l.mark.empty() && k.named && IsNewForm(*k.named);
             EXPECT_TRUE(unfinishedCopy || finishedOriginal) << l.name << " went";
             finished += finishedOriginal;
         }
     }
-    // Both ways were taken: some original was finished, something in doubt was named.
+    // Both ways were taken: some original was finished, and where two names
+    // cannot be swapped something in doubt was named (elsewhere a copy of ours
+    // carries its mark in whatever mode it reached, and goes).
     EXPECT_GT(finished, 0);
-    EXPECT_GT(named, 0);
+    if (!GetParam().swaps) {
+        EXPECT_GT(named, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Crypt, CryptFaults,

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,17 @@ protected:
     TempDir tmp;
     std::unique_ptr<Dos> dos;
 };
+
+// The lines of a description file, in no order.
+std::set<std::string> DescriptionLinesOf(const std::string& bytes) {
+    std::set<std::string> lines;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = bytes.find("\r\n", at);
+        lines.insert(bytes.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    return lines;
+}
 
 enum class Op { Get, Set, Remove };
 
@@ -137,7 +149,7 @@ protected:
     void SetUp() override { tmp.WriteFile("c/descript.ion", original); }
     void ExpectUntouched() {
         EXPECT_EQ(tmp.ReadFile("c/descript.ion"), original);
-        EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+        EXPECT_EQ(Names(), std::set<std::string>{"descript.ion"});
     }
 };
 
@@ -164,18 +176,79 @@ TEST_F(DescriptionFailures, ReadOnlyFolder) {
     if (rc == kDosOk) {
         // The super-user writes anyway: then the change must be whole.
         EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "b.txt Bee\r\nNOBLANK\r\nreadme.txt New\r\n");
-        EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+        EXPECT_EQ(Names(), std::set<std::string>{"descript.ion"});
     } else {
         ExpectUntouched();
     }
 }
 
-TEST_F(DescriptionFailures, TemporaryFileCannotBeMade) {
+// Names an older version wrote its new file under are the user's now: a file
+// or folder of such a name is neither used, nor removed, nor changed.
+TEST_F(DescriptionFailures, FilesOfOldTemporaryNamesAreLeftAlone) {
     tmp.MakeDir("c/descript.)$(");
     tmp.WriteFile("c/descript.)$(/keep", "x");
-    EXPECT_NE(SetDescription(*dos, "readme.txt", "New"), kDosOk);
-    EXPECT_NE(RemoveDescription(*dos, "b.txt"), kDosOk);
-    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), original);
+    tmp.WriteFile("c/descript.$$$", "mine");
+    EXPECT_EQ(SetDescription(*dos, "readme.txt", "New"), kDosOk);
+    EXPECT_EQ(RemoveDescription(*dos, "b.txt"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "NOBLANK\r\nreadme.txt New\r\n");
+    EXPECT_EQ(tmp.ReadFile("c/descript.)$(/keep"), "x");
+    EXPECT_EQ(tmp.ReadFile("c/descript.$$$"), "mine");
+}
+
+// The rewritten file is the same file to everything else: its other names see
+// the new lines, and its owner's permission bits stay.
+TEST_F(DescriptionFailures, ALinkedFileKeepsItsOtherNamesAndMode) {
+    ASSERT_EQ(chmod((tmp / "c/descript.ion").c_str(), 0640), 0);
+    tmp.MakeDir("shared");
+    ASSERT_EQ(link((tmp / "c/descript.ion").c_str(), (tmp / "shared/all.ion").c_str()), 0);
+    ASSERT_EQ(SetDescription(*dos, "readme.txt", "New"), kDosOk);
+    EXPECT_EQ(tmp.ReadFile("shared/all.ion"), "b.txt Bee\r\nNOBLANK\r\nreadme.txt New\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat((tmp / "c/descript.ion").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(Names(), std::set<std::string>{"descript.ion"});
+}
+
+// Two runs describing files of one folder at once: the second one's whole
+// change falls at each moment of the first one's rewrite in turn (through the
+// fault seam), and the file ends holding every line both wrote.
+TEST_F(DescriptionFailures, TwoRunsDescribingAtOnceKeepEveryLine) {
+    Dos other(std::vector<Dos::Drive>{{'C', tmp / "c"}}, tmp / "c");
+    const struct {
+        const char* what;
+        std::function<DosCode(const Dos&)> first, second;
+        std::set<std::string> lines;
+    } cases[] = {
+        {"two new lines", [](const Dos& d) { return SetDescription(d, "a.txt", "From one"); },
+         [](const Dos& d) { return SetDescription(d, "z.txt", "From two"); },
+         {"b.txt Bee", "readme.txt Old", "NOBLANK", "a.txt From one", "z.txt From two"}},
+        {"a change and a removal", [](const Dos& d) { return SetDescription(d, "readme.txt", "New"); },
+         [](const Dos& d) { return RemoveDescription(d, "b.txt"); }, {"NOBLANK", "readme.txt New"}},
+        {"into a folder without the file", [](const Dos& d) { return SetDescription(d, "a.txt", "From one"); },
+         [](const Dos& d) { return SetDescription(d, "z.txt", "From two"); }, {"a.txt From one", "z.txt From two"}},
+    };
+    for (const auto& c : cases) {
+        for (int moment = 1;; ++moment) {
+            SCOPED_TRACE(std::string(c.what) + ", the second run at call " + std::to_string(moment));
+            std::filesystem::remove_all(tmp / "c");
+            tmp.MakeDir("c");
+            if (std::string(c.what) != "into a folder without the file") tmp.WriteFile("c/descript.ion", original);
+            int calls = 0;
+            DosCode secondRc = kDosGeneralFailure;
+            dos->Faults().Reset();
+            dos->Faults().Watch([&](DosCall) {
+                if (++calls == moment) secondRc = c.second(other);
+            });
+            const DosCode firstRc = c.first(*dos);
+            dos->Faults().Reset();
+            if (calls < moment) break;
+            EXPECT_EQ(firstRc, kDosOk);
+            EXPECT_EQ(secondRc, kDosOk);
+            EXPECT_EQ(DescriptionLinesOf(tmp.ReadFile("c/descript.ion")), c.lines);
+            EXPECT_EQ(Names(), std::set<std::string>{"descript.ion"});
+        }
+    }
 }
 
 TEST_F(DescriptionFailures, WriteErrorKeepsTheOriginal) {
@@ -198,14 +271,7 @@ TEST_F(DescriptionFailures, UnreadableFileIsNeverReplaced) {
     EXPECT_NE(RemoveDescription(*dos, "readme.txt"), kDosOk);
     EXPECT_EQ(GetDescription(*dos, "readme.txt"), "");
     EXPECT_TRUE(std::filesystem::is_directory(tmp / "c/descript.ion"));
-    EXPECT_FALSE(tmp.Exists("c/descript.)$("));
-}
-
-TEST_F(DescriptionFailures, LeftoverTemporaryFileIsReplaced) {
-    tmp.WriteFile("c/descript.)$(", "partial");
-    ASSERT_EQ(RemoveDescription(*dos, "b.txt"), kDosOk);
-    EXPECT_EQ(tmp.ReadFile("c/descript.ion"), "readme.txt Old\r\nNOBLANK\r\n");
-    EXPECT_FALSE(tmp.Exists("c/descript.)$("));
+    EXPECT_EQ(Names(), std::set<std::string>{"descript.ion"});
 }
 
 // Every rewrite with a failure at each of its DOS calls in turn: the call either
@@ -240,11 +306,8 @@ TEST_F(DescriptionFailures, AFaultAtAnyCallLosesNothing) {
                 dos->Faults().Reset();
                 if (!hit) break;
                 ++fired;
-                // A temporary file stays only when removing it was the call that failed;
-                // the next rewrite removes it first.
-                if (k != static_cast<size_t>(DosCall::Delete)) {
-                    EXPECT_FALSE(tmp.Exists("c/descript.)$("));
-                }
+                // Nothing of ours is ever left beside it.
+                EXPECT_TRUE(Names().empty() || Names() == std::set<std::string>{"descript.ion"});
                 if (rc != kDosOk) {
                     EXPECT_EQ(tmp.ReadFile("c/descript.ion"), before);
                 } else if (r.after) {

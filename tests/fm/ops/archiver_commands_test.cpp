@@ -11,6 +11,7 @@
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/archive_delete.h"
+#include "fm/ops/copy_archive.h"
 #include "fm/ops/delete_dialog.h"
 #include "fm/ops/scripted_op_ui.h"
 #include "fm/panels/archive_panel.h"
@@ -39,9 +40,20 @@ public:
     WindowRun scripted;
     Names commands;
     std::vector<std::string> screens;  // the run window as it was when the archiver ended
+    Names lists;  // the list file each command was given, as it was then
 
     WindowRun RunInWindow(std::string_view command, int x1, int y1, int x2, int y2, uint8_t attr) override {
         commands.emplace_back(command);
+        if (const size_t at = command.find_last_of("@!"); at != std::string_view::npos) {
+            std::string list;
+            if (FILE* in = std::fopen(std::string(command.substr(at + 1)).c_str(), "rb")) {
+                char buf[4096];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) list.append(buf, n);
+                std::fclose(in);
+            }
+            lists.push_back(list);
+        }
         WindowRun r = scripted;
         if (real)
             r = wyn::RunInWindow(kh_.console, dos_, env_, TestBinaryDir(),
@@ -318,6 +330,61 @@ TEST(ArchiverEndToEnd, CompressTwoSelectedFilesIntoANewArchive) {
     }
 }
 
+// An ARC archive of stored members written byte by byte, so that any name can be
+// in it; members is a Python sequence of (name, data) byte pairs.
+void MakeArc(ArchiverFixture& f, const std::string& file, const std::string& members) {
+    f.Shell("python3 -c \"import struct\n"
+            "def crc(d):\n"
+            "  c=0\n"
+            "  for b in d:\n"
+            "    c^=b\n"
+            "    for _ in range(8): c=(c>>1)^0xA001 if c&1 else c>>1\n"
+            "  return c\n"
+            "out=b''\n"
+            "for name,data in (" + members + ",):\n"
+            "  out+=b'\\x1a\\x02'+name.ljust(13,b'\\0')+struct.pack('<IHHHI',len(data),0x5021,0,crc(data),len(data))+data\n"
+            "open('" + file + "','wb').write(out+b'\\x1a\\x00')\"");
+}
+
+// ARJ and ARC members are unpacked by their archivers into a private folder in
+// the destination and moved in from there under the rule every archive follows.
+TEST(ArchiverEndToEnd, ArjAndArcMembersAreMovedInUnderTheOneRule) {
+    for (const Format& fmt : kFormats) {
+        if (std::string(fmt.tool) == "zip") continue;
+        SCOPED_TRACE(fmt.ext);
+        if (!HasTool(fmt.tool)) GTEST_SKIP() << fmt.tool << " is not installed";
+        ArchiverFixture f;
+        const std::string a = std::string("A.") + fmt.ext;
+        f.tmp.MakeDir("SRC");
+        f.tmp.WriteFile("SRC/ONE.TXT", "first member\r\n");
+        f.tmp.WriteFile("SRC/TWO.BIN", std::string("\x00\x01\x02\xFF binary", 11));
+        f.tmp.WriteFile("SRC/THREE.TXT", "stays in\n");
+        f.Shell("cd SRC && " + std::string(fmt.tool == std::string("arj") ? "arj a -y ../" : "arc a ../") + a +
+                " ONE.TXT TWO.BIN THREE.TXT");
+        f.tmp.MakeDir("OUT");
+        f.tmp.WriteFile("OUT/ONE.TXT", "was there");
+        f.ArchivePanel(a, "", {"one.txt", "two.bin", "ONE.TXT", "TWO.BIN"});
+        ASSERT_EQ(f.active.selectedCount, 2);
+        f.ui.answers = {OpAnswer::No};
+        CopyOutOfArchive(f.ctx, f.ui.copyDialogs, "C:\\OUT");
+        EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
+        EXPECT_EQ(f.ui.questions, Names{"C:\\OUT\\ONE.TXT|already exists.|Okay to overwrite?"});
+        EXPECT_EQ(f.tmp.ReadFile("OUT/ONE.TXT"), "was there");
+        EXPECT_EQ(f.tmp.ReadFile("OUT/TWO.BIN"), std::string("\x00\x01\x02\xFF binary", 11));
+        EXPECT_EQ(f.Shell("ls -A OUT"), "ONE.TXT\nTWO.BIN\n");
+    }
+    // A name an archiver would take for other members is not handed over.
+    if (!HasTool("arc")) GTEST_SKIP() << "arc is not installed";
+    ArchiverFixture f;
+    MakeArc(f, "WILD.ARC", "(b'*',b'all'),(b'GOOD.TXT',b'in'),(b'BAD.TXT',b'not asked for')");
+    f.tmp.MakeDir("OUT");
+    f.ArchivePanel("WILD.ARC", "", {"*", "GOOD.TXT"});
+    ASSERT_EQ(f.active.selectedCount, 2);
+    CopyOutOfArchive(f.ctx, f.ui.copyDialogs, "C:\\OUT");
+    EXPECT_EQ(f.Shell("ls -A OUT"), "GOOD.TXT\n");
+    EXPECT_EQ(f.ui.messages, Names{"\"*\" was not extracted.|Its name cannot be handed|safely to the archiver."});
+}
+
 TEST(ArchiverEndToEnd, ExtractSelectedMembersAndDeleteOne) {
     for (const Format& fmt : kFormats) {
         SCOPED_TRACE(fmt.ext);
@@ -441,6 +508,47 @@ TEST(ArchiveDelete, TheVerificationOffersNoWipeMethods) {
         EXPECT_EQ(row.find("Wipe Method"), std::string::npos);
         EXPECT_EQ(row.find("( ) Quick"), std::string::npos);
     }
+}
+
+
+// A member whose name holds a line break cannot be a line of the archiver's list:
+// it is left out and named, and the others are extracted all the same.
+TEST(ArchiverCommands, AMemberTheListCannotHoldIsLeftOutAndNamed) {
+    ArchiverFixture f;
+    f.ui.real = false;
+    // An ARC archive of two stored members, the first named "A<LF>B".
+    MakeArc(f, "TWO.ARC", "(b'A\\nB',b'first'),(b'OK.TXT',b'second')");
+    f.tmp.MakeDir("OUT");
+    f.ArchivePanel("TWO.ARC", "", {});
+    ASSERT_EQ(f.active.Count(), 2);
+    for (FileEntry& e : f.active.entries) f.active.Select(e, true);
+    ExtractFromArchive(f.ctx, "C:\\TWO.ARC", "C:\\OUT");
+    ASSERT_EQ(f.ui.commands.size(), 1u);
+    ASSERT_EQ(f.ui.lists.size(), 1u);
+    EXPECT_EQ(f.ui.lists[0].rfind("OK.TXT", 0), 0u);
+    EXPECT_EQ(f.ui.lists[0].find('B'), std::string::npos) << f.ui.lists[0];
+    EXPECT_EQ(f.ui.messages, Names{"\"A\x14" "B\" was left out:|its name holds a line break,|which the archiver's list cannot."});
+    EXPECT_EQ(f.active.selectedCount, 0);
+}
+
+TEST(ArchiveDelete, AnArchiveNothingHereCanChangeIsRefusedBeforeAnyQuestion) {
+    ArchiverFixture f;
+    f.tmp.WriteFile("level1.lzh", f.Shell("cat '" + TestDataDir() + "/archive/level1.lzh'"));
+    f.Shell("echo a > a.txt && tar cf t.tar a.txt");
+    int asked = 0;
+    auto verify = [&](const DeleteVerification&) {
+        ++asked;
+        return DeleteChoice{true, WipeMethod::None};
+    };
+    for (const char* archive : {"LEVEL1.LZH", "T.TAR"}) {
+        f.ArchivePanel(archive, "", {});
+        f.ui.answers = {OpAnswer::Yes};
+        DeleteArchiveMembersCommand(f.ctx, verify);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(f.ui.questions.empty());
+    EXPECT_EQ(f.ui.messages, (Names{"Archive type not|supported for compression.", "Archive type not|supported for compression."}));
+    EXPECT_TRUE(f.ui.commands.empty());
 }
 
 }  // namespace

@@ -195,10 +195,10 @@ TEST(CopyFaults, AMoveCopiesOnlyWhenTheRenameCrossesFileSystems) {
         const char* message;  // "" when the move goes through as a copy
     };
     const Case cases[] = {
-        {"no right", EACCES, "Unable to copy file|C:\\SRC\\a.txt"},
-        {"not permitted", EPERM, "Unable to copy file|C:\\SRC\\a.txt"},
-        {"busy", EBUSY, "Unable to copy file|C:\\SRC\\a.txt"},
-        {"read-only file system", EROFS, "Unable to copy file|C:\\SRC\\a.txt"},
+        {"no right", EACCES, "Unable to move file|C:\\SRC\\a.txt"},
+        {"not permitted", EPERM, "Unable to move file|C:\\SRC\\a.txt"},
+        {"busy", EBUSY, "Unable to move file|C:\\SRC\\a.txt"},
+        {"read-only file system", EROFS, "Unable to move file|C:\\SRC\\a.txt"},
         {"another file system", EXDEV, ""},
     };
     for (Op op : {Op::Move, Op::MoveOver}) {

@@ -13,6 +13,8 @@
 
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_fixture.h"
+#include "platform/dos/dos_temp_names.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -118,23 +120,27 @@ TEST_F(CopyIdentityTest, AFailedInPlaceWriteLeavesTheOldContentOfEveryName) {
 }
 
 // What a killed copy left is swept when the next copy writes into that
-// directory: only this program's own temporary files, nothing a user made or
-// a copy still running is writing.
+// directory: only this program's own temporary files, known by the mark they
+// carry, nothing a user made (whatever its name and mode) nor a copy still
+// running is writing.
 TEST_F(CopyIdentityTest, OnlyOwnStaleTemporaryFilesAreSwept) {
     struct Leftover {
         const char* name;
         mode_t mode;
+        bool ours;
         bool directory = false;
         bool stays;
     };
     const Leftover leftovers[] = {
-        {"~WC1A2B3.TMP", 0600, false, false},  // a killed copy's
-        {"~WE00F0F.TMP", 0600, false, false},  // a killed save's
-        {"~WC44444.TMP", 0644, false, true},   // not a mode we write under: a user's
-        {"~WC1234.TMP", 0600, false, true},    // not our pattern
-        {"~wc1a2b3.tmp", 0600, false, true},
-        {"~WCABCDE.TMP", 0700, true, true},    // a directory
-        {"~WC99999.TMP", 0600, false, true},   // locked below: a copy that is still running
+        {"~WC1A2B3.TMP", 0600, true, false, false},   // a killed copy's
+        {"~WC2B3C4.TMP", 0644, true, false, false},   // a killed move's, which had its final mode
+        {"~WC12345.TMP", 0600, false, false, true},   // a user's, of our name and mode
+        {"~WE00F0F.TMP", 0600, false, false, true},   // a user's
+        {"~WC44444.TMP", 0644, false, false, true},
+        {"~WC1234.TMP", 0600, true, false, true},     // not our pattern
+        {"~wc1a2b3.tmp", 0600, true, false, true},
+        {"~WCABCDE.TMP", 0700, false, true, true},    // a directory
+        {"~WC99999.TMP", 0600, true, false, true},    // locked below: a copy that is still running
     };
     for (const Leftover& l : leftovers) {
         const std::string p = tmp / (std::string("dst/") + l.name);
@@ -143,6 +149,10 @@ TEST_F(CopyIdentityTest, OnlyOwnStaleTemporaryFilesAreSwept) {
         } else {
             tmp.WriteFile(std::string("dst/") + l.name, "partial");
             ASSERT_EQ(chmod(p.c_str(), l.mode), 0);
+            if (l.ours) {
+                const UniqueFd fd(open(p.c_str(), O_RDONLY | O_CLOEXEC));
+                ASSERT_TRUE(ClaimDosTempFile(fd.Get()));
+            }
         }
     }
     const int running = open((tmp / "dst/~WC99999.TMP").c_str(), O_RDWR | O_CLOEXEC);
@@ -162,6 +172,8 @@ TEST_F(CopyIdentityTest, OnlyOwnStaleTemporaryFilesAreSwept) {
         if (l.stays) expected.push_back(l.name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names("dst"), expected);
+    EXPECT_EQ(tmp.ReadFile("dst/~WC12345.TMP"), "partial");
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
 }
 
 // F6 to a name that is the file's own entry - its 8.3 alias, its own

@@ -2,6 +2,8 @@
 // directories listed but never entered, no crossing into other file systems.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_walk.h"
+#include "platform/fd_io.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
@@ -168,6 +171,33 @@ TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
     }));  // the visits are what is checked
     EXPECT_TRUE(sawProc);
     EXPECT_FALSE(enteredProc);
+}
+
+// A listing that cannot be made says why, as the host said it: a full
+// descriptor table is "too many open files", never "access denied".
+TEST(DosNameWalk, AListingThatCannotBeMadeGivesTheHostsReason) {
+    test::TempDir tmp;
+    tmp.WriteFile("a.txt", "");
+    const UniqueFd dir(open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(dir.Valid());
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<UniqueFd> filler;
+    for (;;) {
+        UniqueFd f(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!f.Valid()) break;
+        filler.push_back(std::move(f));
+    }
+    std::vector<DosDirEntry> out;
+    const DosCode rc = ListDosNamesAt(dir.Get(), out);
+    filler.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    EXPECT_EQ(rc, kDosTooManyOpenFiles);
+    EXPECT_EQ(ListDosNamesAt(dir.Get(), out), kDosOk);
+    EXPECT_EQ(out.size(), 1u);
 }
 
 }  // namespace

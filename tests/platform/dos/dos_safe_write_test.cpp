@@ -2,8 +2,10 @@
 #include "platform/dos/dos_safe_write.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -108,6 +110,32 @@ TEST_F(SafeWrite, AFullDiskLeavesTheOldContent) {
     EXPECT_EQ(tmp.ReadFile("plain.txt"), old);
     EXPECT_EQ(tmp.ReadFile("linked.txt"), old);
     EXPECT_EQ(Names(), (std::set<std::string>{"linked.txt", "other.txt", "plain.txt"}));
+}
+
+// A writer killed before its content is complete - replacing a file, or
+// making a new one - leaves the old file as it was and, where the file system
+// makes unnamed files, no file of its own at all.
+TEST_F(SafeWrite, AKilledWriterLeavesNothingOfItsOwn) {
+    if (const int probe = open(tmp.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); probe >= 0) {
+        close(probe);
+    } else {
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    }
+    tmp.WriteFile("old.txt", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFile replacing, fresh;
+        if (replacing.Open(dos, "old.txt", {}) != kDosOk || fresh.Open(dos, "new.txt", {}) != kDosOk) _exit(1);
+        if (replacing.Write("new content", 11) != kDosOk || fresh.Write("new", 3) != kDosOk) _exit(1);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before the kill";
+    EXPECT_EQ(Names(), std::set<std::string>{"old.txt"});
+    EXPECT_EQ(tmp.ReadFile("old.txt"), "old");
 }
 
 }  // namespace
