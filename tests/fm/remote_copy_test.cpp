@@ -98,14 +98,14 @@ TEST_F(RemoteCopy, TreesGoToTheRemoteDriveAndComeBackWhole) {
     {
         CopyRun run(ctx);
         run.Start();
-        EXPECT_TRUE(CopyTreeLevel(run, tree, false, "C:\\TREE", "R:\\"));
+        EXPECT_FALSE(CopyTreeLevel(run, tree, false, "C:\\TREE", "R:\\"));  // a copy: the source stays
     }
     EXPECT_EQ(t.ReadFile("far/tree/sub/b.dat"), std::string(300000, 'b'));
     EXPECT_EQ(t.ReadFile("far/tree/sub/deeper/Long Name.txt"), "long");
     {
         CopyRun run(ctx);
         run.Start();
-        EXPECT_TRUE(CopyTreeLevel(run, tree, false, "R:\\TREE", "C:\\BACK"));
+        EXPECT_FALSE(CopyTreeLevel(run, tree, false, "R:\\TREE", "C:\\BACK"));
     }
     EXPECT_EQ(t.ReadFile("local/back/tree/a.txt"), "alpha");
     EXPECT_EQ(t.ReadFile("local/back/tree/sub/b.dat"), std::string(300000, 'b'));
