@@ -11,9 +11,6 @@ cd "$(dirname "$0")"
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libdeflate-dev libarchive-dev)
 # The archivers WynFM's default configuration runs.
 ARCHIVERS=(zip unzip arj arc)
-# What remote drives (ssh:// in WYNDRIVES) are mounted with; WynFM runs without
-# them and says which package is missing when such a drive is used.
-REMOTE_DRIVES=(sshfs openssh-client)
 # What the tests need besides: their libraries, the terminal they drive, ccache for
 # their precompiled header, and the real programs they compare against.
 TEST_PACKAGES=(ccache libgtest-dev libgmock-dev libbenchmark-dev tmux "${ARCHIVERS[@]}")
@@ -47,7 +44,7 @@ build() {  # build DIR TYPE [extra cmake args]
 
 case "${1:-}" in
 run)
-    PACKAGES=("${BUILD_PACKAGES[@]}" "${ARCHIVERS[@]}" "${REMOTE_DRIVES[@]}")
+    PACKAGES=("${BUILD_PACKAGES[@]}" "${ARCHIVERS[@]}")
     install_missing
     build build/release Release -DWYN_TESTS=OFF
     exec build/release/wynfm
