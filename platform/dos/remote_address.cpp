@@ -19,7 +19,7 @@ size_t SchemeLength(std::string_view text) {
 }
 
 // Letters, digits, '.', '-' and '_', not starting with '-' (which ssh would read as an option).
-bool PlainName(std::string_view s, bool allowColon) {
+bool SafeAddressPart(std::string_view s, bool allowColon) {
     if (s.empty() || s.size() > 255 || s[0] == '-') return false;
     for (char c : s) {
         const auto u = static_cast<unsigned char>(c);
@@ -43,14 +43,14 @@ std::optional<RemoteAddress> ParseRemoteAddress(std::string_view text) {
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
         out.user = std::string(authority.substr(0, at));
         authority = authority.substr(at + 1);
-        if (!PlainName(out.user, false)) return std::nullopt;
+        if (!SafeAddressPart(out.user, false)) return std::nullopt;
     }
     std::string_view portText;
     if (!authority.empty() && authority[0] == '[') {
         const size_t close = authority.find(']');
         if (close == std::string_view::npos) return std::nullopt;
         out.host = std::string(authority.substr(1, close - 1));
-        if (!PlainName(out.host, true) || out.host.find(':') == std::string::npos) return std::nullopt;
+        if (!SafeAddressPart(out.host, true) || out.host.find(':') == std::string::npos) return std::nullopt;
         std::string_view after = authority.substr(close + 1);
         if (!after.empty()) {
             if (after[0] != ':') return std::nullopt;
@@ -64,7 +64,7 @@ std::optional<RemoteAddress> ParseRemoteAddress(std::string_view text) {
             portText = authority.substr(colon + 1);
             if (portText.empty()) return std::nullopt;
         }
-        if (!PlainName(out.host, false)) return std::nullopt;
+        if (!SafeAddressPart(out.host, false)) return std::nullopt;
     }
     if (!portText.empty()) {
         if (portText.size() > 5) return std::nullopt;
