@@ -9,7 +9,9 @@
 //     flush of the copy ("cp && sync FILE", "dd conv=fsync"): at most 1.3x,
 //     wall and processor time;
 //   - Quick w/Compress of 256 MiB of source code: at most 1.2x the codec's
-//     own time plus Quick's.
+//     own time plus Quick's;
+//   - Quick w/Compress of the 256 MiB random file (data that does not
+//     compress, stored as Quick stores it): at most 1.5x Quick's time.
 // Sizes can be made smaller with WYN_CRYPT_BENCH_MIB (the big files) and
 // WYN_CRYPT_BENCH_MB (the corpus), for a quick look.
 #include <benchmark/benchmark.h>
@@ -214,6 +216,9 @@ void TimeEncryption(benchmark::State& state, const fs::path& from, int method) {
 
 void BM_QuickEncryptOfTheFile(benchmark::State& state) { TimeEncryption(state, BigFile(), 1); }
 BENCHMARK(BM_QuickEncryptOfTheFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_QuickCompressEncryptOfTheFile(benchmark::State& state) { TimeEncryption(state, BigFile(), 2); }
+BENCHMARK(BM_QuickCompressEncryptOfTheFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
 class VectorCodec final : public wyn::CodecStream {
 public:
@@ -460,5 +465,7 @@ int main(int argc, char** argv) {
                         "BM_CpAndSyncOfTheFile");
     reporter.PrintRatio("Quick w/Compress / (codec alone + Quick)", "BM_QuickCompressEncryptOfTheSource",
                         "BM_LzhufCompressOfTheSource", "BM_QuickEncryptOfTheSource");
+    reporter.PrintRatio("Quick w/Compress / Quick, random bytes", "BM_QuickCompressEncryptOfTheFile",
+                        "BM_QuickEncryptOfTheFile");
     return 0;
 }

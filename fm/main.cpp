@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
     if (const char* askSocket = std::getenv(kAskpassSocketVar))
         return RunAskpassHelper(askSocket, argc > 1 ? argv[1] : "");
     Environment env = Environment::FromProcess();
+    Dos dos(env);
     if (std::optional<int> answered =
-            AnswerInfoOption(argc, argv, "wynfm", kUsage + DescribeProgramPlaces(env, ProgramHostDir(), "KESTRAL.LIB")))
+            AnswerInfoOption(argc, argv, "wynfm", kUsage + DescribeProgramPlaces(dos, env, ProgramHostDir(), "KESTRAL.LIB")))
         return *answered;
     SystemClock clock;
-    Dos dos(env);
     SshfsMounts remoteDrives(env, ProgramHostPath());
     dos.SetDriveMounter(&remoteDrives);
     ExtendedMemory xms;

@@ -10,6 +10,7 @@
 #include "common/menu/menu_library_file.h"
 #include "fm/ops/remote_login.h"
 #include "fm/panels/panel_content.h"
+#include "platform/cp437.h"
 #include "platform/mem/host_memory.h"
 #include "fm/panels/panel_record.h"
 #include "fm/shell/session_screen.h"
@@ -148,9 +149,13 @@ void WynFm::OpenHelp() {
     help_.Open(where, [this](const std::string& dosPath) { return ReadWholeDosFile(dos_, dosPath); });
 }
 
-bool WynFm::LoadMenu() {
-    const MenuLoad load = LoadMenuLibrary(dos_, dataDosDir_ + kMenuFile, "WYNFM");
-    if (load.status != kMenuOk) return false;
+bool WynFm::LoadMenu(std::string* cause) {
+    const std::string path = dataDosDir_ + std::string(kMenuFile);
+    const MenuLoad load = LoadMenuLibrary(dos_, path, "WYNFM");
+    if (load.status != kMenuOk) {
+        if (cause) *cause = MenuLoadCause(load, dos_.HostPath(path).value_or(path), "WYNFM");
+        return false;
+    }
     menu_ = load.menu;
     return true;
 }
@@ -218,12 +223,14 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     pointer.showCount = 1;
 
     LoadAssociations();
-    if (!LoadMenu()) {
+    if (std::string cause; !LoadMenu(&cause)) {
         ClosePanelWindow();
-        if (s_.consoleOut) s_.consoleOut(MenuLoadFailureText(kMenuFile, "WYNFM"));
+        if (s_.consoleOut) s_.consoleOut(MenuLoadFailureText(kMenuFile, "WYNFM", Utf8ToCp437(cause)));
         return 1;
     }
     RestoreStateAfterRestart();
+    // Once per session, not at every return from the launcher.
+    if (!restarted && !places.homeProblem.empty()) ShowMessage(places.homeProblem);
     shiftBar_.Clear();
     quit_ = false;
     idle_.Start(host_.clock.MonotonicMs(), pointer.col, pointer.row);

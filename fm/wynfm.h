@@ -133,7 +133,8 @@ private:
     void InitialisePanels();
     void LoadConfiguration();
     void OpenHelp();
-    bool LoadMenu();
+    // False when the menu cannot be loaded; cause (when given) then says why.
+    bool LoadMenu(std::string* cause = nullptr);
     void StoreSession();
     void RestorePanelsFromSession();
 

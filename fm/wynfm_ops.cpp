@@ -141,6 +141,9 @@ void WynFm::ApplyOpResult(const OpResult& r) {
             pos.top = before.top;
             ClampPosition(pos, now.VisibleLines(), now.mode == kPanelBrief);
             now.SetPosition(pos);
+            // The panels were drawn before the cursor came back to its place: the bar
+            // must show the entry the next command acts on.
+            DrawPanels();
         }
     } else if (r.refresh & (kRefreshPanels | kRefreshFrame)) {
         DrawPanels();

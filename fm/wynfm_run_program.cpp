@@ -99,7 +99,7 @@ void WynFm::EditExtensionFileCommand() {
     const DosCode rc = EditExtensionFile(dos_, path, edit, associations_, WarnWithMessageBox(dialogs_));
     // The template could not be written (the editor did not start), or the edited file not read back.
     if (rc != kDosOk)
-        ShowMessage("Extension file error.||DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
+        ShowMessage("Extension file error.|" + LimitCause(rc) + "|DOS Return Code " + std::to_string(DosErrorNumber(rc)) + ".");
 }
 
 std::string WynFm::ConfigFingerprint() {
@@ -329,7 +329,11 @@ void WynFm::RunEntry(const FileEntry& entry) {
         command = assoc.command;
     } else {
         const std::optional<std::string> host = dos_.HostPath(a.path + entry.name);
-        if (!host || !(HasProgramExtension(entry.name) || HostFileIsExecutable(*host))) return;
+        if (!host || !(HasProgramExtension(entry.name) || HostFileIsExecutable(*host))) {
+            // Nothing would run: say why, and where a command for such files is set.
+            const std::string kind = ext.empty() ? std::string("files without an extension") : "\"." + ext + "\" files";
+            return ShowMessage("\"" + ShortenPath(entry.name, 30) + "\" is not a program, and|WYNFM.EXT has no command for|" + kind + ".");
+        }
         // The full path: the very file runs, never a program of that name found on PATH.
         command = a.path + entry.name;
     }

@@ -384,6 +384,18 @@ void Form::SetChoice(int field, int choice) {
 
 bool Form::Changed(int field) const { return At(field).changed; }
 
+bool Form::AnyChanged() const {
+    for (int i = 0; i < FieldCount(); ++i)
+        if (At(i).changed) return true;
+    return false;
+}
+
+bool Form::InputFieldFollows(int field) const {
+    for (int i = field + 1; i < FieldCount(); ++i)
+        if (At(i).kind != FieldKind::Button) return true;
+    return false;
+}
+
 bool Form::Selected(int field) const { return At(field).selected; }
 
 int Form::ButtonForLetter(char c) const {
@@ -955,7 +967,7 @@ FormResult Form::Run(int startField) {
             case key::kEnter:
                 if (kind == FieldKind::Button) {
                     Press(focus_, k, result, done);
-                } else if (enterMovesToNext_ && focus_ < n - 1) {
+                } else if (enterMovesToNext_ && InputFieldFollows(focus_)) {
                     MoveFocus(+1);
                 } else if (ValidateAll()) {
                     result = FormResult{true, k, -1};

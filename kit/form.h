@@ -104,7 +104,7 @@ public:
     const FormColours& Colours() const { return colours_; }
     void SetKeyHook(KeyHook hook) { hook_ = std::move(hook); }
     // Enter on a field that is not a button moves to the next field, and accepts
-    // only on the last one (otherwise Enter accepts at once).
+    // on the last one before the buttons (otherwise Enter accepts at once).
     void SetEnterMovesToNext(bool on) { enterMovesToNext_ = on; }
     // A plain letter presses the button with that hot letter, unless the focus is
     // on a field where letters are typed.
@@ -154,6 +154,7 @@ public:
     int Choice(int field) const;
     void SetChoice(int field, int choice);
     bool Changed(int field) const;
+    bool AnyChanged() const;  // whether the user changed any field
     // Finds the button whose hot letter is c (either case); -1 if none.
     int ButtonForLetter(char c) const;
     void Redraw();
@@ -167,6 +168,7 @@ private:
     void DrawField(int i);
     void PlaceCursor();
     bool CanLeave(int i);  // refuses (with a beep) a number out of range
+    bool InputFieldFollows(int field) const;  // a field that is not a button comes after it
     bool MoveFocus(int delta);
     bool ValidateAll();
     void Commit();

@@ -73,6 +73,13 @@ bool HostDirWritable(std::string_view dir) {
     return IsDir(d) && access(d.c_str(), W_OK | X_OK) == 0;
 }
 
+bool HostIsDirectory(std::string_view path) { return IsDir(std::string(path)); }
+
+bool HostPathExists(std::string_view path) {
+    struct stat st {};
+    return stat(std::string(path).c_str(), &st) == 0;
+}
+
 std::string ConfigHostDir(const Environment& env, std::string_view programHostDir, std::string_view dataFile) {
     // A build tree (its data files beside the programs) keeps its own configuration;
     // an installed copy never writes beside its programs, not even when run as root.

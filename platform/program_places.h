@@ -29,6 +29,10 @@ std::string UserConfigHostDir(const Environment& env);
 
 // Whether the process may create files in the directory.
 bool HostDirWritable(std::string_view dir);
+// Whether the path names a directory (a link to one counts).
+bool HostIsDirectory(std::string_view path);
+// Whether anything (a link to something) is at the path.
+bool HostPathExists(std::string_view path);
 
 // Where the user's files go when WYN does not say: the program directory of a
 // build tree (dataFile beside the program) when it is writable, else the

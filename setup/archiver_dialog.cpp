@@ -1,5 +1,6 @@
 #include <string>
 
+#include "common/ui/dialogs.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "setup/settings_dialogs.h"
@@ -7,7 +8,7 @@
 
 namespace wyn {
 
-bool EditArchiver(Input& input, ConfigRecord& working, int archiver) {
+bool EditArchiver(Dialogs& dialogs, ConfigRecord& working, int archiver) {
     if (archiver < 0 || archiver >= static_cast<int>(ConfigRecord::kArchiverCount)) return false;
     static constexpr const char* kNames[] = {"ARC", "ARJ", "LZH", "ZIP"};
     static constexpr const char* kCommandLabels[ArchiverEntry::kCommandCount] = {
@@ -23,10 +24,10 @@ bool EditArchiver(Input& input, ConfigRecord& working, int archiver) {
     ConfigRecord copy = working;
     ArchiverEntry& entry = copy.Archivers[static_cast<size_t>(archiver)];
     const std::string title = std::string("Configure ") + kNames[archiver] + " Archiver";
-    Window box(input.host().console.Video(), 1, 4, 80, 21, SetupDialogStyle(title, 11));
+    Window box(dialogs.input().host().console.Video(), 1, 4, 80, 21, SetupDialogStyle(title, 11));
 
-    Form form(input);
-    PrepareSetupForm(form);
+    Form form(dialogs.input());
+    PrepareSetupForm(form, dialogs);
     int row = 6;
     TextFieldOptions command;
     command.width = 40;

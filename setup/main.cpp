@@ -37,11 +37,11 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     using namespace wyn;
     Environment env = Environment::FromProcess();
+    Dos dos(env);
     if (std::optional<int> answered = AnswerInfoOption(argc, argv, "setupwyn",
-                                                       kUsage + DescribeProgramPlaces(env, ProgramHostDir(), "KESTRAL.LIB")))
+                                                       kUsage + DescribeProgramPlaces(dos, env, ProgramHostDir(), "KESTRAL.LIB")))
         return *answered;
     SystemClock clock;
-    Dos dos(env);
     ProgramConsole console;
     if (!console.Open("SetupWyn")) return 1;
     Host host{console.Screen(), clock, env};

@@ -1,3 +1,4 @@
+#include "common/ui/dialogs.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "setup/settings_dialogs.h"
@@ -5,7 +6,7 @@
 
 namespace wyn {
 
-bool EditMiscellaneous(Input& input, ConfigRecord& working) {
+bool EditMiscellaneous(Dialogs& dialogs, ConfigRecord& working) {
     ConfigRecord copy = working;
     struct Switch {
         const char* label;
@@ -20,9 +21,9 @@ bool EditMiscellaneous(Input& input, ConfigRecord& working) {
         {" Use Wyn's DIR command:", &ConfigRecord::UseBuiltinDir},
     };
     constexpr int kCount = sizeof kSwitches / sizeof kSwitches[0];
-    Window box(input.host().console.Video(), 10, 4, 70, 17, SetupDialogStyle("Miscellanious Configuration", 11));
-    Form form(input);
-    PrepareSetupForm(form);
+    Window box(dialogs.input().host().console.Video(), 10, 4, 70, 17, SetupDialogStyle("Miscellanious Configuration", 11));
+    Form form(dialogs.input());
+    PrepareSetupForm(form, dialogs);
     bool values[kCount];
     int fields[kCount];
     for (int i = 0; i < kCount; ++i) {

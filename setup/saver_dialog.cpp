@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/ui/dialogs.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "setup/settings_dialogs.h"
@@ -7,17 +8,17 @@
 
 namespace wyn {
 
-bool EditScreenSaver(Input& input, ConfigRecord& working) {
+bool EditScreenSaver(Dialogs& dialogs, ConfigRecord& working) {
     ConfigRecord copy = working;
-    Window box(input.host().console.Video(), 10, 4, 70, 16, SetupDialogStyle("Configure Screen Saver", 11));
+    Window box(dialogs.input().host().console.Video(), 10, 4, 70, 16, SetupDialogStyle("Configure Screen Saver", 11));
     box.WriteAt(13, 6, "Activate after xx minutes (0 = never).", kSetupTextAttr);
     box.WriteAt(13, 8, "   ( ) Snake", kSetupTextAttr);
     box.WriteAt(13, 9, "   ( ) Falling Stone", kSetupTextAttr);
     box.WriteAt(13, 10, "   ( ) External", kSetupTextAttr);
     box.WriteAt(13, 12, "External command: ", kSetupTextAttr);
 
-    Form form(input);
-    PrepareSetupForm(form);
+    Form form(dialogs.input());
+    PrepareSetupForm(form, dialogs);
     long minutes = copy.SaverMinutes;
     const int minutesField = form.AddNumber(28, 6, 2, minutes, 0, 60, &minutes);
     // Kinds outside 1..3 run the Falling Stone, so that is the mark they show.

@@ -3,17 +3,18 @@
 #pragma once
 
 #include "common/config/config_record.h"
-#include "kit/input.h"
 
 namespace wyn {
 
+class Dialogs;
+
 // The six switches of the file manager (menu code 100).
-bool EditMiscellaneous(Input& input, ConfigRecord& working);
+bool EditMiscellaneous(Dialogs& dialogs, ConfigRecord& working);
 // Delay, kind and external command of the screen saver (101).
-bool EditScreenSaver(Input& input, ConfigRecord& working);
+bool EditScreenSaver(Dialogs& dialogs, ConfigRecord& working);
 // Directories and output path of UnZip (106).
-bool EditUnzip(Input& input, ConfigRecord& working);
+bool EditUnzip(Dialogs& dialogs, ConfigRecord& working);
 // The command lines of one external archiver (201..204 for ArchiverKind 0..3).
-bool EditArchiver(Input& input, ConfigRecord& working, int archiver);
+bool EditArchiver(Dialogs& dialogs, ConfigRecord& working, int archiver);
 
 }  // namespace wyn

@@ -13,6 +13,7 @@
 #include "setup/colour_dialog.h"
 #include "setup/function_keys.h"
 #include "setup/settings_dialogs.h"
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_read.h"
 #include "platform/dos/dos_path.h"
@@ -56,9 +57,13 @@ void MenuApplication::EnableClock(int col, int row, uint8_t attr) {
     ticker_.Invalidate();
 }
 
-bool MenuApplication::LoadMenu(std::string_view libraryName, std::string_view menuId) {
-    const MenuLoad load = LoadMenuLibrary(dos_, places_.dataDir + std::string(libraryName), menuId);
-    if (load.status != kMenuOk) return false;
+bool MenuApplication::LoadMenu(std::string_view libraryName, std::string_view menuId, std::string* cause) {
+    const std::string path = places_.dataDir + std::string(libraryName);
+    const MenuLoad load = LoadMenuLibrary(dos_, path, menuId);
+    if (load.status != kMenuOk) {
+        if (cause) *cause = MenuLoadCause(load, dos_.HostPath(path).value_or(path), menuId);
+        return false;
+    }
     menu_ = load.menu;
     return true;
 }
@@ -122,15 +127,15 @@ void SetupApplication::About() {
 bool SetupApplication::HandleCommand(int code) {
     if (MenuApplication::HandleCommand(code)) return true;
     switch (code) {
-        case 100: EditMiscellaneous(input_, working_); return true;
-        case 101: EditScreenSaver(input_, working_); return true;
+        case 100: EditMiscellaneous(dialogs_, working_); return true;
+        case 101: EditScreenSaver(dialogs_, working_); return true;
         case 102: case 103: return true;
         case 104: SelectColours(input_, colours_, working_); return true;
         case 105:
             EditFunctionKeys(dialogs_, working_, [this](std::string_view text) { SetStatus(text); });
             return true;
-        case 106: EditUnzip(input_, working_); return true;
-        case 201: case 202: case 203: case 204: EditArchiver(input_, working_, code - 201); return true;
+        case 106: EditUnzip(dialogs_, working_); return true;
+        case 201: case 202: case 203: case 204: EditArchiver(dialogs_, working_, code - 201); return true;
         default: return false;  // 2, Esc and any other code: leave
     }
 }
@@ -142,6 +147,7 @@ void SetupApplication::Prepare() {
     host_.console.Video().SetBlink(false);
     SetDefaultConfig(working_);
     configPath_ = ConfigFileIn(places_.homeDir);
+    if (!places_.homeProblem.empty()) dialogs_.ShowMessage(places_.homeProblem, true);
     DosConfigStore store(dos_);
     ConfigFiles files{store, configPath_, [this](const std::string& text) { dialogs_.ShowMessage(text, true); }};
     LoadConfig(files, working_, colours_);
@@ -188,8 +194,8 @@ int RunSetupWyn(Host& host, Dos& dos, const std::string& programHostDir, const s
     const int cursorCol = v.CursorCol(), cursorRow = v.CursorRow();
 
     SetupApplication app(host, dos, programHostDir);
-    if (!app.LoadMenu("KESTRAL.LIB", "SETUP")) {
-        if (consoleOut) consoleOut(MenuLoadFailureText("KESTRAL.LIB", "SETUP"));
+    if (std::string cause; !app.LoadMenu("KESTRAL.LIB", "SETUP", &cause)) {
+        if (consoleOut) consoleOut(MenuLoadFailureText("KESTRAL.LIB", "SETUP", Utf8ToCp437(cause)));
         return 1;
     }
     app.Prepare();

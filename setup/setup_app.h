@@ -32,8 +32,9 @@ public:
     void SetBackgroundAttribute(uint8_t a) { backgroundAttr_ = a; }
     void DrawDesktop();
     void EnableClock(int col, int row, uint8_t attr);
-    // Loads a menu from the library among the data files; false when it cannot be loaded.
-    bool LoadMenu(std::string_view libraryName, std::string_view menuId);
+    // Loads a menu from the library among the data files; false when it cannot be
+    // loaded, and cause (when given) then says why.
+    bool LoadMenu(std::string_view libraryName, std::string_view menuId, std::string* cause = nullptr);
     void OpenHelp(std::string_view fileName);
     void SetTitle(std::string_view text);
     void SetStatus(std::string_view text);

@@ -1,3 +1,4 @@
+#include "common/ui/dialogs.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "setup/settings_dialogs.h"
@@ -5,14 +6,14 @@
 
 namespace wyn {
 
-bool EditUnzip(Input& input, ConfigRecord& working) {
+bool EditUnzip(Dialogs& dialogs, ConfigRecord& working) {
     ConfigRecord copy = working;
-    Window box(input.host().console.Video(), 10, 6, 70, 14, SetupDialogStyle("Configure UnZip", 11));
+    Window box(dialogs.input().host().console.Video(), 10, 6, 70, 14, SetupDialogStyle("Configure UnZip", 11));
     box.WriteAt(13, 8, "  [ ] Expand Directories", kSetupTextAttr);
     box.WriteAt(13, 10, "Output Path: ", kSetupTextAttr);
 
-    Form form(input);
-    PrepareSetupForm(form);
+    Form form(dialogs.input());
+    PrepareSetupForm(form, dialogs);
     bool expand = copy.UnzipWithDirectories != 0;
     // The field covers the brackets drawn with the label.
     const int expandField = form.AddBool(15, 8, expand, BoolStyle::Boxed, &expand);

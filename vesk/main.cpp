@@ -16,6 +16,7 @@
 #include "platform/proc/dos_run.h"
 #include "platform/environment.h"
 #include "platform/program_info.h"
+#include "platform/stop_request.h"
 #include "platform/term/inline_painter.h"
 #include "platform/proc/process.h"
 #include "platform/term/std_keys.h"
@@ -132,7 +133,7 @@ int Run(const std::vector<std::string>& args) {
         return std::make_unique<LineFileScript>(std::move(file));
     };
 
-    s.exec = [&dos, &env, &programDir](std::string_view, std::string_view tail) {
+    s.exec = [&dos, &env, &programDir, &out](std::string_view, std::string_view tail) {
         // The tail is "/c command"; the interpreter is COMSPEC or /bin/sh, with host names
         // for DOS paths and every name quoted, so a name never becomes shell syntax.
         std::string_view command = tail;
@@ -142,7 +143,14 @@ int Run(const std::vector<std::string>& args) {
         if (code != kDosOk) return code;
         // An empty command runs the interpreter and ends, as "/c" with nothing does.
         if (cmd.args.empty()) cmd.args = {"-c", ""};
-        return RunHostProgram(nullptr, cmd).code;
+        const DosCode started = RunHostJob(cmd).code;
+        // Stopped meanwhile: the command has ended too, and so does the script, by
+        // the same signal, as a shell script would.
+        if (StopSignal() != 0) {
+            out.Flush();
+            EndIfStopRequested();
+        }
+        return started;
     };
     s.getEnv = [&env](std::string_view name) { return env.Get(name).value_or(""); };
 

@@ -11,12 +11,15 @@ void Show(const ConfigFiles& files, const std::string& text) {
     if (files.showMessage) files.showMessage(text);
 }
 
+// The middle line names the cause where a limit of the process explains the code.
 void ShowReadError(const ConfigFiles& files, DosCode code) {
-    Show(files, "Error reading configuration file.||DOS Return Code " + std::to_string(DosErrorNumber(code)) + ".");
+    Show(files, "Error reading configuration file.|" + LimitCause(code) + "|DOS Return Code " +
+                    std::to_string(DosErrorNumber(code)) + ".");
 }
 
 void ShowSaveError(const ConfigFiles& files, DosCode code) {
-    Show(files, "Error saving configuration file.||DOS Return Code " + std::to_string(DosErrorNumber(code)) + ".");
+    Show(files, "Error saving configuration file.|" + LimitCause(code) + "|DOS Return Code " +
+                    std::to_string(DosErrorNumber(code)) + ".");
 }
 
 // Moves the file aside as WYNFM.BAK (an older copy there goes).

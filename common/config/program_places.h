@@ -18,6 +18,9 @@ struct ProgramPlaces {
     std::string programDir;  // the program's own directory
     std::string dataDir;     // where dataFile was found
     std::string homeDir;     // the home directory
+    // Set when WYN names a directory that cannot be used: what is wrong and where
+    // the configuration goes instead, for a message box ("|" between lines).
+    std::string homeProblem;
 };
 
 // All three end in "\". WYN is a DOS path, or a host path when it begins with "/".
@@ -31,7 +34,9 @@ ProgramPlaces FindProgramPlaces(Dos& dos, const Environment& env, std::string_vi
 namespace wyn {
 
 // Two lines for a program's --help: where the user's files and the data files
-// are for this run (host paths, or the WYN variable as set). Creates nothing.
-std::string DescribeProgramPlaces(const Environment& env, std::string_view programHostDir, std::string_view dataFile);
+// are for this run (host paths, or the WYN variable as set, with what makes it
+// unusable). Creates nothing.
+std::string DescribeProgramPlaces(Dos& dos, const Environment& env, std::string_view programHostDir,
+                                  std::string_view dataFile);
 
 }  // namespace wyn

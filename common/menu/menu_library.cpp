@@ -200,12 +200,13 @@ MenuLoad ReadMenuLibrary(std::span<const uint8_t> bytes, std::string_view menuId
     return out;
 }
 
-std::string MenuLoadFailureText(std::string_view libraryName, std::string_view menuId) {
+std::string MenuLoadFailureText(std::string_view libraryName, std::string_view menuId, std::string_view cause) {
     const std::string bullet = "\xFE ";
     std::string s;
     s += bullet + "Unable to load menu!\n";
     s += bullet + "Menu File Name: " + std::string(libraryName) + "\n";
     s += bullet + "Menu ID: " + std::string(menuId) + "\n";
+    if (!cause.empty()) s += bullet + std::string(cause) + "\n";
     s += bullet + "Program terminating.\n";
     return s;
 }

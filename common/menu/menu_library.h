@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/menu_model.h"
+#include "platform/dos/dos_code.h"
 
 namespace wyn {
 
@@ -44,6 +45,8 @@ enum MenuRecord : uint8_t {
 
 struct MenuLoad {
     int status = kMenuOk;
+    // For status 2: why the file could not be opened or read.
+    DosCode fileCode = DosCode::Ok;
     // Whatever was read up to the first error; callers use it only when status is 0.
     Menu menu;
 };
@@ -69,6 +72,8 @@ std::vector<std::string> MenuLibraryIds(std::span<const uint8_t> bytes);
 
 // The console text for a menu that could not be loaded: four CP437 lines, each
 // ending in '\n', to be written to the standard output before exiting with code 1.
-std::string MenuLoadFailureText(std::string_view libraryName, std::string_view menuId);
+// A cause (MenuLoadCause) goes on a line of its own before the last.
+std::string MenuLoadFailureText(std::string_view libraryName, std::string_view menuId, std::string_view cause = {});
+
 
 }  // namespace wyn

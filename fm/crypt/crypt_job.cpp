@@ -39,7 +39,8 @@ constexpr uint16_t kFileAttrMask = kAttrReadOnly | kAttrHidden | kAttrSystem | k
 class FileIo final : public CryptTransfer::Io {
 public:
     FileIo(DosFile& in, DosFile* out, OpUi& ui, DeleteProgress* progress, int filesDone, int files)
-        : in_(in), out_(out), ui_(ui), progress_(progress), filesDone_(filesDone), files_(files) {}
+        : in_(in), out_(out), ui_(ui), progress_(progress), filesDone_(filesDone), files_(files),
+          inStart_(in.Position()), outStart_(out != nullptr ? out->Position() : 0) {}
 
     DosCode Read(std::span<uint8_t> buffer, size_t& got) override { return in_.Read(buffer.data(), buffer.size(), got); }
     DosCode Write(std::span<const uint8_t> data) override {
@@ -62,6 +63,14 @@ public:
         if (const DosCode rc = out_->Read(into.data(), into.size(), got); rc != kDosOk) return rc;
         return got == into.size() ? kDosOk : kDosReadPastEnd;
     }
+    DosCode Restart() override {
+        if (inStart_ < 0 || outStart_ < 0) return kDosInvalidFunction;
+        if (const DosCode rc = in_.Seek(inStart_, DosSeek::Begin); rc != kDosOk) return rc;
+        if (out_ == nullptr) return kDosOk;
+        if (const DosCode rc = out_->Seek(outStart_, DosSeek::Begin); rc != kDosOk) return rc;
+        unflushed_ = 0;
+        return out_->Truncate();
+    }
     bool Continue(uint64_t done, uint64_t total) override {
         // Key polls and redraws cost more than a block's work: only every so often.
         if (!ui_.ProgressDue()) return true;
@@ -79,6 +88,7 @@ private:
     OpUi& ui_;
     DeleteProgress* progress_;  // null: no bar to move
     int filesDone_, files_;
+    int64_t inStart_, outStart_;  // where Restart goes back to (-1: unknown)
 };
 
 std::string_view OutcomeText(Outcome o, bool encrypting) {

@@ -9,8 +9,50 @@
 #include "platform/dos/dos.h"
 
 namespace wyn {
+namespace {
+
+// How much of a file is coded first to see whether compressing it pays: a few
+// blocks, little beside coding a file worth compressing, enough for the
+// coder's adaptive tables to settle.
+constexpr size_t kCompressionSampleBytes = 64 * 1024;
+// A sample that codes to more than this share of its size (percent) is data
+// compressed already: the little the rest might save is not worth the codec's
+// time, many times Quick's. The same holds for a file whose stored size, seen
+// from how its latest span coded, would come to more than this share.
+constexpr uint64_t kCompressionWorthItPercent = 97;
+// A file's compression is judged again after each span of this much input:
+// long enough that a short stretch of other data within a file does not
+// decide for all of it.
+constexpr uint64_t kCompressionSpanBytes = 512 * 1024;
+
+// The codec over a sample in memory, counting the coded bytes and keeping none.
+class SampleCoder final : private CodecStream {
+public:
+    explicit SampleCoder(std::span<const uint8_t> sample) : sample_(sample) {}
+    // The stream's size, length prefix included.
+    uint64_t CodedSize() {
+        uint32_t coded = 0;
+        (void)Compress(static_cast<uint32_t>(sample_.size()), coded);  // memory neither fails nor refuses
+        return BytesOut();
+    }
+
+private:
+    int32_t ReadBlock(uint8_t* buffer, uint32_t count) override {
+        const size_t n = std::min<size_t>(count, sample_.size() - at_);
+        std::copy_n(sample_.data() + at_, n, buffer);
+        at_ += n;
+        return static_cast<int32_t>(n);
+    }
+    uint32_t WriteBlock(uint8_t*, uint32_t count) override { return count; }
+
+    std::span<const uint8_t> sample_;
+    size_t at_ = 0;
+};
+
+}  // namespace
 
 DosCode CryptTransfer::Io::ReadBack(std::span<uint8_t>) { return kDosInvalidFunction; }
+DosCode CryptTransfer::Io::Restart() { return kDosInvalidFunction; }
 
 CryptTransfer::CryptTransfer() = default;
 
@@ -23,7 +65,7 @@ void CryptTransfer::Begin(Io& io, const Password& password) {
     stream_ = std::make_unique<CipherStream>(key_);
     bytesRead_ = bytesWritten_ = 0;
     readCrc_ = writeCrc_ = 0xFFFFFFFFu;
-    stopped_ = readFailed_ = writeFailed_ = copyDiffers_ = false;
+    stopped_ = readFailed_ = writeFailed_ = copyDiffers_ = watchingWorth_ = notWorthIt_ = false;
     ioCode_ = kDosOk;
 }
 
@@ -32,7 +74,75 @@ void CryptTransfer::End() {
     key_.Clear();
     SecureZero(block_.data(), block_.size());
     SecureZero(chunk_.data(), chunk_.size());
+    DropHeld();
     io_ = nullptr;
+}
+
+void CryptTransfer::DropHeld() {
+    SecureZero(held_.data(), held_.size());
+    held_.clear();
+    heldAt_ = 0;
+}
+
+DosCode CryptTransfer::ReadSource(std::span<uint8_t> buffer, size_t& got) {
+    got = std::min(buffer.size(), held_.size() - heldAt_);
+    std::copy_n(held_.data() + heldAt_, got, buffer.data());
+    heldAt_ += got;
+    if (got == buffer.size()) return kDosOk;
+    size_t more = 0;
+    const DosCode rc = io_->Read(buffer.subspan(got), more);
+    got += more;
+    return rc;
+}
+
+bool CryptTransfer::SampleCompresses(bool& worthIt) {
+    held_.resize(kCompressionSampleBytes);
+    size_t got = 0;
+    if (const DosCode rc = io_->Read(held_, got); rc != kDosOk) {
+        readFailed_ = true;
+        ioCode_ = rc;
+        return false;
+    }
+    held_.resize(got);
+    heldAt_ = 0;
+    const uint64_t coded = SampleCoder(held_).CodedSize();
+    // A sample that is the whole file says exactly what compressing it gives.
+    if (got < kCompressionSampleBytes)
+        worthIt = coded < got;
+    else
+        worthIt = coded * 100 <= uint64_t{got} * kCompressionWorthItPercent;
+    return true;
+}
+
+bool CryptTransfer::CompressAll(const Password& password, uint32_t plainSize, CryptHeader& header) {
+    WrittenDataCheck check(password.view(), plainSize);
+    if (check.Running()) check_ = &check;
+    watchingWorth_ = true;
+    spanIn_ = 0;
+    spanOut_ = kCodecPrefixSize;
+    uint32_t coded = 0;
+    if (Compress(plainSize, coded)) header.storedSize = coded;
+    watchingWorth_ = false;
+    check_ = nullptr;
+    if (notWorthIt_) return false;
+    if (check.Running() && Failure() == Outcome::Done && bytesRead_ == plainSize)
+        writtenCheck_ = check.Passed(readCrc_) ? WrittenCheck::Passed : WrittenCheck::Failed;
+    return true;
+}
+
+bool CryptTransfer::StillWorthIt(uint64_t out) {
+    // Never stored larger than without compression.
+    if (out >= total_) return false;
+    const uint64_t in = BytesCoded();
+    if (in - spanIn_ < kCompressionSpanBytes || in >= total_) return true;
+    // The rest of the file is taken to code as the span just ended did: data
+    // that stopped compressing (an archive after its text header, a video
+    // after its index) is not run through the codec to its end for nothing.
+    const uint64_t coded = out + CodedBytesHeld();
+    const uint64_t projected = coded + (total_ - in) * (coded - spanOut_) / (in - spanIn_);
+    spanIn_ = in;
+    spanOut_ = coded;
+    return projected * 100 <= total_ * kCompressionWorthItPercent;
 }
 
 CryptTransfer::Outcome CryptTransfer::Failure() const {
@@ -50,7 +160,7 @@ int32_t CryptTransfer::Fill(uint8_t* buffer, uint32_t count) {
         return 0;
     }
     size_t got = 0;
-    if (DosCode rc = io_->Read(std::span(buffer, count), got); rc != kDosOk) {
+    if (DosCode rc = ReadSource(std::span(buffer, count), got); rc != kDosOk) {
         readFailed_ = true;
         ioCode_ = rc;
         return -1;
@@ -74,7 +184,12 @@ int32_t CryptTransfer::ReadBlock(uint8_t* buffer, uint32_t count) {
 }
 
 uint32_t CryptTransfer::WriteBlock(uint8_t* buffer, uint32_t count) {
-    if (writeFailed_) return 0;
+    if (writeFailed_ || notWorthIt_) return 0;
+    if (watchingWorth_ && !StillWorthIt(bytesWritten_ + count)) {
+        // The codec stops at a refused write; nothing has failed.
+        notWorthIt_ = true;
+        return 0;
+    }
     if (encrypting_) stream_->Apply(std::span(buffer, count));
     if (DosCode rc = io_->Write(std::span<const uint8_t>(buffer, count)); rc != kDosOk) {
         writeFailed_ = true;
@@ -108,7 +223,7 @@ void CryptTransfer::CopyBlocks() {
             return;
         }
         size_t got = 0;
-        if (DosCode rc = io_->Read(std::span(chunk_.data(), static_cast<size_t>(want)), got); rc != kDosOk) {
+        if (DosCode rc = ReadSource(std::span(chunk_.data(), static_cast<size_t>(want)), got); rc != kDosOk) {
             readFailed_ = true;
             ioCode_ = rc;
             return;
@@ -164,15 +279,25 @@ CryptTransfer::Outcome CryptTransfer::Encrypt(Io& io, const Password& password, 
     header.method = method;
     header.passwordCheck = PasswordCheck(password.view());
     writtenCheck_ = WrittenCheck::None;
+    bool compressed = false;
     if (method & kMethodCompressedBit) {
-        WrittenDataCheck check(password.view(), plainSize);
-        if (check.Running()) check_ = &check;
-        uint32_t coded = 0;
-        if (Compress(plainSize, coded)) header.storedSize = coded;
-        if (check_ != nullptr && Failure() == Outcome::Done && bytesRead_ == plainSize)
-            writtenCheck_ = check.Passed(readCrc_) ? WrittenCheck::Passed : WrittenCheck::Failed;
-        check_ = nullptr;
-    } else {
+        bool worthIt = false;
+        if (SampleCompresses(worthIt) && worthIt) {
+            compressed = CompressAll(password, plainSize, header);
+            // Compressing did not pay after all: the file is stored as Quick
+            // stores it, from the start.
+            if (!compressed) {
+                DropHeld();
+                Begin(io, password);
+                if (const DosCode rc = io.Restart(); rc != kDosOk) {
+                    writeFailed_ = true;
+                    ioCode_ = rc;
+                }
+            }
+        }
+        if (!compressed) header.method = kMethodQuick;
+    }
+    if (!compressed && Failure() == Outcome::Done) {
         CopyBlocks();
         header.storedSize = static_cast<uint32_t>(bytesWritten_);
     }

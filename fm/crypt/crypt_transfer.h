@@ -2,6 +2,11 @@
 // codec), in either direction, between a byte source and a byte sink. It fills
 // or checks the header fields that describe the data: sizes, both CRCs, the
 // method and the password check. Files, windows and keys stay with the caller.
+//
+// Asked to compress, it compresses only where that pays: data the codec cannot
+// shrink (photos, archives, anything already compressed) is stored without
+// compression, as the method byte of each file allows, so it is never stored
+// larger than without, nor passed through the codec for nothing.
 #pragma once
 
 #include <array>
@@ -37,6 +42,10 @@ public:
         // Fills `into` with the last into.size() bytes written, as the sink now
         // holds them, and leaves the sink where it was. Returns a DOS code.
         virtual DosCode ReadBack(std::span<uint8_t> into);
+        // Back to where the transfer began: the source read again from its
+        // first byte, the sink emptied of everything written to it since.
+        // Returns a DOS code.
+        virtual DosCode Restart();
     };
 
     enum class Outcome : uint8_t {
@@ -54,6 +63,8 @@ public:
 
     // Reads plainSize bytes from io and writes the stored data. Sets the method,
     // password check, CRCs and sizes of header; leaves attributes and stamp alone.
+    // Asked to compress, the method set is Quick where compressing would not
+    // make the stored data smaller.
     Outcome Encrypt(Io& io, const Password& password, uint8_t method, uint32_t plainSize, CryptHeader& header);
     // Reads the stored data (the bytes after the header) from io and writes the
     // plain data. Every stored byte is read, and the stored size and CRC, the
@@ -87,6 +98,19 @@ private:
 
     void Begin(Io& io, const Password& password);
     void End();
+    // The source's bytes in order: first those held from the sample, then io's.
+    DosCode ReadSource(std::span<uint8_t> buffer, size_t& got);
+    void DropHeld();
+    // Reads the first bytes of the source and codes them in memory: whether
+    // compressing the file looks worth it. The bytes are held and read again
+    // from memory. False on a read error (readFailed_ is set).
+    bool SampleCompresses(bool& worthIt);
+    // Encrypting with compression: the data through the codec. False (nothing
+    // failed) where compressing stopped because it would not pay.
+    bool CompressAll(const Password& password, uint32_t plainSize, CryptHeader& header);
+    // Compressing, before out stored bytes in all are written: whether the
+    // data still looks worth compressing.
+    bool StillWorthIt(uint64_t out);
     int32_t Fill(uint8_t* buffer, uint32_t count);
     // Quick: the data from io through the cipher back to io, block by block, until
     // the end (or the stored size) or a failure.
@@ -102,6 +126,14 @@ private:
     uint64_t readLimit_ = 0;  // decrypting: stored bytes left to read
     uint32_t readCrc_ = 0, writeCrc_ = 0;
     bool stopped_ = false, readFailed_ = false, writeFailed_ = false, copyDiffers_ = false;
+    // Compressing: whether it still pays, judged at the end of each span of
+    // input from what the span coded to (where it began: bytes coded, and the
+    // bytes their codes took).
+    bool watchingWorth_ = false, notWorthIt_ = false;
+    uint64_t spanIn_ = 0, spanOut_ = 0;
+    // The sample's bytes, read from the source before the rest of it.
+    std::vector<uint8_t> held_;
+    size_t heldAt_ = 0;
     DosCode ioCode_ = kDosOk;
     std::array<uint8_t, kBufferSize> block_{};
     // Quick moves this many cipher blocks per read and write: enough to make

@@ -71,6 +71,7 @@ struct CodecStream::State {
     std::array<uint8_t, kBufferSize> out{};
     size_t outFill = 0;
     uint64_t bytesOut = 0;
+    uint64_t bytesCoded = 0;  // compressing: input bytes whose codes are made
 
     // ---- bits ----
     uint64_t getBuf = 0;  // input bits, left-aligned; the bits below getLen are the next ones or zero
@@ -89,7 +90,7 @@ struct CodecStream::State {
     void Reset() {
         inFill = inPos = 0;
         inEnd = false;
-        bytesIn = bytesOut = 0;
+        bytesIn = bytesOut = bytesCoded = 0;
         outFill = 0;
         getBuf = 0;
         getLen = 0;
@@ -231,6 +232,7 @@ struct CodecStream::State {
             if (failed) return;
             finder.Parse(tokens);
             for (const lzss::Token& t : tokens) {
+                bytesCoded += t.length + (t.length == 0);
                 coder.Code(t);
                 if (coder.Size() >= lzhuf::TokenEncoder::kCapacity) {
                     TakeCoded(false);
@@ -350,5 +352,7 @@ bool CodecStream::Decompress(std::optional<uint32_t> expectedLength) {
 
 uint64_t CodecStream::BytesIn() const { return state_ ? state_->bytesIn : 0; }
 uint64_t CodecStream::BytesOut() const { return state_ ? state_->bytesOut : 0; }
+uint64_t CodecStream::BytesCoded() const { return state_ ? state_->bytesCoded : 0; }
+uint64_t CodecStream::CodedBytesHeld() const { return state_ ? state_->outFill + state_->coder.Size() : 0; }
 
 }  // namespace wyn

@@ -41,6 +41,13 @@ public:
     // Bytes taken from ReadBlock and handed to WriteBlock by the last run.
     uint64_t BytesIn() const;
     uint64_t BytesOut() const;
+    // While Compress runs (as from WriteBlock): the input bytes coded so far,
+    // and how many of the bytes coded from them are still held, not yet handed
+    // to WriteBlock (the block being handed over counts as handed). Together
+    // they say exactly how well the input has compressed so far, where the
+    // counts of bytes read and written are some way apart.
+    uint64_t BytesCoded() const;
+    uint64_t CodedBytesHeld() const;
     // Set while Compress runs, clear while Decompress runs.
     bool Compressing() const { return compressing_; }
     // What went wrong in the last run, if anything.

@@ -328,6 +328,19 @@ bool CanRunOnDirectory(const OpContext& ctx) {
            ctx.session.inputMode != SessionRecord::kInputSpeedSearch;
 }
 
+// Why a tree command pressed in a file panel does not start, so that the key is
+// never silently ignored; empty where another panel kind takes no tree command.
+std::string WhyNotOnDirectory(const OpContext& ctx, const std::string& command, bool wholeDirectory) {
+    const Panel& panel = ctx.active;
+    const FileEntry* current = panel.Current();
+    if (!panel.ListsFiles() || !current || ctx.session.inputMode == SessionRecord::kInputSpeedSearch) return {};
+    if (panel.selectedCount > 0) return command + " does not work on a|selection: unselect the files first.";
+    if (current->IsDirectory()) return {};
+    if (wholeDirectory)
+        return command + " copies the directory shown|in the panel: put the cursor on a|directory entry (\"..\" will do).";
+    return command + " works on a directory:|put the cursor on one first.";
+}
+
 bool SpaceShort(OpContext& ctx, const std::string& dest, const TreeCount& count) {
     DosDiskSpace space;
     if (dest.empty() || ctx.dos.DiskSpaceAt(dest, space) != kDosOk) return false;
@@ -425,7 +438,7 @@ void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::strin
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
-    if (!CanRunOnDirectory(ctx)) return Refresh(kRefreshNothing);
+    if (!CanRunOnDirectory(ctx)) return OpResult{kRefreshNothing, {}, WhyNotOnDirectory(ctx, move ? "Move Tree" : "Copy Tree", false), false};
     const std::string name = ctx.active.Current()->name;
     if (name == "." || name == "..") return Refresh(kRefreshNothing);
     const std::string panelDir = ctx.active.path;
@@ -528,7 +541,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
 }
 
 OpResult DirectoryCopyFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree) {
-    if (!CanRunOnDirectory(ctx)) return Refresh(kRefreshNothing);
+    if (!CanRunOnDirectory(ctx)) return OpResult{kRefreshNothing, {}, WhyNotOnDirectory(ctx, "Directory Copy", true), false};
     const Panel& panel = ctx.active;
     if (panel.Count() == 1 && panel.entries[0].name == "..") return Refresh(kRefreshNothing);
     const std::string panelDir = panel.path;

@@ -83,7 +83,9 @@ void ListBrowser::DrawLine(int row) {
     const bool leftMark = !line.empty() && firstColumn_ > 1;
     const size_t from = static_cast<size_t>(firstColumn_ - 1);
     const size_t width = static_cast<size_t>(width_);
-    const bool rightMark = cells.size() >= from + width;
+    // The mark says there is more to the right: a line that exactly fills the
+    // width shows its last character instead.
+    const bool rightMark = cells.size() > from + width;
     VideoModel& v = Video();
     WriteCells(v, left_, screenRow, cells, from, width, kTextColour);
     const std::optional<std::string> needleBytes = highlight_.empty() ? std::nullopt : SearchBytesOf(highlight_);
@@ -170,7 +172,8 @@ void ListBrowser::ScrollLeft(int columns) {
 }
 
 void ListBrowser::ScrollRight(int columns) {
-    firstColumn_ = std::max(1, std::min(firstColumn_ + columns, kMaxColumn - width_));
+    // Far enough right that the last column a line can hold is shown.
+    firstColumn_ = std::max(1, std::min(firstColumn_ + columns, kMaxColumn - width_ + 1));
     Reposition();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace wyn {
 
@@ -88,6 +89,9 @@ constexpr void IgnoreError(T&&) {}
 // failure's errno is kept, as DOS keeps its extended error, so that a message
 // can name the cause more closely than the DOS code does.
 DosCode DosCodeFromErrno(int err);
+// For a code that a limit of the process explains (too many open files), one
+// message line (at most 48 characters) that names the limit; "" otherwise.
+std::string LimitCause(DosCode code);
 // The errno of the last failure mapped on this thread (0: none since the clear).
 int LastHostError();
 void ClearHostError();

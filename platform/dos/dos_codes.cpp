@@ -1,4 +1,6 @@
 // The one table from host errno values to DOS result codes.
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <ostream>
 
@@ -12,6 +14,14 @@ thread_local int lastHostError = 0;
 
 int LastHostError() { return lastHostError; }
 void ClearHostError() { lastHostError = 0; }
+
+std::string LimitCause(DosCode code) {
+    if (code != DosCode::TooManyOpenFiles) return {};
+    // The limit is named as the shell sets it; the system's own table, full, gives the same code.
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return "Too many open files.";
+    return "Too many open files (ulimit -n is " + std::to_string(limit.rlim_cur) + ").";
+}
 
 void PrintTo(DosCode code, std::ostream* out) {
     const char* name = "?";

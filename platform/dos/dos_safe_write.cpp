@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <optional>
 #include <string>
 
@@ -16,8 +18,14 @@ namespace {
 // rewritten (what is not a regular file the replacement itself refuses).
 DosCode LookAtOldFile(const Dos& dos, std::string_view dosPath, std::string& host) {
     const std::string path = dos.ExpandPath(dosPath);
+    ClearHostError();
     const std::optional<std::string> found = dos.HostPath(path);
-    if (!found) return kDosPathNotFound;
+    if (!found) {
+        // A directory on the way that could not be read for another reason than
+        // being missing (out of descriptors, say) is reported as that.
+        const int err = LastHostError();
+        return err == 0 || err == ENOENT || err == ENOTDIR ? kDosPathNotFound : DosCodeFromErrno(err);
+    }
     host = *found;
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0) return kDosOk;  // a new file

@@ -11,20 +11,26 @@ namespace wyn {
 
 class WaitSignals {
 public:
-    WaitSignals() {
-        struct sigaction ign {};
-        ign.sa_handler = SIG_IGN;
-        sigemptyset(&ign.sa_mask);
-        sigaction(SIGINT, &ign, &oldInt_);
-        sigaction(SIGQUIT, &ign, &oldQuit_);
+    // Without ignoreInterrupts only SIGCHLD is held (for a child that has the
+    // terminal's keys to itself).
+    explicit WaitSignals(bool ignoreInterrupts = true) : ignored_(ignoreInterrupts) {
+        if (ignored_) {
+            struct sigaction ign {};
+            ign.sa_handler = SIG_IGN;
+            sigemptyset(&ign.sa_mask);
+            sigaction(SIGINT, &ign, &oldInt_);
+            sigaction(SIGQUIT, &ign, &oldQuit_);
+        }
         sigset_t chld;
         sigemptyset(&chld);
         sigaddset(&chld, SIGCHLD);
         sigprocmask(SIG_BLOCK, &chld, &oldMask_);
     }
     ~WaitSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGQUIT, &oldQuit_, nullptr);
+        if (ignored_) {
+            sigaction(SIGINT, &oldInt_, nullptr);
+            sigaction(SIGQUIT, &oldQuit_, nullptr);
+        }
         sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
     }
     WaitSignals(const WaitSignals&) = delete;
@@ -32,6 +38,7 @@ public:
     const sigset_t& OldMask() const { return oldMask_; }
 
 private:
+    bool ignored_;
     struct sigaction oldInt_ {}, oldQuit_ {};
     sigset_t oldMask_;
 };

@@ -36,6 +36,13 @@ DosCode DosExecCode(int err);
 // Runs the child and waits for it. console (may be null) is suspended before and resumed after.
 ProgramResult RunHostProgram(Console* console, const HostCommand& cmd);
 
+// Runs the child as a shell runs a job, for a program without a screen of its own:
+// in a process group of its own that holds the terminal while it runs (when ours
+// did), so that the terminal's keys reach it alone. SIGTERM, SIGHUP or SIGINT sent
+// to us meanwhile goes on to the whole group as SIGTERM and the wait goes on
+// until the child has ended; StopSignal() then tells, and the caller ends by it.
+ProgramResult RunHostJob(const HostCommand& cmd);
+
 // The command interpreter for a host command line: COMSPEC when set, else /bin/sh; the DOS
 // switch "/C" becomes "-c". An empty command gives an interactive interpreter.
 HostCommand InterpreterCommand(const Environment& env, std::string_view hostCommandLine);

@@ -182,8 +182,19 @@ TEST(FmCommands, SelectionSurvivesARereadAndRightClickKeepsTheCursor) {
     EXPECT_EQ(f.fm->Active().cursor, 3);
 }
 
+// The text of every row of the left panel drawn with the active cursor bar.
+std::vector<std::string> BarRows(FmFixture& f) {
+    std::vector<std::string> rows;
+    const uint8_t bar = f.fm->Colours().Attr(Colour::DirectoryHilight);
+    VideoModel& v = f.console.Video();
+    for (int r = 2; r < v.Rows(); ++r)
+        if (v.Get(3, r).attr == bar) rows.push_back(v.RowText(r, 2, 39));
+    return rows;
+}
+
 // After a deletion the cursor keeps its place in the list: on the entry that
-// took the deleted one's place, or on the new last entry.
+// took the deleted one's place, or on the new last entry, and the bar is drawn
+// there, since the next command acts on it.
 TEST(FmCommands, DeleteKeepsTheCursorsIndex) {
     struct Case {
         const char* what;
@@ -207,6 +218,9 @@ TEST(FmCommands, DeleteKeepsTheCursorsIndex) {
         EXPECT_EQ(f.fm->Active().cursor, c.cursor);
         ASSERT_NE(f.fm->Active().Current(), nullptr);
         EXPECT_EQ(f.fm->Active().Current()->name, c.current);
+        const std::vector<std::string> bar = BarRows(f);
+        ASSERT_EQ(bar.size(), 1u) << f.boxScreen;
+        EXPECT_NE(bar[0].find(c.current), std::string::npos) << bar[0];
     }
 }
 

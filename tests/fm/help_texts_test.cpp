@@ -6,6 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/config/session_record.h"
+#include "fm/files/descriptions.h"
+#include "fm/panels/panel_format.h"
+#include "fm/panels/saved_panel_state.h"
+#include "kit/editor/editor.h"
 #include "kit/help.h"
 #include "support/test_paths.h"
 
@@ -64,6 +69,46 @@ TEST(HelpTexts, DeletingSaysWhatWipingCannotReach) {
     for (const char* must : {"copy-on-write", "journals", "snapshots", "flash", "hard link", "not wiped",
                              "symbolic link", "another file system"})
         EXPECT_NE(deleting.find(must), std::string::npos) << must;
+}
+
+}  // namespace
+}  // namespace wyn
+
+namespace wyn {
+namespace WYN_FILE_LOCAL {
+
+// Every limit the help states is the one the program keeps: a changed constant
+// makes the help wrong, and this names the topic to mend.
+TEST(HelpTexts, StatedLimitsAreTheProgramsOwn) {
+    HelpFile f;
+    ASSERT_TRUE(f.Parse(ReadSource("data/WYNFM.HLP")));
+    const EditorSettings editor;
+    struct Stated {
+        int topic;
+        std::string text;
+    };
+    for (const Stated& s : {
+             Stated{110, WithCommas(editor.maxBytes) + " bytes"},
+             Stated{110, WithCommas(static_cast<uint64_t>(editor.maxLines)) + " lines"},
+             Stated{110, std::to_string(editor.maxBytes >> 20) + " MiB"},
+             Stated{4, "last " + std::to_string(SessionRecord::kHistorySlots) + " commands"},
+             Stated{4, "at most " + WithCommas(SavedPanelState::kMaxSelected) + " selected"},
+             Stated{600, "up to " + std::to_string(kDescriptionLength) + " characters"},
+         }) {
+        SCOPED_TRACE("topic " + std::to_string(s.topic));
+        EXPECT_NE(TopicText(f, s.topic).find(s.text), std::string::npos) << s.text;
+    }
+    EXPECT_EQ(TopicText(f, 110).find("64K"), std::string::npos);
+}
+
+// The editor's find and replace keys and their options are explained.
+TEST(HelpTexts, EditorFindAndReplaceAreDocumented) {
+    HelpFile f;
+    ASSERT_TRUE(f.Parse(ReadSource("data/WYNFM.HLP")));
+    const std::string editor = TopicText(f, 110);
+    for (const char* must : {"Ctrl-Q F", "Ctrl-Q A", "Ctrl-L", "U  upper and lower", "B  search backwards",
+                             "G  the whole text", "N  replace without asking", "Replace (Y/N)?"})
+        EXPECT_NE(editor.find(must), std::string::npos) << must;
 }
 
 }  // namespace

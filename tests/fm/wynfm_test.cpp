@@ -27,7 +27,8 @@ TEST(WynFmStart, MissingMenuEndsWithTheFourLines) {
     FmFixture f(empty.path());
     EXPECT_EQ(f.fm->Start({}), 1);
     EXPECT_NE(f.console_out.find("\xFE Unable to load menu!\n\xFE Menu File Name: KESTRAL.LIB\n"
-                                 "\xFE Menu ID: WYNFM\n\xFE Program terminating.\n"),
+                                 "\xFE Menu ID: WYNFM\n\xFE Not found: " +
+                                 (empty / "KESTRAL.LIB") + "\n\xFE Program terminating.\n"),
               std::string::npos)
         << f.console_out;
 }

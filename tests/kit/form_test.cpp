@@ -536,6 +536,7 @@ TEST_F(FormTest, EnterMovesOnAndAcceptsOnTheLastField) {
     f.SetEnterMovesToNext(true);
     f.AddText(1, 1, "", TextFieldOptions{10}, &a);
     f.AddText(1, 2, "", TextFieldOptions{10}, &b);
+    AddOkCancel(f, 1, 4, 12, 4);  // Enter on the last field does not stop at Ok
     h.Type("one\rtwo\r");
     EXPECT_TRUE(f.Run().accepted);
     EXPECT_EQ(a, "one");

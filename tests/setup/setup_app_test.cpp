@@ -37,8 +37,9 @@ TEST(SetupWyn, MissingMenuEndsWithTheFourLines) {
     test::TempDir empty;
     EXPECT_EQ(f.Run(empty.path()), 1);
     EXPECT_NE(f.out.find("\xFE Unable to load menu!\n\xFE Menu File Name: KESTRAL.LIB\n\xFE Menu ID: SETUP\n"
-                         "\xFE Program terminating.\n"),
-              std::string::npos);
+                         "\xFE Not found: " + (empty / "KESTRAL.LIB") + "\n\xFE Program terminating.\n"),
+              std::string::npos)
+        << f.out;
 }
 
 TEST(SetupWyn, EscAsksToLeaveAndNoChangesWritesNothingMore) {

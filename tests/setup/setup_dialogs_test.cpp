@@ -34,7 +34,7 @@ std::vector<DialogCase> Cases() {
     return {
         // Miscellaneous.
         {"MiscNoOnAllowChDir", 100, Seq({"n", "<AltO>"}), {{3, {0}}}},
-        {"MiscEnterWalksToOk", 100, Seq({"<Down>*4", "y", "<Down>", "n", "<Enter>", "<Enter>"}), {{6, {1}}, {137, {0}}}},
+        {"MiscEnterOnTheLastFieldAccepts", 100, Seq({"<Down>*4", "y", "<Down>", "n", "<Enter>"}), {{6, {1}}, {137, {0}}}},
         {"MiscEnterOnEachFieldMovesOn", 100, Seq({" ", "<Enter>", " ", "<Enter>", " ", "<AltO>"}),
          {{2, {0}}, {3, {0}}, {4, {0}}}},
         {"MiscEscDiscards", 100, Seq({" ", "<Down>", " ", "<Esc>"}), {}},
@@ -50,6 +50,14 @@ std::vector<DialogCase> Cases() {
          Seq({"<CtrlY>", "75", "<AltO>", "\b", "0", "<AltO>", "<CtrlY>", "42", "<AltO>"}), {{194, {42}}}, true},
         {"SaverFallingStone", 101, Seq({"<Tab>", "<Down>", "<AltO>"}), {{193, {2}}}},
         {"SaverEscDiscards", 101, Seq({"<CtrlY>", "9", "<Tab>", "<Down>", "<Esc>"}), {}},
+        {"SaverEnterInTheCommandAccepts", 101, Seq({"<Tab>*2", "saver.exe", "<Enter>"}), {{196, Str("saver.exe")}}},
+        {"SaverEscWithAChangeAsksYesKeeps", 101, Seq({"<CtrlY>", "9", "<Esc>", "y"}), {{194, {9}}}},
+        {"SaverEscWithAChangeAsksNoDrops", 101, Seq({"<CtrlY>", "9", "<Esc>", "n"}), {}},
+        {"SaverEscAtTheQuestionGoesBack", 101, Seq({"<CtrlY>", "9", "<Esc>", "<Esc>", "<Tab>", "<Down>", "<Enter>*2"}),
+         {{193, {2}}, {194, {9}}}},
+        {"SaverYesKeepsOnlyAValidValue", 101, Seq({"<CtrlY>", "75", "<Esc>", "y", "<AltC>"}), {}, true},
+        {"SaverEscWithoutAChangeLeaves", 101, Seq({"<Tab>", "<Esc>"}), {}},
+        {"MiscEscWithAChangeAsks", 100, Seq({"n", "<Esc>", "y"}), {{3, {0}}}},
         // UnZip.
         {"UnzipPathInCapitals", 106, Seq({" ", "<Tab>", "c:\\out\\files", "<AltO>"}),
          {{7, {0}}, {8, Str("C:\\OUT\\FILES")}}},

@@ -10,6 +10,17 @@
 namespace wyn {
 namespace WYN_FILE_LOCAL {
 
+// Leaving: the exit question, then the save question, both answered Yes.
+void LeaveSaving(test::TmuxSession& tmux) {
+    std::string screen;
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitFor("Do you wish to exit setup?", &screen)) << screen;
+    tmux.SendKeys("y");
+    ASSERT_TRUE(tmux.WaitFor("Save new configuration?", &screen)) << screen;
+    tmux.SendKeys("y");
+    ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
 TEST(SetupWynEndToEnd, AColourAndAKeyLabelReachWynFm) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const std::string setup = wyn::TestBinaryDir() + "/setupwyn", wynfm = wyn::TestBinaryDir() + "/wynfm";
@@ -47,13 +58,8 @@ TEST(SetupWynEndToEnd, AColourAndAKeyLabelReachWynFm) {
         ASSERT_TRUE(tmux.WaitFor("F2 Disk", &screen)) << screen;
         tmux.SendKeys("Enter");
         ASSERT_TRUE(tmux.WaitGone("Configure Function Keys", &screen)) << screen;
-        // Leaving: the exit question, then the save question.
-        tmux.SendKeys("Escape");
-        ASSERT_TRUE(tmux.WaitFor("Do you wish to exit setup?", &screen)) << screen;
-        tmux.SendKeys("y");
-        ASSERT_TRUE(tmux.WaitFor("Save new configuration?", &screen)) << screen;
-        tmux.SendKeys("y");
-        ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+        LeaveSaving(tmux);
+        if (::testing::Test::HasFatalFailure()) return;
     }
     const std::string cfg = dir.ReadFile("WYNFM.CFG");
     ASSERT_EQ(cfg.size(), 11913u);
@@ -71,6 +77,46 @@ TEST(SetupWynEndToEnd, AColourAndAKeyLabelReachWynFm) {
     ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
     tmux.SendKeys("y");
     EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
+// The screen-saver dialog: Enter in its last text field accepts it; Esc with a
+// change made asks before the change is dropped.
+TEST(SetupWynEndToEnd, TheScreenSaverDialogAcceptsOnEnterAndAsksOnEsc) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string setup = wyn::TestBinaryDir() + "/setupwyn";
+    ASSERT_EQ(access(setup.c_str(), X_OK), 0) << setup << " is not built";
+    test::TempDir dir;
+    test::TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start("cd " + test::ShellQuoteForTest(dir.path()) + " && WYN='C:\\' WYNDRIVES=" +
+                           test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + setup));
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor("Kestral Shell Configuration Utility", &screen)) << screen;
+    const auto openDialog = [&] {
+        tmux.SendKeys("c");
+        ASSERT_TRUE(tmux.WaitFor("Screen saver...", &screen)) << screen;
+        tmux.SendKeys("s");
+        ASSERT_TRUE(tmux.WaitFor("Configure Screen Saver", &screen)) << screen;
+    };
+    openDialog();
+    tmux.SendKeys("Tab Tab");
+    tmux.SendText("saver");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitGone("Configure Screen Saver", &screen)) << "Enter in the last field accepts\n" << screen;
+
+    openDialog();
+    tmux.SendKeys("C-y");
+    tmux.SendText("9");
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitFor("Keep the changes?", &screen)) << screen;
+    tmux.SendKeys("n");
+    ASSERT_TRUE(tmux.WaitGone("Configure Screen Saver", &screen)) << screen;
+
+    LeaveSaving(tmux);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string cfg = dir.ReadFile("WYNFM.CFG");
+    ASSERT_EQ(cfg.size(), 11913u);
+    EXPECT_EQ(cfg.substr(85 + 196, 6), std::string("\x05" "saver"));
+    EXPECT_NE(static_cast<uint8_t>(cfg[85 + 194]), 9) << "the dropped change stays dropped";
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ std::string TmuxSession::Tmux(const std::string& args, int* status) {
 }
 
 bool TmuxSession::Start(const std::string& command, int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
     int status = 0;
     Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + ShellQuoteForTest(command),
          &status);
@@ -69,6 +71,20 @@ void TmuxSession::SendKeys(const std::string& keys) { Tmux("send-keys " + keys);
 void TmuxSession::SendText(const std::string& literalText) { Tmux("send-keys -l " + ShellQuoteForTest(literalText)); }
 
 std::string TmuxSession::Screen() { return StripEscapes(Tmux("capture-pane -p -e")); }
+
+SgrScreen TmuxSession::Cells() {
+    const std::string text = Tmux("capture-pane -p -e -N");
+    SgrScreen screen(cols_, rows_);
+    size_t pos = 0;
+    // Each line starts from the default colours, as capture-pane writes it.
+    for (int row = 1; row <= rows_ && pos <= text.size(); ++row) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        screen.Feed("\x1b[0m\x1b[" + std::to_string(row) + ";1H" + text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return screen;
+}
 
 bool TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& test, std::string* screen, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "support/sgr_parser.h"
+
 namespace wyn::test {
 
 // Whether tmux can be used here (tests skip otherwise).
@@ -25,6 +27,8 @@ public:
     void SendText(const std::string& literalText);  // typed as it is
     // The pane's text without escape sequences.
     std::string Screen();
+    // The pane as a grid of cells with their colours.
+    SgrScreen Cells();
     // Polls the pane until test(screen) holds; false at the deadline (screen holds the last capture).
     bool WaitUntil(const std::function<bool(const std::string&)>& test, std::string* screen, int ms = 10000);
     bool WaitFor(const std::string& text, std::string* screen, int ms = 10000);
@@ -34,6 +38,7 @@ public:
 
 private:
     std::string socket_;
+    int cols_ = 80, rows_ = 25;
 };
 
 // Quotes a string for /bin/sh.

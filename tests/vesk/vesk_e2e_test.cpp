@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -234,6 +238,64 @@ TEST_F(VeskProgram, ScriptsWithGosubChainAndLineEnds) {
     r = RunVesk({"@missing"}, dir.path(), env);
     EXPECT_EQ(r.out, kBanner + kBullet + "VESK Script file not found: C:\\MISSING.BCL\n");
     EXPECT_EQ(r.code, 0);
+}
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+bool ProcessEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+// Stopped during EXEC, VESK passes the stop on to all the command started and
+// ends by the same signal once the command has ended; nothing is left running.
+TEST_F(VeskProgram, AStopDuringExecEndsTheCommandAndAllItStarted) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        wyn::test::TempDir dir;
+        dir.WriteFile("child.sh", "sleep 300 &\necho $! > sleep.new\nmv sleep.new sleep.pid\nwait\n");
+        const pid_t vesk = fork();
+        if (vesk == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            std::string wyndrives = "WYNDRIVES=C=" + dir.path();
+            char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), wyndrives.data(), nullptr};
+            char* argv[] = {const_cast<char*>(kVesk.c_str()), const_cast<char*>("exec"),
+                            const_cast<char*>("\"sh child.sh\""), nullptr};
+            execve(kVesk.c_str(), argv, envp);
+            _exit(127);
+        }
+        ASSERT_GT(vesk, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!dir.Exists("sleep.pid") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(dir.Exists("sleep.pid"));
+        const pid_t sleeper = static_cast<pid_t>(std::stol(dir.ReadFile("sleep.pid")));
+        kill(vesk, sig);
+        int status = 0;
+        pid_t r = 0;
+        while ((r = waitpid(vesk, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (r == 0) {
+            kill(vesk, SIGKILL);
+            waitpid(vesk, &status, 0);
+            kill(sleeper, SIGKILL);
+            FAIL() << "vesk did not end";
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        bool ended = ProcessEnded(sleeper);
+        for (int i = 0; i < 500 && !ended; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ended = ProcessEnded(sleeper);
+        }
+        EXPECT_TRUE(ended) << "the command's own child was left running";
+        if (!ended) kill(sleeper, SIGKILL);
+    }
 }
 
 }  // namespace

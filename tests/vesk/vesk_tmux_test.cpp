@@ -36,18 +36,7 @@ public:
     }
 
     // The pane as a grid of cells with their colours.
-    wyn::test::SgrScreen Capture() {
-        const std::string text = Tmux("capture-pane -p -e -N");
-        wyn::test::SgrScreen screen(80, 25);
-        size_t pos = 0;
-        for (int row = 1; row <= 25 && pos <= text.size(); ++row) {
-            size_t end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            screen.Feed("\x1b[0m\x1b[" + std::to_string(row) + ";1H" + text.substr(pos, end - pos));
-            pos = end + 1;
-        }
-        return screen;
-    }
+    wyn::test::SgrScreen Capture() { return tmux_.Cells(); }
     static std::string RowText(const wyn::test::SgrScreen& s, int row) {
         std::string t;
         for (int c = 1; c <= 80; ++c) {

@@ -36,12 +36,40 @@ struct PlacesTree {
 
 TEST(ProgramDosPlaces, WynNamesTheHomeAndNothingIsMade) {
     PlacesTree tree;
+    tree.t.MakeDir("home/settings");
     const ProgramPlaces p =
         FindProgramPlaces(*tree.dos, tree.Env({"WYN=C:\\SETTINGS"}), tree.t / "usr/bin", "KESTRAL.LIB");
     EXPECT_EQ(AsciiUpper(p.programDir), "D:\\BIN\\");
     EXPECT_EQ(AsciiUpper(p.dataDir), "D:\\SHARE\\WYN\\");
     EXPECT_EQ(p.homeDir, "C:\\SETTINGS\\");
+    EXPECT_EQ(p.homeProblem, "");
     EXPECT_FALSE(tree.t.Exists("home/.config"));
+}
+
+// A WYN that cannot hold the configuration is said at once, with where the
+// configuration goes instead (where it goes without WYN), and --help says it too.
+TEST(ProgramDosPlaces, AnUnusableWynIsNamedAndThePerUserDirectoryTakesItsPlace) {
+    PlacesTree tree;
+    tree.t.WriteFile("home/plain", "x");
+    struct Case {
+        std::string wyn;
+        std::string why;
+    };
+    for (const Case& c : {Case{"E:\\WYN", "drive E: is not in the drive map"}, Case{"C:\\MISSING", "no such directory"},
+                          Case{"relcfg", "no DOS path or /host path"},
+                          Case{tree.t / "home/plain/wyn", "the directory cannot be made"}}) {
+        SCOPED_TRACE(c.wyn);
+        const Environment env = tree.Env({"WYN=" + c.wyn});
+        const ProgramPlaces p = FindProgramPlaces(*tree.dos, env, tree.t / "usr/bin", "KESTRAL.LIB");
+        EXPECT_NE(p.homeProblem.find("cannot be used: " + c.why), std::string::npos) << p.homeProblem;
+        EXPECT_NE(p.homeProblem.find("Configuration now in"), std::string::npos) << p.homeProblem;
+        EXPECT_EQ(tree.dos->HostPath(p.homeDir + "WYNFM.CFG"), tree.t / "home/.config/wyn/WYNFM.CFG");
+        const std::string help = DescribeProgramPlaces(*tree.dos, env, tree.t / "usr/bin", "KESTRAL.LIB");
+        EXPECT_NE(help.find("configuration is in " + (tree.t / "home/.config/wyn")), std::string::npos) << help;
+        EXPECT_NE(help.find("cannot be used: " + c.why), std::string::npos) << help;
+    }
+    EXPECT_FALSE(tree.t.Exists("relcfg"));
+    EXPECT_FALSE(tree.t.Exists("home/relcfg"));
 }
 
 TEST(ProgramDosPlaces, AWritableProgramDirectoryIsTheHome) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 
+#include "common/menu/menu_library_file.h"
 #include "common/menu/menu_library_writer.h"
 #include "support/test_paths.h"
 
@@ -378,6 +379,39 @@ TEST(MenuLibrary, StopsAtTheFirstErrorAndKeepsWhatWasRead) {
     EXPECT_EQ(load.status, kMenuOutOfOrder);
     ASSERT_EQ(load.menu.submenus.size(), 1u);
     EXPECT_EQ(load.menu.submenus[0].items.size(), 1u);
+}
+
+// The cause line names what the user can mend: the file's place, the limit, the damage.
+TEST(MenuLibrary, LoadCauseSaysWhatWentWrong) {
+    struct Case {
+        int status;
+        DosCode fileCode;
+        std::string cause;
+    };
+    for (const Case& c : {Case{kMenuFileMissing, DosCode::FileNotFound, "Not found: /usr/share/wyn/KESTRAL.LIB"},
+                          Case{kMenuFileMissing, DosCode::PathNotFound, "Not found: /usr/share/wyn/KESTRAL.LIB"},
+                          Case{kMenuFileMissing, DosCode::TooManyOpenFiles, "Too many open files"},
+                          Case{kMenuFileMissing, DosCode::AccessDenied, "Unreadable (DOS error 5): /usr/share/wyn/KESTRAL.LIB"},
+                          Case{kMenuBadSignature, DosCode::Ok, "Damaged: /usr/share/wyn/KESTRAL.LIB"},
+                          Case{kMenuTruncated, DosCode::Ok, "Damaged: /usr/share/wyn/KESTRAL.LIB"},
+                          Case{kMenuIdNotFound, DosCode::Ok, "No menu SETUP in /usr/share/wyn/KESTRAL.LIB"},
+                          Case{kMenuOk, DosCode::Ok, ""}}) {
+        MenuLoad load;
+        load.status = c.status;
+        load.fileCode = c.fileCode;
+        const std::string cause = MenuLoadCause(load, "/usr/share/wyn/KESTRAL.LIB", "SETUP");
+        if (c.cause.empty()) {
+            EXPECT_EQ(cause, "");
+        } else {
+            EXPECT_EQ(cause.substr(0, c.cause.size()), c.cause) << c.status;
+        }
+    }
+    EXPECT_EQ(MenuLoadFailureText(kMenuLibraryName, "SETUP", "Not found: /x/KESTRAL.LIB"),
+              "\xFE Unable to load menu!\n"
+              "\xFE Menu File Name: KESTRAL.LIB\n"
+              "\xFE Menu ID: SETUP\n"
+              "\xFE Not found: /x/KESTRAL.LIB\n"
+              "\xFE Program terminating.\n");
 }
 
 TEST(MenuLibrary, FailureTextIsTheFourConsoleLines) {

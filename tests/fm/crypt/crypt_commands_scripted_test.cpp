@@ -26,7 +26,12 @@ struct CryptCommandFixture : OpFixture {
         for (const char* n : kNames) tmp.WriteFile(n, Plain(n));
         FillPanel(left, {{"A1.TXT"}, {"A2.TXT"}, {"A3.TXT"}, {"SUB", DosStamp(2020, 1, 1), true}});
     }
-    static std::string Plain(std::string_view name) { return "the text of " + std::string(name) + "\r\n"; }
+    // Long enough to be worth compressing, so the method chosen shows in the files.
+    static std::string Plain(std::string_view name) {
+        std::string text;
+        for (int line = 0; line < 20; ++line) text += "the text of " + std::string(name) + "\r\n";
+        return text;
+    }
     void Mark(std::initializer_list<int> indexes) {
         for (int i : indexes) left.Select(left.entries[static_cast<size_t>(i - 1)], true);
     }

@@ -27,11 +27,27 @@ namespace WYN_FILE_LOCAL {
 
 using test::CryptJobFixture;
 
+// What the file holds. Text compresses; noise is stored as Quick stores it
+// even when compression is asked for; a file that gives compression up turns
+// out not to compress only after its first blocks did, and is then stored
+// afresh as Quick stores it.
+enum class Data : uint8_t { Text, Noise, GivesCompressionUp };
+
+std::string Text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
+
 // Several transfer blocks, so a failure can come at the first, a middle and the last one.
-const std::string kPlain = [] {
-    const std::vector<uint8_t> v = test::TextBytes(50000);
-    return std::string(v.begin(), v.end());
-}();
+const std::string& Plain(Data d) {
+    static const std::string text = Text(test::TextBytes(50000));
+    static const std::string noise = Text(test::RandomBytes(50000));
+    static const std::string givesUp =
+        Text(test::Joined(test::SevenBitBytes(64 * 1024), test::RandomBytes(700 * 1024)));
+    switch (d) {
+        case Data::Text: return text;
+        case Data::Noise: return noise;
+        case Data::GivesCompressionUp: return givesUp;
+    }
+    return text;
+}
 
 constexpr DosCall kCalls[] = {DosCall::Open,   DosCall::Read,   DosCall::Write,  DosCall::Close, DosCall::Flush,
                               DosCall::Rename, DosCall::Delete, DosCall::SetAttr, DosCall::SetStamp,
@@ -64,6 +80,11 @@ struct Scenario {
     int method;  // 1 Quick, 2 Quick w/Compress
     uint8_t wipe;
     bool swaps = true;  // false: a file system that cannot swap two names
+    Data data = Data::Text;
+    // Where not 0, failures are tried only at the first two and the last this
+    // many calls of each kind, and not retried: a long file's many reads and
+    // writes of one kind differ only in where they fall.
+    int lastCalls = 0;
 };
 
 class CryptFaults : public ::testing::TestWithParam<Scenario>, public CryptJobFixture {
@@ -71,7 +92,7 @@ protected:
     // The file as the job finds it: plain, or encrypted with the scenario's method.
     void Prepare() {
         for (const std::string& n : Names()) (void)std::filesystem::remove(dir / n);
-        dir.WriteFile("f.txt", kPlain);
+        dir.WriteFile("f.txt", Plain(GetParam().data));
         if (!GetParam().encrypt) {
             ASSERT_EQ(Job(1, 1, GetParam().method)->EncryptFile(pw_, "F.TXT"), CryptFileResult::Done);
         }
@@ -88,7 +109,7 @@ protected:
     // Whether a file in the folder holds the data in its new form (checked with no faults planned).
     bool HoldsNewForm(const std::string& name) { return IsNewForm(dir.ReadFile(name)); }
     bool IsNewForm(const std::string& bytes) {
-        if (!GetParam().encrypt) return bytes == kPlain;
+        if (!GetParam().encrypt) return bytes == Plain(GetParam().data);
         test::TempDir other;
         other.WriteFile("x.enc", bytes);
         Dos otherDos({{'C', other.path()}}, other.path());
@@ -96,7 +117,7 @@ protected:
         DeleteProgress otherEraser(otherDos, quiet, 1, WipeMethod::None, false);
         CryptJob job(otherDos, quiet, otherEraser, 1, false);
         return IsEncryptedFile(otherDos, "C:\\X.ENC") && job.DecryptFile(pw_, "X.ENC") == CryptFileResult::Done &&
-               other.ReadFile("x.enc") == kPlain;
+               other.ReadFile("x.enc") == Plain(GetParam().data);
     }
     // Whether a name is one of the job's own: $WC?????.$_$ (a new copy), $WO?????.$_$ (an original set aside).
     static bool Private(const std::string& name) {
@@ -116,12 +137,19 @@ protected:
 TEST_P(CryptFaults, AFailureAtAnyCallLosesNothingAndLeavesNoTemporaryFile) {
     Prepare();
     ASSERT_EQ(Run(), CryptFileResult::Done);
+    if (GetParam().encrypt) {
+        // The path the scenario is about was taken: only text is stored compressed.
+        CryptHeader header;
+        ASSERT_EQ(ReadCryptHeader(*dos, "C:\\F.TXT", header), kDosOk);
+        EXPECT_EQ(header.Compressed(), GetParam().method == 2 && GetParam().data == Data::Text);
+    }
     int counts[std::size(kCalls)];
     for (size_t k = 0; k < std::size(kCalls); ++k) counts[k] = dos->Faults().Calls(kCalls[k]);
 
     int fired = 0;
     for (size_t k = 0; k < std::size(kCalls); ++k) {
         for (int nth = 1; nth <= counts[k]; ++nth) {
+            if (GetParam().lastCalls > 0 && nth > 2 && nth <= counts[k] - GetParam().lastCalls) continue;
             SCOPED_TRACE(testing::Message() << NameOf(kCalls[k]) << " #" << nth);
             Prepare();
             dos->Faults().FailNth(kCalls[k], nth, ErrnoFor(kCalls[k]));
@@ -141,7 +169,8 @@ TEST_P(CryptFaults, AFailureAtAnyCallLosesNothingAndLeavesNoTemporaryFile) {
                 EXPECT_EQ(names, std::vector<std::string>{"f.txt"});
                 EXPECT_TRUE(dir.ReadFile("f.txt") == source_) << "the source changed";
                 // Asked, the user may try again: the fault has cleared, and the file is treated whole.
-                if (ui.failures.empty()) continue;
+                // (Tried on the short files: a retry is the same whatever the file holds.)
+                if (ui.failures.empty() || GetParam().lastCalls > 0) continue;
                 Prepare();
                 dos->Faults().FailNth(kCalls[k], nth, ErrnoFor(kCalls[k]));
                 ui.failAnswers = {FailAnswer::Retry};
@@ -309,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(Crypt, CryptFaults,
                                            Scenario{"DecryptQuick", false, 1, 1},
                                            Scenario{"DecryptCompressWiped", false, 2, 2},
                                            Scenario{"EncryptWithoutSwaps", true, 1, 2, false},
-                                           Scenario{"DecryptWithoutSwaps", false, 2, 1, false}),
+                                           Scenario{"DecryptWithoutSwaps", false, 2, 1, false},
+                                           Scenario{"EncryptCompressNoise", true, 2, 2, true, Data::Noise},
+                                           Scenario{"EncryptCompressGivenUp", true, 2, 1, true,
+                                                    Data::GivesCompressionUp, 6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

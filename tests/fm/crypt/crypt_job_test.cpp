@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,16 +53,17 @@ TEST_F(CryptJobTest, RoundTripsKeepContentsStampAndAttributes) {
     struct Case {
         const char* name;
         std::string bytes;
+        bool compresses;  // with Quick w/Compress, stored compressed
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"one byte", "x"},
-        {"10239", Text(test::TextBytes(10239))},
-        {"10240", Text(test::TextBytes(10240))},
-        {"10241", Text(test::TextBytes(10241))},
-        {"1 MiB random", Text(test::RandomBytes(1 << 20))},
-        {"1 MiB text", Text(test::TextBytes(1 << 20))},
-        {"00-FF", Text(test::AllByteValues())},
+        {"empty", "", false},
+        {"one byte", "x", false},
+        {"10239", Text(test::TextBytes(10239)), true},
+        {"10240", Text(test::TextBytes(10240)), true},
+        {"10241", Text(test::TextBytes(10241)), true},
+        {"1 MiB random", Text(test::RandomBytes(1 << 20)), false},
+        {"1 MiB text", Text(test::TextBytes(1 << 20)), true},
+        {"00-FF", Text(test::AllByteValues()), false},
     };
     const DosStamp stamp{0x5A8C, 0x6000};
     for (int method : {1, 2}) {
@@ -76,7 +79,7 @@ TEST_F(CryptJobTest, RoundTripsKeepContentsStampAndAttributes) {
             const CryptHeader h = DecodeCryptHeader(std::span<const uint8_t, kCryptHeaderSize>(
                 reinterpret_cast<const uint8_t*>(enc.data()), kCryptHeaderSize));
             EXPECT_TRUE(h.Recognised());
-            EXPECT_EQ(h.method, method == 1 ? kMethodQuick : kMethodCompress);
+            EXPECT_EQ(h.method, method == 2 && c.compresses ? kMethodCompress : kMethodQuick);
             EXPECT_EQ(h.plainSize, c.bytes.size());
             EXPECT_EQ(h.plainCrc, Crc32Update(Span(c.bytes), 0xFFFFFFFFu));
             EXPECT_EQ(h.storedCrc, Crc32Update(Span(enc).subspan(kCryptHeaderSize), 0xFFFFFFFFu));
@@ -125,13 +128,83 @@ TEST_F(CryptJobTest, ABigOriginalIsLetGoOf) {
     EXPECT_EQ(HandlesOfErasedFiles(), 0);
 }
 
-TEST_F(CryptJobTest, EmptyFilesAreTheHeaderAloneOrWithTheZeroLength) {
+// A ZIP archive of one member, deflated as zip tools store it.
+std::string ZipOf(const std::string& name, const std::vector<uint8_t>& content) {
+    std::vector<char> out(content.size() + 65536);
+    size_t used = 0;
+    archive* a = archive_write_new();
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, name.c_str());
+    archive_entry_set_size(e, static_cast<la_int64_t>(content.size()));
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    const bool made = archive_write_set_format_zip(a) == ARCHIVE_OK &&
+                      archive_write_set_options(a, "zip:compression=deflate") == ARCHIVE_OK &&
+                      archive_write_open_memory(a, out.data(), out.size(), &used) == ARCHIVE_OK &&
+                      archive_write_header(a, e) == ARCHIVE_OK &&
+                      archive_write_data(a, content.data(), content.size()) == static_cast<la_ssize_t>(content.size()) &&
+                      archive_write_close(a) == ARCHIVE_OK;
+    archive_entry_free(e);
+    archive_write_free(a);
+    if (!made) return {};
+    return {out.begin(), out.begin() + static_cast<long>(used)};
+}
+
+// Quick w/Compress compresses a file only where that makes it smaller; the
+// rest is stored as Quick stores it (method 01h, the plain size), and every
+// file decrypts back as it was.
+TEST_F(CryptJobTest, QuickWithCompressStoresWhatDoesNotCompressAsQuick) {
+    const std::string zip = ZipOf("notes.txt", test::TextBytes(1 << 20));
+    ASSERT_GT(zip.size(), 100000u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool compresses;
+    };
+    const Case cases[] = {
+        {"random bytes", Text(test::RandomBytes(1 << 20)), false},
+        {"a ZIP", zip, false},
+        {"a short text", "Call the shop about the printer ribbon.\r\n", false},
+        {"a long text", Text(test::TextBytes(1 << 20)), true},
+        {"an empty file", "", false},
+        // What the text saves outweighs what the noise costs.
+        {"a first MiB that compresses, then noise",
+         Text(test::Joined(test::TextBytes(1 << 20), test::RandomBytes(2 << 20))), true},
+        // The first blocks compress a little; once the noise shows that the
+        // whole will not, the file is stored as Quick after all.
+        {"first blocks that compress a little, then noise",
+         Text(test::Joined(test::SevenBitBytes(64 * 1024), test::RandomBytes(2 << 20))), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("f.dat", c.bytes);
+        ASSERT_EQ(Job(1, 1, 2)->EncryptFile(Password("Secret"), "F.DAT"), CryptFileResult::Done);
+        const std::string enc = dir.ReadFile("f.dat");
+        ASSERT_GE(enc.size(), kCryptHeaderSize);
+        const CryptHeader h = DecodeCryptHeader(
+            std::span<const uint8_t, kCryptHeaderSize>(reinterpret_cast<const uint8_t*>(enc.data()), kCryptHeaderSize));
+        EXPECT_EQ(h.method, c.compresses ? kMethodCompress : kMethodQuick);
+        EXPECT_EQ(enc.size(), kCryptHeaderSize + h.DataBytes());
+        if (c.compresses) {
+            EXPECT_LT(enc.size(), kCryptHeaderSize + c.bytes.size());
+        } else {
+            EXPECT_EQ(enc.size(), kCryptHeaderSize + c.bytes.size());
+        }
+        ASSERT_EQ(Job()->DecryptFile(Password("Secret"), "F.DAT"), CryptFileResult::Done);
+        EXPECT_TRUE(dir.ReadFile("f.dat") == c.bytes);
+        EXPECT_EQ(Names(), std::vector<std::string>{"f.dat"});
+        EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
+    }
+}
+
+TEST_F(CryptJobTest, EmptyFilesAreTheHeaderAloneEitherWay) {
     dir.WriteFile("a.txt", "");
     dir.WriteFile("b.txt", "");
     ASSERT_EQ(Job(1, 1, 1)->EncryptFile(Password("Secret"), "A.TXT"), CryptFileResult::Done);
     ASSERT_EQ(Job(1, 1, 2)->EncryptFile(Password("Secret"), "B.TXT"), CryptFileResult::Done);
     EXPECT_EQ(dir.ReadFile("a.txt").size(), 135u);
-    EXPECT_EQ(dir.ReadFile("b.txt").size(), 139u);
+    // The codec's length prefix alone would make it larger than Quick stores it.
+    EXPECT_EQ(dir.ReadFile("b.txt").size(), 135u);
 }
 
 TEST_F(CryptJobTest, TheWipeMethodIsPassedOn) {

@@ -43,15 +43,24 @@ Outcome CheckStored(const std::vector<uint8_t>& stored, const CryptHeader& heade
 }
 
 TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
-    const std::vector<uint8_t> inputs[] = {{}, test::Bytes("x"), test::TextBytes(10240), test::TextBytes(10241),
-                                           test::RandomBytes(30000), test::AllByteValues()};
-    for (const auto& [method, readBack] : {std::pair{kMethodQuick, true}, std::pair{kMethodQuick, false},
-                                           std::pair{kMethodCompress, true}}) {
-        for (const auto& plain : inputs) {
-            SCOPED_TRACE(testing::Message() << "method " << int(method) << ", " << plain.size() << " bytes"
+    struct Input {
+        std::vector<uint8_t> plain;
+        bool compresses;  // asked to, the transfer compresses it
+    };
+    const Input inputs[] = {{{}, false},
+                            {test::Bytes("x"), false},
+                            {test::TextBytes(10240), true},
+                            {test::TextBytes(10241), true},
+                            {test::RandomBytes(30000), false},
+                            {test::AllByteValues(), false}};
+    for (const auto& [asked, readBack] : {std::pair{kMethodQuick, true}, std::pair{kMethodQuick, false},
+                                          std::pair{kMethodCompress, true}, std::pair{kMethodCompress, false}}) {
+        for (const auto& [plain, compresses] : inputs) {
+            SCOPED_TRACE(testing::Message() << "method " << int(asked) << ", " << plain.size() << " bytes"
                                             << (readBack ? "" : ", no read-back"));
-            const Encrypted e = Encrypt(plain, method, "Secret", readBack);
+            const Encrypted e = Encrypt(plain, asked, "Secret", readBack);
             ASSERT_EQ(e.outcome, Outcome::Done);
+            const uint8_t method = asked == kMethodCompress && compresses ? kMethodCompress : kMethodQuick;
             EXPECT_EQ(e.header.method, method);
             EXPECT_EQ(e.header.plainSize, plain.size());
             EXPECT_EQ(e.header.plainCrc, Crc32Update(plain, 0xFFFFFFFFu));
@@ -60,6 +69,8 @@ TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
             EXPECT_EQ(e.header.passwordCheck, PasswordCheck("Secret"));
             if (method == kMethodQuick) {
                 EXPECT_EQ(e.stored.size(), plain.size());
+            } else {
+                EXPECT_LT(e.stored.size(), plain.size());
             }
             // Compressed data is decoded again as it is written; the disk need only give it back.
             // Quick data is read back as it is written, where the sink allows.
@@ -67,9 +78,6 @@ TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
                                       : readBack                ? CryptTransfer::WrittenCheck::ReadBack
                                                                 : CryptTransfer::WrittenCheck::None);
             EXPECT_EQ(CheckStored(e.stored, e.header), Outcome::Done);
-            if (method == kMethodCompress && plain.empty()) {
-                EXPECT_EQ(e.stored.size(), 4u);
-            }
 
             MemoryCryptIo io(e.stored);
             io.readBack = readBack;
@@ -79,6 +87,67 @@ TEST(CryptTransfer, RoundTripsAndDescribesTheDataInTheHeader) {
             EXPECT_EQ(t.WrittenDataChecked(), method == kMethodQuick && readBack ? CryptTransfer::WrittenCheck::ReadBack
                                                                                  : CryptTransfer::WrittenCheck::None);
         }
+    }
+}
+
+// Asked to compress data the codec cannot shrink, the transfer stores it as
+// Quick stores it, byte for byte: judged from its first blocks, or, where
+// those compress, as soon as the rest shows that compressing will not pay;
+// the source is then read again from its start.
+TEST(CryptTransfer, DataThatDoesNotCompressIsStoredAsQuickStoresIt) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> plain;
+        int restarts;
+    };
+    const Case cases[] = {
+        {"noise", test::RandomBytes(300000), 0},
+        {"a header that compresses a little, then noise",
+         test::Joined(test::SevenBitBytes(64 * 1024), test::RandomBytes(1u << 20)), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCryptIo io(c.plain);
+        CryptTransfer t;
+        CryptHeader h;
+        ASSERT_EQ(t.Encrypt(io, Password("Secret"), kMethodCompress, static_cast<uint32_t>(c.plain.size()), h),
+                  Outcome::Done);
+        EXPECT_EQ(io.restarts, c.restarts);
+        EXPECT_EQ(h.method, kMethodQuick);
+        const Encrypted quick = Encrypt(c.plain, kMethodQuick);
+        EXPECT_TRUE(io.output == quick.stored);
+        EXPECT_EQ(h.storedSize, c.plain.size());
+        EXPECT_EQ(h.storedCrc, quick.header.storedCrc);
+        EXPECT_EQ(h.plainCrc, quick.header.plainCrc);
+        EXPECT_EQ(t.WrittenDataChecked(), CryptTransfer::WrittenCheck::ReadBack);
+    }
+}
+
+// A failure once compressing has been given up is reported like any other.
+TEST(CryptTransfer, FailuresAfterCompressingWasGivenUpAreReported) {
+    const std::vector<uint8_t> plain = test::Joined(test::SevenBitBytes(64 * 1024), test::RandomBytes(1u << 20));
+    struct Case {
+        const char* name;
+        bool failRestart;
+        std::optional<size_t> failWriteAt, stopAt;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"no way back to the start", true, {}, {}, Outcome::WriteFailed},
+        {"disk full", false, 800 * 1024, {}, Outcome::WriteFailed},
+        {"Esc", false, {}, 800 * 1024, Outcome::Stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCryptIo io(plain);
+        io.failRestart = c.failRestart;
+        io.failWriteAt = c.failWriteAt;
+        io.stopAt = c.stopAt;
+        CryptTransfer t;
+        CryptHeader h;
+        EXPECT_EQ(t.Encrypt(io, Password("Secret"), kMethodCompress, static_cast<uint32_t>(plain.size()), h),
+                  c.expected);
+        EXPECT_EQ(io.restarts, c.failRestart ? 0 : 1);
     }
 }
 
@@ -186,7 +255,8 @@ TEST(CryptTransfer, DamagedStoredDataIsRefused) {
 }
 
 TEST(CryptTransfer, FailuresAndStopsAreReported) {
-    const std::vector<uint8_t> plain = test::RandomBytes(50000);
+    const std::vector<uint8_t> noise = test::RandomBytes(50000);
+    const std::vector<uint8_t> text = test::TextBytes(50000);
     struct Case {
         const char* name;
         bool encrypt;
@@ -197,17 +267,20 @@ TEST(CryptTransfer, FailuresAndStopsAreReported) {
     };
     const Case cases[] = {
         {"encrypt, read error", true, 20480, {}, {}, 50000, Outcome::ReadFailed, kDosGeneralFailure},
-        {"encrypt, disk full", true, {}, 15000, {}, 50000, Outcome::WriteFailed, kDosDiskWriteError},
+        {"encrypt, disk full", true, {}, 10241, {}, 50000, Outcome::WriteFailed, kDosDiskWriteError},
         {"encrypt, Esc", true, {}, {}, 20000, 50000, Outcome::Stopped, kDosOk},
         {"encrypt, file grew", true, {}, {}, {}, 40000, Outcome::SourceChanged, kDosOk},
         {"decrypt, Esc", false, {}, {}, 10000, 0, Outcome::Stopped, kDosOk},
         {"decrypt, disk full", false, {}, 30000, {}, 0, Outcome::WriteFailed, kDosDiskWriteError},
         {"decrypt, read error", false, 10240, {}, {}, 0, Outcome::ReadFailed, kDosGeneralFailure},
     };
-    for (uint8_t method : {kMethodQuick, kMethodCompress}) {
+    // Compressed, and asked to compress but stored as Quick.
+    for (const auto& [method, plain] : {std::pair{kMethodQuick, noise}, std::pair{kMethodCompress, text},
+                                        std::pair{kMethodCompress, noise}}) {
         const Encrypted e = Encrypt(plain, method);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << ", method " << int(method));
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << int(method) << ", "
+                                            << (plain == text ? "text" : "noise"));
             MemoryCryptIo io(c.encrypt ? plain : e.stored);
             io.failReadAt = c.failReadAt;
             io.failWriteAt = c.failWriteAt;

@@ -1,6 +1,7 @@
 // A CryptTransfer endpoint over memory for the tests, with a failing read or
-// write and an Esc at a chosen point, and a read-back of what was written that
-// can be turned off, fail, or give back a changed byte.
+// write and an Esc at a chosen point, a read-back of what was written that
+// can be turned off, fail, or give back a changed byte, and a restart that
+// can fail.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +25,8 @@ public:
     // Offsets in the output: the read-back that covers it fails, or gives it back flipped.
     std::optional<size_t> failReadBackAt, flipReadBackAt;
     int calls = 0;
+    bool failRestart = false;
+    int restarts = 0;
 
     DosCode Read(std::span<uint8_t> buffer, size_t& got) override {
         got = 0;
@@ -48,6 +51,13 @@ public:
         if (covers(failReadBackAt)) return kDosGeneralFailure;
         std::copy_n(output.begin() + static_cast<long>(from), into.size(), into.begin());
         if (covers(flipReadBackAt)) into[*flipReadBackAt - from] ^= 0x01;
+        return kDosOk;
+    }
+    DosCode Restart() override {
+        if (failRestart) return kDosGeneralFailure;
+        ++restarts;
+        pos = 0;
+        output.clear();
         return kDosOk;
     }
     bool Continue(uint64_t done, uint64_t) override {

@@ -31,6 +31,20 @@ inline std::vector<uint8_t> TextBytes(size_t n, uint32_t seed = 2) {
     return v;
 }
 
+// Bytes of seven bits at random: they compress a little (to about 88 %), as
+// the header of a file of compressed data might.
+inline std::vector<uint8_t> SevenBitBytes(size_t n, uint32_t seed = 3) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(rng() & 0x7F);
+    return v;
+}
+
+inline std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 inline std::vector<uint8_t> AllByteValues() {
     std::vector<uint8_t> v(256);
     for (int i = 0; i < 256; ++i) v[i] = static_cast<uint8_t>(i);

@@ -278,18 +278,21 @@ TEST(TextViewer, FollowsAResizedTerminalBetweenKeys) {
     EXPECT_EQ(h.Status(), Pad("Lines 2-49   Column 1", 39));
 }
 
+// The right mark says there is more to the right, so a line that exactly fills
+// the width shows its last character; scrolling right reaches the last column a
+// line can hold.
 TEST(TextViewer, TruncationMarksAtColumn80And1) {
     Harness h;
-    const std::string exact(80, 'e'), shorter(79, 's'), longer(120, 'l');
-    auto v = h.Open(exact + "\r\n" + shorter + "\r\n\r\n" + longer + "\r\n");
-    EXPECT_EQ(h.At(80, 2).ch, 0xAF);
-    EXPECT_EQ(h.At(80, 2).attr, ListBrowser::kMarkColour);
+    const std::string exact(80, 'e'), shorter(79, 's'), longer(120, 'l'), longest = std::string(250, 'x') + "ABCDE";
+    auto v = h.Open(exact + "\r\n" + shorter + "\r\n\r\n" + longer + "\r\n" + longest + "\r\n");
+    EXPECT_EQ(h.At(80, 2).ch, 'e') << "a line that exactly fills the width has no mark";
     EXPECT_EQ(h.At(80, 3).ch, ' ');
     EXPECT_EQ(h.At(80, 5).ch, 0xAF);
+    EXPECT_EQ(h.At(80, 5).attr, ListBrowser::kMarkColour);
     EXPECT_EQ(h.At(1, 2).ch, 'e');
 
     h.Press(*v, key::kRight);
-    EXPECT_EQ(h.Status(), Pad("Lines 1-4   Column 2", 39));
+    EXPECT_EQ(h.Status(), Pad("Lines 1-5   Column 2", 39));
     EXPECT_EQ(h.At(1, 2).ch, 0xAE);
     EXPECT_EQ(h.At(1, 2).attr, ListBrowser::kMarkColour);
     EXPECT_EQ(h.At(80, 2).ch, ' ') << "only 79 characters are left to show";
@@ -297,11 +300,14 @@ TEST(TextViewer, TruncationMarksAtColumn80And1) {
     EXPECT_EQ(h.At(80, 5).ch, 0xAF);
 
     for (int i = 0; i < 30; ++i) h.Press(*v, key::kCtrlRight);
-    EXPECT_EQ(v->FirstColumn(), 255 - 80);
+    EXPECT_EQ(v->FirstColumn(), 255 - 80 + 1);
     EXPECT_EQ(h.At(1, 5).ch, 0xAE);
     EXPECT_EQ(h.At(2, 5).ch, ' ');
+    EXPECT_EQ(h.Row(6, 75, 80), "xABCDE") << "column 255 is shown, not covered by a mark";
+    h.Press(*v, key::kRight);
+    EXPECT_EQ(v->FirstColumn(), 255 - 80 + 1);
     h.Press(*v, key::kCtrlLeft);
-    EXPECT_EQ(v->FirstColumn(), 165);
+    EXPECT_EQ(v->FirstColumn(), 166);
     for (int i = 0; i < 20; ++i) h.Press(*v, key::kCtrlLeft);
     EXPECT_EQ(v->FirstColumn(), 1);
 }
@@ -520,13 +526,14 @@ TEST(TextViewer, LongUtf8LinesKeep255ColumnsOfWholeCharacters) {
         EXPECT_EQ(v->GetLine(1), c.shown) << c.what;
         EXPECT_EQ(v->GetLine(2), "next") << c.what;
     }
-    // On the screen: the first 79 columns and the mark, the last ones at the far right.
+    // On the screen: the first 79 columns and the mark, the last ones, up to column
+    // 255, at the far right.
     EncodingHarness h;
     auto v = h.Open(accents + "\r\n");
     EXPECT_EQ(h.Utf8Row(2), accents.substr(0, 2 * 79) + "\u00bb");
     for (int i = 0; i < 20; ++i) h.Press(*v, key::kCtrlRight);
-    EXPECT_EQ(v->FirstColumn(), 175);
-    EXPECT_EQ(h.Utf8Row(2), "\u00ab" + accents.substr(0, 2 * 78) + "\u00bb");
+    EXPECT_EQ(v->FirstColumn(), 176);
+    EXPECT_EQ(h.Utf8Row(2), "\u00ab" + accents.substr(0, 2 * 79));
 }
 
 // Combining marks are drawn over the character before them; a byte-order mark

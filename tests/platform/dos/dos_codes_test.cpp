@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <functional>
@@ -116,6 +118,21 @@ TEST(DosPath, DirOfAndNameOfSplitAtTheLastBackslash) {
         EXPECT_EQ(DirOf(c.path), c.dir) << c.path;
         EXPECT_EQ(NameOf(c.path), c.name) << c.path;
     }
+}
+
+// Out of descriptors, a message names the limit the user set; other codes need no cause.
+TEST(DosCodes, LimitCauseNamesTheDescriptorLimit) {
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct rlimit lower = before;
+    lower.rlim_cur = std::min<rlim_t>(before.rlim_cur, 900);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lower), 0);
+    const std::string cause = LimitCause(kDosTooManyOpenFiles);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(cause, "Too many open files (ulimit -n is " + std::to_string(lower.rlim_cur) + ").");
+    EXPECT_LE(cause.size(), 48u) << "one line of a message box";
+    EXPECT_EQ(LimitCause(kDosFileNotFound), "");
+    EXPECT_EQ(LimitCause(kDosOk), "");
 }
 
 }  // namespace
