@@ -5,6 +5,8 @@
 #                 moment the terminal shows the first name of the sorted listing
 #                 ("f000000.dat"; the terminal is polled every 5 ms with capture-pane,
 #                 so a figure may be up to one poll late, the same for both);
+#   CPU           user + system time of the program's process up to that screen
+#                 (from /proc/PID/stat, in clock ticks);
 #   peak RSS      VmHWM of the program's process, read once that screen is there
 #                 (the directory read, sorted and drawn).
 # Each lists the directory once: WynFM's other panel is its default Info panel (which
@@ -12,6 +14,9 @@
 # valid 8.3 names, so WynFM needs no aliases; sizes and times vary.
 # Usage: bench/panel_vs_mc.sh [path/to/wynfm] [runs] [files]
 #   (mc comes from Debian's "mc" package; it is needed here only.)
+# With BEFORE=path/to/another/wynfm (an earlier build), that one runs in the same
+# alternation too, so a change is measured against what it replaces in one run.
+# TMPDIR chooses where the directory is made (e.g. /dev/shm for tmpfs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build/release/wynfm}
@@ -47,10 +52,11 @@ t new-session -d -s idle -x 80 -y 25 "sleep 100000"
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# One run: prints "<first screen ms> <peak RSS kB>".
+# One run: prints "<first screen ms> <peak RSS kB> <CPU ms>".
+tick_ms=$((1000 / $(getconf CLK_TCK)))
 run_one() {
   local cmd=$1
-  local t0 t1 pid hwm
+  local t0 t1 pid hwm cpu
   t0=$(now_ms)
   t new-session -d -s run -x 80 -y 25 "$cmd"
   pid=$(t display -p -t run '#{pane_pid}')
@@ -60,29 +66,52 @@ run_one() {
   done
   t1=$(now_ms)
   hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+  # Fields 14 and 15 (utime, stime), counted after the name in parentheses.
+  cpu=$(sed 's/.*) //' "/proc/$pid/stat" | awk -v t="$tick_ms" '{ print ($12 + $13) * t }')
   t kill-session -t run
   while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
-  echo "$((t1 - t0)) $hwm"
+  echo "$((t1 - t0)) $hwm $cpu"
 }
 
-wyn_cmd="cd '$dir' && exec env HOME='$work/home' XDG_CONFIG_HOME='$work/config' WYNDRIVES='C=$work;Z=/' WYN='C:\CFG' '$bin'"
+wyn_cmd_for() {
+  echo "cd '$dir' && exec env HOME='$work/home' XDG_CONFIG_HOME='$work/config' WYNDRIVES='C=$work;Z=/' WYN='C:\\CFG' '$1'"
+}
+wyn_cmd=$(wyn_cmd_for "$bin")
 mc_cmd="cd '$dir' && exec env HOME='$work/mchome' mc -u -d '$dir' '$work/EMPTY'"
+before=${BEFORE:-}
+[ -z "$before" ] || [ -x "$before" ] || { echo "no executable at BEFORE=$before" >&2; exit 2; }
 
 run_one "$wyn_cmd" >/dev/null  # warm-up: page cache, and WynFM's configuration written once
 run_one "$mc_cmd" >/dev/null
 : > "$work/wyn.txt"
 : > "$work/mc.txt"
+: > "$work/before.txt"
 for ((i = 0; i < runs; i++)); do
   run_one "$wyn_cmd" >> "$work/wyn.txt"
   run_one "$mc_cmd" >> "$work/mc.txt"
+  [ -z "$before" ] || run_one "$(wyn_cmd_for "$before")" >> "$work/before.txt"
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-wyn_ms=$(cut -d' ' -f1 "$work/wyn.txt" | median)
-mc_ms=$(cut -d' ' -f1 "$work/mc.txt" | median)
-wyn_kb=$(cut -d' ' -f2 "$work/wyn.txt" | median)
-mc_kb=$(cut -d' ' -f2 "$work/mc.txt" | median)
-echo "directory of $files files, $runs runs each, medians (every run: $work/wyn.txt, $work/mc.txt)"
-printf '%-14s %10s %10s %8s\n' figure WynFM mc ratio
-awk -v a="$wyn_ms" -v b="$mc_ms" 'BEGIN { printf "%-14s %8d ms %7d ms %8.2f\n", "first screen", a, b, a / b }'
-awk -v a="$wyn_kb" -v b="$mc_kb" 'BEGIN { printf "%-14s %7.1f MiB %6.1f MiB %8.2f\n", "peak RSS", a / 1024, b / 1024, a / b }'
+col() { cut -d' ' -f"$2" "$work/$1.txt" | median; }
+echo "directory of $files files, $runs runs each, medians (every run: $work/{wyn,mc,before}.txt)"
+row() {  # name, column, unit divisor, unit
+  local w m b
+  w=$(col wyn "$2"); m=$(col mc "$2")
+  if [ -n "$before" ]; then
+    b=$(col before "$2")
+    awk -v n="$1" -v a="$w" -v c="$m" -v z="$b" -v d="$3" -v u="$4" \
+      'BEGIN { printf "%-14s %9.1f %s %9.1f %s %9.1f %s %8.2f %8.2f\n", n, a / d, u, c / d, u, z / d, u, a / c, z / c }'
+  else
+    awk -v n="$1" -v a="$w" -v c="$m" -v d="$3" -v u="$4" \
+      'BEGIN { printf "%-14s %9.1f %s %9.1f %s %8.2f\n", n, a / d, u, c / d, u, a / c }'
+  fi
+}
+if [ -n "$before" ]; then
+  printf '%-14s %13s %13s %13s %8s %8s\n' figure WynFM mc before WynFM/mc before/mc
+else
+  printf '%-14s %13s %13s %8s\n' figure WynFM mc ratio
+fi
+row "first screen" 1 1 ms
+row "CPU" 3 1 ms
+row "peak RSS" 2 1024 MiB

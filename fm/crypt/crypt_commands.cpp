@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "common/config/config_record.h"
+#include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
 #include "fm/operation/crypt_view.h"
 #include "fm/operation/delete_progress.h"
 #include "fm/operation/delete_view.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/panel_ops.h"
 
@@ -72,13 +74,20 @@ void ProcessFiles(OpContext& ctx, bool encrypt, int files, int method, const Pas
     for (int index : list) {
         if (job.Stopped() || ctx.abortRequested) break;
         FileEntry& e = ctx.active.entries[static_cast<size_t>(index - 1)];
-        // Names are relative to the panel's directory, which is the current one.
-        const std::string path = ctx.active.path + e.name;
-        if (encrypt)
-            job.EncryptFile(password, path);
-        else
-            job.DecryptFile(password, path);
-        ctx.active.Select(e, false);
+        // The file the panel listed, under the name it has now (its alias may
+        // have been numbered anew); one replaced since is left alone and selected.
+        std::string path;
+        if (const DosCode rc = PickedPath(ctx.dos, ctx.active, e, path); rc != kDosOk) {
+            if (rc != kDosFileNotFound &&
+                eraser.Failures().AskWithReason("Unable to read|" + ShortenPath(ctx.active.path + e.name, 48),
+                                                PickedFailureReason(rc)) == FileStep::Stop)
+                break;
+            continue;
+        }
+        const CryptFileResult r = encrypt ? job.EncryptFile(password, path) : job.DecryptFile(password, path);
+        // Only a file that now holds its new form is done; one that failed, was
+        // skipped or refused, or stands in two places stays selected.
+        if (r == CryptFileResult::Done || r == CryptFileResult::OriginalKept) ctx.active.Select(e, false);
         ctx.ui.Idle();
         if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
     }

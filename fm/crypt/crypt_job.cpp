@@ -195,7 +195,8 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
 
 template <typename Try>
 CryptFileResult CryptJob::WithRetry(Try attempt) {
-    for (retrying_ = false;; retrying_ = true) {
+    readOnlyAnswered_ = false;
+    for (;;) {
         failure_.reset();
         ClearHostError();
         const CryptFileResult r = attempt();
@@ -428,10 +429,10 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
     DosDirEntry entry;
     if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
     if (windowShown_) view_->ShowFile(full);
-    if ((entry.attr & kAttrReadOnly) && !readOnlyAll_ && !retrying_) {
+    if ((entry.attr & kAttrReadOnly) && !readOnlyAll_ && !readOnlyAnswered_) {
         const std::string question = "\"" + full + "\"|is marked as read only.|Do you still wish to encrypt it?";
         switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
-            case OpAnswer::Yes: break;
+            case OpAnswer::Yes: readOnlyAnswered_ = true; break;
             case OpAnswer::All: readOnlyAll_ = true; break;
             case OpAnswer::Cancel: stopped_ = true; return CryptFileResult::Skipped;
             case OpAnswer::No: return CryptFileResult::Skipped;

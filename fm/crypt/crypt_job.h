@@ -117,8 +117,9 @@ private:
     bool windowShown_ = false;
     bool stopped_ = false;
     bool readOnlyAll_ = false;
-    // The try in hand repeats one the user asked to retry: the read-only question was answered.
-    bool retrying_ = false;
+    // The file in hand's read-only question was answered Yes: its retry does not
+    // ask again. A try that failed before the question leaves it unanswered.
+    bool readOnlyAnswered_ = false;
     // The failure of the try in hand that left its file unchanged: the question's text and reason.
     std::optional<std::pair<std::string, std::string>> failure_;
     int filesDone_ = 0;

@@ -105,6 +105,9 @@ bool RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
     const ArchiverEntry& entry = ctx.config.Archivers[which];
     const std::string& modifier = entry.modifiers[ArchiverEntry::kResponse];
     PrivateListFile list;
+    // Their marks go once the archiver has done its work: a list or a run that
+    // failed leaves them selected, for the user to try again.
+    const std::vector<FileEntry*> taken = EntriesToList(ctx.active);
     // One hand-off: Retry runs the failed part again, Skip and Stop end it alike.
     FailurePolicy failures(ctx.ui, false);
     // A name with a line break cannot be a line of the list: such members are left
@@ -181,6 +184,14 @@ bool RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
         console->WaitForKey();
     }
     if (!unlisted.empty()) ctx.ui.Message(UnlistedText(unlisted));
+    if (!ended || given) return ended;
+    for (FileEntry* e : taken) {
+        // A member left out of the list was not handed over: it keeps its mark.
+        const bool leftOut = std::any_of(unlisted.begin(), unlisted.end(), [&](const std::string& n) {
+            return n.ends_with(e->HostName()) || n.ends_with(HostTextFromCp437(e->name));
+        });
+        if (!leftOut) ctx.active.Select(*e, false);
+    }
     return ended;
 }
 
@@ -234,11 +245,16 @@ std::vector<FileEntry*> TakeEntries(Panel& p) {
 
 std::vector<std::string> WritePackList(OpContext& ctx) {
     Panel& p = ctx.active;
-    const std::vector<FileEntry*> entries = TakeEntries(p);
+    const std::vector<FileEntry*> entries = EntriesToList(p);
     if (p.mode == kPanelArchive) return MemberNames(ctx.dos, p, entries);
     std::vector<std::string> names;
     for (const FileEntry* e : entries) {
         if (e->name == "..") continue;
+        // The host name the listing gave: the alias may stand for another file by now.
+        if (e->inode != 0) {
+            names.push_back(e->HostName());
+            continue;
+        }
         DosDirEntry d;
         if (ctx.dos.GetEntry(p.path + e->name, d) == kDosOk && !d.hostName.empty()) names.push_back(d.hostName);
         else names.push_back(HostTextFromCp437(e->name));

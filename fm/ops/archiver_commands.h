@@ -31,7 +31,8 @@ std::string ArchiverCommandLine(std::string_view command, std::string_view archi
 // The names the list file holds for the active panel, as the archiver must see them:
 // the host names of a file panel's entries, the stored names of an archive panel's
 // members (a directory stands for every member below it). The selected entries in
-// panel order, whose marks are cleared, or else the entry under the cursor.
+// panel order, or else the entry under the cursor; the marks stay until the
+// archiver has done its work.
 std::vector<std::string> WritePackList(OpContext& ctx);
 
 // The destination of an extraction, expanded, cut to 80 characters and ended by "\\";

@@ -7,6 +7,7 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/operation/picked_entry.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -91,17 +92,16 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
     const FileEntry* current = panel.Current();
     if (!panel.ListsFiles() || !current) return {};
     const std::string highlighted = current->name;
-    std::vector<std::string> names;
-    for (const FileEntry& e : panel.entries)
-        if (e.selected && !e.IsDirectory()) names.push_back(e.name);
-    const bool several = !names.empty();
+    std::vector<FileEntry*> targets;
+    for (FileEntry& e : panel.entries)
+        if (e.selected && !e.IsDirectory()) targets.push_back(&e);
+    const bool several = !targets.empty();
     AttributePrompt prompt;
     prompt.several = several;
     if (several) {
-        prompt.count = static_cast<int>(names.size());
+        prompt.count = static_cast<int>(targets.size());
     } else {
         if (current->IsDirectory()) return {};
-        names.push_back(current->name);
         prompt.name = current->name;
         if (ctx.dos.GetAttr(panel.path + current->name, prompt.current) != kDosOk) prompt.current = current->attr;
     }
@@ -109,24 +109,30 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
     if (!choice) return Refresh(kRefreshPanels);
 
     if (!several) {
-        const std::string path = panel.path + names[0];
+        const FileEntry picked = *current;
         FailurePolicy failures(ctx.ui, false);
         IgnoreError(failures.Run("Unable to set file attributes.||File Access Denied.", [&] {
+            // The file the panel listed, under the name it has now.
+            std::string path;
+            if (const DosCode rc = PickedPath(ctx.dos, panel, picked, path); rc != kDosOk) return rc;
             return ctx.dos.SetAttr(path, ChangedAttributes(prompt.current, *choice, false));
         }));  // one file: whatever the answer, the operation is over
         return Refresh(kRefreshEverything, highlighted);
     }
     const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::ChangingAttributes);
     ctx.abortRequested = false;
-    FailurePolicy failures(ctx.ui, names.size() > 1);
-    for (const std::string& name : names) {
+    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
-        const std::string path = panel.path + name;
-        const FileStep step = failures.Run("Unable to set file attributes|on " + name + ".", [&] {
+        const FileStep step = failures.Run("Unable to set file attributes|on " + e->name + ".", [&] {
+            std::string path;
+            if (const DosCode rc = PickedPath(ctx.dos, panel, *e, path); rc != kDosOk) return rc;
             uint8_t attr = 0;
             const DosCode rc = ctx.dos.GetAttr(path, attr);
             return rc != kDosOk ? rc : ctx.dos.SetAttr(path, ChangedAttributes(attr, *choice, true));
         });
+        // A changed file is done with; one that failed or was skipped keeps its mark.
+        if (step == FileStep::Done) panel.Select(*e, false);
         if (step == FileStep::Stop) break;
         ctx.ui.Idle();
         if (EscWaiting(ctx.ui)) ctx.abortRequested = true;

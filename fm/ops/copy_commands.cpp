@@ -6,11 +6,13 @@
 #include "common/config/session_record.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_engine.h"
+#include "fm/ops/copy_tree.h"
 #include "fm/operation/copy_view.h"
 #include "fm/operation/picked_entry.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 
 namespace wyn {
@@ -71,7 +73,13 @@ public:
             run.SetSource(std::move(shown));
             return rc;
         }
-        run.SetSource(SourceInDir(HostDirOf(dir_), now));
+        DosCopySource source = SourceInDir(HostDirOf(dir_), now);
+        // Named as the panel shows it, unless its alias has been numbered anew.
+        if (DosUpper(now.name) == DosUpper(picked.name)) {
+            source.path = panelPath_ + picked.name;
+            source.name = picked.name;
+        }
+        run.SetSource(std::move(source));
         return kDosOk;
     }
 
@@ -152,6 +160,23 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
     }
 }
 
+// A directory F6 takes to another file system: moved as Move Tree moves it,
+// into the directory the destination names, under its own name. A new name
+// there is not what Move Tree does, and is said so.
+CopyOutcome MoveDirectoryAcross(CopyRun& run, const DosCopyTarget& target) {
+    std::string parent(DirOf(target.path));
+    if (parent.size() > 3 && parent.back() == '\\') parent.pop_back();  // "C:\" keeps its backslash
+    if (DosUpper(std::string(NameOf(target.path))) != DosUpper(run.source.name) || target.exists) {
+        CopyOutcome o = CopyOutcome::Failed(kDosNotSameDevice);
+        o.reason = "Another drive: move it into a directory there";
+        return o;
+    }
+    const StoredTreeServices services(run.ctx);
+    const bool gone = CopyTreeLevel(run, services.Services(), true, run.source.path, parent);
+    // What stayed behind was asked about in the walk.
+    return gone ? CopyOutcome::Done() : CopyOutcome::Skipped();
+}
+
 // The highlighted entry, copied or moved (renamed) to the destination.
 std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry& entry, Action action) {
     const std::string dest = ctx.dos.ExpandPath(ctx.session.TargetPath);
@@ -176,7 +201,11 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
                 target.path = dest;
                 return CopyOutcome::CannotOpen(rc);
             }
-            return action == Action::Copy ? CopyOneFile(run, target, false, asked) : MoveOneFile(run, target, asked);
+            if (action == Action::Copy) return CopyOneFile(run, target, false, asked);
+            const CopyOutcome moved = MoveOneFile(run, target, asked);
+            if (moved.end == CopyEnd::Failed && moved.dosCode == kDosNotSameDevice && entry.IsDirectory() && !entry.link)
+                return MoveDirectoryAcross(run, target);
+            return moved;
         },
         [&](const CopyOutcome&) {
             return std::string(action == Action::Copy ? "Unable to copy file|" : "Unable to move file|") +

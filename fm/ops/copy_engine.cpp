@@ -6,6 +6,8 @@
 #include "fm/files/descriptions.h"
 #include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
 
 namespace wyn {
@@ -14,10 +16,18 @@ namespace {
 
 constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 
-// False (after saying so) when the target's line could not be written.
+// False (after asking) when the target's line could not be written. A
+// failure goes through the operation's failure question, with its reason,
+// once for each directory: a thousand files into a directory whose
+// description file is read-only are one question, not a thousand.
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
-    if (SetDescription(run.ctx.dos, target, description) == kDosOk) return true;
-    run.ctx.ui.Message("Unable to write the description of|" + target);
+    const std::string dir(DirOf(target));
+    if (run.descriptionsRefused.contains(dir)) return false;
+    const FileStep step = run.failures.Run("Unable to write the description of|" + ShortenPath(target, 48),
+                                           [&] { return SetDescription(run.ctx.dos, target, description); });
+    if (step == FileStep::Done) return true;
+    run.descriptionsRefused.insert(dir);
+    if (step == FileStep::Stop) run.ctx.abortRequested = true;
     return false;
 }
 
@@ -30,8 +40,11 @@ void NameLeftover(OpContext& ctx, const std::string& hostPath) {
 
 // sourceAttr and opened (when given) receive the attributes the source had
 // when it was opened and what the copy saw of it then.
+// asMove: the copy of a move, which replaces a read-only target as the rename
+// would (its overwrite question was answered) and keeps what mv keeps.
 CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-                     bool& described, uint8_t* sourceAttr = nullptr, DosSourceState* opened = nullptr);
+                     bool& described, uint8_t* sourceAttr = nullptr, DosSourceState* opened = nullptr,
+                     bool asMove = false);
 
 // The copy of a link inside a tree: the link itself, never what it points to.
 CopyOutcome CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
@@ -42,6 +55,8 @@ CopyOutcome CopyLinkOnly(CopyRun& run, const DosCopyTarget& target) {
 
 void CopyRun::Start() {
     overwriteAll = false;
+    descriptionsRefused.clear();
+    timeNotKeptTold = false;
     failures.Reset();
     sweep.Restart();
     ctx.abortRequested = false;
@@ -77,7 +92,12 @@ std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
 
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     if (run.overwriteAll) return run.overwriteAnswered = true;
-    switch (run.ctx.ui.AskYesNoCancelAll(target.path + "|already exists.|Okay to overwrite?", OpAnswer::No)) {
+    // A link says so, and where it leads: what is overwritten may be far from the name.
+    const std::string question =
+        target.link ? target.path + "|already exists: a symbolic link to|" +
+                          ShortenPath(Cp437FromUtf8Lossy(target.linkText, '?'), 48) + "|Okay to overwrite?"
+                    : target.path + "|already exists.|Okay to overwrite?";
+    switch (run.ctx.ui.AskYesNoCancelAll(question, OpAnswer::No)) {
         case OpAnswer::Yes: return run.overwriteAnswered = true;
         case OpAnswer::All: run.overwriteAll = true; return run.overwriteAnswered = true;
         case OpAnswer::Cancel: run.ctx.abortRequested = true; return false;
@@ -103,13 +123,14 @@ CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable,
 namespace {
 
 CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, const std::string& description,
-                     bool& described, uint8_t* sourceAttr, DosSourceState* opened) {
+                     bool& described, uint8_t* sourceAttr, DosSourceState* opened, bool asMove) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
     if (!target.freshDirectory)
         for (const std::string& left : run.sweep.Before(ctx.dos, target.hostPath)) NameLeftover(ctx, left);
     DosFileCopy copy(ctx.dos);
-    if (const DosCode rc = copy.Open(run.source, target, false); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
+    if (const DosCode rc = copy.Open(run.source, target, asMove, asMove); rc != kDosOk)
+        return CopyOutcome::CannotOpen(rc);
     if (sourceAttr) *sourceAttr = copy.SourceAttr();
     if (opened) *opened = copy.SourceState();
     run.fileSize = static_cast<int64_t>(copy.SourceSize());
@@ -125,6 +146,11 @@ CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, co
     }
     if (ctx.abortRequested) return CopyOutcome::Skipped();  // abandoned: the partial target goes with the copy
     if (const DosCode rc = copy.Finish(durable); rc != kDosOk) return CopyOutcome::Failed(rc);
+    if (!copy.TimeKept() && !run.timeNotKeptTold) {
+        // Said once: a run over many such files is not a message per file.
+        run.timeNotKeptTold = true;
+        ctx.ui.Message(ShortenPath(target.path, 48) + "|was written, but its date and time|could not be kept (Access denied).");
+    }
     described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
     return CopyOutcome::Done();
 }
@@ -218,12 +244,15 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     // the source's directory, a busy or read-only entry) would leave the file in
     // both places or fail half-way: it is reported as it is, with nothing copied.
     if (renamed != kDosNotSameDevice) return CopyOutcome::Failed(renamed);
+    // A directory is moved to another file system as a tree, by the caller.
+    if (!src.symlink && (src.attr & kAttrDirectory)) return CopyOutcome::Failed(kDosNotSameDevice);
     // Another file system: copy, and erase the source only once the copy is safely on the disk.
     bool described = true;
     uint8_t attr = src.attr;
     DosSourceState opened;
     const CopyOutcome copied =
-        src.symlink ? CopyLinkOnly(run, target) : CopyData(run, target, true, description, described, &attr, &opened);
+        src.symlink ? CopyLinkOnly(run, target)
+                    : CopyData(run, target, true, description, described, &attr, &opened, true);
     if (copied.end != CopyEnd::Done) return copied;
     // The source goes only while its name holds the very file copied, as it was
     // copied: one changed or put in its place since is newer than the copy.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "fm/operation/copy_view.h"
 #include "fm/operation/op_context.h"
@@ -58,6 +59,10 @@ struct CopyRun {
     // try replaces the target without asking again. Only an answer given counts;
     // a try that failed before the question leaves it unanswered for the retry.
     bool overwriteAnswered = false;
+    // A target whose times could not be kept was named once already.
+    bool timeNotKeptTold = false;
+    // Directories whose descriptions could not be written: asked about once.
+    std::unordered_set<std::string> descriptionsRefused;
     // The failure question of this operation (Skip all holds until Start).
     FailurePolicy failures{ctx.ui, true};
     // Directories this operation made: nothing in them can collide in DOS terms
@@ -97,7 +102,10 @@ CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable 
 // are never followed).
 CopyOutcome CopyOneLink(CopyRun& run, const DosCopyTarget& target, bool asked = false);
 // Moves the source to the target: a rename, else a copy that must be
-// complete before the source is erased. The description goes along.
+// complete before the source is erased (a read-only target is replaced, as
+// the rename replaces it, once the overwrite question allowed it). The
+// description goes along. A directory that cannot be renamed there (another
+// file system) fails with kDosNotSameDevice: it moves as a tree.
 CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked = false);
 
 // The number the several-file messages give a failure ("Error N - ..."): 1 for

@@ -18,6 +18,7 @@
 #include "fm/files/entry_reason.h"
 #include "fm/ops/make_directory.h"
 #include "fm/operation/copy_view.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/ops/tree_size.h"
 #include "fm/panels/panel.h"
@@ -264,11 +265,13 @@ struct Walker {
     // Whether (in a move) the directory is gone from the source.
     bool Directory(const DosDirHandle& from, const DosDirEntry& dir, const DosDirHandle& into, bool intoFresh) {
         if (!dir.mountPoint) return Tree(from, dir, into, intoFresh);
-        // Another file system is never entered: its place is kept, empty.
+        // Another file system is never entered: its place is kept, empty, and
+        // the user hears that its files stay out.
         DosDirHandle made;
         bool fresh = false;
         if (!Destination(into, dir, intoFresh, made, fresh)) return false;
-        if (move) AskGoOn("Unable to move directory", from.Child(dir.name), "another file system");
+        AskGoOn(move ? "Unable to move directory" : "Unable to copy the files of directory", from.Child(dir.name),
+                "another file system");
         return false;
     }
 
@@ -442,7 +445,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     const std::string name = ctx.active.Current()->name;
     if (name == "." || name == "..") return Refresh(kRefreshNothing);
     const std::string panelDir = ctx.active.path;
-    const std::string source = panelDir + name;
+    const FileEntry picked = *ctx.active.Current();
 
     CopyRun run(ctx);
     run.overwriteAll = false;
@@ -453,6 +456,14 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
         return Refresh(kRefreshNothing);
+    }
+    // The directory the panel listed, under the name it has now (its alias may
+    // have been numbered anew); one that another has replaced is left alone.
+    std::string source;
+    if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, source); rc != kDosOk) {
+        FailurePolicy once(ctx.ui, false);
+        IgnoreError(once.AskWithReason(CannotReadText(panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
+        return Finish(dialogs, ctx);
     }
     const std::string typed = WithoutTrailingBackslash(ctx.session.TargetPath);
     const std::string dest = ctx.dos.ExpandPath(typed);

@@ -7,6 +7,7 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/operation/picked_entry.h"
 #include "fm/operation/op_ui.h"
 #include "kit/form.h"
 #include "kit/window.h"
@@ -71,7 +72,12 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
         // Asked at once: the user believes the text is stored, and nothing else
         // would tell. A file left out keeps its old description and its mark.
         const FileStep step = failures.Run("Unable to store the description|of " + e->name + ".",
-                                           [&] { return SetDescription(ctx.dos, panel.path + e->name, text); });
+                                           [&] {
+                                               std::string path;
+                                               if (const DosCode rc = PickedPath(ctx.dos, panel, *e, path); rc != kDosOk)
+                                                   return rc;
+                                               return SetDescription(ctx.dos, path, text);
+                                           });
         if (step == FileStep::Stop) break;
         if (step != FileStep::Done) continue;
         if (text.empty()) e->description.reset();

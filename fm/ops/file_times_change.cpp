@@ -9,6 +9,7 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/operation/picked_entry.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -141,13 +142,17 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
     FailurePolicy failures(ctx.ui, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
-        const std::string path = panel.path + e->name;
+        std::string path = panel.path + e->name;
         const FileStep step = failures.Run(
             [&](DosCode rc) {
                 return several ? "Unable to set file time|on " + e->name + "."
                                : "DOS Error code: " + std::to_string(DosErrorNumber(rc));
             },
-            [&] { return ctx.dos.SetStamp(path, stamp); });
+            [&] {
+                // The file the panel listed, under the name it has now.
+                if (const DosCode rc = PickedPath(ctx.dos, panel, *e, path); rc != kDosOk) return rc;
+                return ctx.dos.SetStamp(path, stamp);
+            });
         // The entry stays selected, so the user sees which files kept their old time.
         if (step == FileStep::Stop) break;
         if (step != FileStep::Done) continue;

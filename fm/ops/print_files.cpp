@@ -9,6 +9,7 @@
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/operation/picked_entry.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
@@ -210,7 +211,11 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
         FileStep step = FileStep::Done;
         for (;;) {
             ClearHostError();
-            f = printer.PrintOne(panel.path + e->name);
+            std::string path;
+            // The file the panel listed, under the name it has now.
+            if (const DosCode rc = PickedPath(ctx.dos, panel, *e, path); rc != kDosOk)
+                f = PrintFailure{rc, rc == kDosEntryChanged ? PickedFailureReason(rc) : std::string(), false};
+            else f = printer.PrintOne(path);
             if (f.code == kDosOk) break;
             // The destination's own words (a missing spooler) say more than the DOS code.
             const std::string text = "Unable to Print file|" + e->name + " to|" + target;

@@ -1,6 +1,7 @@
 #include "fm/panels/panel_reader.h"
 #include "platform/ascii_case.h"
 
+#include <new>
 #include <unordered_map>
 
 #include "fm/files/descriptions.h"
@@ -24,56 +25,76 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     if (panel.path.empty() || panel.path.back() != '\\') panel.path += '\\';
     FreePanelList(panel);
     panel.readError = kDosOk;
+    // ".." is no entry of the directory: a limit of N lists N entries and "..".
     SortEngine<FileEntry> sorter(
-        static_cast<size_t>(options.maxEntries), 27,
+        static_cast<size_t>(options.maxEntries) + 1, 27,
         [key = options.sortKey](const FileEntry& a, const FileEntry& b) { return EntryLess(key, a, b); },
         options.memoryBudget);
 
     DosFindState find;
-    const DosCode found = dos.FindFirst(panel.path + "*.*", 0x3F, find);
+    // A directory the memory cannot name whole is listed as far as it can be.
+    const DosCode found = dos.FindFirst(panel.path + "*.*", 0x3F, find, true);
     bool more = found == kDosOk;
-    // One block of the directory's size: growing it step by step would need
-    // the old and the new block at once, half again the list's memory.
-    if (more) sorter.Reserve(find.Remaining());
+    if (more) dos.KeepListedNames(panel.isLeft ? 0 : 1, find);
     panel.readError = found == kDosOk || found == kDosNoMoreFiles || found == kDosFileNotFound ? kDosOk : found;
-    DosDirEntry d;
-    int released = 0;
-    while (more && dos.FindNext(find, d) == kDosOk) {
-        FileEntry e;
-        e.attr = d.attr;
-        e.time = static_cast<uint32_t>(d.stamp.date) << 16 | d.stamp.time;
-        e.size = static_cast<int64_t>(d.size);
-        e.link = d.symlink;
-        if (d.name == "..") {
-            e.attr = 0x10;
-            e.name = "..";
-        } else {
-            if ((d.attr & kAttrHidden) && !options.showHidden) continue;
-            if (d.attr & kAttrDirectory) {
-                if (d.name == ".") continue;
-                e.name = AsciiUpper(d.name);
-            } else if (d.attr & kAttrVolume) {
-                continue;
+    DosFaults& faults = dos.Faults();
+    int released = 0;  // entries other than ".."
+    bool memoryShort = false;
+    // The heap may refuse the list at any entry (a name, the list's block): the
+    // panel then shows the entries it holds, marked as not the whole directory.
+    try {
+        // One block of the directory's size: growing it step by step would need
+        // the old and the new block at once, half again the list's memory.
+        if (more) sorter.Reserve(find.Remaining());
+        DosDirEntry d;
+        while (more && dos.FindNext(find, d) == kDosOk) {
+            FileEntry e;
+            e.attr = d.attr;
+            e.time = static_cast<uint32_t>(d.stamp.date) << 16 | d.stamp.time;
+            e.size = static_cast<int64_t>(d.size);
+            e.link = d.symlink;
+            const bool up = d.name == "..";
+            if (up) {
+                e.attr = 0x10;
+                e.name = "..";
             } else {
-                if (!MaskMatches(options.includeMask, d.name) || MaskMatches(options.excludeMask, d.name)) continue;
-                e.name = AsciiLower(d.name);
+                if ((d.attr & kAttrHidden) && !options.showHidden) continue;
+                if (d.attr & kAttrDirectory) {
+                    if (d.name == ".") continue;
+                    e.name = AsciiUpper(d.name);
+                } else if (d.attr & kAttrVolume) {
+                    continue;
+                } else {
+                    if (!MaskMatches(options.includeMask, d.name) || MaskMatches(options.excludeMask, d.name)) continue;
+                    e.name = AsciiLower(d.name);
+                }
+                if (d.hostName != e.name) e.hostName = d.hostName;
+                e.device = d.device;
+                e.inode = d.inode;
+                // One entry past the limit: only now is the list known not to be whole.
+                if (released == options.maxEntries) {
+                    panel.truncated = true;
+                    break;
+                }
             }
-            if (d.hostName != e.name) e.hostName = d.hostName;
-            e.device = d.device;
-            e.inode = d.inode;
+            if (faults.RefuseGrowth()) throw std::bad_alloc();
+            if (!sorter.Release(std::move(e))) {
+                panel.truncated = true;
+                break;
+            }
+            if (!up) ++released;
         }
-        // Entries past the limit are dropped, and a list the memory cannot hold is
-        // not shown; either way the panel shows that it is not the whole directory.
-        if (released == options.maxEntries || !sorter.Release(std::move(e))) {
-            panel.truncated = true;
-            break;
-        }
-        ++released;
+    } catch (const std::bad_alloc&) {
+        memoryShort = true;
     }
-    const int status = sorter.Finish(panel.entries);
+    if (find.Partial() || found == kDosInsufficientMemory) memoryShort = true;
+    if (memoryShort) panel.truncated = true;
+    int status = sorter.Finish(panel.entries);
+    if (memoryShort) status = kSortNoMemory;
+    if (status == kSortOk && panel.truncated) status = kSortTooMany;
     panel.Recount();
     panel.topIndex = panel.cursor = panel.entries.empty() ? 0 : 1;
-    if (panel.entries.empty()) return status == kSortOk && panel.truncated ? kSortTooMany : status;
+    if (panel.entries.empty()) return status;
 
     // Descriptions: the first line naming an entry gives its text (the rest of the line).
     // The file is read once as a stream, only the entries' own texts are kept, and the
@@ -97,9 +118,13 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
         }
         return !waiting.empty();
     };
-    // No file, a failed read or Esc: the entries simply have no (more) texts.
-    IgnoreError(ReadDescriptionLines(dos, panel.path, take, options.stop));
-    return status == kSortOk && panel.truncated ? kSortTooMany : status;
+    // No file, a failed read, Esc or no memory for the texts: the entries simply
+    // have no (more) texts.
+    try {
+        IgnoreError(ReadDescriptionLines(dos, panel.path, take, options.stop));
+    } catch (const std::bad_alloc&) {
+    }
+    return status;
 }
 
 }  // namespace wyn

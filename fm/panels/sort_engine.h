@@ -64,13 +64,13 @@ public:
         return status_;
     }
 
-    // Sorts and gives the whole sorted list at once, without copying it (empty after an error).
+    // Sorts and gives the whole sorted list at once, without copying it. After an
+    // error it is the items released before it: a list cut short still shows what
+    // it holds, and the status says it is not all.
     int Finish(std::vector<T>& out) {
         out.clear();
-        if (status_ == kSortOk) {
-            Sort();
-            out = std::move(items_);
-        }
+        Sort();
+        out = std::move(items_);
         items_ = {};
         return status_;
     }
@@ -82,7 +82,15 @@ private:
     // fields) is then moved once, into its sorted place, whatever the partitioning does.
     void Sort() {
         if (items_.size() < 2) return;
-        std::vector<uint32_t> order(items_.size());
+        std::vector<uint32_t> order;
+        try {
+            order.resize(items_.size());
+        } catch (const std::bad_alloc&) {
+            // No room for the positions: the items are sorted in place instead, which
+            // moves each of them more often but needs no memory.
+            std::sort(items_.begin(), items_.end(), less_);
+            return;
+        }
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
         QuickSort(order);
         Permute(order);

@@ -66,12 +66,22 @@ void HookDialogs(EditContext& ctx, Editor& editor) {
 // Runs the editor until the user leaves it. Saving is shown on the given row (0: not
 // shown); saveEnds makes the plain save leave as well. A save that failed never
 // leaves: the text would be lost.
+// A file another program changed after it was loaded (a log appended to, a
+// pull) is not overwritten unasked: the save would lose what that program wrote.
 void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool saveEnds, int savingRow) {
     VideoModel& video = ctx.input.host().console.Video();
+    DosFileState loaded;
+    bool known = ctx.dos.FileState(path, loaded) == kDosOk;
     auto save = [&] {
+        DosFileState now;
+        if (known && ctx.dos.FileState(path, now) == kDosOk && !(now == loaded) &&
+            ctx.dialogs.AskYesNoCancel("The file has been changed since it was loaded.|Save anyway?") != 0)
+            return false;
         if (savingRow) video.WriteText(1, savingRow, Padded("Saving file...", 80), kEditStatusAttr);
         const bool ok = editor.Save(ctx.dos, path) == kDosOk;
         if (savingRow) video.WriteText(1, savingRow, std::string(80, ' '), kEditStatusAttr);
+        // What is on the disk now is this save's.
+        if (ok) known = ctx.dos.FileState(path, loaded) == kDosOk;
         return ok;
     };
     for (;;) {

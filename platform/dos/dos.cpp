@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_impl.h"
@@ -23,29 +25,37 @@ namespace wyn {
 
 namespace {
 
-DosCode ReadNames(DIR* d, std::vector<std::string>& names) {
+DosCode ReadNames(DIR* d, std::vector<std::string>& names, DosFaults* faults, bool& partial) {
+    partial = false;
     if (!d) {
         const int err = errno;
         return err == ENOENT ? kDosPathNotFound : DosCodeFromErrno(err);
     }
-    errno = 0;
-    while (struct dirent* e = readdir(d)) {
-        const std::string_view n = e->d_name;
-        if (n != "." && n != "..") names.emplace_back(n);
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(d, closedir);
+    try {
+        errno = 0;
+        while (struct dirent* e = readdir(d)) {
+            const std::string_view n = e->d_name;
+            if (n == "." || n == "..") continue;
+            if (faults && faults->RefuseGrowth()) throw std::bad_alloc();
+            names.emplace_back(n);
+        }
+    } catch (const std::bad_alloc&) {
+        partial = true;
     }
-    closedir(d);
     return kDosOk;
 }
 
 }  // namespace
 
-DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names) {
+DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names, DosFaults* faults, bool& partial) {
     names.clear();
-    return ReadNames(opendir(dir.c_str()), names);
+    return ReadNames(opendir(dir.c_str()), names, faults, partial);
 }
 
-DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names) {
+DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names, DosFaults* faults, bool& partial) {
     names.clear();
+    partial = false;
     // A descriptor of its own, since the listing closes what it reads through;
     // the read position is shared, so it starts from the top.
     const int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
@@ -57,7 +67,7 @@ DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names) {
         return DosCodeFromErrno(err);
     }
     rewinddir(d);
-    return ReadNames(d, names);
+    return ReadNames(d, names, faults, partial);
 }
 
 std::string Dos::Impl::Expand(std::string_view path) const {
@@ -95,6 +105,8 @@ DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& ou
             e = table.FindDos(*cut);
             if (!e) newName = *cut;
         }
+        // A name a table short of memory lacks may well be there: never taken as free.
+        if (!e && dir->partial) return kDosInsufficientMemory;
         out.parentHost = out.host;
         if (e) {
             out.hostName = e->host;

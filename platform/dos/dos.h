@@ -66,6 +66,8 @@ public:
     // How many entries the walk may still hand out: at most this many (some may not
     // match), so that a reader can make room for a large directory at once.
     size_t Remaining() const;
+    // Memory ran out while the directory was listed: the walk gives only part of it.
+    bool Partial() const { return partial_; }
 
 private:
     friend class Dos;
@@ -79,6 +81,7 @@ private:
     uint8_t mask_ = 0;
     uint64_t dirDevice_ = 0;
     int dirFd_ = -1;  // a search of an open directory (FindFirstIn): its descriptor, not owned
+    bool partial_ = false;
 };
 
 // A host directory held open so that a walk or a run of erases acts inside it
@@ -114,6 +117,15 @@ private:
     std::string hostPath_;
     uint64_t device_ = 0;
     uint64_t inode_ = 0;
+};
+
+// What tells one version of a file from the next: which file the name holds,
+// its size and its times to the nanosecond (a change of content within the
+// same second and size still shows in the change time).
+struct DosFileState {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const DosFileState&) const = default;
 };
 
 struct DosDiskSpace {
@@ -254,7 +266,10 @@ public:
     // entry, the first one included, and kDosNoMoreFiles at the end.
     // Normal files always match; hidden, system and directories only when in the mask;
     // the volume label only with 08h (a mask of exactly 08h gives nothing else).
-    [[nodiscard]] DosCode FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const;
+    // A directory memory cannot hold whole gives kDosInsufficientMemory, or with
+    // acceptPartial the part that fits (state.Partial() then tells).
+    [[nodiscard]] DosCode FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state,
+                                    bool acceptPartial = false) const;
     [[nodiscard]] DosCode FindNext(DosFindState& state, DosDirEntry& out) const;
     // The entry a path names (attributes, stamp, size, names) without a search.
     [[nodiscard]] DosCode GetEntry(std::string_view path, DosDirEntry& out) const;
@@ -342,9 +357,17 @@ public:
     [[nodiscard]] DosCode GetStamp(std::string_view path, DosStamp& out) const;
     [[nodiscard]] DosCode SetStamp(std::string_view path, const DosStamp& s) const;
     [[nodiscard]] DosCode FileSize(std::string_view path, uint64_t& size) const;
+    // The state of the file a path names (a link followed).
+    [[nodiscard]] DosCode FileState(std::string_view path, DosFileState& out) const;
     bool SharingInstalled() const { return true; }
     // Planned failures of the file services, for tests (see dos_faults.h).
     DosFaults& Faults() const { return faults_; }
+    // A panel (side 0 or 1) shows the directory this search lists: its names stay
+    // known while it does, whatever else is looked up, so that moving about in it
+    // or naming its entries never lists it again.
+    void KeepListedNames(int side, const DosFindState& listed) const;
+    // Bytes the directory name tables kept between look-ups may take together.
+    void SetNamesBudget(size_t bytes) const;
     static constexpr uint8_t kVersionMajor = 5, kVersionMinor = 0;
 
     struct Impl;  // defined in platform/dos/dos_impl.h, for platform/ only

@@ -53,6 +53,12 @@ void FillFromHost(const std::string& host, DosCopyTarget& out, const Dos& dos) {
     out.hostPath = host;
     out.exists = fstatat(dirFd, at.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0;
     if (!out.exists) return;
+    out.link = S_ISLNK(lst.st_mode);
+    if (out.link) {
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t n = readlinkat(dirFd, at.c_str(), text.data(), text.size() - 1);
+        if (n > 0) out.linkText.assign(text.data(), static_cast<size_t>(n));
+    }
     struct stat st = lst;
     if (S_ISLNK(lst.st_mode) && fstatat(dirFd, at.c_str(), &st, 0) != 0) st = lst;
     out.directory = S_ISDIR(st.st_mode);
@@ -280,8 +286,9 @@ void DosFileCopy::Abandon() {
     content_.Discard();  // our own partial output; an old target stays as it was
 }
 
-DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly) {
+DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly, bool asMove) {
     Abandon();
+    asMove_ = asMove;
     const std::string* srcHost = &src.hostPath;
     if (target.exists && target.directory) return kDosAccessDenied;
     if (target.exists && (target.attr & kAttrReadOnly) && !replaceReadOnly) return kDosAccessDenied;
@@ -327,9 +334,12 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     // A new file shows, with nothing stored, what its name and mode give it.
     attrToWrite_ = attr_ != FallbackDosAttr(hostName_, st);
     // As cp gives a new file: the source's permission bits less the umask.
-    mode_ = st.st_mode & 0777;
+    mode_ = st.st_mode & (asMove ? 07777 : 0777);
+    srcUid_ = st.st_uid;
+    srcGid_ = st.st_gid;
 
-    if (const DosCode rc = content_.Open(target.hostPath, {}, !target.exists, target.dir ? target.dir->fd() : -1);
+    if (const DosCode rc =
+            content_.Open(target.hostPath, {}, !target.exists, target.dir ? target.dir->fd() : -1, asMove);
         rc != kDosOk) {
         src_.Reset();
         return rc;
@@ -390,6 +400,7 @@ DosCode DosFileCopy::Step(uint64_t& copied) {
 
 DosCode DosFileCopy::Finish(bool durable) {
     if (!src_.Valid() || !content_.IsOpen()) return kDosInvalidHandle;
+    timeKept_ = true;
     // After the last byte: a source written, cut short or grown meanwhile gave a
     // copy that is neither its old nor its new content.
     if (struct stat st {}; fstat(src_.Get(), &st) != 0 || !SameSourceState(SourceStateOf(st), opened_)) {
@@ -398,11 +409,23 @@ DosCode DosFileCopy::Finish(bool durable) {
     }
     ContentReplacement::Finishing how;
     how.newMode = mode_;
+    how.exactMode = asMove_;
     how.durable = durable;
     const bool replaces = content_.Replaces();
     how.touch = [this, replaces](int fd) -> DosCode {
         if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
         const bool xattr = dos_.UsesExtendedAttributes();
+        if (asMove_) {
+            // As mv: the owner and group where the user may give them (else the
+            // group alone, else neither, and then no set-id bit either), the
+            // extended attributes, then the exact bits, which a change of owner clears.
+            mode_t mode = mode_;
+            if (fchown(fd, srcUid_, srcGid_) != 0 && fchown(fd, static_cast<uid_t>(-1), srcGid_) != 0)
+                mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+            const std::string_view ours[] = {kDosTempMarkXattr};
+            CopyExtendedAttributesFromFd(src_.Get(), fd, ours);
+            if (fchmod(fd, mode) != 0) return DosCodeFromErrno(errno);
+        }
         if (replaces) {
             // The old file's attributes stay, as its permission bits do; its new content is due for backup.
             struct stat st {};
@@ -416,10 +439,16 @@ DosCode DosFileCopy::Finish(bool durable) {
             if (const DosCode rc = WriteDosAttrFd(fd, hostName_, attr_, xattr); rc != kDosOk && rc != kDosAccessDenied)
                 return rc;
         }
-        if (const int e = dos_.Faults().Hit(DosCall::SetStamp)) return DosCodeFromErrno(e);
         const struct timespec times[2] = {atime_, mtime_};
-        if (futimens(fd, times) != 0) return DosCodeFromErrno(errno);
-        return kDosOk;
+        int err = dos_.Faults().Hit(DosCall::SetStamp);
+        if (err == 0 && futimens(fd, times) != 0) err = errno;
+        // Only a file's owner may set its times: another user's file written in
+        // place has its new content all the same, and the copy is done without them.
+        if (err == EPERM || err == EACCES) {
+            timeKept_ = false;
+            return kDosOk;
+        }
+        return err != 0 ? DosCodeFromErrno(err) : kDosOk;
     };
     const DosCode rc = content_.Commit(how);
     src_.Reset();

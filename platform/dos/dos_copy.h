@@ -59,6 +59,9 @@ struct DosCopyTarget {
     std::string path;       // DOS path, as messages show it
     std::string hostPath;   // what is created or replaced (platform only)
     bool exists = false;    // something has this name already
+    // ... and it is a symbolic link, leading where its text says (host text).
+    bool link = false;
+    std::string linkText;
     bool directory = false; // ... and it is a directory
     uint8_t attr = 0;       // its attributes when it exists
     // Its host name is the 8.3 name in `path`: no alias to look up once it exists.
@@ -164,7 +167,13 @@ public:
     // target's new content. An existing read-only target is refused unless
     // replaceReadOnly; an existing directory always is; a target that was not
     // there (!target.exists) and is there now gives kDosFileExists. DOS code.
-    [[nodiscard]] DosCode Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly);
+    // asMove: the copy is a move's, and keeps what mv keeps: the target's name
+    // is replaced as a name (nothing of an old file stays, its other names keep
+    // their content), and the new file gets the source's owner and group
+    // (where the user may give them), its exact permission bits and its
+    // extended attributes (access lists among them), besides its times.
+    [[nodiscard]] DosCode Open(const DosCopySource& src, const DosCopyTarget& target, bool replaceReadOnly,
+                               bool asMove = false);
     uint64_t SourceSize() const { return size_; }
     uint8_t SourceAttr() const { return attr_; }
     // The source as it was opened (its identity, size and times).
@@ -179,6 +188,10 @@ public:
     // own and is marked for backup), flushes it to the disk when durable and
     // puts it in place. DOS code; on failure the copy is abandoned.
     [[nodiscard]] DosCode Finish(bool durable);
+    // After a Finish that succeeded: whether the target has the source's
+    // times (only a file's owner may set them, and a file of another user
+    // written in place keeps its new content without them).
+    bool TimeKept() const { return timeKept_; }
     // Removes everything this copy wrote.
     void Abandon();
 
@@ -197,6 +210,10 @@ private:
     uint64_t rangeStep_ = kDosCopyStep;  // what the next kernel copy asks for
     struct timespec atime_ {}, mtime_ {};
     DosSourceState opened_;
+    bool timeKept_ = true;
+    bool asMove_ = false;
+    uid_t srcUid_ = 0;
+    gid_t srcGid_ = 0;
 };
 
 

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,7 @@ void Record(DosDirNames& n, const struct stat& st) {
 }  // namespace
 
 DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* stOut,
-                         int dirFd) {
+                         int dirFd, bool wholeWanted) {
     out.reset();
     struct stat st {};
     const int statRc = dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st);
@@ -49,36 +50,48 @@ DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDi
         const std::lock_guard lock(mutex_);
         const auto it = slots_.find(hostDir);
         if (it != slots_.end() && SameState(*it->second.names, st)) {
-            if (it->second.names->settled) {
+            if (it->second.names->settled && !(wholeWanted && it->second.names->partial)) {
                 it->second.lastUse = ++uses_;
                 out = it->second.names;
                 return kDosOk;
             }
             lastChangeOurs = it->second.ownChange;
         }
+        // Its names are about to be read again: the old table goes first, so the
+        // two are never held at once.
+        if (it != slots_.end()) Drop(it);
     }
     // Listed outside the lock: a slow directory does not hold up look-ups elsewhere.
     struct timespec listed {};
     clock_gettime(CLOCK_REALTIME, &listed);
     std::vector<std::string> hostNames;
+    bool partial = false;
     if (faults_) faults_->CountListing();
-    const DosCode listRc = dirFd >= 0 ? ListHostDirAt(dirFd, hostNames) : ListHostDir(hostDir, hostNames);
+    const DosCode listRc = dirFd >= 0 ? ListHostDirAt(dirFd, hostNames, faults_, partial)
+                                      : ListHostDir(hostDir, hostNames, faults_, partial);
     if (listRc != kDosOk) return listRc == kDosFileNotFound ? kDosPathNotFound : listRc;
-    auto names = std::make_shared<DosDirNames>();
-    names->table = DosNameTable(std::move(hostNames));
+    std::shared_ptr<DosDirNames> names;
+    try {
+        names = std::make_shared<DosDirNames>();
+    } catch (const std::bad_alloc&) {
+        return kDosInsufficientMemory;
+    }
+    // A table memory cannot hold whole holds the names it can (and says so).
+    names->table = DosNameTable(std::move(hostNames), true, faults_);
+    names->partial = partial || names->table.Partial();
+    names->bytes = names->table.MemoryBytes();
     Record(*names, st);
     names->settled = lastChangeOurs || Nanoseconds(listed) - Nanoseconds(st.st_mtim) > StampSettleNs(hostDir);
     out = names;
-
     // Kept even when not settled: the layer's own changes go into it, and the next
     // look-up after one of them lists once more and trusts that listing.
     const std::lock_guard lock(mutex_);
     Slot& slot = slots_[hostDir];
-    if (slot.names) names_ -= slot.names->table.Size();
+    if (slot.names) bytes_ -= slot.names->bytes;
     slot.names = std::move(names);
     slot.lastUse = ++uses_;
     slot.ownChange = false;
-    names_ += slot.names->table.Size();
+    bytes_ += slot.names->bytes;
     MakeRoom();
     return kDosOk;
 }
@@ -117,7 +130,9 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
     const std::lock_guard lock(mutex_);
     const auto it = slots_.find(before.hostDir);
     if (it == slots_.end()) return;
-    if (!known || !SameState(*it->second.names, before.st)) {
+    // A table short of names cannot take a name in without perhaps giving it an
+    // alias a name it lacks holds: listed again at the next look-up instead.
+    if (!known || it->second.names->partial || !SameState(*it->second.names, before.st)) {
         Drop(it);  // it missed a change before this one: listed again at the next look-up
         return;
     }
@@ -125,10 +140,14 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
     // A find still reading the old table keeps it; the cache goes on with a copy.
     if (slot.names.use_count() > 1) slot.names = std::make_shared<DosDirNames>(*slot.names);
     DosNameTable& table = slot.names->table;
-    names_ -= table.Size();
+    // One name more or less moves the table's size by about its average name.
+    const size_t held = table.Size();
+    const size_t perName = held == 0 ? 0 : slot.names->bytes / held;
     if (!removed.empty()) table.Remove(removed);
     if (!added.empty()) table.Add(std::string(added));
-    names_ += table.Size();
+    bytes_ -= slot.names->bytes;
+    slot.names->bytes = held == 0 ? table.MemoryBytes() : perName * table.Size();
+    bytes_ += slot.names->bytes;
     Record(*slot.names, after);
     slot.ownChange = true;
     slot.lastUse = ++uses_;
@@ -136,15 +155,19 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
 }
 
 void DosDirCache::Drop(std::unordered_map<std::string, Slot>::iterator it) {
-    names_ -= it->second.names->table.Size();
+    bytes_ -= it->second.names->bytes;
     slots_.erase(it);
 }
 
 void DosDirCache::MakeRoom() {
-    while (slots_.size() > 1 && (slots_.size() > kMaxDirs || names_ > kMaxNames)) {
-        auto oldest = slots_.begin();
-        for (auto it = slots_.begin(); it != slots_.end(); ++it)
-            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    while (slots_.size() > 1 && (slots_.size() > kMaxDirs || bytes_ > budget_)) {
+        // The least recently used that no panel shows; the one used last stays.
+        auto oldest = slots_.end();
+        for (auto it = slots_.begin(); it != slots_.end(); ++it) {
+            if (it->second.lastUse == uses_ || it->first == kept_[0] || it->first == kept_[1]) continue;
+            if (oldest == slots_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == slots_.end()) return;
         Drop(oldest);
     }
 }
@@ -162,7 +185,7 @@ void DosDirCache::ForgetTree(const std::string& hostDir) {
         const bool below = key.size() > hostDir.size() && key.compare(0, hostDir.size(), hostDir) == 0 &&
                            (key[hostDir.size()] == '/' || hostDir.ends_with('/'));
         if (key == hostDir || below) {
-            names_ -= it->second.names->table.Size();
+            bytes_ -= it->second.names->bytes;
             it = slots_.erase(it);
         } else {
             ++it;

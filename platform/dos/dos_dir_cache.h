@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,14 @@ struct DosDirNames {
     nlink_t links = 0;
     // The listing started well after the last change: any later change moves the times.
     bool settled = false;
+    // Memory ran out before every name was in the table: the names missing are not
+    // known to be absent, so a look-up that misses says there was no memory, never
+    // that the name is free. Kept all the same, so that looking up names in a
+    // directory too large for the memory does not list it again every time; a
+    // listing of the whole directory reads it again (memory may be back).
+    bool partial = false;
+    // What the table takes in memory, about, counted against the cache's budget.
+    size_t bytes = 0;
 };
 
 // A directory as it was just before the DOS layer changed one of its entries.
@@ -54,9 +63,22 @@ struct DosDirMark {
 
 class DosDirCache {
 public:
-    // Kept directories and names in all of them; the least recently used go first.
+    // Kept directories and the memory their tables take together; the least recently
+    // used go first. A directory a panel shows is never the one that goes (see Keep),
+    // and the one just looked up stays even when it alone is past the budget: it is
+    // served from its table until another takes its place, never listed at every look-up.
     static constexpr size_t kMaxDirs = 256;
-    static constexpr size_t kMaxNames = 400'000;
+    static constexpr size_t kDefaultBudget = size_t{384} << 20;
+    void SetMemoryBudget(size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        budget_ = bytes;
+        MakeRoom();
+    }
+    // The directory a panel (side 0 or 1) shows: its table stays while it does.
+    void Keep(int side, std::string hostDir) {
+        const std::lock_guard lock(mutex_);
+        kept_[side == 0 ? 0 : 1] = std::move(hostDir);
+    }
 
     // Where listings are counted (the DOS layer's fault seam); may stay unset.
     void CountListingsIn(DosFaults* faults) { faults_ = faults; }
@@ -66,8 +88,9 @@ public:
     // listing. st (when given) receives the directory's stat.
     // With dirFd (an open descriptor of hostDir), the directory behind the
     // descriptor is the one checked and listed, wherever the path leads now.
+    // wholeWanted (a listing of every entry) does not take a table memory cut short.
     [[nodiscard]] DosCode Get(const std::string& hostDir, std::shared_ptr<const DosDirNames>& out, struct stat* st = nullptr,
-            int dirFd = -1);
+            int dirFd = -1, bool wholeWanted = false);
     // Taken just before the layer changes an entry of hostDir (through dirFd when given).
     static DosDirMark Mark(std::string hostDir, int dirFd = -1);
     // The same, but costing nothing for a directory without a table (one the
@@ -95,7 +118,9 @@ private:
 
     std::mutex mutex_;
     std::unordered_map<std::string, Slot> slots_;
-    size_t names_ = 0;
+    size_t bytes_ = 0;
+    size_t budget_ = kDefaultBudget;
+    std::string kept_[2];
     uint64_t uses_ = 0;
     DosFaults* faults_ = nullptr;
 };

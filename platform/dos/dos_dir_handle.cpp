@@ -149,7 +149,9 @@ DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint
     if (!dir.IsOpen()) return kDosInvalidHandle;
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_); rc != kDosOk) return rc;
+    if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_, true); rc != kDosOk) return rc;
+    // A walk acts on every entry it meets: one that would miss some is not begun.
+    if (names->partial) return kDosInsufficientMemory;
     state.names_ = std::move(names);
     state.dirHost_ = dir.hostPath_;
     state.dirFd_ = dir.fd_;
@@ -169,7 +171,7 @@ DosCode Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDi
     std::shared_ptr<const DosDirNames> names;
     if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, nullptr, dir.fd_); rc != kDosOk) return rc;
     const DosNameTable::Entry* te = names->table.Lookup(dosName);
-    if (!te) return kDosFileNotFound;
+    if (!te) return names->partial ? kDosInsufficientMemory : kDosFileNotFound;
     if (!impl_->StatEntry(JoinHostPath(dir.hostPath_, te->host), te->host, out, nullptr, dir.fd_))
         return kDosFileNotFound;
     out.name = te->dos;

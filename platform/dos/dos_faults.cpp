@@ -32,6 +32,8 @@ void DosFaults::Reset() {
     fired_ = false;
     failOn_ = false;
     listings_ = 0;
+    growths_ = 0;
+    refuseAt_ = 0;
     watch_ = nullptr;
     noExchange_ = false;
 }

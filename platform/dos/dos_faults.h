@@ -58,6 +58,21 @@ public:
     // (what a bulk operation must not repeat for every file).
     int Listings() const { return listings_; }
     void CountListing() { ++listings_; }
+    // From now on, the nth growth of a listing (1-based: a name read from a host
+    // directory, a name table built, an entry a panel keeps) is refused as a heap
+    // without memory refuses it, so tests reach what is done when memory runs out
+    // midway. Counted apart from the calls above: no call kind is a growth.
+    void RefuseGrowthAt(int nth) {
+        refuseAt_ = growths_ + nth;
+        fired_ = false;
+    }
+    int Growths() const { return growths_; }
+    // Counts one growth; true when it is the refused one.
+    bool RefuseGrowth() {
+        if (++growths_ != refuseAt_) return false;
+        fired_ = true;
+        return true;
+    }
 
     // Counts one call; the errno to fail it with, or 0 to let it run.
     int Hit(DosCall call);
@@ -73,6 +88,8 @@ private:
     bool failOn_ = false;  // every call from failAt_ on fails
     bool noExchange_ = false;
     int listings_ = 0;
+    int growths_ = 0;
+    int refuseAt_ = 0;  // 0: no growth refused
     DosCall actionCall_ = DosCall::Open;
     int actionAt_ = 0;  // 0: no action
     std::function<void()> action_;

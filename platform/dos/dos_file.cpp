@@ -453,6 +453,20 @@ DosCode Dos::SetStamp(std::string_view path, const DosStamp& s) const {
     return kDosOk;
 }
 
+DosCode Dos::FileState(std::string_view path, DosFileState& out) const {
+    out = DosFileState{};
+    Impl::Resolved r;
+    if (DosCode rc = impl_->Resolve(path, false, r); rc != kDosOk) return rc;
+    struct stat st {};
+    if (stat(r.host.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    out.ctimeNs = int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return kDosOk;
+}
+
 DosCode Dos::FileSize(std::string_view path, uint64_t& size) const {
     DosDirEntry e;
     if (DosCode rc = GetEntry(path, e); rc != kDosOk) return rc;

@@ -45,7 +45,7 @@ bool MaskAdmits(uint8_t attr, uint8_t mask) {
 
 }  // namespace
 
-DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state) const {
+DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState& state, bool acceptPartial) const {
     state = DosFindState{};
     DosPathParts parts = SplitDosPath(impl_->Expand(pattern));
     if (parts.components.empty()) return kDosNoMoreFiles;
@@ -54,12 +54,14 @@ DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState&
 
     Impl::Resolved dir;
     if (DosCode rc = impl_->Resolve(JoinDosPath(parts.drive, parts.components), false, dir); rc != kDosOk)
-        return kDosPathNotFound;
+        return rc == kDosInsufficientMemory ? rc : kDosPathNotFound;
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
-    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt); rc != kDosOk) return rc;
-
     const bool wild = HasWildcards(namePattern);
+    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt, -1, wild); rc != kDosOk) return rc;
+    if (names->partial && !acceptPartial) return kDosInsufficientMemory;
+    state.partial_ = names->partial;
+
     if ((attrMask & kAttrVolume) && dir.root) {
         std::string label;
         if (VolumeLabel(dir.drive, label) == kDosOk && (wild ? DosWildcardMatch(namePattern, label) : DosUpper(namePattern) == DosUpper(label))) {
@@ -137,6 +139,10 @@ DosCode Dos::FindNext(DosFindState& state, DosDirEntry& out) const {
     }
     return ReadNextFound(state, out) ? kDosOk : kDosNoMoreFiles;
 }
+
+void Dos::KeepListedNames(int side, const DosFindState& listed) const { impl_->dirs.Keep(side, listed.dirHost_); }
+
+void Dos::SetNamesBudget(size_t bytes) const { impl_->dirs.SetMemoryBudget(bytes); }
 
 DosCode Dos::GetEntry(std::string_view path, DosDirEntry& out) const {
     out = DosDirEntry{};

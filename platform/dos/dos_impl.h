@@ -59,9 +59,12 @@ struct Dos::Impl {
     void SetFromHostCwd(std::string_view hostCwd);
 };
 
-// Names of a host directory (without "." and ".."); returns 0 or a DOS code.
-DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names);
+// Names of a host directory (without "." and ".."); returns 0 or a DOS code. When
+// memory runs out midway the names read so far are kept and partial is set: a
+// listing is cut short, never a reason to stop the program. faults (may be null)
+// counts each name as one growth.
+DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names, DosFaults* faults, bool& partial);
 // The same for an open directory, read through its descriptor.
-DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names);
+DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names, DosFaults* faults, bool& partial);
 
 }  // namespace wyn

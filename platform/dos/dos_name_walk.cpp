@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,6 @@
 
 namespace wyn {
 namespace {
-
-constexpr int kMaxDepth = 128;  // bind mounts can still make loops on one file system
 
 enum class Kind : uint8_t { File, Directory, Link, LinkToDirectory };
 
@@ -90,79 +89,194 @@ int ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types,
     return table.Entries().size() == types.size() ? 0 : EIO;
 }
 
+// How many directories a walk holds open at once, whatever its depth: the
+// deepest ones. One above them is opened again through ".." of its child, and
+// checked to be the very directory it listed, when the walk comes back to it.
+constexpr size_t kOpenDirectoryBudget = 16;
+
+// The listing's type where the file system gives one; a stat only for links and unknowns.
+Kind KindOf(int dirFd, const std::string& name, unsigned char type, struct stat& st, bool& haveStat) {
+    haveStat = false;
+    if (type == DT_DIR) return Kind::Directory;
+    if (type != DT_LNK && type != DT_UNKNOWN) return Kind::File;
+    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::File;
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        return fstatat(dirFd, name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode) ? Kind::LinkToDirectory
+                                                                                       : Kind::Link;
+    }
+    haveStat = true;
+    return S_ISDIR(st.st_mode) ? Kind::Directory : Kind::File;
+}
+
+UniqueFd OpenDirectoryAt(int dirFd, const char* name) {
+    return UniqueFd(openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// One directory of the walk: its listing and how far the walk is through it.
+struct NameWalkFrame {
+    UniqueFd fd;  // closed while the walk is deeper than the budget allows
+    std::string hostName;  // its name in its parent (the start's whole host path)
+    dev_t dev = 0;
+    ino_t ino = 0;
+    size_t dirLen = 0;  // its DOS path is the walk's path up to here (with a trailing "\")
+    int depth = 0;
+    DosNameTable table;
+    std::vector<unsigned char> types;
+    std::vector<ino_t> inodes;
+    size_t next = 0;
+};
+
+// An explicit stack, never recursion: a tree as deep as the host allows is
+// walked in constant stack space and with at most kOpenDirectoryBudget
+// descriptors of its own.
 struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
+    const std::function<void(std::string_view, DosCode)>& trouble;
     DosNameReads reads;
     bool useXattr = true;
     bool listingInodes = false;  // see ListingInodesHold
-    bool stopped = false;
+    std::vector<NameWalkFrame> stack;
+    std::unordered_set<ino_t> ancestors;  // on the one file system walked: a bind mount makes no loop
+    size_t firstOpen = 0;                 // frames below it have their descriptor closed
+    // The deepest directory's DOS path; each frame's is a prefix of it, so a
+    // deep tree costs no copy of its path per level.
+    std::string path;
 
-    // The listing's type where the file system gives one; a stat only for links and unknowns.
-    static Kind KindOf(int dirFd, const std::string& name, unsigned char type, struct stat& st, bool& haveStat) {
-        haveStat = false;
-        if (type == DT_DIR) return Kind::Directory;
-        if (type != DT_LNK && type != DT_UNKNOWN) return Kind::File;
-        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::File;
-        if (S_ISLNK(st.st_mode)) {
-            struct stat target {};
-            return fstatat(dirFd, name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode) ? Kind::LinkToDirectory
-                                                                                           : Kind::Link;
-        }
-        haveStat = true;
-        return S_ISDIR(st.st_mode) ? Kind::Directory : Kind::File;
+    std::string_view DirOf(const NameWalkFrame& f) const { return std::string_view(path).substr(0, f.dirLen); }
+
+    void Trouble(std::string_view dosDir, DosCode why) const {
+        if (trouble) trouble(dosDir, why);
     }
 
-    static UniqueFd OpenDirectory(int dirFd, const std::string& name) {
-        return UniqueFd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // Lists the directory open as fd and puts it on the stack; false (said) when it cannot be read.
+    // dosName: the directory's part of the DOS path, with its trailing backslash.
+    bool Push(UniqueFd fd, const struct stat& st, std::string hostName, std::string_view dosName, int depth) {
+        NameWalkFrame f;
+        f.hostName = std::move(hostName);
+        const size_t before = path.size();
+        path += dosName;
+        if (const int err = ListNamed(dup(fd.Get()), f.table, f.types, &f.inodes); err != 0) {
+            Trouble(path, DosCodeFromErrno(err));
+            path.resize(before);
+            return false;
+        }
+        f.fd = std::move(fd);
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.dirLen = path.size();
+        f.depth = depth;
+        stack.push_back(std::move(f));
+        ancestors.insert(st.st_ino);
+        // Past the budget the shallowest open directory lets go of its descriptor.
+        while (stack.size() - firstOpen > kOpenDirectoryBudget) stack[firstOpen++].fd.Reset();
+        return true;
     }
 
-    void Walk(int dirFd, dev_t dev, const std::string& dosDir, int depth) {
-        DosNameTable table;
-        std::vector<unsigned char> types;
-        std::vector<ino_t> inodes;
-        // The listing needs its own descriptor: fdopendir takes it over.
-        if (ListNamed(dup(dirFd), table, types, &inodes) != 0) return;
-        const std::vector<DosNameTable::Entry>& names = table.Entries();
-        for (size_t i = 0; i < names.size() && !stopped; ++i) {
-            const std::string& host = names[i].host;
-            struct stat st {};
-            bool haveStat = false;
-            const Kind kind = KindOf(dirFd, host, types[i], st, haveStat);
-            DosNameEntry e{dosDir, names[i].dos, kind == Kind::Directory || kind == Kind::LinkToDirectory,
-                           kind == Kind::Link || kind == Kind::LinkToDirectory, depth, i, names.size(), 0};
-            e.hostName = host;
-            e.dirFd = dirFd;
-            UniqueFd sub;
-            bool subStat = haveStat;
-            bool statOfSub = false;  // st is the opened directory's own
-            if (kind == Kind::File && reads.fileSizes) {
-                if (!haveStat) haveStat = fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-                if (haveStat && S_ISREG(st.st_mode)) e.size = static_cast<uint64_t>(st.st_size);
-            }
-            if (kind == Kind::Directory && reads.directoryAttributes) {
-                // Opened before the visit, which needs its attributes; the walk goes in through it.
-                sub = OpenDirectory(dirFd, host);
-                if (sub.Valid() && !subStat) subStat = statOfSub = fstat(sub.Get(), &st) == 0;
-                if (!subStat) st.st_mode = S_IFDIR | 0755;  // unreadable: the name alone decides
-                e.attr = ReadDosAttrFd(sub.Get(), host, st, useXattr);
-            }
-            const WalkStep step = visit(e);
-            if (step == WalkStep::Stop) {
-                stopped = true;
-                return;
-            }
-            if (kind != Kind::Directory || step == WalkStep::SkipDir || depth >= kMaxDepth) continue;
-            if (!sub.Valid()) {
-                sub = OpenDirectory(dirFd, host);
-                if (!sub.Valid()) continue;  // unreadable: passed over
-            }
-            if (!statOfSub && fstat(sub.Get(), &st) != 0) continue;
-            // Only the directory listed, on this file system: a directory put in its
-            // place since (renamed over it, or a mount) is not the one to walk.
-            if (st.st_dev != dev || (listingInodes && st.st_ino != inodes[i])) continue;
-            // DOS paths are shown in capitals, whatever the host's letter case.
-            Walk(sub.Get(), dev, dosDir + DosUpper(names[i].dos) + "\\", depth + 1);
+    static bool Is(const UniqueFd& fd, const NameWalkFrame& f) {
+        struct stat st {};
+        return fd.Valid() && fstat(fd.Get(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino;
+    }
+
+    // Frame k opened again by its path from the start, each step checked to be
+    // the directory listed there; invalid when any is no longer.
+    UniqueFd ReopenByPath(size_t k) const {
+        UniqueFd fd(open(stack[0].hostName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!Is(fd, stack[0])) return {};
+        for (size_t j = 1; j <= k; ++j) {
+            fd = OpenDirectoryAt(fd.Get(), stack[j].hostName.c_str());
+            if (!Is(fd, stack[j])) return {};
         }
+        return fd;
+    }
+
+    // Leaves the deepest directory; its parent is opened again when it was let
+    // go: through "..", or when the child was moved elsewhere, by its path.
+    void Pop() {
+        NameWalkFrame done = std::move(stack.back());
+        stack.pop_back();
+        ancestors.erase(done.ino);
+        if (stack.empty()) return;
+        NameWalkFrame& parent = stack.back();
+        path.resize(parent.dirLen);
+        if (parent.fd.Valid()) return;
+        UniqueFd up = done.fd.Valid() ? OpenDirectoryAt(done.fd.Get(), "..") : UniqueFd();
+        if (!Is(up, parent)) up = ReopenByPath(stack.size() - 1);
+        if (!up.Valid()) {
+            // Moved or swapped meanwhile: what is left of it is not walked.
+            Trouble(DirOf(parent), kDosEntryChanged);
+            parent.next = parent.table.Entries().size();
+            return;
+        }
+        parent.fd = std::move(up);
+        firstOpen = stack.size() - 1;
+    }
+
+    void Walk(UniqueFd root, const struct stat& st, std::string hostPath, std::string_view dosDir) {
+        if (!Push(std::move(root), st, std::move(hostPath), dosDir, 0)) return;
+        while (!stack.empty()) {
+            NameWalkFrame& f = stack.back();
+            const std::vector<DosNameTable::Entry>& names = f.table.Entries();
+            if (f.next >= names.size() || !f.fd.Valid()) {
+                Pop();
+                continue;
+            }
+            const size_t i = f.next++;
+            if (Step(f, i) == WalkStep::Stop) return;
+        }
+    }
+
+    // Visits entry i of the deepest directory and goes into it when it is one to walk.
+    WalkStep Step(NameWalkFrame& f, size_t i) {
+        const std::vector<DosNameTable::Entry>& names = f.table.Entries();
+        const std::string& host = names[i].host;
+        const int dirFd = f.fd.Get();
+        struct stat st {};
+        bool haveStat = false;
+        const Kind kind = KindOf(dirFd, host, f.types[i], st, haveStat);
+        DosNameEntry e{DirOf(f), names[i].dos, kind == Kind::Directory || kind == Kind::LinkToDirectory,
+                       kind == Kind::Link || kind == Kind::LinkToDirectory, f.depth, i, names.size(), 0};
+        e.hostName = host;
+        e.dirFd = dirFd;
+        UniqueFd sub;
+        bool subStat = haveStat;
+        bool statOfSub = false;  // st is the opened directory's own
+        if (kind == Kind::File && reads.fileSizes) {
+            if (!haveStat) haveStat = fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (haveStat && S_ISREG(st.st_mode)) e.size = static_cast<uint64_t>(st.st_size);
+        }
+        if (kind == Kind::Directory && reads.directoryAttributes) {
+            // Opened before the visit, which needs its attributes; the walk goes in through it.
+            sub = OpenDirectoryAt(dirFd, host.c_str());
+            if (sub.Valid() && !subStat) subStat = statOfSub = fstat(sub.Get(), &st) == 0;
+            if (!subStat) st.st_mode = S_IFDIR | 0755;  // unreadable: the name alone decides
+            e.attr = ReadDosAttrFd(sub.Get(), host, st, useXattr);
+        }
+        const WalkStep step = visit(e);
+        if (step != WalkStep::Continue || kind != Kind::Directory) return step;
+        // DOS paths are shown in capitals, whatever the host's letter case.
+        const std::string subName = DosUpper(names[i].dos) + "\\";
+        const auto told = [&](DosCode why) { Trouble(std::string(DirOf(f)) + subName, why); };
+        if (!sub.Valid()) sub = OpenDirectoryAt(dirFd, host.c_str());
+        if (!sub.Valid()) {
+            told(DosCodeFromErrno(errno));
+            return step;
+        }
+        if (!statOfSub && fstat(sub.Get(), &st) != 0) {
+            told(DosCodeFromErrno(errno));
+            return step;
+        }
+        // Only the directory listed, on this file system, and not one of its own
+        // ancestors: a directory put in its place since (renamed over it, a
+        // mount) or a loop made by a bind mount is not the one to walk.
+        if (st.st_dev != f.dev) return step;
+        if ((listingInodes && st.st_ino != f.inodes[i]) || ancestors.contains(st.st_ino)) {
+            told(kDosEntryChanged);
+            return step;
+        }
+        const int depth = f.depth + 1;
+        Push(std::move(sub), st, host, subName, depth);  // f may move: not used after this
+        return step;
     }
 };
 
@@ -196,7 +310,7 @@ DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
     for (size_t i = 0; i < names.size(); ++i) {
         struct stat st {};
         bool haveStat = false;
-        const Kind kind = Walker::KindOf(dirFd, names[i].host, types[i], st, haveStat);
+        const Kind kind = KindOf(dirFd, names[i].host, types[i], st, haveStat);
         DosDirEntry e;
         e.name = names[i].dos;
         e.hostName = names[i].host;
@@ -216,17 +330,17 @@ DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
 }
 
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                     DosNameReads reads) {
+                     DosNameReads reads, const std::function<void(std::string_view, DosCode)>& trouble) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;
-    const UniqueFd fd(open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) return kDosPathNotFound;
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    Walker w{visit, reads, dos.UsesExtendedAttributes(), ListingInodesHold(fd.Get())};
-    w.Walk(fd.Get(), st.st_dev, dosDir, 0);
+    Walker w{visit, trouble, reads, dos.UsesExtendedAttributes(), ListingInodesHold(fd.Get())};
+    w.Walk(std::move(fd), st, *host, dosDir);
     return kDosOk;
 }
 

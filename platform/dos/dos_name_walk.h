@@ -47,10 +47,15 @@ struct DosNameReads {
 // keeps out of it), reading what `reads` asks for. Each directory is listed
 // once and entered through its parent's descriptor, without following a link,
 // and only when it is still the directory listed (device and inode): one
-// swapped for a link or another directory meanwhile is passed over. Returns
-// kDosOk, or kDosPathNotFound when dir is no directory.
+// swapped for a link or another directory meanwhile, or one that is its own
+// ancestor (a bind mount), is passed over. There is no depth limit: the walk
+// keeps its place on a stack of its own and holds a bounded number of
+// directories open, however deep the tree. Each directory it could not read,
+// enter or come back to is told to trouble (its DOS path and the reason: too
+// many open files, a read error, access denied, changed meanwhile) and the
+// walk goes on. Returns kDosOk, or kDosPathNotFound when dir is no directory.
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                     DosNameReads reads = {});
+                     DosNameReads reads = {}, const std::function<void(std::string_view, DosCode)>& trouble = {});
 
 // One host directory's entries in directory order, named as a directory
 // search names them, their kind taken from the listing: a directory is

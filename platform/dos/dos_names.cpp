@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_faults.h"
 
 namespace wyn {
 namespace {
@@ -125,19 +127,40 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
     return true;
 }
 
-DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups) {
+DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups, DosFaults* faults) {
     std::erase_if(hostNames, [](const std::string& n) { return n.empty() || n == "." || n == ".."; });
     // Callers that list a directory in order already (the names-only walk) pay one pass.
     if (!std::is_sorted(hostNames.begin(), hostNames.end())) std::sort(hostNames.begin(), hostNames.end());
     hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+    for (;;) {
+        try {
+            Build(hostNames, hostLookups, faults);
+            return;
+        } catch (const std::bad_alloc&) {
+            // The names moved in go back (a host name is never empty, a moved one is), the
+            // rest is freed, and the first half of them is tried: aliases are numbered in
+            // host-name order, so the names kept get the aliases a whole table gives them
+            // up to the first family the cut splits.
+            for (size_t i = 0; i < entries_.size() && i < hostNames.size(); ++i)
+                if (!entries_[i].host.empty()) hostNames[i] = std::move(entries_[i].host);
+            *this = DosNameTable();
+            partial_ = true;
+            if (hostNames.empty()) return;
+            hostNames.resize(hostNames.size() / 2);
+        }
+    }
+}
+
+void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults) {
     entries_.resize(hostNames.size());
     byDos_.reserve(hostNames.size());
 
     // Pass 1: names that can stand for themselves claim their upper-case form, first come first.
     std::vector<size_t> needAlias;
     for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (faults && faults->RefuseGrowth()) throw std::bad_alloc();
         Entry& e = entries_[i];
-        e.host = hostNames[i];
+        e.host = std::move(hostNames[i]);
         const auto cp = Cp437FromUtf8(e.host);
         if (cp && IsValidDosName(*cp) && byDos_.emplace(DosUpper(*cp), i).second) {
             e.dos = *cp;
@@ -281,6 +304,21 @@ void DosNameTable::Compact() {
         byDos_.emplace(DosUpper(entries_[i].dos), i);
         IndexHost(i);
     }
+}
+
+size_t DosNameTable::MemoryBytes() const {
+    // Heap blocks as the standard library lays them out, about: a string longer
+    // than its inline room has a block; every index holds a node per name (its
+    // key, a copy of a name, and a link) and a bucket array.
+    const auto heap = [](const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; };
+    constexpr size_t kNode = sizeof(std::pair<const std::string, size_t>) + 2 * sizeof(void*);
+    const size_t hostIndexes = byHost_.empty() ? 0 : 2;
+    size_t n = entries_.capacity() * sizeof(Entry) + order_.capacity() * sizeof(size_t);
+    for (const Entry& e : entries_) n += heap(e.host) * (1 + hostIndexes) + heap(e.dos) * 2;
+    n += (byDos_.size() + byHost_.size() + byHostFolded_.size() + nextTry_.size()) * kNode;
+    n += (byDos_.bucket_count() + byHost_.bucket_count() + byHostFolded_.bucket_count() + nextTry_.bucket_count()) *
+         sizeof(void*);
+    return n;
 }
 
 const DosNameTable::Entry* DosNameTable::FindDos(std::string_view dosName) const {

@@ -13,6 +13,8 @@
 
 namespace wyn {
 
+class DosFaults;
+
 // DOS folds only the ASCII letters.
 char DosUpperChar(char c);
 std::string DosUpper(std::string_view s);
@@ -59,7 +61,15 @@ public:
     DosNameTable() = default;
     // Without hostLookups, only the entries and FindDos are ready (FindHost and
     // Lookup find nothing): a walk that reads names once saves building them.
-    explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true);
+    // When memory runs out the table holds the first of the names in host-name
+    // order that it can, and Partial says so; faults (may be null) counts each
+    // name as one growth of the table.
+    explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true, DosFaults* faults = nullptr);
+
+    // Not every name given could be held (memory ran out).
+    bool Partial() const { return partial_; }
+    // Bytes the table takes, about (its names, their indexes), counted in one pass.
+    size_t MemoryBytes() const;
 
     // In host-name order as built; those added since follow in the order they came, and
     // entries marked removed are to be passed over. InOrder gives them all in host-name order.
@@ -81,6 +91,8 @@ public:
     const Entry* Lookup(std::string_view typed) const;
 
 private:
+    // Moves the names into the table and names and indexes them all.
+    void Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults);
     // Gives entries_[i] its alias: the lowest stem~n.ext not in use.
     void GiveAlias(size_t i);
     void IndexHost(size_t i);
@@ -95,6 +107,7 @@ private:
     // Indexes of entries_ in host-name order, once an entry was added (empty: entries_ is in order).
     std::vector<size_t> order_;
     size_t removed_ = 0;
+    bool partial_ = false;
     std::unordered_map<std::string, size_t> byDos_;   // upper-cased DOS name
     std::unordered_map<std::string, size_t> byHost_;
     std::unordered_map<std::string, Folded> byHostFolded_;  // ASCII upper-cased host name

@@ -134,6 +134,16 @@ DosCode RenameNoReplace(int dirFd, const std::string& from, const std::string& t
     return kDosOk;
 }
 
+// Whether new content may go through the symbolic link `link` in dir: only a
+// link of the user's own, in a directory of the user's own that is not sticky.
+// Any other may lead to a file someone else chose for the user to overwrite.
+bool MayWriteThroughLink(const struct stat& link, const std::string& dir, int dirFd) {
+    struct stat d {};
+    if ((dirFd == AT_FDCWD ? stat(dir.c_str(), &d) : fstat(dirFd, &d)) != 0) return false;
+    const uid_t me = geteuid();
+    return link.st_uid == me && d.st_uid == me && !(d.st_mode & S_ISVTX);
+}
+
 // Copies the scratch file's n bytes to the start of fd.
 DosCode CopyScratchTo(int scratch, int fd, uint64_t n) {
     loff_t in = 0, out = 0;
@@ -169,7 +179,8 @@ std::string ContentReplacement::At(const std::string& name) const {
     return dirFd_ == AT_FDCWD ? JoinHostPath(dir_, name) : name;
 }
 
-DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd) {
+DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd,
+                                 bool nameOnly) {
     Discard();
     host_ = hostPath;
     dir_ = HostParent(hostPath);
@@ -181,11 +192,18 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
     struct stat link {};
     if (fstatat(dirFd_, at.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
         if (onlyNew) return kDosFileExists;
-        struct stat st {};
-        if (fstatat(dirFd_, at.c_str(), &st, 0) != 0) return DosCodeFromErrno(errno);  // a dangling link is not written through
-        if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
-        old_ = st;
-        inPlace_ = S_ISLNK(link.st_mode) || st.st_nlink > 1;
+        if (S_ISLNK(link.st_mode) && !MayWriteThroughLink(link, dir, dirFd_)) nameOnly = true;
+        if (nameOnly) {
+            if (S_ISDIR(link.st_mode)) return kDosAccessDenied;
+            old_ = link;
+            nameOnly_ = true;
+        } else {
+            struct stat st {};
+            if (fstatat(dirFd_, at.c_str(), &st, 0) != 0) return DosCodeFromErrno(errno);  // a dangling link is not written through
+            if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+            old_ = st;
+            inPlace_ = S_ISLNK(link.st_mode) || st.st_nlink > 1;
+        }
     } else if (errno != ENOENT) {
         return DosCodeFromErrno(errno);
     }
@@ -198,9 +216,9 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
             const int err = errno;
             temp_.clear();
             // A directory that takes no new files can still have its file rewritten.
-            if (!old_ || (err != EACCES && err != EPERM && err != EROFS)) return DosCodeFromErrno(err);
+            if (!old_ || nameOnly_ || (err != EACCES && err != EPERM && err != EROFS)) return DosCodeFromErrno(err);
             inPlace_ = true;
-        } else if (old_) {
+        } else if (old_ && !nameOnly_) {
             // Replacing the file must not hand it to another owner or group.
             struct stat now {};
             if ((fchown(fd_.Get(), old_->st_uid, old_->st_gid) != 0 &&
@@ -239,7 +257,9 @@ DosCode ContentReplacement::Commit(const Finishing& how) {
 
 DosCode ContentReplacement::CommitBeside(const Finishing& how) {
     if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
-    const mode_t mode = old_ ? old_->st_mode & 07777 : how.newMode & 0777 & ~ProcessUmask();
+    const mode_t mode = Replaces()        ? old_->st_mode & 07777
+                        : how.exactMode ? how.newMode & 07777
+                                        : how.newMode & 0777 & ~ProcessUmask();
     if (fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
     if (how.touch)
         if (const DosCode rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
@@ -291,7 +311,8 @@ DosCode ContentReplacement::CommitBeside(const Finishing& how) {
 
 bool ContentReplacement::StillAsOpened() const {
     struct stat now {};
-    if (fstatat(dirFd_, At(name_).c_str(), &now, 0) != 0) return errno == ENOENT && !old_;
+    if (fstatat(dirFd_, At(name_).c_str(), &now, nameOnly_ ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+        return errno == ENOENT && !old_;
     const auto same = [](const struct timespec& a, const struct timespec& b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
@@ -346,27 +367,45 @@ void ContentReplacement::Discard() {
     RemoveTemporary();
     old_.reset();
     inPlace_ = false;
+    nameOnly_ = false;
     unnamed_ = false;
 }
 
-void CopyExtendedAttributes(const std::string& fromHost, int toFd, std::span<const std::string_view> skip) {
-    const ssize_t listSize = llistxattr(fromHost.c_str(), nullptr, 0);
+namespace {
+
+// Every extended attribute list() names and get() reads, given to toFd.
+template <typename List, typename Get>
+void CopyXattrsWith(const List& list, const Get& get, int toFd, std::span<const std::string_view> skip) {
+    const ssize_t listSize = list(nullptr, 0);
     if (listSize <= 0) return;
     std::vector<char> names(static_cast<size_t>(listSize));
-    const ssize_t got = llistxattr(fromHost.c_str(), names.data(), names.size());
+    const ssize_t got = list(names.data(), names.size());
     if (got <= 0) return;
     for (size_t at = 0; at < static_cast<size_t>(got);) {
         const std::string name(names.data() + at);
         at += name.size() + 1;
         if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
-        const ssize_t vs = lgetxattr(fromHost.c_str(), name.c_str(), nullptr, 0);
+        const ssize_t vs = get(name.c_str(), nullptr, 0);
         if (vs < 0) continue;
         std::vector<char> value(static_cast<size_t>(vs));
-        const ssize_t vg = lgetxattr(fromHost.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t vg = get(name.c_str(), value.data(), value.size());
         if (vg < 0) continue;
         // Security and system names may be refused; they are not ours to force.
         (void)fsetxattr(toFd, name.c_str(), value.data(), static_cast<size_t>(vg), 0);
     }
+}
+
+}  // namespace
+
+void CopyExtendedAttributes(const std::string& fromHost, int toFd, std::span<const std::string_view> skip) {
+    CopyXattrsWith([&](char* buf, size_t n) { return llistxattr(fromHost.c_str(), buf, n); },
+                   [&](const char* name, void* buf, size_t n) { return lgetxattr(fromHost.c_str(), name, buf, n); },
+                   toFd, skip);
+}
+
+void CopyExtendedAttributesFromFd(int fromFd, int toFd, std::span<const std::string_view> skip) {
+    CopyXattrsWith([&](char* buf, size_t n) { return flistxattr(fromFd, buf, n); },
+                   [&](const char* name, void* buf, size_t n) { return fgetxattr(fromFd, name, buf, n); }, toFd, skip);
 }
 
 }  // namespace wyn

@@ -53,20 +53,30 @@ public:
     // dirFd: an open descriptor of hostPath's directory (not owned, kept open
     // till Commit or Discard); everything is then done relative to it, so the
     // file lands in that very directory wherever its path leads meanwhile.
+    // nameOnly: whatever has the name (a file, a link) is replaced as a name, as
+    // mv replaces it: the new file is written beside it and renamed over it,
+    // and keeps nothing of the old one (its other names keep the old content).
+    // A symbolic link is replaced so anyway, never written through, when
+    // another user owns it or its directory is sticky or not the user's own:
+    // what it leads to may be a file the user never meant (the rule the
+    // kernel's protected links apply in sticky directories).
     [[nodiscard]] DosCode Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false,
-                               int dirFd = -1);
+                               int dirFd = -1, bool nameOnly = false);
     // Where the new content goes, from its start (a plain write descriptor).
     int Fd() const { return fd_.Get(); }
     [[nodiscard]] DosCode Write(const void* data, size_t n);
-    // Whether there was a file to replace, and its status when there was.
-    bool Replaces() const { return old_.has_value(); }
-    const struct stat* Old() const { return old_ ? &*old_ : nullptr; }
+    // Whether there was a file whose content is replaced, and its status when
+    // there was (a name replaced as a name is not).
+    bool Replaces() const { return old_.has_value() && !nameOnly_; }
+    const struct stat* Old() const { return Replaces() ? &*old_ : nullptr; }
     // Whether the old file is written through its name (it keeps its inode).
     bool InPlace() const { return inPlace_; }
 
     struct Finishing {
-        // Permission bits for a file that did not exist (the umask is applied).
+        // Permission bits for a file that did not exist (the umask is applied
+        // unless exactMode, as for a file moved with its own bits).
         mode_t newMode = 0666;
+        bool exactMode = false;
         // Last touches on the descriptor of the file that will hold the name
         // (times, DOS attributes), after its permission bits are set. A DOS code.
         std::function<DosCode(int fd)> touch;
@@ -103,6 +113,7 @@ private:
     int dirFd_ = -1;               // that directory held open (not owned), or AT_FDCWD
     std::optional<struct stat> old_;
     bool inPlace_ = false;
+    bool nameOnly_ = false;        // old_ is an entry replaced as a name (see Open)
     bool unnamed_ = false;         // fd_ is a file with no name yet (linked in at Commit)
     UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
     std::string temp_;             // name of our temporary file in the directory while it exists
@@ -112,5 +123,7 @@ private:
 // followed) that it can take, the DOS attributes and access lists among them,
 // except the names in skip.
 void CopyExtendedAttributes(const std::string& fromHost, int toFd, std::span<const std::string_view> skip = {});
+// The same from the file open as fromFd.
+void CopyExtendedAttributesFromFd(int fromFd, int toFd, std::span<const std::string_view> skip = {});
 
 }  // namespace wyn

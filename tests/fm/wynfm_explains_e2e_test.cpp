@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -141,12 +142,15 @@ TEST(WynFmExplainsEndToEnd, LimitsAndMissingDataFilesAreNamed) {
         std::string box;  // a message box on the way, or ""
         std::string cause;
     };
-    const Case cases[] = {
-        {"six descriptors", "ulimit -n 6; " + WynFmBinary(), "Too many open files (ulimit -n is 6).",
-         "\xE2\x96\xA0 Too many open files (ulimit -n is 6).\n"},
+    std::vector<Case> cases = {
         {"no menu library", test::ShellQuoteForTest(dir / "alone/wynfm"), "",
          "\xE2\x96\xA0 Not found: " + (dir / "alone/KESTRAL.LIB") + "\n"},
     };
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitized program's run time needs descriptors of its own before the program's.
+    cases.push_back({"six descriptors", "ulimit -n 6; " + WynFmBinary(), "Too many open files (ulimit -n is 6).",
+                     "\xE2\x96\xA0 Too many open files (ulimit -n is 6).\n"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TmuxSession tmux;

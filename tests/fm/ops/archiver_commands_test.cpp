@@ -221,9 +221,10 @@ TEST(ArchiverCommands, PackListNamesAndSelectionMarks) {
     f.FilePanel({"plain.txt", "verylongname.text", "with space.txt"}, {"verylongname.text", "with space.txt"});
     // Host names, so long names and aliases reach the archiver as the files are called.
     EXPECT_EQ(WritePackList(f.ctx), (Names{"verylongname.text", "with space.txt"}));
-    EXPECT_EQ(f.active.selectedCount, 0);
-    for (const FileEntry& e : f.active.entries) EXPECT_FALSE(e.selected);
+    // The marks stay until an archiver has done its work with the list.
+    EXPECT_EQ(f.active.selectedCount, 2);
     // Nothing selected: the entry under the cursor.
+    f.active.ClearSelection();
     f.active.cursor = 1;
     EXPECT_EQ(WritePackList(f.ctx), Names{"plain.txt"});
 
@@ -528,7 +529,8 @@ TEST(ArchiverCommands, AMemberTheListCannotHoldIsLeftOutAndNamed) {
     EXPECT_EQ(f.ui.lists[0].rfind("OK.TXT", 0), 0u);
     EXPECT_EQ(f.ui.lists[0].find('B'), std::string::npos) << f.ui.lists[0];
     EXPECT_EQ(f.ui.messages, Names{"\"A\x14" "B\" was left out:|its name holds a line break,|which the archiver's list cannot."});
-    EXPECT_EQ(f.active.selectedCount, 0);
+    // Only the member handed over is done: the one left out keeps its mark.
+    EXPECT_EQ(f.active.selectedCount, 1);
 }
 
 TEST(ArchiveDelete, AnArchiveNothingHereCanChangeIsRefusedBeforeAnyQuestion) {

@@ -82,7 +82,7 @@ TEST_F(FilesTest, SeveralFilesMergeClearOrTakeExactly) {
         EXPECT_EQ(Attr("a.txt"), c.a);
         EXPECT_EQ(Attr("b.txt"), c.b);
         EXPECT_EQ(Attr("c.txt"), kAttrArchive) << "not selected";
-        EXPECT_EQ(left.selectedCount, 2) << "the entries stay selected";
+        EXPECT_EQ(left.selectedCount, 0) << "the files changed are done with";
     }
 }
 
@@ -93,6 +93,7 @@ TEST_F(FilesTest, ARefusedAttributeChangeIsReported) {
     EXPECT_EQ(ui.failures, Names{"Unable to set file attributes|on b.txt.|Access denied"});
     EXPECT_EQ(Attr("a.txt") & kAttrReadOnly, kAttrReadOnly);
     EXPECT_EQ(Attr("c.txt") & kAttrReadOnly, kAttrReadOnly) << "the others follow";
+    EXPECT_EQ(test::SelectedNames(left), Names{"b.txt"}) << "only the file that failed stays selected";
     dos.Faults().Reset();
     test::FillPanel(left, {{"a.txt"}});
     dos.Faults().FailNth(DosCall::SetAttr, 1, EPERM);
@@ -243,6 +244,7 @@ TEST_F(FilesTest, TheCommandsTakeTheirAnswersFromTheUi) {
     EXPECT_TRUE(Attr("a.txt") & kAttrReadOnly);
     EXPECT_TRUE(Attr("b.txt") & kAttrReadOnly);
     EXPECT_FALSE(Attr("c.txt") & kAttrReadOnly);
+    Select({1, 2});  // the files changed lost their marks
     EXPECT_EQ(AttributesCommand(ctx).refresh, unsigned{kRefreshPanels}) << "Cancel";
 
     ui.timeAnswers = {TimeFields{"01:02:04", "05/06/2040"}, std::nullopt};

@@ -19,6 +19,7 @@
 #include "fm/files/descriptions.h"
 #include "fm/operation/tree_cache.h"
 #include "platform/dos/dos_walk.h"
+#include "support/tmpfs_mount.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -222,6 +223,25 @@ TEST_F(CopyTreeTest, MoveTreeToAnotherFileSystemCopiesAndErases) {
     EXPECT_FALSE(tmp.Exists("src/TREE"));
     EXPECT_TRUE(ui.messages.empty());
     std::filesystem::remove_all(other);
+}
+
+// A mount point inside the tree is another file system: never entered, and
+// never passed over in silence - the copy says its files stay out and asks
+// whether to go on, as Tree Deletion does.
+TEST_F(CopyTreeTest, AMountPointInsideTheTreeIsAskedAbout) {
+    tmp.MakeDir("src/TREE/MNT");
+    test::TmpfsMount mount(tmp / "src/TREE/MNT");
+    if (!mount.Mounted()) GTEST_SKIP() << "mounting needs root";
+    tmp.WriteFile("src/TREE/MNT/mounted.txt", "on the other file system");
+    ui.answers = {OpAnswer::Yes, OpAnswer::Yes};
+    CopyTreeFiles(ctx, dialogs, tree, false);
+    const bool asked = std::any_of(ui.questions.begin(), ui.questions.end(), [](const std::string& q) {
+        return q.find("MNT") != std::string::npos && q.find("another file system") != std::string::npos;
+    });
+    EXPECT_TRUE(asked) << testing::PrintToString(ui.questions);
+    EXPECT_FALSE(tmp.Exists("dst/TREE/MNT/mounted.txt"));
+    EXPECT_EQ(tmp.ReadFile("src/TREE/MNT/mounted.txt"), "on the other file system");
+    EXPECT_TRUE(tmp.Exists("dst/TREE/A/one.txt"));
 }
 
 TEST_F(CopyTreeTest, DirectoryCopyLeavesDescriptionFilesOutButCarriesTheLines) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "fm/files/descriptions.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/operation/tree_cache.h"
+#include "support/tmpfs_mount.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -58,6 +60,24 @@ TEST_F(DeleteTreeTest, RemovesTheWholeTreeAfterBothQuestions) {
     EXPECT_TRUE(r.refresh & kRefreshReread);
     const TreeTable t = *ReadTreeCache(dos, 'C');
     EXPECT_EQ(t.size(), 1u);
+}
+
+// A mount point inside the tree is another file system: it is left in place
+// with every file on it, said once, and the rest of the tree goes.
+TEST_F(DeleteTreeTest, AMountPointInsideTheTreeIsLeftWithItsFiles) {
+    tmp.MakeDir("top/a/mnt");
+    test::TmpfsMount mount(tmp / "top/a/mnt");
+    if (!mount.Mounted()) GTEST_SKIP() << "mounting needs root";
+    tmp.WriteFile("top/a/mnt/mounted.txt", "on the other file system");
+    ui.answers = {OpAnswer::Yes, OpAnswer::Yes, OpAnswer::Yes};  // sure; go on past the mount; the read-only file
+    DeleteTreeFiles(ctx, Accept(), nullptr);
+    EXPECT_EQ(tmp.ReadFile("top/a/mnt/mounted.txt"), "on the other file system");
+    EXPECT_FALSE(tmp.Exists("top/one"));
+    EXPECT_FALSE(tmp.Exists("top/a/deep"));
+    const bool asked = std::any_of(ui.questions.begin(), ui.questions.end(), [](const std::string& q) {
+        return q.find("MNT") != std::string::npos && q.find("another file system") != std::string::npos;
+    });
+    EXPECT_TRUE(asked) << testing::PrintToString(ui.questions);
 }
 
 TEST_F(DeleteTreeTest, DeclinedAnywhereDeletesNothing) {

@@ -199,7 +199,7 @@ TEST_F(LargeDirectory, BeyondTheLimitThePanelSaysItIsNotTheWhole) {
     o.maxEntries = 5000;
     Panel p = big;
     EXPECT_EQ(ReadDirectoryPanel(*dos, p, o), kSortTooMany);
-    EXPECT_EQ(p.Count(), 5000);
+    EXPECT_EQ(p.Count(), 5001) << "5000 entries and \"..\"";
     EXPECT_TRUE(p.truncated);
     EXPECT_TRUE(std::is_sorted(p.entries.begin(), p.entries.end(),
                                [](const FileEntry& a, const FileEntry& b) { return EntryLess(kSortName, a, b); }));

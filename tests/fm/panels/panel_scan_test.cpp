@@ -1,13 +1,17 @@
 // Reading directories into panels over real fixture trees.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
+#include "fm/panels/sort_keys.h"
 #include "platform/dos/dos.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -169,32 +173,92 @@ TEST_F(PanelScan, EachSortKey) {
 TEST_F(PanelScan, LimitAndMemoryStatus) {
     tmp.MakeDir("c/MANY");
     for (int i = 0; i < 1600; ++i) tmp.WriteFile("c/MANY/f" + std::to_string(i) + ".dat", "");
-    int status = -1;
-    const Panel all = Read({}, "C:\\MANY\\", &status);
-    EXPECT_EQ(all.Count(), 1601) << "every file and \"..\"";
-    EXPECT_FALSE(all.truncated);
-    EXPECT_EQ(status, kSortOk);
+    // ".." is no entry of the directory: a limit of N holds N of them and "..", and
+    // the marker appears only when one more entry is left out.
+    struct Case {
+        int limit;
+        int count;
+        bool marked;
+        int status;
+    };
+    for (const Case& c : {Case{kMaxPanelEntries, 1601, false, kSortOk}, Case{1600, 1601, false, kSortOk},
+                          Case{1599, 1600, true, kSortTooMany}, Case{1500, 1501, true, kSortTooMany}}) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit));
+        ReadOptions limited;
+        limited.maxEntries = c.limit;
+        int status = -1;
+        const Panel p = Read(limited, "C:\\MANY\\", &status);
+        EXPECT_EQ(p.Count(), c.count);
+        EXPECT_EQ(p.entries.front().name, "..");
+        EXPECT_EQ(p.truncated, c.marked);
+        EXPECT_EQ(status, c.status);
+    }
 
-    ReadOptions limited;
-    limited.maxEntries = 1500;
-    const Panel many = Read(limited, "C:\\MANY\\", &status);
-    EXPECT_EQ(many.Count(), 1500);
-    EXPECT_TRUE(many.truncated);
-    EXPECT_EQ(status, kSortTooMany);
-
+    // A list the memory budget cannot hold whole shows what fits, marked.
     ReadOptions starved;
     starved.memoryBudget = 27 * 3;
-    const Panel empty = Read(starved, "C:\\WORK\\", &status);
+    int status = -1;
+    const Panel part = Read(starved, "C:\\WORK\\", &status);
     EXPECT_EQ(status, kSortNoMemory);
-    EXPECT_TRUE(empty.entries.empty());
-    EXPECT_TRUE(empty.truncated) << "the path line tells that the list is not the directory";
-    EXPECT_EQ(empty.cursor, 0);
+    EXPECT_EQ(part.Count(), 3);
+    EXPECT_TRUE(std::is_sorted(part.entries.begin(), part.entries.end(),
+                               [](const FileEntry& a, const FileEntry& b) { return EntryLess(kSortName, a, b); }));
+    EXPECT_TRUE(part.truncated) << "the path line tells that the list is not the directory";
+    EXPECT_EQ(part.cursor, 1);
 
     Panel p = Read({});
     FreePanelList(p);
     EXPECT_TRUE(p.entries.empty());
     EXPECT_EQ(p.cursor, 0);
     EXPECT_EQ(p.topIndex, 0);
+}
+
+// The heap may refuse memory at any step of a listing: a name read from the
+// directory, the directory's name table, an entry of the list. Wherever it does,
+// the panel shows part of the directory, in order, marked as not the whole; the
+// names it shows are the directory's own; and the next read, with memory back,
+// shows all of it.
+TEST_F(PanelScan, MemoryRefusedAnywhereInAListingShowsWhatFits) {
+    tmp.MakeDir("c/FULL");
+    Names all;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = (i % 3 == 0 ? "a long name " : "f") + std::to_string(i) + ".txt";
+        tmp.WriteFile("c/FULL/" + n, "x");
+    }
+    tmp.WriteFile("c/FULL/descript.ion", "f1.txt one\nf2.txt two\n");
+    ReadOptions o;
+    const Panel whole = Read(o, "C:\\FULL\\");
+    ASSERT_FALSE(whole.truncated);
+    const Names wholeNames = NamesOf(whole);
+    const std::set<std::string> known(wholeNames.begin(), wholeNames.end());
+    int refused = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("growth #" + std::to_string(n));
+        dos->Faults().RefuseGrowthAt(n);
+        int status = -1;
+        const Panel p = Read(o, "C:\\FULL\\", &status);
+        const bool hit = dos->Faults().Fired();
+        dos->Faults().Reset();
+        if (!hit) break;
+        ++refused;
+        if (p.Count() == whole.Count()) {
+            // Refused only on the way to the descriptions: the list is whole.
+            EXPECT_FALSE(p.truncated);
+        } else {
+            EXPECT_TRUE(p.truncated);
+            EXPECT_EQ(status, kSortNoMemory);
+            EXPECT_LT(p.Count(), whole.Count());
+            // When not even the path could be named, the panel says why it shows nothing.
+            EXPECT_TRUE(p.readError == kDosOk || p.readError == kDosInsufficientMemory) << int(p.readError);
+        }
+        for (const std::string& name : NamesOf(p)) EXPECT_TRUE(known.count(name)) << name;
+        EXPECT_TRUE(std::is_sorted(p.entries.begin(), p.entries.end(),
+                                   [](const FileEntry& a, const FileEntry& b) { return EntryLess(kSortName, a, b); }));
+        const Panel again = Read(o, "C:\\FULL\\");
+        EXPECT_EQ(NamesOf(again), wholeNames);
+        EXPECT_FALSE(again.truncated);
+    }
+    EXPECT_GT(refused, 12) << "every name read, the table and every entry kept can be refused";
 }
 
 TEST_F(PanelScan, ADirectoryThatCannotBeReadSaysWhy) {
@@ -213,6 +277,41 @@ TEST_F(PanelScan, ADirectoryThatCannotBeReadSaysWhy) {
         EXPECT_TRUE(p.entries.empty());
         EXPECT_EQ(p.readError, kDosAccessDenied);
     }
+}
+
+// A panel's directory is listed once per read, however small the memory kept for
+// name tables: looking up paths elsewhere (its parent, another directory) never
+// makes the directory a panel shows be listed again for the next look-up in it.
+TEST_F(PanelScan, TheDirectoryAPanelShowsIsListedOncePerRead) {
+    tmp.MakeDir("c/BIG");
+    for (int i = 0; i < 50; ++i) tmp.WriteFile("c/BIG/a long file name " + std::to_string(i) + ".txt", "");
+    tmp.WriteFile("c/BIG/descript.ion", "ALONGF~1.TXT first\n");
+    // Aged: a directory changed this very moment is listed again at every look-up.
+    for (const char* dir : {"c", "c/BIG", "c/WORK"}) {
+        const struct timespec t[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (tmp / dir).c_str(), t, 0), 0);
+    }
+    dos->SetNamesBudget(1);  // every table is past it
+    Panel p;
+    p.path = "C:\\BIG\\";
+    ReadDirectoryPanel(*dos, p, {});
+    ASSERT_EQ(p.Count(), 52);
+    dos->Faults().Reset();
+    DosDirEntry e;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(dos->GetEntry("C:\\WORK", e), kDosOk);
+        EXPECT_EQ(dos->GetEntry("C:\\WORK\\PROG.C", e), kDosOk);
+        EXPECT_EQ(dos->GetEntry("C:\\BIG\\" + p.entries[2].name, e), kDosOk);
+        EXPECT_EQ(e.hostName, "a long file name 1.txt");
+        ReadDirectoryPanel(*dos, p, {});
+        EXPECT_EQ(p.entries[1].description, "first");
+    }
+    // The root and WORK take turns in what is left; BIG itself is never listed again.
+    EXPECT_LE(dos->Faults().Listings(), 2 * 3);
+    dos->Faults().Reset();
+    ReadDirectoryPanel(*dos, p, {});
+    ReadDirectoryPanel(*dos, p, {});
+    EXPECT_EQ(dos->Faults().Listings(), 0) << "a re-read finds the table it keeps";
 }
 
 }  // namespace

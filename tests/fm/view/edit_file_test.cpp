@@ -93,6 +93,37 @@ TEST(EditFile, StatusRowsBeforeAndAfterASave) {
     EXPECT_EQ(h.console.Video().RowText(12), std::string(80, '.'));
 }
 
+// Another program appends to the file while it is open: F2 asks before it
+// overwrites what that program wrote.
+TEST(EditFile, ASaveOverAFileChangedSinceItWasLoadedAsksFirst) {
+    struct Case {
+        const char* what;
+        std::deque<uint8_t> answers;  // to the save question, then to the quit question
+        std::string onDisk;
+    } cases[] = {
+        {"No keeps what the other program wrote", {1, 1}, "abc and a line appended"},
+        {"Yes saves over it", {0}, "Xabc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditHarness h;
+        h.dir.WriteFile("f.txt", "abc");
+        h.dialogs.answers = c.answers;
+        h.Keys({'X'});
+        bool appended = false;
+        h.input.AddIdleTask([&] {
+            if (appended || h.console.PendingInput() != 0) return;
+            appended = true;
+            h.dir.WriteFile("f.txt", "abc and a line appended");
+        });
+        h.ThenKeys({{kF2}, {kAltF2}});
+        EditFile(h.ctx, "f.txt");
+        EXPECT_EQ(h.dir.ReadFile("f.txt"), c.onDisk);
+        ASSERT_FALSE(h.dialogs.questions.empty());
+        EXPECT_EQ(h.dialogs.questions[0], "The file has been changed since it was loaded.|Save anyway?");
+    }
+}
+
 TEST(EditFile, QuitAsksOnlyWhenModified) {
     struct Case {
         const char* what;

@@ -139,5 +139,47 @@ TEST_F(DosDirCacheTest, AFindUnderWayKeepsItsOwnSnapshot) {
     EXPECT_EQ(Names(dos).count("LATE.TXT=LATE.TXT"), 1u);
 }
 
+// Memory refused while a directory is named (a name read, the table built) leaves a
+// table of part of it. That table says so and is never taken for the directory:
+// a name it lacks is not reported missing (a new file would take its place), and a
+// walk that needs every entry is not begun. Look-ups are served from it without
+// listing the directory again each time; a listing of the whole directory reads
+// it again, and with memory back gets all of it.
+TEST_F(DosDirCacheTest, ATableMemoryCouldNotHoldWholeIsNeverTakenForTheDirectory) {
+    const std::set<std::string> whole = FreshNames();
+    int refused = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("growth #" + std::to_string(n));
+        Dos fresh({{'C', tmp / "c"}}, tmp / "c");
+        fresh.Faults().RefuseGrowthAt(n);
+        DosFindState st;
+        const DosCode found = fresh.FindFirst("C:\\*.*", kAttrDirectory, st, true);
+        if (!fresh.Faults().Fired()) break;
+        ++refused;
+        ASSERT_TRUE(found == kDosOk || found == kDosNoMoreFiles) << static_cast<int>(found);
+        EXPECT_TRUE(st.Partial());
+        std::set<std::string> part;
+        DosDirEntry e;
+        while (fresh.FindNext(st, e) == kDosOk) part.insert(e.name + "=" + e.hostName);
+        EXPECT_LT(part.size(), whole.size());
+        for (const std::string& name : part) EXPECT_TRUE(whole.count(name)) << name;
+
+        fresh.Faults().Reset();
+        fresh.Faults().RefuseGrowthAt(n);
+        DosFindState strict;
+        EXPECT_EQ(fresh.FindFirst("C:\\*.*", kAttrDirectory, strict), kDosInsufficientMemory);
+        fresh.Faults().Reset();
+        for (const char* name : {"C:\\LONGFI~2.TXT", "C:\\A.TXT", "C:\\PROGRA~1"}) {
+            DosDirEntry entry;
+            const DosCode got = fresh.GetEntry(name, entry);
+            EXPECT_TRUE(got == kDosOk || got == kDosInsufficientMemory) << name << ": " << static_cast<int>(got);
+        }
+        EXPECT_EQ(fresh.Faults().Listings(), 0) << "look-ups are served from the part";
+        EXPECT_EQ(Names(fresh), whole) << "memory back: the whole directory";
+        EXPECT_EQ(fresh.Faults().Listings(), 1);
+    }
+    EXPECT_GT(refused, 4) << "both the names read and the table built can be refused";
+}
+
 }  // namespace
 }  // namespace wyn

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "platform/dos/dos_name_walk.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_walk.h"
 #include "platform/fd_io.h"
 #include "support/temp_dir.h"
@@ -171,6 +177,175 @@ TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
     }));  // the visits are what is checked
     EXPECT_TRUE(sawProc);
     EXPECT_FALSE(enteredProc);
+}
+
+// A chain of n directories "d" below root, made through descriptors (its
+// path is far longer than a path may be). Taken away by DeepChain's end.
+class DeepChain {
+public:
+    DeepChain(const std::string& root, int n) : root_(root) {
+        UniqueFd at(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int i = 0; i < n && at.Valid(); ++i) {
+            if (mkdirat(at.Get(), "d", 0755) != 0) return;
+            at = UniqueFd(openat(at.Get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ++made_;
+        }
+        if (at.Valid()) close(openat(at.Get(), "leaf.txt", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    ~DeepChain() {
+        // Level by level from the top: root/d/d becomes root/d, so no path grows long.
+        const std::string top = root_ + "/d", below = root_ + "/d/d", moved = root_ + "/t";
+        for (int i = 0; i < made_; ++i) {
+            if (rename(below.c_str(), moved.c_str()) != 0) {
+                std::filesystem::remove_all(top);
+                break;
+            }
+            std::filesystem::remove_all(top);
+            rename(moved.c_str(), top.c_str());
+        }
+        std::filesystem::remove_all(top);
+    }
+    int Made() const { return made_; }
+
+private:
+    std::string root_;
+    int made_ = 0;
+};
+
+// A folder in memory where there is one (/dev/shm): ten thousand directories
+// made and removed on a busy disk take half a minute, in memory a moment.
+class MemoryDir {
+public:
+    MemoryDir() {
+        char shm[] = "/dev/shm/wynwalk.XXXXXX";
+        if (mkdtemp(shm)) path_ = shm;
+    }
+    ~MemoryDir() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    MemoryDir(const MemoryDir&) = delete;
+    MemoryDir& operator=(const MemoryDir&) = delete;
+    // Its path, or that of fallback when there is no such place.
+    const std::string& PathOr(const test::TempDir& fallback) const { return path_.empty() ? fallback.path() : path_; }
+
+private:
+    std::string path_;
+};
+
+// Trees deeper than any limit a program would set: walked to the bottom with a
+// small stack and few descriptors, the same under a descriptor table of 32.
+TEST(DosNameWalk, ATreeOfAnyDepthIsWalkedToItsBottom) {
+    struct Case {
+        const char* what;
+        int depth;
+        rlim_t descriptors;  // 0: as the process has it
+    } cases[] = {
+        {"ten thousand levels", 10000, 0},
+        {"a thousand levels with 32 descriptors", 1000, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir tmp;
+        const MemoryDir memory;
+        const std::string root = memory.PathOr(tmp);
+        const DeepChain chain(root, c.depth);
+        ASSERT_EQ(chain.Made(), c.depth);
+        Dos dos({{'C', root}}, root);
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+        if (c.descriptors != 0) {
+            struct rlimit low = old;
+            low.rlim_cur = c.descriptors;
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
+        int deepest = -1, directories = 0, troubles = 0;
+        bool leaf = false;
+        const DosCode rc = WalkDosNames(
+            dos, "C:\\",
+            [&](const DosNameEntry& e) {
+                deepest = std::max(deepest, e.depth);
+                directories += e.directory;
+                leaf = leaf || DosUpper(e.name) == "LEAF.TXT";
+                return WalkStep::Continue;
+            },
+            {}, [&](std::string_view, DosCode) { ++troubles; });
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+        EXPECT_EQ(rc, kDosOk);
+        EXPECT_EQ(directories, c.depth);
+        EXPECT_EQ(deepest, c.depth);
+        EXPECT_TRUE(leaf);
+        EXPECT_EQ(troubles, 0);
+    }
+}
+
+// What the walk could not do is told with the directory and the reason, and
+// the walk goes on with the rest: a directory it may not read, and one it let
+// go of on the way down that is no longer where it was on the way back
+// (nothing of what took its place is walked).
+TEST(DosNameWalk, DirectoriesItCannotWalkAreToldWithTheirReason) {
+    test::TempDir tmp;
+    tmp.MakeDir("locked/inside");
+    tmp.WriteFile("locked/inside/secret.txt", "");
+    tmp.MakeDir("open");
+    tmp.WriteFile("open/seen.txt", "");
+    const DeepChain chain(tmp / "open", 40);
+    tmp.MakeDir("zz");
+    tmp.WriteFile("zz/after.txt", "");
+    ASSERT_EQ(chmod((tmp / "locked").c_str(), 0), 0);
+    Dos dos({{'C', tmp.path()}}, tmp.path());
+    std::vector<std::pair<std::string, DosCode>> told;
+    std::set<std::string> seen;
+    bool moved = false;
+    IgnoreError(WalkDosNames(
+        dos, "C:\\",
+        [&](const DosNameEntry& e) {
+            seen.insert(DosUpper(e.name));
+            // At the bottom, OPEN\D is taken apart: its child and then itself go
+            // under ZZ, and a new OPEN\D with a file of its own takes its place.
+            if (DosUpper(e.name) == "LEAF.TXT" && !moved) {
+                moved = rename((tmp / "open/d/d").c_str(), (tmp / "zz/x").c_str()) == 0 &&
+                        rename((tmp / "open/d").c_str(), (tmp / "zz/y").c_str()) == 0 &&
+                        mkdir((tmp / "open/d").c_str(), 0755) == 0;
+                tmp.WriteFile("open/d/planted.txt", "");
+            }
+            return WalkStep::Continue;
+        },
+        {}, [&](std::string_view dir, DosCode why) { told.emplace_back(std::string(dir), why); }));
+    ASSERT_EQ(chmod((tmp / "locked").c_str(), 0755), 0);
+    std::filesystem::remove_all(tmp / "zz/x");
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(seen.contains("SEEN.TXT"));
+    EXPECT_TRUE(seen.contains("AFTER.TXT"));
+    EXPECT_FALSE(seen.contains("PLANTED.TXT"));
+    const auto toldOf = [&](const std::string& dir, DosCode why) {
+        return std::find(told.begin(), told.end(), std::make_pair(dir, why)) != told.end();
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(toldOf("C:\\LOCKED\\", kDosAccessDenied)) << testing::PrintToString(told);
+    }
+    EXPECT_TRUE(toldOf("C:\\OPEN\\D\\", kDosEntryChanged)) << testing::PrintToString(told);
+}
+
+// A bind mount of a directory inside itself makes a loop on one file system:
+// the walk passes over the directory that is its own ancestor.
+TEST(DosNameWalk, ALoopMadeByABindMountEnds) {
+    test::TempDir tmp;
+    tmp.MakeDir("top/loop");
+    tmp.WriteFile("top/file.txt", "");
+    if (mount((tmp / "top").c_str(), (tmp / "top/loop").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mounting needs root";
+    Dos dos({{'C', tmp.path()}}, tmp.path());
+    int files = 0, troubles = 0;
+    IgnoreError(WalkDosNames(
+        dos, "C:\\TOP",
+        [&](const DosNameEntry& e) {
+            files += !e.directory;
+            return WalkStep::Continue;
+        },
+        {}, [&](std::string_view, DosCode why) { troubles += why == kDosEntryChanged; }));
+    umount2((tmp / "top/loop").c_str(), MNT_DETACH);
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(troubles, 1);
 }
 
 // A listing that cannot be made says why, as the host said it: a full
