@@ -5,7 +5,8 @@
 //   delete DIR        Tree Deletion of DIR with the None method (no questions)
 //   wipe FILE METHOD  WipeAndErase of FILE, METHOD quick or dod
 //   copy DIR INTO     the Copy Tree walk of DIR into the existing directory
-//                     INTO (both on one drive C:, their common parent)
+//                     INTO (both on one drive C:, their common parent; an INTO
+//                     outside it is drive D:, e.g. a mounted remote folder)
 // Prints "seconds S" and what was counted.
 #include <chrono>
 #include <cstdio>
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     const bool oneFile = (mode == "copyfile" || mode == "movefile") && argc > 3;
     std::vector<wyn::Dos::Drive> drives{{'C', root}};
     if (oneFile) drives.push_back({'D', argv[3]});
+    std::string treeInto = mode == "copy" && argc > 3 ? argv[3] : "";
+    while (treeInto.size() > 1 && treeInto.back() == '/') treeInto.pop_back();
+    const bool intoElsewhere = !treeInto.empty() && treeInto.rfind(root + "/", 0) != 0;
+    if (intoElsewhere) drives.push_back({'D', treeInto});
     wyn::Dos dos(drives, root);
     dos.SetCacheDir("");
     wyn::ConfigRecord config;
@@ -90,9 +95,7 @@ int main(int argc, char** argv) {
         wyn::DeleteTreeLevel(ctx, progress, dosPath, edit);
         counted = "files " + std::to_string(progress.FilesDone());
     } else if (mode == "copy" && argc > 3) {
-        std::string into = argv[3];
-        while (into.size() > 1 && into.back() == '/') into.pop_back();
-        const auto intoDos = dos.DosPathOf(into);
+        const auto intoDos = intoElsewhere ? std::optional<std::string>("D:\\") : dos.DosPathOf(treeInto);
         if (!intoDos) return 2;
         // As the command runs it once its dialog and Tree Size count are done.
         wyn::TreeServices tree{[](const std::string&) {}, [](const std::string&) {},

@@ -1,4 +1,5 @@
 // WynFM: the two-panel file manager.
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/program_info.h"
+#include "platform/proc/askpass_relay.h"
+#include "platform/proc/sshfs_mounts.h"
 #include "platform/stop_request.h"
 #include "platform/term/program_console.h"
 #include "platform/mem/xms.h"
@@ -30,7 +33,8 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n"
     "  WYNDRIVES   the drive map, e.g. C=/home/ann;D=/mnt/usb;Z=/\n"
-    "              (default: C: is your home directory and Z: is /)\n"
+    "              (default: C: is your home directory and Z: is /); a drive on\n"
+    "              another machine: R=ssh://ann@nas/srv, mounted with sshfs\n"
     "  WYN         the directory of WYNFM.CFG and WYNFM.EXT: a DOS path such as\n"
     "              C:\\WYN, or a host path such as /home/ann/wyn\n"
     "  COMSPEC     the command interpreter for commands (default /bin/sh)\n"
@@ -48,12 +52,18 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     using namespace wyn;
+    // Run by ssh as its SSH_ASKPASS while a remote drive connects: hand the
+    // question to the WynFM that is connecting, and nothing else.
+    if (const char* askSocket = std::getenv(kAskpassSocketVar))
+        return RunAskpassHelper(askSocket, argc > 1 ? argv[1] : "");
     Environment env = Environment::FromProcess();
     Dos dos(env);
     if (std::optional<int> answered =
             AnswerInfoOption(argc, argv, "wynfm", kUsage + DescribeProgramPlaces(dos, env, ProgramHostDir(), "KESTRAL.LIB")))
         return *answered;
     SystemClock clock;
+    SshfsMounts remoteDrives(env, ProgramHostPath());
+    dos.SetDriveMounter(&remoteDrives);
     ExtendedMemory xms;
     ProgramConsole console;
     if (!console.Open("WynFM")) return 1;
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         WynFm fm(WynFmServices{host, dos, xms, ProgramHostDir(), [&](std::string_view t) { console.Write(t); }});
+        fm.UseRemoteMounts(&remoteDrives);
         bool started = false;
         try {
             std::optional<int> early = fm.Start(args);
@@ -75,10 +86,13 @@ int main(int argc, char** argv) {
         } catch (const std::exception&) {
             code = 255;
         }
+        // Handed off to the launcher, this run comes back at once: its remote drives stay.
+        if (fm.HandedOff()) remoteDrives.LeaveMounted();
         // Any other end than a normal one, once the program was running, is reported.
         if (started && code != 0) ShowFatalProgramError(host, fm.Colours(), code);
     }
     console.Close();
+    remoteDrives.ReleaseAll();
     // Stopped by a signal: wound up as at Esc, and now ended by that signal.
     EndIfStopRequested();
     return code;

@@ -8,6 +8,7 @@
 #include "common/menu/menu_library.h"
 #include "common/config/session_start.h"
 #include "common/menu/menu_library_file.h"
+#include "fm/ops/remote_login.h"
 #include "fm/panels/panel_content.h"
 #include "platform/cp437.h"
 #include "platform/mem/host_memory.h"
@@ -19,6 +20,7 @@
 #include "platform/mem/xms.h"
 #include "platform/dos/dos_path.h"
 #include "platform/last_dir_file.h"
+#include "platform/proc/sshfs_mounts.h"
 
 namespace wyn {
 
@@ -44,7 +46,9 @@ WynFm::WynFm(WynFmServices services)
     });
 }
 
-WynFm::~WynFm() = default;
+WynFm::~WynFm() {
+    if (mounts_) mounts_->SetPrompts(nullptr);
+}
 
 void WynFm::StoreSession() {
     // Panel records back into the session, active first.
@@ -177,6 +181,13 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     // As under DOS the program works on the screen it finds: as many rows as the terminal holds.
     FitScreenAtStart();
     video.SetBlink(false);
+    if (mounts_) {
+        loginPrompts_ = std::make_unique<RemoteLoginPrompts>([this] { return MakeScreenUi(); });
+        mounts_->SetPrompts(loginPrompts_.get());
+        // Mounts that killed runs left are cleared; a run the launcher starts again
+        // after a command finds its own still there and uses them.
+        if (!restarted) mounts_->CleanUpLeftovers();
+    }
     dosRow_ = video.Rows();
     if (restarted) {
         // Back from a command the launcher ran: the DOS screen with its output lies under

@@ -41,6 +41,8 @@ namespace wyn {
 
 class Dos;
 class ExtendedMemory;
+class MountPrompts;
+class SshfsMounts;
 class Window;
 class OpUi;
 struct OpContext;
@@ -63,6 +65,8 @@ public:
     WynFm(const WynFm&) = delete;
     WynFm& operator=(const WynFm&) = delete;
 
+    // Remote drives are mounted by mounts (not owned), asking on this program's screen.
+    void UseRemoteMounts(SshfsMounts* mounts) { mounts_ = mounts; }
     // Start-up. nullopt: go on into the main loop; otherwise the exit code to end with.
     std::optional<int> Start(const std::vector<std::string>& args);
     // The main loop until the user quits; returns the exit code.
@@ -207,6 +211,9 @@ private:
     void ApplyOpResult(const OpResult& result);
     // The context of the program's state over ui (the panels' reads look for Esc).
     OpContext Context(OpUi& ui);
+    // The screen's dialogs for something that is no operation of its own (a remote
+    // drive's login, asked whenever the drive is first used).
+    std::unique_ptr<OpUi> MakeScreenUi();
     // Runs a step (a panel command) over the context with the screen as its
     // OpUi and returns its result unapplied.
     OpResult WithContext(const std::function<OpResult(OpContext&)>& step);
@@ -301,6 +308,8 @@ private:
     bool handedOff_ = false;
     bool abortRequested_ = false;
     SpeedSearch speedSearch_;
+    SshfsMounts* mounts_ = nullptr;
+    std::unique_ptr<MountPrompts> loginPrompts_;
 };
 
 // "edit @\!.#" on readme.txt in C:\DOC\ -> "edit C:\DOC\readme.txt".

@@ -70,6 +70,8 @@ private:
     uint64_t lastProgressMs_ = 0;
 };
 
+std::unique_ptr<OpUi> WynFm::MakeScreenUi() { return std::make_unique<ScreenOpUi>(*this); }
+
 OpContext WynFm::Context(OpUi& ui) {
     return OpContext{dos_,
                      config_,

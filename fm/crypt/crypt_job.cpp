@@ -274,7 +274,7 @@ void CryptJob::SweepBeside(const std::string& path) {
     for (const DosSetAside& a : found.setAside) {
         const std::string asidePath = prefix + a.hostName;
         if (SetAsideIsDone(a)) {
-            if (dos_.SetAttr(asidePath, 0) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
+            if (ClearReadOnlyForErase(dos_, asidePath) == kDosOk && eraser_.DeleteFile(asidePath) == DeleteOutcome::Erased) continue;
         }
         // The file it belongs to by its DOS name, as the panel shows it.
         DosDirEntry owner;
@@ -394,7 +394,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
         ~CloseAtEnd() { IgnoreError(f.Close()); }  // read only: a failed close loses nothing
     } closeAtEnd{original};
     if (placed == Placed::No) {
-        if (newAttr) IgnoreError(dos_.SetAttr(tempPath, 0));  // a read-only copy could not be erased
+        if (newAttr) IgnoreError(ClearReadOnlyForErase(dos_, tempPath));  // a read-only copy could not be erased
         Discard(tempPath);
         Report("Unable to give the new copy the name", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
@@ -406,9 +406,9 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     }
     // The name holds the checked copy: only now is the original wiped and erased,
     // under its private name, so a wipe cut short spoils no name the user knows.
-    // The wipe writes over it, so read-only and the like must go first; cleared
-    // only now, they are never taken off a file that is not the one read.
-    const bool cleared = dos_.SetAttr(oldAt, 0) == kDosOk;
+    // The wipe writes over it, so read-only must go first; cleared only now, it
+    // is never taken off a file that is not the one read.
+    const bool cleared = ClearReadOnlyForErase(dos_, oldAt) == kDosOk;
     // A read-only original could not take its mark before: it can now.
     if (cleared && (source.attr & kAttrReadOnly)) MarkAside(oldAt, source);
     if (!cleared || eraser_.DeleteFile(oldAt) != DeleteOutcome::Erased) {

@@ -65,6 +65,12 @@ bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNam
                         allOtherNames_);
 }
 
+DosCode ClearReadOnlyForErase(const Dos& dos, std::string_view path) {
+    uint8_t attr = 0;
+    if (const DosCode rc = dos.GetAttr(path, attr); rc != kDosOk) return rc;
+    return dos.SetAttr(path, static_cast<uint8_t>(attr & ~(kAttrReadOnly | kAttrDirectory)));
+}
+
 DeleteOutcome DeleteProgress::DeleteFile(std::string_view path) {
     if (Cancelled()) return DeleteOutcome::Kept;
     const std::string full = dos_.ExpandPath(path);
@@ -106,7 +112,9 @@ DosCode DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& ent
     // Refused as the host refuses to unlink one, so the reason says why.
     if (!entry.symlink && (entry.attr & kAttrDirectory)) return DosCodeFromErrno(EISDIR);
     if (readOnly) {
-        if (const DosCode rc = dos_.SetAttrIn(dir, entry, 0); rc != kDosOk) return rc;
+        // Only read-only stands in the way (see ClearReadOnlyForErase).
+        const auto others = static_cast<uint8_t>(entry.attr & ~(kAttrReadOnly | kAttrDirectory));
+        if (const DosCode rc = dos_.SetAttrIn(dir, entry, others); rc != kDosOk) return rc;
     }
     DosCode rc = kDosOk;
     if (method_ == WipeMethod::None) {

@@ -23,6 +23,12 @@ enum class DeleteOutcome : uint8_t {
     Failed,   // could not be wiped or erased; asked about, and the file is still there
 };
 
+// Takes the read-only mark off a file about to be written over or erased, and
+// nothing else: the other marks stand in no erase's way, and where a file system
+// cannot store them (no extended attributes: a remote drive, a USB stick) asking
+// for them to go would be refused.
+[[nodiscard]] DosCode ClearReadOnlyForErase(const Dos& dos, std::string_view path);
+
 class DeleteProgress {
 public:
     DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,

@@ -133,6 +133,15 @@ public:
     // The password dialog of the encryption commands (null: none, and the
     // command does nothing).
     virtual std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& prompt);
+    // The box a remote drive's login asks a password or passphrase in, with ssh's
+    // own question: false for Cancel (a UI that shows no dialogs cancels), else
+    // answer holds what was typed (the caller wipes it).
+    virtual bool AskLoginSecret(std::string_view who, std::string_view question, std::string& answer);
+    // ssh's question about a host key it does not know (with the fingerprint):
+    // true only when the user trusts it (a UI that shows no dialogs says no).
+    virtual bool AskHostKey(std::string_view who, std::string_view question);
+    // "Connecting to ann@nas..." while a remote drive is mounted (null: none).
+    virtual std::unique_ptr<OpNotice> ShowConnectingNotice(std::string_view who);
     // The "Wyn Tree" window of a scan of a drive's directories (null: none).
     virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
     // The notice of the archive `name` read whole to be listed (null: none).

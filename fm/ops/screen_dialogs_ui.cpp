@@ -19,6 +19,7 @@
 #include "fm/operation/tree_scan_window.h"
 #include "fm/crypt/password_dialog.h"
 #include "fm/ops/archive_reading_notice.h"
+#include "fm/ops/remote_login.h"
 
 namespace wyn {
 
@@ -112,6 +113,21 @@ std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
 std::unique_ptr<CryptDialogs> ScreenDialogsUi::OpenCryptDialogs(const CryptPrompt& prompt) {
     OpScreen* s = Screen();
     return s ? OpenPasswordDialog(*s, prompt) : nullptr;
+}
+
+bool ScreenDialogsUi::AskLoginSecret(std::string_view who, std::string_view question, std::string& answer) {
+    OpScreen* s = Screen();
+    return s && AskRemoteLoginSecret(*s, who, question, answer);
+}
+
+std::unique_ptr<OpNotice> ScreenDialogsUi::ShowConnectingNotice(std::string_view who) {
+    OpScreen* s = Screen();
+    return s ? ShowRemoteConnectingNotice(*s, who) : nullptr;
+}
+
+bool ScreenDialogsUi::AskHostKey(std::string_view who, std::string_view question) {
+    OpScreen* s = Screen();
+    return s && AskRemoteHostKey(*s, who, question);
 }
 
 std::unique_ptr<TreeScanView> ScreenDialogsUi::OpenTreeScanView() {

@@ -33,6 +33,9 @@ public:
     std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override;
 
     std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& prompt) override;
+    bool AskLoginSecret(std::string_view who, std::string_view question, std::string& answer) override;
+    std::unique_ptr<OpNotice> ShowConnectingNotice(std::string_view who) override;
+    bool AskHostKey(std::string_view who, std::string_view question) override;
     std::unique_ptr<TreeScanView> OpenTreeScanView() override;
     std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name) override;
 

@@ -10,6 +10,7 @@
 #include "kit/input.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -72,9 +73,22 @@ std::optional<char> SelectDrive(Input& input, VideoModel& video, const ColourTab
     if (drives.empty()) return std::nullopt;
     const int n = static_cast<int>(drives.size());
     const int left = active.isLeft ? 5 : 36;
-    const int h = ((n - 1) / 5) * 2 + 5;
+    const int buttonsHeight = ((n - 1) / 5) * 2 + 5;
+    // Remote drives name their host below the letters, where the screen has room.
+    std::vector<std::string> remoteLines;
+    for (char letter : drives)
+        if (const std::optional<RemoteAddress> address = dos.DriveAddress(letter)) {
+            std::string line = std::string(1, letter) + ": " + Cp437FromUtf8Lossy(address->Display(), '?');
+            if (line.size() > 30) line = line.substr(0, 29) + "~";
+            remoteLines.push_back(line);
+        }
+    if (buttonsHeight + static_cast<int>(remoteLines.size()) > video.Rows() - 2) remoteLines.clear();
+    const int h = buttonsHeight + static_cast<int>(remoteLines.size());
     const int top = (video.Rows() - h) / 2;
     Window box(video, left, top, left + 34, top + h, DialogStyle(colours, "Select Drive", left + 2, TitleBrackets::DoubleTee));
+    for (size_t i = 0; i < remoteLines.size(); ++i)
+        box.WriteAt(left + 4, top + buttonsHeight - 1 + static_cast<int>(i), remoteLines[i],
+                    colours.Attr(Colour::FunctionText));
 
     Form form(input);
     form.SetColours(DialogColours(colours));

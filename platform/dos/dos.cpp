@@ -18,6 +18,7 @@
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drive_mounter.h"
 #include "platform/environment.h"
 
 namespace wyn {
@@ -81,6 +82,7 @@ DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& ou
     const DosPathParts parts = SplitDosPath(Expand(dosPath));
     const DriveMap::Drive* drive = map.Find(parts.drive);
     if (!drive) return kDosPathNotFound;
+    if (DosCode rc = Reach(*drive, false); rc != kDosOk) return rc;
     out.drive = drive->letter;
     out.host = drive->root;
     out.exists = true;
@@ -118,6 +120,45 @@ DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& ou
         }
         out.host = JoinHostPath(out.host, out.hostName);
     }
+    return kDosOk;
+}
+
+namespace {
+
+// The device of a host directory, 0 when it cannot be seen.
+uint64_t DeviceOf(const std::string& hostDir) {
+    struct stat st {};
+    return stat(hostDir.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : 0;
+}
+
+}  // namespace
+
+DosCode Dos::Impl::Reach(const DriveMap::Drive& drive, bool retry) const {
+    if (!drive.remote) return kDosOk;
+    // Mounting is a side effect of a look-up, as filling the name cache is: the
+    // drive learns where its files are.
+    DriveMap::Drive& d = const_cast<DriveMap::Drive&>(drive);
+    if (!d.root.empty()) {
+        // The root still on the device it was mounted as (a stat the kernel
+        // answers from its cache): nothing to ask.
+        const uint64_t device = DeviceOf(d.root);
+        if (device != 0 && device == d.mountDevice) return kDosOk;
+        if (mounter && mounter->StillMounted(d.root)) return kDosOk;  // there, if not answering
+        // Gone (unmounted behind our back): the empty folder it leaves never
+        // takes the drive's files; the names learnt there go, and it is mounted again.
+        dirs.ForgetTree(d.root);
+        d.root.clear();
+    }
+    if (!mounter || (d.mountFailed && !retry)) return kDosNotReady;
+    std::string root;
+    const DosCode rc = mounter->Mount(d.letter, *d.remote, root);
+    if (rc != kDosOk || root.empty() || root[0] != '/') {
+        d.mountFailed = true;
+        return rc != kDosOk ? rc : kDosNotReady;
+    }
+    d.mountFailed = false;
+    d.root = NormalizeHostPath(root);
+    d.mountDevice = DeviceOf(d.root);
     return kDosOk;
 }
 
@@ -202,7 +243,7 @@ bool Dos::DriveExists(char letter) const { return impl_->map.Find(letter) != nul
 
 bool Dos::DriveReady(char letter) const {
     const DriveMap::Drive* d = impl_->map.Find(letter);
-    if (!d) return false;
+    if (!d || impl_->Reach(*d, true) != kDosOk) return false;
     DIR* dir = opendir(d->root.c_str());
     if (!dir) return false;
     closedir(dir);
@@ -222,6 +263,13 @@ std::string Dos::DriveRoot(char letter) const {
     const DriveMap::Drive* d = impl_->map.Find(letter);
     return d ? d->root : std::string();
 }
+
+std::optional<RemoteAddress> Dos::DriveAddress(char letter) const {
+    const DriveMap::Drive* d = impl_->map.Find(letter);
+    return d ? d->remote : std::nullopt;
+}
+
+void Dos::SetDriveMounter(DriveMounter* mounter) { impl_->mounter = mounter; }
 
 namespace {
 
@@ -245,6 +293,7 @@ DosCode Dos::DiskSpace(char letter, DosDiskSpace& out) const {
     out = DosDiskSpace{};
     const DriveMap::Drive* d = impl_->map.Find(letter);
     if (!d) return kDosInvalidDrive;
+    if (DosCode rc = impl_->Reach(*d, false); rc != kDosOk) return rc;
     return HostDiskSpace(d->root, out);
 }
 
@@ -253,6 +302,7 @@ DosCode Dos::DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const {
     const std::string path = ExpandPath(dosPath);
     const DriveMap::Drive* d = path.empty() ? nullptr : impl_->map.Find(path[0]);
     if (!d) return kDosInvalidDrive;
+    if (DosCode rc = impl_->Reach(*d, false); rc != kDosOk) return rc;
     // Up to the first directory that is there; the drive's root at the latest.
     for (std::string p = path; p.size() > 3; p = p.substr(0, std::max<size_t>(p.find_last_of('\\'), 3))) {
         struct stat st {};
@@ -266,7 +316,13 @@ DosCode Dos::VolumeLabel(char letter, std::string& out) const {
     out.clear();
     const DriveMap::Drive* d = impl_->map.Find(letter);
     if (!d) return kDosInvalidDrive;
-    const std::string base = d->root.substr(d->root.rfind('/') + 1);
+    // A remote drive is labelled by its directory there (or its host), never by the
+    // folder it is mounted on.
+    const std::string remoteBase =
+        !d->remote ? std::string()
+        : d->remote->path.empty() || d->remote->path == "/" ? d->remote->host
+                                                             : d->remote->path.substr(d->remote->path.rfind('/') + 1);
+    const std::string base = d->remote ? remoteBase : d->root.substr(d->root.rfind('/') + 1);
     std::string label;
     for (char c : Cp437FromUtf8Lossy(base, '_'))
         if (label.size() < 11 && IsDosNameChar(static_cast<uint8_t>(c))) label += DosUpperChar(c);

@@ -12,10 +12,12 @@
 
 #include "platform/dos/dos_code.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/remote_address.h"
 
 namespace wyn {
 
 class Console;
+class DriveMounter;
 class Environment;
 
 // Attribute byte.
@@ -194,6 +196,7 @@ public:
     struct Drive {
         char letter;
         std::string hostRoot;
+        std::string remote = {};  // "ssh://[user@]host[:port]/path" for a remote drive (hostRoot "")
     };
     // From the environment: WYNDRIVES, else C: = $HOME (the password entry when unset) and Z: = /;
     // the host working directory becomes the current drive and directory.
@@ -211,6 +214,8 @@ public:
     // Drives.
     std::vector<char> Drives() const;
     bool DriveExists(char letter) const;
+    // A remote drive is mounted here when it is not yet, even after a failed try
+    // (picking a drive is how the user asks for another one).
     bool DriveReady(char letter) const;
     char CurrentDrive() const;
     [[nodiscard]] DosCode SelectDrive(char letter);
@@ -219,8 +224,14 @@ public:
     // mounted inside a drive has its own room); a path that does not exist yet
     // is judged by the nearest directory above it that does.
     [[nodiscard]] DosCode DiskSpaceAt(std::string_view dosPath, DosDiskSpace& out) const;
-    // Host directory of a drive ("" when the letter is not mapped).
+    // Host directory of a drive ("" when the letter is not mapped, or names a remote
+    // drive not mounted yet).
     std::string DriveRoot(char letter) const;
+    // The address of a remote drive; nullopt for a local one.
+    std::optional<RemoteAddress> DriveAddress(char letter) const;
+    // Who mounts remote drives on their first use (not owned). Without one, a remote
+    // drive is never ready (kDosNotReady).
+    void SetDriveMounter(DriveMounter* mounter);
     // The per-user host directory for caches of drives whose roots take no new
     // files ($XDG_CACHE_HOME/wyn, else ~/.cache/wyn); "" when there is none.
     const std::string& CacheDir() const;

@@ -22,7 +22,12 @@ struct Dos::Impl {
     // Look-ups only read, yet keep what they learnt about directories for the next one.
     mutable DosDirCache dirs;
 
+    DriveMounter* mounter = nullptr;
+
     std::string Expand(std::string_view path) const;
+    // kDosOk when the drive's files can be reached: a remote drive is mounted on its
+    // first use. A failed mount is tried again only with retry.
+    DosCode Reach(const DriveMap::Drive& drive, bool retry) const;
 
     // A DOS path resolved to the host, component by component.
     struct Resolved {

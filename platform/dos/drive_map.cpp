@@ -53,8 +53,16 @@ std::string HostBaseName(const std::string& host) {
 DriveMap::DriveMap(const std::vector<Dos::Drive>& drives) {
     for (const Dos::Drive& d : drives) {
         const char letter = UpperLetter(d.letter);
-        if (letter < 'A' || letter > 'Z' || d.hostRoot.empty() || d.hostRoot[0] != '/') continue;
-        if (Find(letter)) continue;
+        if (letter < 'A' || letter > 'Z' || Find(letter)) continue;
+        if (!d.remote.empty()) {
+            std::optional<RemoteAddress> address = ParseRemoteAddress(d.remote);
+            if (!address) continue;
+            Drive drive{letter, "", ""};
+            drive.remote = std::move(address);
+            drives_.push_back(std::move(drive));
+            continue;
+        }
+        if (d.hostRoot.empty() || d.hostRoot[0] != '/') continue;
         drives_.push_back(Drive{letter, Canonical(NormalizeHostPath(d.hostRoot)), ""});
     }
     if (!drives_.empty()) current = Find('C') ? 'C' : drives_.front().letter;
@@ -74,6 +82,8 @@ std::vector<Dos::Drive> DriveMap::Parse(std::string_view mapText) {
             const std::string_view root = item.substr(eq + 1);
             if (letter >= 'A' && letter <= 'Z' && !root.empty() && root[0] == '/')
                 out.push_back(Dos::Drive{letter, std::string(root)});
+            else if (letter >= 'A' && letter <= 'Z' && ParseRemoteAddress(root))
+                out.push_back(Dos::Drive{letter, "", std::string(root)});
         }
         pos = end + 1;
     }
@@ -127,6 +137,7 @@ std::optional<std::pair<char, std::string>> DriveMap::Locate(std::string_view ho
     const std::string p = NormalizeHostPath(hostPath);
     const Drive* best = nullptr;
     for (const Drive& d : drives_) {
+        if (d.root.empty()) continue;  // a remote drive not mounted yet holds nothing
         const bool inside = d.root == "/" ? !p.empty() && p[0] == '/'
                                           : (p == d.root || (p.size() > d.root.size() &&
                                                              p.compare(0, d.root.size(), d.root) == 0 &&

@@ -1,6 +1,7 @@
 // Drive letters mapped to host directories, each with its own current directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/remote_address.h"
 
 namespace wyn {
 
@@ -18,12 +20,17 @@ public:
         std::string root;  // absolute host directory, no trailing slash except "/"
         std::string cwd;   // DOS directory below the root, "DIR\SUB" ("" at the root)
         bool listed = true;  // false: reachable by its letter, yet in no list of drives
+        // A remote drive: where it is. Its root stays "" until it is mounted, and a
+        // failed mount is not tried again until the user picks the drive.
+        std::optional<RemoteAddress> remote;
+        bool mountFailed = false;
+        uint64_t mountDevice = 0;  // the device its root was on once mounted
     };
 
     // Letters are upper-cased; relative roots and repeated letters are dropped (first wins).
     explicit DriveMap(const std::vector<Dos::Drive>& drives);
 
-    // "C=/home/ann;D=/mnt/usb;Z=/"; malformed entries are skipped.
+    // "C=/home/ann;D=/mnt/usb;R=ssh://ann@nas/srv;Z=/"; malformed entries are skipped.
     static std::vector<Dos::Drive> Parse(std::string_view mapText);
     // C: = home, Z: = /.
     static std::vector<Dos::Drive> Defaults(const std::string& home);

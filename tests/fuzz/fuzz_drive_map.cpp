@@ -1,5 +1,6 @@
 // WYNDRIVES is outside text: any value gives drives with upper-case letters,
-// absolute roots and no letter twice, and every root is found again.
+// absolute roots and no letter twice, and every root is found again; a remote
+// drive has a well-formed address and no root until it is mounted.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -17,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char letter : map.Letters()) {
         if (letter < 'A' || letter > 'Z' || !letters.insert(letter).second) std::abort();
         const DriveMap::Drive* d = map.Find(letter);
-        if (!d || d->root.empty() || d->root[0] != '/') std::abort();
+        if (!d) std::abort();
+        if (d->remote) {
+            if (!d->root.empty() || d->remote->host.empty() || !ParseRemoteAddress(d->remote->Canonical())) std::abort();
+            continue;
+        }
+        if (d->root.empty() || d->root[0] != '/') std::abort();
         if (d->root.size() > 1 && d->root.back() == '/') std::abort();
         if (!d->cwd.empty()) std::abort();
         const auto where = map.Locate(d->root);

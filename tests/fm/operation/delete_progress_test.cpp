@@ -9,6 +9,7 @@
 #include <functional>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,40 @@ TEST_F(DeleteProgressTest, ReadOnlyQuestionYesNoCancelAll) {
         for (char n = 'a'; n <= 'd'; ++n)
             if (Exists(std::string(1, n))) IgnoreError(dos->SetAttr(std::string("C:\\") + n, 0));
     }
+}
+
+// Where no extended attributes are kept (a remote drive, a USB stick) a file
+// still shows archive, and a dot file hidden, which no attribute write can take
+// off: erasing a read-only one clears read-only alone, and succeeds.
+TEST_F(DeleteProgressTest, ReadOnlyFilesAreErasedWhereOnlyTheModeKeepsAttributes) {
+    dos->UseExtendedAttributes(false);
+    // Read-only added to what the file shows (which is all such a file system keeps).
+    const auto readOnly = [&](const std::string& dosPath) {
+        uint8_t attr = 0;
+        ASSERT_EQ(dos->GetAttr(dosPath, attr), kDosOk);
+        ASSERT_EQ(dos->SetAttr(dosPath, static_cast<uint8_t>(attr | kAttrReadOnly)), kDosOk);
+    };
+    for (WipeMethod method : {WipeMethod::None, WipeMethod::Quick}) {
+        for (const char* name : {"plain.txt", ".hidden"}) {
+            SCOPED_TRACE(std::string(name) + ", method " + std::to_string(static_cast<int>(method)));
+            tmp.WriteFile(std::string("c/") + name, "data");
+            const std::optional<std::string> dosPath = dos->DosPathOf(tmp / ("c/" + std::string(name)));
+            ASSERT_TRUE(dosPath.has_value());
+            readOnly(*dosPath);
+            ui.answers.assign({OpAnswer::Yes});
+            ui.failures.clear();
+            DeleteProgress del(*dos, ui, 1, method, true);
+            EXPECT_EQ(del.DeleteFile(*dosPath), DeleteOutcome::Erased);
+            EXPECT_FALSE(Exists(name));
+            EXPECT_TRUE(ui.failures.empty());
+        }
+    }
+    tmp.WriteFile("c/kept.txt", "data");
+    readOnly("C:\\KEPT.TXT");
+    ASSERT_EQ(ClearReadOnlyForErase(*dos, "C:\\KEPT.TXT"), kDosOk);
+    uint8_t attr = 0;
+    ASSERT_EQ(dos->GetAttr("C:\\KEPT.TXT", attr), kDosOk);
+    EXPECT_EQ(attr, kAttrArchive);
 }
 
 // Links, names and entries swapped meanwhile, each erased with a wipe: what
