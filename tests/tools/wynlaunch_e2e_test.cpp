@@ -37,6 +37,21 @@ bool WaitForFile(const std::string& path, int ms = 10000) {
     return false;
 }
 
+// A shell's ">>" makes the file before it writes to it: wait for the whole text.
+bool WaitForText(const std::string& path, const std::string& text, int ms = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::string got(text.size() + 1, '\0');
+            got.resize(std::fread(got.data(), 1, got.size(), f));
+            std::fclose(f);
+            if (got == text) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
 // Whether a panel row (a line inside the panel frame) shows the text.
 bool PanelShows(const std::string& screen, const std::string& text) {
     size_t pos = 0;
@@ -107,8 +122,7 @@ TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
     // Enter on the hostile program: that very file runs, nothing else.
     tmux.SendKeys("Home");
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(WaitForFile(dir / "ran.out")) << tmux.Screen();
-    EXPECT_EQ(dir.ReadFile("ran.out"), "ran\n");
+    ASSERT_TRUE(WaitForText(dir / "ran.out", "ran\n")) << dir.ReadFile("ran.out") << tmux.Screen();
     EXPECT_TRUE(tmux.WaitUntil([](const std::string& t) { return PanelShows(t, "ran.out"); }, &screen)) << screen;
 
     // F2's template: a name full of shell syntax is refused, a plain one is handed over.
@@ -122,9 +136,8 @@ TEST(WynlaunchEndToEnd, HandsCommandsOverAndBringsWynFmBack) {
     tmux.SendKeys("Home");
     tmux.SendKeys("Down");
     tmux.SendKeys("F2");
-    ASSERT_TRUE(WaitForFile(dir / "seen.out")) << tmux.Screen();
+    ASSERT_TRUE(WaitForText(dir / "seen.out", "handed\n")) << dir.ReadFile("seen.out") << tmux.Screen();
     EXPECT_TRUE(tmux.WaitUntil([](const std::string& t) { return PanelShows(t, "seen.out"); }, &screen)) << screen;
-    EXPECT_EQ(dir.ReadFile("seen.out"), "handed\n");
     EXPECT_FALSE(fs::exists(dir / "PWNED"));
 
     // Quitting ends the launcher, which removes its session file.
