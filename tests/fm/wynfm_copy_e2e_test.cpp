@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
@@ -43,11 +44,6 @@ struct CopyEndToEnd : ::testing::Test {
         tmux.SendKeys("y");
         EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
     }
-    static size_t Count(const std::string& s, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-        return n;
-    }
     std::string binary;
     test::TempDir dir;
     test::TmuxSession tmux;
@@ -63,7 +59,7 @@ TEST_F(CopyEndToEnd, F5CopiesASelectedFileAndF6RenamesOne) {
     ASSERT_TRUE(tmux.WaitFor("Copy 1 files to:", &screen)) << screen;
     EXPECT_NE(screen.find("C:\\RIGHT"), std::string::npos) << screen;
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return Count(s, "notes.txt") == 2; }, &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "notes.txt") == 2; }, &screen)) << screen;
     EXPECT_EQ(dir.ReadFile("right/notes.txt"), "copy me");
 
     tmux.SendKeys("Down F6");  // old.txt
@@ -123,7 +119,7 @@ TEST_F(CopyEndToEnd, F5ExtractsAFolderOutOfAnArchive) {
     tmux.SendKeys("Home Insert F5");  // the folders come first, DOCS before ZOTHER
     ASSERT_TRUE(tmux.WaitFor("Decompress 1 files to:", &screen)) << screen;
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return Count(s, "DOCS") == 2; }, &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "DOCS") == 2; }, &screen)) << screen;
     EXPECT_EQ(dir.ReadFile("right/docs/a/b/c.txt"), "deep in the archive");
     EXPECT_FALSE(dir.Exists("right/zother"));
     Quit();

@@ -18,6 +18,7 @@
 #include "fm_fixture.h"
 #include "platform/proc/sshfs_mounts.h"
 #include "support/ssh_server.h"
+#include "support/screen_lines.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
@@ -97,12 +98,7 @@ struct RemoteEndToEnd : ::testing::Test {
     }
     // The copy dialog is gone and both panels list the name.
     static std::function<bool(const std::string&)> CopiedAndShown(const std::string& name) {
-        return [name](const std::string& s) { return s.find(" to:") == std::string::npos && Count(s, name) == 2; };
-    }
-    static size_t Count(const std::string& s, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-        return n;
+        return [name](const std::string& s) { return s.find(" to:") == std::string::npos && test::CountOnScreen(s, name) == 2; };
     }
     std::string binary;
     test::TempDir dir;

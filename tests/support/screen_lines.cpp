@@ -32,4 +32,10 @@ std::vector<std::string> ScreenLines(const std::string& screen) {
     return out;
 }
 
+size_t CountOnScreen(const std::string& screen, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace wyn::test

@@ -1,6 +1,7 @@
 // Reading a captured terminal screen line by line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,7 @@ std::string PromptLine(const std::string& screen);
 bool HasLine(const std::string& screen, const std::string& text);
 // The lines of the screen, top to bottom.
 std::vector<std::string> ScreenLines(const std::string& screen);
+// How many times the text stands on the screen (overlapping places count apart).
+size_t CountOnScreen(const std::string& screen, const std::string& text);
 
 }  // namespace wyn::test
