@@ -259,6 +259,11 @@ public:
     std::optional<std::string> ReachHostDir(std::string_view hostDir);
     // Whether a name is a valid new DOS file name (8.3, DOS character set).
     [[nodiscard]] static bool ValidDosName(std::string_view name);
+    // The Long names mode of the shell: a typed name to create that is no DOS
+    // name is made as typed (blanks, letter case, as long as the host takes it)
+    // instead of cut to 8.3. Names are looked up alike either way.
+    void SetLongNames(bool on);
+    bool LongNames() const;
 
     // Directory search. pattern may hold * and ? in its last component (DOS 8.3 matching).
     // FindFirst takes the snapshot and gives 0 when something matched (kDosNoMoreFiles when
