@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
@@ -35,7 +36,9 @@ namespace wyn {
 
 namespace {
 
-constexpr int kHelpCopyTree = 510, kHelpDirectoryCopy = 520, kHelpMoveTree = 530;
+constexpr int kHelpCopyTree = CommandHelpTopic(CommandCode::CopyTree),
+              kHelpDirectoryCopy = CommandHelpTopic(CommandCode::CopyDir),
+              kHelpMoveTree = CommandHelpTopic(CommandCode::PruneGraft);
 constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
 constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
 constexpr int kTreeMessagePath = 40;
@@ -333,7 +336,9 @@ struct Walker {
                                      ? ReadDescriptions(sources.Top().DosPath())
                                      : Descriptions{};
             run.describe = [&f](const DosCopySource& s) {
-                const auto it = f.descriptions->find(AsciiUpper(s.name));
+                // Under its long name first, else under its alias as older files have it.
+                auto it = f.descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+                if (it == f.descriptions->end()) it = f.descriptions->find(AsciiUpper(s.name));
                 return it == f.descriptions->end() ? std::string() : it->second;
             };
             f.all &= File(sources.Top(), targets.Top(), e, f.fresh);
