@@ -26,6 +26,8 @@ struct FormField {
     int width = 0;              // Text: the columns shown
     int maxLength = 0;          // Text: the longest value (0: the width)
     std::string picture;        // Picture
+    int longNameWidth = 0;      // Text that is a file name: its width in the Long names mode, where it
+                                // takes a host name of any length (0: not a name)
 };
 
 struct FormLine {

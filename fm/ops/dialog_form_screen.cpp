@@ -7,6 +7,7 @@
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
+#include "platform/dos/dos_names.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -41,6 +42,10 @@ std::optional<std::vector<FormField>> RunDialogForm(OpScreen& s, const DialogFor
                 TextFieldOptions options;
                 options.width = f.width;
                 if (f.maxLength > 0) options.maxLength = f.maxLength;
+                if (s.longNames && f.longNameWidth > 0) {
+                    options.width = f.longNameWidth;
+                    options.maxLength = kLongNameMaxLength;
+                }
                 ids.push_back(form.AddText(f.col, top + f.row, f.text, options));
                 break;
             }

@@ -22,6 +22,8 @@ DialogForm DirectoryNameForm(std::string_view start) {
     name.text = start;
     name.width = 12;
     name.maxLength = 12;
+    // A long name shows in the room up to the buttons, and scrolls beyond it.
+    name.longNameWidth = 28;
     d.fields = {name};
     d.okCol = 57;
     d.okRow = 2;
