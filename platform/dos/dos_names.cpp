@@ -183,9 +183,12 @@ void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, 
     // Pass 2: aliases in host-name order, each the first stem~n.ext not in use.
     for (size_t i : needAlias) GiveAlias(i);
     if (!hostLookups) return;
-    byHost_.reserve(needAlias.size());
-    byHostFolded_.reserve(needAlias.size());
-    for (size_t i : needAlias) IndexHost(i);
+    // Every alias, those kept from an earlier table too (IndexHost passes over the rest).
+    const auto aliases =
+        static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alias; }));
+    byHost_.reserve(aliases);
+    byHostFolded_.reserve(aliases);
+    for (size_t i = 0; i < entries_.size(); ++i) IndexHost(i);
 }
 
 namespace {
