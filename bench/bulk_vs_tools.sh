@@ -59,7 +59,10 @@ PY
 # Every (N/K)-th host name of DIR into LIST (all of them when K is N).
 pick() { ls -f "$1" | grep -v '^\.\.\?$' | sort | awk -v step="$(( $2 / $3 ))" -v k="$3" 'NR % step == 0 && c < k { print; c++ }' > "$4"; }
 # "wall cpu" of a whole process (its output thrown away).
-tool() { { /usr/bin/time -f "%e %U %S" "$@" > /dev/null 2> /dev/null; } 2>&1 | tail -1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'; }
+tool() {
+  /usr/bin/time -o "$work/time.txt" -f "%e %U %S" "$@" > /dev/null 2>&1 || true
+  tail -1 "$work/time.txt" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
+}
 # "wall cpu" as bulk_bench and tree_bench report the command alone.
 ours() { "$@" | awk '{ for (i = 1; i < NF; i++) if ($i == "cpu") c = $(i + 1); printf "%.3f %.3f\n", $2, c }'; }
 # Medians of the pairs on stdin ("wall cpu" a line).
@@ -156,9 +159,9 @@ PY
   find "$big" > /dev/null  # warm
   a=() b=() rss=()
   for _ in $(seq "$runs"); do
-    out=$({ /usr/bin/time -f "time %e %U %S %M" "$findb" names "$big" '*.DAT'; } 2>&1)
-    a+=("$(awk '$1 == "time" { printf "%.3f %.3f\n", $2, $3 + $4 }' <<< "$out")")
-    rss+=("$(awk '$1 == "time" { print $5 }' <<< "$out")")
+    out=$(/usr/bin/time -o "$work/time.txt" -f "%e %U %S %M" "$findb" names "$big" '*.DAT')
+    a+=("$(awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time.txt")")
+    rss+=("$(awk '{ print $4 }' "$work/time.txt")")
     matches=$(awk '$1 == "matches" { print $2 }' <<< "$out")
     b+=("$(tool find "$big" -xdev -iname '*.dat')")
   done
