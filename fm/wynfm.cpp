@@ -25,7 +25,7 @@
 namespace wyn {
 
 namespace {
-constexpr const char* kBanner = "WynFM v0.05\xE0 - The Kestral Shell file manager";
+constexpr const char* kStartBanner = "WynFM v0.05\xE0 - The Kestral Shell file manager";
 constexpr const char* kMenuFile = "KESTRAL.LIB";
 }  // namespace
 
@@ -167,7 +167,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     dataDosDir_ = places.dataDir;
     HostEnvironmentProbe probe;
     environment_ = DetectEnvironment(probe);
-    launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
+    launcherMode_ = TakeSessionRecord(host_.env, args, kStartBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = places.homeDir;
     configPath_ = ConfigFileIn(homeDir_);
     const bool restarted = launcherMode_ && !session_.needsInitialising;

@@ -44,7 +44,7 @@ ArchiveKind KindByExtension(std::string_view path) {
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : AsciiUpper(name.substr(dot + 1));
     if (ext == "ZIP") return kArchiveZip;
-    if (ext == "ARC") return kArchivePak;
+    if (ext == "ARC") return kArchiveArc;
     if (ext == "ARJ") return kArchiveArj;
     return kNotArchive;
 }
@@ -214,9 +214,9 @@ std::optional<ArchiverKind> ChooseArchiver(OpContext& ctx, ArchiveKind kind, std
 
 std::optional<ArchiverKind> ArchiverOf(ArchiveKind kind) {
     switch (kind) {
-        case kArchivePak:
-        case kArchivePakSfx:
-        case kArchivePakAtImageEnd: return kArchiverArc;
+        case kArchiveArc:
+        case kArchiveArcSfx:
+        case kArchiveArcAtImageEnd: return kArchiverArc;
         case kArchiveZip:
         case kArchiveZipAtImageEnd: return kArchiverZip;
         case kArchiveArj: return kArchiverArj;

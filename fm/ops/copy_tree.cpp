@@ -51,10 +51,6 @@ std::string CannotReadText(const std::string& path) {
     return "Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"";
 }
 
-std::string Child(const std::string& dir, const std::string& name) {
-    return dir.back() == '\\' ? dir + name : dir + "\\" + name;
-}
-
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
 bool IsBareDrive(const std::string& s) { return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':'; }
 
@@ -67,7 +63,7 @@ bool StartsWithText(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-enum class Walk { Tree, Directory };
+enum class TransferScope { WholeTree, ContentsOnly };
 
 // The walks act through open directories on both sides: each source directory
 // is entered from its parent without following a link and checked to be the
@@ -75,24 +71,24 @@ enum class Walk { Tree, Directory };
 // it was found in, and each destination directory is made (or found) and
 // filled through its own descriptor. A directory swapped for a link meanwhile
 // is never entered on either side.
-struct Walker {
+struct TreeTransfer {
     CopyRun& run;
     const TreeServices& tree;
     bool move;
-    Walk kind;
+    TransferScope scope;
 
     OpContext& ctx() { return run.ctx; }
 
     // Asks about a step that failed on a directory: true for Retry; Stop also
     // ends the operation. Skip (or Skip all) leaves the directory as it is.
-    bool Again(const std::string& text, const std::string& reason) {
+    bool RetryWanted(const std::string& text, const std::string& reason) {
         const FileStep step = run.failures.AskWithReason(text, reason);
         if (step == FileStep::Stop) ctx().abortRequested = true;
         return step == FileStep::Retry;
     }
 
     bool RetryCreate(const std::string& path, const std::string& reason) {
-        return Again(CannotCreateText(path), reason);
+        return RetryWanted(CannotCreateText(path), reason);
     }
 
     // What stands in `into` under the source directory's host name (or, for a
@@ -149,8 +145,8 @@ struct Walker {
     // Whether it is gone from the source. followLink: the tree's own directory
     // as the user picked it, a link to a directory included (a copy copies
     // what it leads to).
-    bool Tree(const DosDirHandle& parent, const DosDirEntry& entry, const DosDirHandle& into, bool intoFresh,
-              bool followLink = false) {
+    bool SourceTreeGoneAfterTransfer(const DosDirHandle& parent, const DosDirEntry& entry, const DosDirHandle& into,
+                                     bool intoFresh, bool followLink = false) {
         OpContext& c = ctx();
         if (c.abortRequested) return false;
         DosDirHandle to;
@@ -164,7 +160,7 @@ struct Walker {
             if (rc == kDosOk) break;
             if (!RetryUnreadable(parent.Child(entry.name), rc)) return false;
         }
-        const bool emptied = Level(from, to, fresh);
+        const bool emptied = TransferredAllContents(from, to, fresh);
         if (!move || !emptied || c.abortRequested) return false;
         from.Close();
         // Something that stays below was reported where it arose; only an
@@ -173,7 +169,7 @@ struct Walker {
             ClearHostError();
             const DosCode rc = c.dos.RemoveDirIn(parent, entry);
             if (rc == kDosOk) break;
-            if (!Again("Unable to remove directory:|" + parent.Child(entry.name), FailureReasonText(rc))) return false;
+            if (!RetryWanted("Unable to remove directory:|" + parent.Child(entry.name), FailureReasonText(rc))) return false;
         }
         if (tree.removed) tree.removed(parent.Child(DosUpper(entry.name)));
         return true;
@@ -205,7 +201,7 @@ struct Walker {
     // silence (its copy would be an empty directory): the user hears which and
     // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
     bool RetryUnreadable(const std::string& path, DosCode rc) {
-        return Again(CannotReadText(path), FailureReasonText(rc));
+        return RetryWanted(CannotReadText(path), FailureReasonText(rc));
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
@@ -214,11 +210,9 @@ struct Walker {
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
 
-    static bool IsDescriptionFile(const DosDirEntry& e) { return DosUpper(e.name) == "DESCRIPT.ION"; }
-
     // Everything in `from` copied or moved into `to`; whether all of it went
     // (a move: nothing is left in `from`).
-    bool Level(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
+    bool TransferredAllContents(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
         OpContext& c = ctx();
         std::vector<DosDirEntry> entries;
         for (;;) {
@@ -228,14 +222,15 @@ struct Walker {
             if (!RetryUnreadable(from.DosPath(), rc)) return false;
         }
         // Without a description file there are no lines to read.
-        const bool described = std::any_of(entries.begin(), entries.end(), IsDescriptionFile);
+        const bool described = std::any_of(entries.begin(), entries.end(),
+                                             [](const DosDirEntry& e) { return IsDescriptionFile(e.name); });
         std::optional<std::unordered_map<std::string, std::string>> descriptions;
         bool all = true;
         for (const DosDirEntry& e : entries) {
             if (c.abortRequested) return false;
             if ((e.attr & kAttrDirectory) && !e.symlink) {
                 all &= Directory(from, e, to, fresh);
-            } else if (!(kind == Walk::Directory && IsDescriptionFile(e))) {
+            } else if (!(scope == TransferScope::ContentsOnly && IsDescriptionFile(e.name))) {
                 if (!descriptions) descriptions = described ? ReadDescriptions(from.DosPath()) : Descriptions{};
                 run.describe = [&descriptions](const DosCopySource& s) {
                     const auto it = descriptions->find(AsciiUpper(s.name));
@@ -244,11 +239,11 @@ struct Walker {
                 all &= File(from, to, e, fresh);
                 run.describe = nullptr;
                 // The description file itself may have gone with a move.
-                if (IsDescriptionFile(e)) descriptions.reset();
+                if (IsDescriptionFile(e.name)) descriptions.reset();
             } else {
                 all = false;
             }
-            if (kind == Walk::Directory) run.Tick();
+            if (scope == TransferScope::ContentsOnly) run.Tick();
         }
         return all && !c.abortRequested;
     }
@@ -264,7 +259,7 @@ struct Walker {
 
     // Whether (in a move) the directory is gone from the source.
     bool Directory(const DosDirHandle& from, const DosDirEntry& dir, const DosDirHandle& into, bool intoFresh) {
-        if (!dir.mountPoint) return Tree(from, dir, into, intoFresh);
+        if (!dir.mountPoint) return SourceTreeGoneAfterTransfer(from, dir, into, intoFresh);
         // Another file system is never entered: its place is kept, empty, and
         // the user hears that its files stay out.
         DosDirHandle made;
@@ -283,7 +278,7 @@ struct Walker {
         run.SetSource(std::move(source));
         // In a directory this operation made, only the walk puts names, one for
         // each source name; the description file is the one it may have written first.
-        const bool unseen = fresh && !IsDescriptionFile(e);
+        const bool unseen = fresh && !IsDescriptionFile(e.name);
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         const auto attempt = [&](bool asked) {
@@ -294,7 +289,7 @@ struct Walker {
                 rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
             target.freshDirectory = fresh;
             if (rc != kDosOk) {
-                target.path = Child(toDir.path, e.name);
+                target.path = DosChildPath(toDir.path, e.name);
                 return CopyOutcome::CannotOpen(rc);
             }
             CopyOutcome o = CopyOrMove(e, target, asked);
@@ -424,12 +419,13 @@ bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std:
         return rc;
     });
     if (!source) return false;
-    if (!OpenStart(ctx, CannotCreateText(Child(destParent, entry.name)),
+    if (!OpenStart(ctx, CannotCreateText(DosChildPath(destParent, entry.name)),
                    [&] { return dos.OpenDirectory(destParent, into); }))
         return false;
     // A moved link to a directory goes as the link (see CopyTreeFiles): only a copy reads through it.
     if (move && entry.symlink) return false;
-    return Walker{run, tree, move, Walk::Tree}.Tree(parent, entry, into, false, entry.symlink);
+    return TreeTransfer{run, tree, move, TransferScope::WholeTree}.SourceTreeGoneAfterTransfer(parent, entry, into,
+                                                                                                false, entry.symlink);
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
@@ -437,7 +433,8 @@ void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::strin
     DosDirHandle from, to;
     if (!OpenStart(ctx, CannotReadText(src), [&] { return ctx.dos.OpenDirectory(src, from); })) return;
     if (!OpenStart(ctx, CannotCreateText(dst), [&] { return ctx.dos.OpenDirectory(dst, to); })) return;
-    IgnoreError(Walker{run, tree, false, Walk::Directory}.Level(from, to, false));  // a copy leaves its source whole
+    // A copy leaves its source whole.
+    IgnoreError(TreeTransfer{run, tree, false, TransferScope::ContentsOnly}.TransferredAllContents(from, to, false));
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
@@ -491,7 +488,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     DosCopyTarget target;
     // One name is in question: Skip and Stop both end the operation.
     FailurePolicy once(ctx.ui, false);
-    const FileStep located = once.Run(CannotCreateText(Child(dest, name)), [&] {
+    const FileStep located = once.Run(CannotCreateText(DosChildPath(dest, name)), [&] {
         DosCode rc = LocateCopySource(ctx.dos, source, dir);
         if (rc == kDosOk) rc = ResolveDosDir(ctx.dos, dest, into);
         if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, into, dir, true, target);
@@ -533,7 +530,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         if (rc == kDosNotSameDevice) break;
         const std::string text = "Error " + std::to_string(DosErrorNumber(rc)) + " - Unable to move|" + source + " to|" + target.path;
         if (once.Ask(text, rc) != FileStep::Retry) return Finish(dialogs, ctx);
-        const FileStep again = once.Run(CannotCreateText(Child(dest, name)),
+        const FileStep again = once.Run(CannotCreateText(DosChildPath(dest, name)),
                                         [&] { return LocateCopyTarget(ctx.dos, into, dir, true, target); });
         if (again != FileStep::Done) return Finish(dialogs, ctx);
     }

@@ -23,8 +23,6 @@ constexpr int kMaxDeleteDepth = 256;
 // A path in a question box, quotes included, fills one of its 48-character lines.
 constexpr int kQuestionPath = 46;
 
-bool IsDescriptionFile(std::string_view name) { return AsciiUpper(name) == kDescriptionFileName; }
-
 struct TreeDeleter {
     OpContext& ctx;
     DeleteProgress& progress;

@@ -22,13 +22,7 @@ bool SafeShellChar(char c) {
            std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '<' || c == '>' || c == '|'; }
-
-bool HasDrivePrefix(std::string_view w) {
-    return w.size() >= 2 && w[1] == ':' && ((w[0] >= 'A' && w[0] <= 'Z') || (w[0] >= 'a' && w[0] <= 'z'));
-}
-
-std::string Extension(std::string_view name) {
+std::string UpperExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string() : DosUpper(name.substr(dot + 1));
 }
@@ -45,7 +39,7 @@ std::optional<std::string> SiblingTool(const std::string& hostPath, std::string_
     if (slash == std::string::npos || programHostDir.empty()) return std::nullopt;
     const std::string dir = slash == 0 ? "/" : hostPath.substr(0, slash);
     const std::string name = hostPath.substr(slash + 1);
-    const std::string ext = Extension(name);
+    const std::string ext = UpperExtension(name);
     if (ext != "EXE" && ext != "COM" && ext != "BAT") return std::nullopt;
     if (NormalizeDir(dir) != NormalizeDir(programHostDir)) return std::nullopt;
     if (access(hostPath.c_str(), F_OK) == 0) return std::nullopt;  // a real file of that name wins
@@ -151,6 +145,12 @@ std::string TranslateWord(const Dos& dos, std::string_view word, bool command, s
 
 }  // namespace
 
+bool IsCommandWordBreak(char c) { return c == ' ' || c == '\t' || c == '<' || c == '>' || c == '|'; }
+
+bool HasDrivePrefix(std::string_view w) {
+    return w.size() >= 2 && w[1] == ':' && ((w[0] >= 'A' && w[0] <= 'Z') || (w[0] >= 'a' && w[0] <= 'z'));
+}
+
 std::string ShellQuote(std::string_view s) {
     bool safe = !s.empty();
     for (char c : s)
@@ -250,13 +250,13 @@ std::string TranslateCommand(const Dos& dos, std::string_view cmd, std::string_v
     bool commandPos = true;
     size_t i = 0;
     while (i < cmd.size()) {
-        if (IsSeparator(cmd[i])) {
+        if (IsCommandWordBreak(cmd[i])) {
             if (cmd[i] == '|') commandPos = true;
             out += cmd[i++];
             continue;
         }
         size_t end = i;
-        while (end < cmd.size() && !IsSeparator(cmd[end])) ++end;
+        while (end < cmd.size() && !IsCommandWordBreak(cmd[end])) ++end;
         out += TranslateWord(dos, cmd.substr(i, end - i), commandPos, programHostDir);
         commandPos = false;
         i = end;

@@ -17,6 +17,13 @@ namespace wyn {
 
 class Dos;
 
+// Where the translation splits a command into words (a blank, a redirection, a pipe).
+// Whatever finds the names in a command (the templates' file names that are inserted)
+// must split where the translation does, or a name could reach the shell unquoted.
+bool IsCommandWordBreak(char c);
+// A word that starts with a drive letter and a colon ("C:", "d:\\x").
+bool HasDrivePrefix(std::string_view word);
+
 // POSIX shell quoting: safe words stay as they are, others go in single quotes.
 std::string ShellQuote(std::string_view hostText);
 // Whether a name typed into a command line would be read by a shell as more than a name
