@@ -102,16 +102,12 @@ public:
         DosCode code = kDosOk;
         ChildExec exec(cmd, code);
         if (code != kDosOk) return code;
-        if (!exec.OpenReport()) return kDosInsufficientMemory;
-        const pid_t pid = fork();
-        if (pid < 0) return kDosInsufficientMemory;
-        if (pid == 0) {
+        const pid_t pid = exec.Launch(&childMask, [&] {
             signal(SIGPIPE, SIG_DFL);
             signal(SIGWINCH, SIG_DFL);
-            ResetChildSignals(childMask);
             setupFds();
-            exec.ExecInChild();
-        }
+        });
+        if (pid < 0) return kDosInsufficientMemory;
         pid_ = pid;
         if (const DosCode failed = exec.ReadReport(); failed != kDosOk) {
             Wait(0);
