@@ -204,7 +204,6 @@ CryptFileResult CryptJob::WithRetry(Try attempt) {
         const FileStep step = eraser_.Failures().AskWithReason(failure_->first, failure_->second);
         failure_.reset();
         if (step == FileStep::Retry) continue;
-        if (step == FileStep::Stop) stopped_ = true;
         return r;
     }
 }
@@ -424,7 +423,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
 }
 
 CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view path) {
-    if (stopped_) return CryptFileResult::Skipped;
+    if (Stopped()) return CryptFileResult::Skipped;
     std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
     if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
@@ -434,7 +433,7 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
             case OpAnswer::Yes: readOnlyAnswered_ = true; break;
             case OpAnswer::All: readOnlyAll_ = true; break;
-            case OpAnswer::Cancel: stopped_ = true; return CryptFileResult::Skipped;
+            case OpAnswer::Cancel: eraser_.Failures().RequestStop(); return CryptFileResult::Skipped;
             case OpAnswer::No: return CryptFileResult::Skipped;
         }
     }
@@ -478,14 +477,14 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
     if (outcome != Outcome::Done) {
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
-        if (outcome == Outcome::Stopped) stopped_ = true;
+        if (outcome == Outcome::Stopped) eraser_.Failures().RequestStop();
         Report(OutcomeText(outcome, true), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
         checked != Outcome::Done) {
         Discard(tempPath);
-        if (checked == Outcome::Stopped) stopped_ = true;
+        if (checked == Outcome::Stopped) eraser_.Failures().RequestStop();
         Report(checked == Outcome::Stopped ? OutcomeText(checked, true) : "The encrypted copy did not check out for", full,
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
@@ -541,7 +540,7 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
     if (outcome != Outcome::Done) {
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
-        if (outcome == Outcome::Stopped) stopped_ = true;
+        if (outcome == Outcome::Stopped) eraser_.Failures().RequestStop();
         Report(OutcomeText(outcome, false), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }

@@ -139,7 +139,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         run.Tick();
         return !ctx.abortRequested;
     };
-    FailurePolicy failures(ctx.ui, names.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, names.size() > 1);
     hooks.failed = [&](const std::string& shown, MemberFailure why) {
         const std::string inside = DosInside(shown);
         FileEntry* entry = EntryOf(taken, inside);

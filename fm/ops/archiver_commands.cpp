@@ -109,7 +109,7 @@ bool RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
     // failed leaves them selected, for the user to try again.
     const std::vector<FileEntry*> taken = EntriesToList(ctx.active);
     // One hand-off: Retry runs the failed part again, Skip and Stop end it alike.
-    FailurePolicy failures(ctx.ui, false);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
     // A name with a line break cannot be a line of the list: such members are left
     // out and named once the archiver is done, the rest go on.
     std::vector<std::string> unlisted;

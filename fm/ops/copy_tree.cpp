@@ -82,9 +82,7 @@ struct TreeTransfer {
     // Asks about a step that failed on a directory: true for Retry; Stop also
     // ends the operation. Skip (or Skip all) leaves the directory as it is.
     bool RetryWanted(const std::string& text, const std::string& reason) {
-        const FileStep step = run.failures.AskWithReason(text, reason);
-        if (step == FileStep::Stop) ctx().abortRequested = true;
-        return step == FileStep::Retry;
+        return run.failures.AskWithReason(text, reason) == FileStep::Retry;
     }
 
     bool RetryCreate(const std::string& path, const std::string& reason) {
@@ -397,10 +395,8 @@ namespace {
 // whether it was opened. Each is one name in question, so Skip ends the
 // operation as Stop does; neither is ever passed over in silence.
 bool OpenStart(OpContext& ctx, const std::string& text, const std::function<DosCode()>& open) {
-    FailurePolicy once(ctx.ui, false);
-    const FileStep step = once.Run(text, open);
-    if (step == FileStep::Stop) ctx.abortRequested = true;
-    return step == FileStep::Done;
+    FailurePolicy once(ctx.ui, ctx.abortRequested, false);
+    return once.Run(text, open) == FileStep::Done;
 }
 
 }  // namespace
@@ -458,7 +454,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     // have been numbered anew); one that another has replaced is left alone.
     std::string source;
     if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, source); rc != kDosOk) {
-        FailurePolicy once(ctx.ui, false);
+        FailurePolicy once(ctx.ui, ctx.abortRequested, false);
         IgnoreError(once.AskWithReason(CannotReadText(panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
         return Finish(dialogs, ctx);
     }
@@ -487,7 +483,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     DosHostDir into;
     DosCopyTarget target;
     // One name is in question: Skip and Stop both end the operation.
-    FailurePolicy once(ctx.ui, false);
+    FailurePolicy once(ctx.ui, ctx.abortRequested, false);
     const FileStep located = once.Run(CannotCreateText(DosChildPath(dest, name)), [&] {
         DosCode rc = LocateCopySource(ctx.dos, source, dir);
         if (rc == kDosOk) rc = ResolveDosDir(ctx.dos, dest, into);

@@ -139,7 +139,8 @@ OpResult DeleteLinkOnly(OpContext& ctx, const DosDirHandle& parent, const FileEn
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     if (ctx.ui.AskYesNoCancel(question, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
-    DeleteProgress progress(ctx.dos, ctx.ui, 1, WipeMethod::None, defaultYes);
+    ctx.abortRequested = false;
+    DeleteProgress progress(ctx.dos, ctx.ui, ctx.abortRequested, 1, WipeMethod::None, defaultYes);
     DosDirEntry now;
     const bool found = FindPicked(ctx.dos, parent, picked, now) == kDosOk;
     if (progress.DeletePicked(parent, picked) == DeleteOutcome::Erased && found)
@@ -181,7 +182,7 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
     if (ctx.dos.OpenDirectory(panel.path, parent) != kDosOk) return Refresh(kRefreshEverything);
     if (const DosCode rc = FindPicked(ctx.dos, parent, picked, entry); rc != kDosOk) {
         if (rc != kDosFileNotFound) {
-            FailurePolicy failures(ctx.ui, false);
+            FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
             IgnoreError(failures.AskWithReason(  // one directory: every answer leaves it alone
                 "\"" + ShortenPath(parent.Child(picked.name), kQuestionPath) + "\"|was left in place.",
                 PickedFailureReason(rc)));
@@ -203,7 +204,8 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshPanels);
     const int count = totals.files > INT32_MAX ? INT32_MAX : static_cast<int>(totals.files);
-    DeleteProgress progress(ctx.dos, ctx.ui, count, choice.method, ctx.config.DeleteDefaultsToYes != 0, view);
+    DeleteProgress progress(ctx.dos, ctx.ui, ctx.abortRequested, count, choice.method,
+                            ctx.config.DeleteDefaultsToYes != 0, view);
     progress.ShowWindow();
     TreeCacheEdit edit(ctx.dos);
     TreeDeleter d{ctx, progress, edit};

@@ -204,7 +204,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     const std::unique_ptr<PrintView> window = ctx.ui.OpenPrintView();
     Printer printer(ctx, window.get(), target);
     ctx.abortRequested = false;
-    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
         PrintFailure f;
