@@ -82,6 +82,21 @@ struct Tree {
         EXPECT_EQ(src.Open(dir / rel), kDosOk);
         return ListHostArchive(src);
     }
+    // The data of the member stored under `name`, unpacked through the reader.
+    std::string MemberData(const std::string& rel, const std::string& name) const {
+        HostFileSource src;
+        std::string data;
+        if (src.Open(dir / rel) != kDosOk) return "(cannot open " + rel + ")";
+        HostArchiveReader reader;
+        if (!reader.Open(src)) return "(no archive)";
+        HostArchiveEntry entry;
+        while (reader.Next(entry) == HostArchiveStep::Entry)
+            if (Plain(entry.name) == name) {
+                char buf[4096];
+                for (int64_t got; (got = reader.ReadData(buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(got));
+            }
+        return data;
+    }
     ArchiveKind Classify(const std::string& rel) const {
         HostFileSource src;
         if (src.Open(dir / rel) != kDosOk) return kNotArchive;
@@ -162,18 +177,7 @@ TEST(HostArchive, ADebianPackageAndContentNotNameDecides) {
     listed.erase("DEBIAN/md5sums");  // written by dpkg-deb beside the control file
     EXPECT_EQ(listed, expected);
     // The package's README is unpacked from inside its data part.
-    HostFileSource src;
-    ASSERT_EQ(src.Open(t.dir / "hello.deb"), kDosOk);
-    HostArchiveReader reader;
-    ASSERT_TRUE(reader.Open(src));
-    HostArchiveEntry entry;
-    std::string readme;
-    while (reader.Next(entry) == HostArchiveStep::Entry)
-        if (Plain(entry.name) == "usr/share/doc/hello/README") {
-            char buf[64];
-            for (int64_t got; (got = reader.ReadData(buf, sizeof buf)) > 0;) readme.append(buf, static_cast<size_t>(got));
-        }
-    EXPECT_EQ(readme, "hi\n");
+    EXPECT_EQ(t.MemberData("hello.deb", "usr/share/doc/hello/README"), "hi\n");
 
     // A compressed tar under any name is found by its content.
     t.Shell("tar czf ../archive.dat readme.txt && cp ../archive.dat ../NOTES.TXT");
@@ -204,19 +208,7 @@ TEST(HostArchive, AnRpmPackageListsItsPayloadAsBsdtarDoes) {
     EXPECT_EQ(StoredNames(rpm), expected);
     for (const ArchiveMember& m : rpm.members)
         if (Plain(m.storedName) == "usr/share/hello/deeper/data.bin") { EXPECT_EQ(m.size, 70000); }
-
-    HostFileSource src;
-    ASSERT_EQ(src.Open(t.dir / "hello.rpm"), kDosOk);
-    HostArchiveReader reader;
-    ASSERT_TRUE(reader.Open(src));
-    HostArchiveEntry entry;
-    std::string data;
-    while (reader.Next(entry) == HostArchiveStep::Entry)
-        if (Plain(entry.name) == "usr/share/hello/deeper/data.bin") {
-            char buf[4096];
-            for (int64_t got; (got = reader.ReadData(buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(got));
-        }
-    EXPECT_EQ(data, Noise(70000));
+    EXPECT_EQ(t.MemberData("hello.rpm", "usr/share/hello/deeper/data.bin"), Noise(70000));
 }
 
 TEST(HostArchive, FilesThatAreNoArchives) {
