@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpAttributes = 400;
+constexpr int kHelpAttributes = CommandHelpTopic(CommandCode::Attributes);
 // The bits the dialog offers.
 constexpr uint8_t kEditableAttributes = 0x01 | 0x02 | 0x04 | 0x20;
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
@@ -33,7 +34,9 @@ namespace wyn {
 
 namespace {
 
-constexpr int kHelpCopyTree = 510, kHelpDirectoryCopy = 520, kHelpMoveTree = 530;
+constexpr int kHelpCopyTree = CommandHelpTopic(CommandCode::CopyTree),
+              kHelpDirectoryCopy = CommandHelpTopic(CommandCode::CopyDir),
+              kHelpMoveTree = CommandHelpTopic(CommandCode::PruneGraft);
 constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
 constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
 constexpr int kTreeMessagePath = 40;

@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpDescribe = 600;
+constexpr int kHelpDescribe = CommandHelpTopic(CommandCode::Describe);
 
 // The dialog: the text typed, or nullopt when the user cancelled.
 using DescribeAsker = std::function<std::optional<std::string>(const DescribePrompt&)>;

@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
 
-constexpr int kHelpFileTime = 410;
+constexpr int kHelpFileTime = CommandHelpTopic(CommandCode::FileTime);
 
 using TimeAsker = std::function<std::optional<TimeFields>(const TimePrompt&)>;
 

@@ -1,5 +1,6 @@
 #include "fm/ops/make_directory.h"
 
+#include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "fm/files/entry_reason.h"
 #include "fm/operation/dialog_parts.h"
@@ -17,7 +18,7 @@ namespace wyn {
 
 namespace {
 
-constexpr int kHelpMakeDirectory = 203;
+constexpr int kHelpMakeDirectory = CommandHelpTopic(CommandCode::MakeDir);
 
 }  // namespace
 

@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpPrint = 430;
+constexpr int kHelpPrint = CommandHelpTopic(CommandCode::Print);
 
 // The dialog: the target typed, or nullopt when the user cancelled.
 using PrintAsker = std::function<std::optional<std::string>(const PrintPrompt&)>;
