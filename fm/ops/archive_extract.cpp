@@ -243,6 +243,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         ctx.ui.Message(std::to_string(refused) + " members were not extracted,|the first \"" +
                        firstRefused.substr(0, 30) + "\":|" + Reason(firstRefusal));
     }
+    ctx.abortRequested = false;  // a Stop or an Esc ends this extraction only
 }
 
 }  // namespace wyn

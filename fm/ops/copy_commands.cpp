@@ -267,7 +267,6 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     if (archive) {
         ctx.abortRequested = false;
         CopyOutOfArchive(ctx, dialogs, ctx.session.TargetPath);
-        ctx.abortRequested = false;  // a Stop or an Esc ends this command only
     } else if (several) {
         CopyOrMoveSelected(ctx, dialogs, Action::Copy);
     } else {

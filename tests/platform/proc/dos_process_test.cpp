@@ -184,7 +184,7 @@ TEST_F(Translate, AStandInReplacesOnlyTheProgramWordsItKnows) {
         std::string dos, host;
     };
     const std::vector<Case> cases = {
-        {"oldtool C:\A.ZIP", "'/opt/new tool/run' old " + tmp.path() + "/c/A.ZIP"},
+        {"oldtool C:\\A.ZIP", "'/opt/new tool/run' old " + tmp.path() + "/c/A.ZIP"},
         {"ls | oldtool -x", "ls | '/opt/new tool/run' old -x"},
         {"echo oldtool", "echo oldtool"},
         {"oldtool2 a", "oldtool2 a"},
