@@ -47,6 +47,8 @@ KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const Con
         return KeyAction{KeyActionKind::ExternalCommand, CommandCode::External, number, r.shift, 0};
     }
     if (k == 196 || k == 221 || k == 241 || k == 231) return Do(KeyActionKind::Menu);
+    // F12, which no table binds, switches the Long names mode (typed otherwise by no key).
+    if (k == 140) return Do(KeyActionKind::LongNames);
     if (k == 208) return panelsShown ? Do(KeyActionKind::CursorDown) : Do(KeyActionKind::Command, CommandCode::RecallNext);
     if (k == 200) return panelsShown ? Do(KeyActionKind::CursorUp) : Do(KeyActionKind::Command, CommandCode::RecallPrevious);
     if (k == 209 || k == 201 || k == 199 || k == 207) {

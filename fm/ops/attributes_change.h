@@ -20,11 +20,6 @@ constexpr uint8_t kEditableAttributes = 0x01 | 0x02 | 0x04 | 0x20;
 
 using AttributeAsker = std::function<std::optional<AttributeChoice>(const AttributePrompt&)>;
 
-// The "Set File Attributes" dialog on the screen.
-std::optional<AttributeChoice> AskAttributes(OpScreen& screen, const AttributePrompt& prompt);
-// Its notice while several files change.
-std::unique_ptr<OpNotice> ShowAttributesNotice(OpScreen& screen);
-
 // A file's attributes after the change. One file takes exactly the checked
 // bits; several files add them (Merge), lose them (Clear) or take exactly
 // them. Bits the dialog does not offer are kept.

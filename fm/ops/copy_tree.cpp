@@ -234,7 +234,9 @@ struct TreeTransfer {
             } else if (!(scope == TransferScope::ContentsOnly && IsDescriptionFile(e.name))) {
                 if (!descriptions) descriptions = described ? ReadDescriptions(from.DosPath()) : Descriptions{};
                 run.describe = [&descriptions](const DosCopySource& s) {
-                    const auto it = descriptions->find(AsciiUpper(s.name));
+                    // Under its long name first, else under its alias as older files have it.
+                    auto it = descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+                    if (it == descriptions->end()) it = descriptions->find(AsciiUpper(s.name));
                     return it == descriptions->end() ? std::string() : it->second;
                 };
                 all &= File(from, to, e, fresh);

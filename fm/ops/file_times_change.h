@@ -19,11 +19,6 @@ constexpr int kHelpFileTime = CommandHelpTopic(CommandCode::FileTime);
 
 using TimeAsker = std::function<std::optional<TimeFields>(const TimePrompt&)>;
 
-// The "Set File Time" dialog on the screen.
-std::optional<TimeFields> AskFileTime(OpScreen& screen, const TimePrompt& prompt);
-// Its notice while several files change.
-std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& screen);
-
 // The fields as the dialog shows a stamp.
 TimeFields FieldsOfStamp(const DosStamp& stamp);
 // The stamp the fields give; nullopt with the message to show when they give
