@@ -79,6 +79,8 @@ struct OpScreen {
     const ColourTable& colours;
     // Shows help topic n (does nothing without a help file).
     std::function<void(int)> showHelp;
+    // The Long names mode: fields for a name take a long one.
+    bool longNames = false;
 };
 
 class OpUi {

@@ -111,6 +111,7 @@ public:
 
 private:
     friend class Dos;
+    friend class DosDirStack;
     int fd_ = -1;
     char drive_ = 0;
     std::string dosPath_;
@@ -259,6 +260,11 @@ public:
     std::optional<std::string> ReachHostDir(std::string_view hostDir);
     // Whether a name is a valid new DOS file name (8.3, DOS character set).
     [[nodiscard]] static bool ValidDosName(std::string_view name);
+    // The Long names mode of the shell: a typed name to create that is no DOS
+    // name is made as typed (blanks, letter case, as long as the host takes it)
+    // instead of cut to 8.3. Names are looked up alike either way.
+    void SetLongNames(bool on);
+    bool LongNames() const;
 
     // Directory search. pattern may hold * and ? in its last component (DOS 8.3 matching).
     // FindFirst takes the snapshot and gives 0 when something matched (kDosNoMoreFiles when
@@ -299,6 +305,9 @@ public:
     // the state reads through dir's descriptor, which must outlive it.
     [[nodiscard]] DosCode FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask,
                                       DosFindState& state) const;
+    // A search begun with FindFirstIn goes on through dir, the same directory
+    // opened again (a deep walk lets go of its upper directories meanwhile).
+    void ResumeFindIn(const DosDirHandle& dir, DosFindState& state) const;
     // The entry of dir that a DOS name (or alias) names.
     [[nodiscard]] DosCode GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
     // The entry a listing of dir showed, found again by its host name (never by an

@@ -15,6 +15,9 @@ namespace wyn {
 
 class DosFaults;
 
+// The longest host name (NAME_MAX): what a field for a long name takes.
+inline constexpr int kLongNameMaxLength = 255;
+
 // DOS folds only the ASCII letters.
 char DosUpperChar(char c);
 std::string DosUpper(std::string_view s);

@@ -226,6 +226,7 @@ TEST(HostNamesOnScreen, TheEditorsStatusRowShowsTheRealName) {
             void ShowMessage(std::string_view) override {}
             uint8_t AskYesNoCancel(std::string_view) override { return 1; }
             void ShowHelp(int) override {}
+            uint8_t AskFailure(std::string_view, std::string_view) override { return 1; }
         } dialogs;
         EditContext ctx{h.input, h.dos, dialogs};
         const std::string alias = h.AliasOf(c.host);
