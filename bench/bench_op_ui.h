@@ -18,11 +18,15 @@ public:
     void Message(std::string_view text) override {
         if (answers_ == Answers::YesToAll) std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data());
     }
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::Yes); }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::Yes); }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::All); }
     // A benchmark that meets a failure stops rather than measure a partial run.
-    wyn::FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return wyn::FailAnswer::Stop; }
+    uint8_t Ask(const wyn::Question& q) override {
+        const auto focus = static_cast<wyn::OpAnswer>(q.focus);
+        switch (q.kind) {
+            case wyn::QuestionKind::Failure: return static_cast<uint8_t>(wyn::FailAnswer::Stop);
+            case wyn::QuestionKind::YesNoCancelAll: return static_cast<uint8_t>(Pick(focus, wyn::OpAnswer::All));
+            default: return static_cast<uint8_t>(Pick(focus, wyn::OpAnswer::Yes));
+        }
+    }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override {

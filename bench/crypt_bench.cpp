@@ -38,6 +38,7 @@
 #include "reference/lh1_member.h"
 #include "reference/published_lzss.h"
 #include "reference/sample_inputs.h"
+#include "bench_cpu.h"
 
 namespace {
 
@@ -81,22 +82,15 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& v) {
 class NullUi final : public wyn::OpUi {
 public:
     void Message(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return wyn::FailAnswer::Stop; }
+    uint8_t Ask(const wyn::Question& q) override {
+        return q.kind == wyn::QuestionKind::Failure ? static_cast<uint8_t>(wyn::FailAnswer::Stop)
+                                                    : static_cast<uint8_t>(wyn::OpAnswer::Yes);
+    }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override { return false; }
 };
 
-// CPU seconds (user and system) of getrusage's who so far.
-double CpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 // Those of the children that have ended.
 double ChildCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
 

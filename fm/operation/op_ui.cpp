@@ -28,15 +28,11 @@ std::optional<AttributeChoice> OpUi::AskAttributes(const AttributePrompt&) { ret
 
 std::optional<TimeFields> OpUi::AskFileTime(const TimePrompt&) { return std::nullopt; }
 
-std::optional<std::string> OpUi::AskDirectoryName(std::string_view) { return std::nullopt; }
-
-std::optional<std::string> OpUi::AskDescription(const DescribePrompt&) { return std::nullopt; }
+std::optional<std::vector<FormField>> OpUi::AskForm(const DialogForm&) { return std::nullopt; }
 
 std::unique_ptr<FindDialogs> OpUi::OpenFindDialogs() { return nullptr; }
 
 std::unique_ptr<TreeSizeView> OpUi::OpenTreeSizeView() { return nullptr; }
-
-std::optional<std::string> OpUi::AskPrintTarget(const PrintPrompt&) { return std::nullopt; }
 
 std::unique_ptr<PrintView> OpUi::OpenPrintView() { return nullptr; }
 
@@ -95,6 +91,12 @@ FileStep FailurePolicy::Run(const std::function<std::string(DosCode)>& text, con
 }
 
 bool EscWaiting(OpUi& ui) { return ui.PollKey() == 27; }
+
+bool EscDue(OpUi& ui) {
+    if (!ui.ProgressDue()) return false;
+    ui.Idle();
+    return EscWaiting(ui);
+}
 
 bool AskAbort(OpUi& ui) {
     const OpAnswer a = ui.AskYesNoCancel("Do you wish to abort?", OpAnswer::No);

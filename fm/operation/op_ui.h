@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "fm/operation/dialog_form.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/file_viewing.h"
 #include "fm/operation/tree_picker_prompt.h"
@@ -145,16 +147,12 @@ public:
     virtual std::optional<TimeFields> AskFileTime(const TimePrompt& prompt);
     // The screens of Find file(s) (null: none, and the command does nothing).
     virtual std::unique_ptr<FindDialogs> OpenFindDialogs();
-    // The "Create Directory" and "Describe File(s)" dialogs: the text typed,
-    // or nullopt for Cancel (a UI that shows no dialogs cancels).
-    virtual std::optional<std::string> AskDirectoryName(std::string_view start);
-    virtual std::optional<std::string> AskDescription(const DescribePrompt& prompt);
+    // A dialog described as data: its fields as the user left them at Ok, or
+    // nullopt for Cancel (a UI that shows no dialogs cancels).
+    virtual std::optional<std::vector<FormField>> AskForm(const DialogForm& form);
     // The "Tree Size" window (null: none).
     virtual std::unique_ptr<TreeSizeView> OpenTreeSizeView();
-    // The "File Print" dialog: the target typed, or nullopt for Cancel (a UI
-    // that shows no dialogs cancels); the window printing shows its progress
-    // in (null: none).
-    virtual std::optional<std::string> AskPrintTarget(const PrintPrompt& prompt);
+    // The window printing shows its progress in (null: none).
     virtual std::unique_ptr<PrintView> OpenPrintView();
     // The "Wildcard Selection" dialog offering lastPattern (a UI that shows no dialogs cancels).
     virtual WildcardRequest AskWildcard(std::string_view lastPattern);
@@ -237,6 +235,10 @@ private:
 
 // Esc waiting at the keyboard (any other waiting key is dropped).
 bool EscWaiting(OpUi& ui);
+// Between the files of a bulk operation: when a look is due (ProgressDue), the idle
+// tasks have their turn and a waiting Esc is read; else nothing, so a run of small
+// files costs no terminal read per file.
+bool EscDue(OpUi& ui);
 // "Do you wish to abort?" with Yes/No/Cancel, focus on No: true for Yes or Cancel.
 bool AskAbort(OpUi& ui);
 

@@ -130,7 +130,7 @@ int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config, const st
     if (panel.mode == kPanelArchive) return ReadArchivePanel(dos, panel);
     if (!panel.IsListMode()) return 0;
     ReadOptions options = PanelReadOptions(config, panel);
-    options.stop = stop;
+    options.stop = options.stopListing = stop;
     return ReadDirectoryPanel(dos, panel, options);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fm/files/descriptions.h"
+#include "fm/ops/describe_files_dialog.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/picked_entry.h"
 #include "fm/operation/op_ui.h"
@@ -61,7 +62,7 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
 }
 
 OpResult DescribeCommand(OpContext& ctx) {
-    return DescribeFiles(ctx, [&ctx](const DescribePrompt& p) { return ctx.ui.AskDescription(p); });
+    return DescribeFiles(ctx, [&ctx](const DescribePrompt& p) { return AskDescription(ctx.ui, p); });
 }
 
 }  // namespace wyn

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/config/session_record.h"
+#include "fm/ops/print_files_dialog.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/picked_entry.h"
 #include "platform/console.h"
@@ -177,7 +178,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
 }
 
 OpResult PrintCommand(OpContext& ctx) {
-    return PrintFiles(ctx, [&ctx](const PrintPrompt& p) { return ctx.ui.AskPrintTarget(p); });
+    return PrintFiles(ctx, [&ctx](const PrintPrompt& p) { return AskPrintTarget(ctx.ui, p); });
 }
 
 }  // namespace wyn

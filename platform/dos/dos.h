@@ -13,6 +13,7 @@
 #include "platform/dos/dos_code.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/remote_address.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -80,7 +81,8 @@ private:
     bool wild_ = false;
     uint8_t mask_ = 0;
     uint64_t dirDevice_ = 0;
-    int dirFd_ = -1;  // a search of an open directory (FindFirstIn): its descriptor, not owned
+    int dirFd_ = -1;  // the directory searched: ownedDirFd_, or FindFirstIn's (not owned)
+    UniqueFd ownedDirFd_;  // opened by FindFirst for a listing
     bool partial_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +163,25 @@ TEST(HostNamesOnScreen, TheInfoPanelNamesTheOtherPanelsCurrentEntry) {
     }
     EXPECT_NE(std::find(rows.begin(), rows.end(), "\u00c6r\u00f8.txt"), rows.end());
     EXPECT_EQ(h.console.Video().RowText(3, 34, 46), " Drive Size: ") << "the rows below keep their places";
+}
+
+TEST(HostNamesOnScreen, TheNameComesWithTheListedEntry) {
+    // The cursor moving over a list asks the DOS layer for nothing: with the
+    // directory gone behind the panel's back, the rows still name what was listed.
+    PanelHarness h;
+    h.Draw();
+    ASSERT_EQ(std::rename((h.dir / "names").c_str(), (h.dir / "elsewhere").c_str()), 0);
+    std::vector<std::string> rows;
+    for (int i = 1; i <= h.left.Count(); ++i) {
+        h.left.cursor = i;
+        h.left.topIndex = std::max(1, i - 11);
+        PanelScreen s = h.Screen();
+        ShowCursorLine(s, h.left, &h.right, &h.left);
+        rows.push_back(h.DescriptionRow());
+        EXPECT_EQ(h.InfoNameRow(), h.DescriptionRow());
+    }
+    for (const auto& [name, shown] : kNames)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), shown), rows.end()) << name;
 }
 
 // The viewer and the editor, opened on a file listed under an alias.
