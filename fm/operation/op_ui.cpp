@@ -71,7 +71,7 @@ FileStep FailurePolicy::AskWithReason(std::string_view text, std::string_view re
     switch (ui_.AskFailure(text, reason, several_)) {
         case FailAnswer::Retry: return FileStep::Retry;
         case FailAnswer::SkipAll: skipAll_ = true; return FileStep::Skipped;
-        case FailAnswer::Stop: stopped_ = true; return FileStep::Stop;
+        case FailAnswer::Stop: abortRequested_ = true; return FileStep::Stop;
         case FailAnswer::Skip: break;
     }
     return FileStep::Skipped;

@@ -38,7 +38,7 @@ OpResult MakeDirectoryCommand(OpContext& ctx) {
     if (!name || name->empty()) return Refresh(kRefreshPanels);
     const std::string path = panel.path + *name;
     // One name: Skip all means nothing here, and Skip ends it as Stop does.
-    FailurePolicy failures(ctx.ui, false);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
     for (;;) {
         ClearHostError();
         const DosCode rc = MakeDirectory(ctx, path);

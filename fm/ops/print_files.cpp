@@ -147,7 +147,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     const std::unique_ptr<PrintView> window = ctx.ui.OpenPrintView();
     Printer printer(ctx, window.get(), target);
     ctx.abortRequested = false;
-    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
         PrintFailure f;
@@ -157,7 +157,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
             std::string path;
             // The file the panel listed, under the name it has now.
             if (const DosCode rc = PickedPath(ctx.dos, panel, *e, path); rc != kDosOk)
-                f = PrintFailure{rc, rc == kDosEntryChanged ? PickedFailureReason(rc) : std::string(), false};
+                f = PrintFailure{rc, rc == kDosEntryReplaced ? PickedFailureReason(rc) : std::string(), false};
             else f = printer.PrintOne(path);
             if (f.code == kDosOk) break;
             // The destination's own words (a missing spooler) say more than the DOS code.
