@@ -194,7 +194,8 @@ BENCHMARK(BM_SameJobWithShellTools)->Unit(benchmark::kMillisecond)->UseRealTime(
 void TimeEncryption(benchmark::State& state, const fs::path& from, int method) {
     wyn::Dos dos({{'C', Folder().string()}}, Folder().string());
     NullUi ui;
-    wyn::DeleteProgress eraser(dos, ui, 1, wyn::WipeMethod::None, true);
+    bool stopped = false;
+    wyn::DeleteProgress eraser(dos, ui, stopped, 1, wyn::WipeMethod::None, true);
     const wyn::Password password("Benchmark");
     for (auto _ : state) {
         state.PauseTiming();

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     const std::optional<std::string> dosPath = dos.DosPathOf(file);
     if (!dosPath) return 2;
     BenchOpUi ui;
-    DeleteProgress eraser(dos, ui, 1, WipeMethodFrom(static_cast<uint8_t>(wipe)), false);
+    bool stopped = false;
+    DeleteProgress eraser(dos, ui, stopped, 1, WipeMethodFrom(static_cast<uint8_t>(wipe)), false);
     CryptJob job(dos, ui, eraser, 1, false);
     job.SetMethod(method);
     const Password password(argv[3]);

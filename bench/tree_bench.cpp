@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         counted = "files " + std::to_string(t.files) + " directories " + std::to_string(t.directories) + " bytes " +
                   std::to_string(t.bytes);
     } else if (mode == "delete") {
-        wyn::DeleteProgress progress(dos, ui, 0, wyn::WipeMethod::None, true);
+        wyn::DeleteProgress progress(dos, ui, ctx.abortRequested, 0, wyn::WipeMethod::None, true);
         wyn::TreeCacheEdit edit(dos);
         wyn::DeleteTreeLevel(ctx, progress, dosPath, edit);
         counted = "files " + std::to_string(progress.FilesDone());
