@@ -297,12 +297,16 @@ struct Walker {
                 target.path = Child(toDir.path, e.name);
                 return CopyOutcome::CannotOpen(rc);
             }
+            const int64_t bytesBefore = run.progress.bytesDone;
             CopyOutcome o = CopyOrMove(e, target, asked);
             // Something was there after all (put there meanwhile, or a name the
-            // target's file system does not tell from another): asked about as usual.
+            // target's file system does not tell from another): asked about as
+            // usual. The copy that found the name taken only at its end counts for nothing.
             if (unseen && o.end == CopyEnd::Failed && !c.abortRequested &&
-                LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists)
+                LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists) {
+                run.progress.bytesDone = bytesBefore;
                 o = CopyOrMove(e, target, asked);
+            }
             return o;
         };
         // A file left behind was asked about; Stop set AbortRequested.
