@@ -134,9 +134,12 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
                                                                  s.find("to:") == std::string::npos; },
                                &screen))
         << screen;
-    ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return dir.Exists("far/moved.txt"); }, &screen)) << screen;
+    // A move across file systems erases its source only after the copy has its
+    // name there: both ends are waited for, whatever the screen shows meanwhile.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [&](const std::string&) { return dir.Exists("far/moved.txt") && !dir.Exists("left/moved.txt"); }, &screen))
+        << screen;
     EXPECT_EQ(dir.ReadFile("far/moved.txt"), "move me");
-    EXPECT_FALSE(dir.Exists("left/moved.txt"));
 
     // From the remote drive: back.txt (first by name there) comes to LEFT, then goes there.
     tmux.SendKeys("Tab Home F5");
