@@ -31,9 +31,8 @@ KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const Con
     if (typed >= 0x80) return Do(KeyActionKind::Edit);
     // Only the tests see upper case; a typed letter reaches the editor as it was.
     const uint8_t k = key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-    if (k == 187 || k == 212) return Do(KeyActionKind::Command, CommandCode::HelpGeneral);
-    if (k == 232) return Do(KeyActionKind::Command, CommandCode::HelpLast);
-    if (k == 222) return Do(KeyActionKind::Command, CommandCode::HelpIndex);
+    // The fixed keys of the command table: help keys, directory moves, Ins and Esc.
+    if (const std::optional<CommandCode> fixed = CommandOfFixedKey(k)) return Do(KeyActionKind::Command, *fixed);
     struct Range {
         uint8_t first;
         int shift;
@@ -48,6 +47,8 @@ KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const Con
         return KeyAction{KeyActionKind::ExternalCommand, CommandCode::External, number, r.shift, 0};
     }
     if (k == 196 || k == 221 || k == 241 || k == 231) return Do(KeyActionKind::Menu);
+    // F12, which no table binds, switches the Long names mode (typed otherwise by no key).
+    if (k == 140) return Do(KeyActionKind::LongNames);
     if (k == 208) return panelsShown ? Do(KeyActionKind::CursorDown) : Do(KeyActionKind::Command, CommandCode::RecallNext);
     if (k == 200) return panelsShown ? Do(KeyActionKind::CursorUp) : Do(KeyActionKind::Command, CommandCode::RecallPrevious);
     if (k == 209 || k == 201 || k == 199 || k == 207) {
@@ -56,11 +57,6 @@ KeyAction ResolveKey(uint8_t key, uint8_t inputMode, bool panelsShown, const Con
         if (k == 201) return Do(KeyActionKind::PageUp);
         return Do(k == 199 ? KeyActionKind::CursorHome : KeyActionKind::CursorEnd);
     }
-    if (k == 246) return Do(KeyActionKind::Command, CommandCode::EnterDir);
-    if (k == 138) return Do(KeyActionKind::Command, CommandCode::ParentDir);
-    if (k == 28) return Do(KeyActionKind::Command, CommandCode::RootDir);
-    if (k == 210) return Do(KeyActionKind::Command, CommandCode::ToggleSelect);
-    if (k == 27) return Do(KeyActionKind::Command, CommandCode::ClearLine);
     if (k == 13) return Do(KeyActionKind::Run);
     if (k == 8) return Do(KeyActionKind::Edit);
     if (k >= 1 && k <= 26) {

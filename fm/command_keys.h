@@ -17,6 +17,7 @@ enum class KeyActionKind : uint8_t {
     ExternalCommand,  // the function key's external command template (functionKey, shift)
     CtrlText,         // the Ctrl key's command text (ctrlKey) goes on the command line and runs
     Menu,             // the pull-down menu
+    LongNames,        // F12: the Long names mode on or off
     CursorDown,
     CursorUp,
     PageDown,

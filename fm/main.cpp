@@ -21,7 +21,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: wynfm\n"
+    "Usage: wynfm [--long-names]\n"
     "       wynfm --help | --version\n"
     "\n"
     "WynFM, the two-panel file manager of the Kestral Shell, full screen in this\n"
@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "The one argument WynFM takes otherwise, ds:$XXXX, is given by the resident\n"
     "launcher: start wynlaunch instead of wynfm, and WynFM hands each command to it\n"
     "and comes back with its panels and history.\n"
+    "\n"
+    "  --long-names  start in the Long names mode: the panels show and take the\n"
+    "                real file names (F12 switches the mode; the choice is kept)\n"
     "\n"
     "Environment:\n"
     "  WYNDRIVES   the drive map, e.g. C=/home/ann;D=/mnt/usb;Z=/\n"
@@ -41,11 +44,13 @@ constexpr const char* kUsage =
     "  PROMPT      the prompt under the panels (default $p$g)\n"
     "  WYNLASTDIR  a file WynFM writes the active panel's directory to when it\n"
     "              quits (used by the shell function in share/wyn/wyn.sh)\n"
+    "  WYNLONGNAMES  on or off: the Long names mode for this run\n"
     "\n"
     "Files:\n"
     "  WYNFM.CFG, WYNFM.EXT    the directory WYN names; else beside the program in a\n"
     "                          writable build tree; else $XDG_CONFIG_HOME/wyn\n"
     "                          (~/.config/wyn), made at the first start\n"
+    "  WYNFM.LFN               beside WYNFM.CFG: whether the Long names mode is on\n"
     "  KESTRAL.LIB, WYNFM.HLP  beside the program, else in ../share/wyn\n";
 
 }  // namespace

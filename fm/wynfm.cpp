@@ -8,6 +8,7 @@
 #include "common/menu/menu_library.h"
 #include "common/config/session_start.h"
 #include "common/menu/menu_library_file.h"
+#include "fm/long_names_setting.h"
 #include "fm/ops/remote_login.h"
 #include "fm/panels/panel_content.h"
 #include "platform/cp437.h"
@@ -167,7 +168,9 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     dataDosDir_ = places.dataDir;
     HostEnvironmentProbe probe;
     environment_ = DetectEnvironment(probe);
-    launcherMode_ = TakeSessionRecord(host_.env, args, kBanner, s_.consoleOut, sessionFile_, session_);
+    std::vector<std::string> runArgs = args;
+    const bool longNames = LongNamesAtStart(dos_, host_.env, runArgs, places.homeDir);
+    launcherMode_ = TakeSessionRecord(host_.env, runArgs, kBanner, s_.consoleOut, sessionFile_, session_);
     homeDir_ = places.homeDir;
     configPath_ = ConfigFileIn(homeDir_);
     const bool restarted = launcherMode_ && !session_.needsInitialising;
@@ -203,6 +206,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
         panels_[static_cast<size_t>(i)].entries.clear();
         panels_[static_cast<size_t>(i)].active = i == 0;
     }
+    SetLongNames(longNames);
     if (session_.panelsShown) {
         LayoutPanels();
         RereadPanels();

@@ -242,6 +242,9 @@ private:
 
     // Commands (wynfm_commands.cpp): pieces shared by several codes.
     void SortKeyCommand();
+    // Switches the Long names mode and remembers the choice for the next runs.
+    void LongNamesCommand();
+    void SetLongNames(bool on);
     void FilterCommand();
     void QuickViewCommand();
     void ToggleSelectCommand();
@@ -296,6 +299,7 @@ private:
     std::string programDosDir_;  // with a trailing "\"
     std::string dataDosDir_;     // KESTRAL.LIB and WYNFM.HLP; with a trailing "\"
     std::string homeDir_;        // WYNFM.CFG and WYNFM.EXT; with a trailing "\"
+    bool longNames_ = false;     // the Long names mode (see Panel::longNames)
     std::string configPath_;
     CommandLineEditor commandLine_;
     IdleTimer idle_;  // when the saver is due

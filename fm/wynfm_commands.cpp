@@ -5,6 +5,8 @@
 #include "common/ui/pick_list.h"
 #include "fm/command_keys.h"
 #include "fm/ops/edit_commands.h"
+#include "fm/files/entry_reason.h"
+#include "fm/long_names_setting.h"
 #include "fm/ops/panel_commands.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"
@@ -201,6 +203,20 @@ void WynFm::SortKeyCommand() {
     if (panels_[0].IsListMode() && PanelDialog(1)) ApplyOpResult(Refresh(kRefreshReread));
 }
 
+void WynFm::LongNamesCommand() {
+    SetLongNames(!longNames_);
+    if (const DosCode rc = RememberLongNames(dos_, homeDir_, longNames_); rc != kDosOk)
+        ShowMessage(std::string("Long names are ") + (longNames_ ? "on" : "off") + " for this run only:|" +
+                    std::string(kLongNamesFile) + " could not be written.|" + FailureReasonText(rc));
+    // Sorted by the names shown, with the cursor kept on its entry.
+    if (session_.panelsShown) ApplyOpResult(Refresh(kRefreshReread));
+}
+
+void WynFm::SetLongNames(bool on) {
+    longNames_ = on;
+    for (Panel& p : panels_) p.longNames = on;
+}
+
 void WynFm::FilterCommand() {
     if (panels_[0].IsListMode() && PanelDialog(2)) ApplyOpResult(Refresh(kRefreshReread));
 }
@@ -289,6 +305,7 @@ void WynFm::DispatchKey(uint8_t key) {
             }
             return;
         case KeyActionKind::Menu: return OpenMenu();
+        case KeyActionKind::LongNames: return LongNamesCommand();
         case KeyActionKind::CursorDown: return move(CursorMove::Down);
         case KeyActionKind::CursorUp: return move(CursorMove::Up);
         case KeyActionKind::PageDown: return move(CursorMove::PageDown);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/byte_fields.h"
+#include "common/command_table.h"
 
 namespace wyn {
 namespace {
@@ -18,33 +19,6 @@ constexpr size_t kOffCtrlKeys = 4680, kCtrlKeySize = 130;
 constexpr size_t kOffArchivers = 8060, kArchiverSize = 942;
 constexpr size_t kArchiverCommandSize = 128, kOffArchiverModifiers = 896, kArchiverModifierSize = 11,
                  kOffArchiverRam = 940;
-
-struct FunctionKeyDefault {
-    const char* label;
-    uint8_t command;
-};
-
-// F2..F9, each alone, with Ctrl, with Alt, with Shift.
-constexpr FunctionKeyDefault kFunctionKeyDefaults[8][4] = {
-    {{"Drive", 3}, {"Sort", 18}, {"LDrive", 1}, {"RDrive", 2}},
-    {{"View", 4}, {"QView", 19}, {"RDrive", 2}, {"Print", 11}},
-    {{"Edit", 5}, {"Edit New", 20}, {"Filter", 30}, {"Describe", 12}},
-    {{"Copy", 6}, {"MoveDir", 17}, {"TreeCopy", 25}, {"Dir Copy", 13}},
-    {{"Rename", 7}, {"Time", 22}, {"Attrib", 26}, {"", 0}},
-    {{"MkDir", 8}, {"Compare", 15}, {"Find", 29}, {"", 0}},
-    {{"Delete", 9}, {"WildSel", 23}, {"DelTree", 27}, {"History", 21}},
-    {{"TreeCD", 10}, {"Rescan", 24}, {"EGA/VGA", 28}, {"Size", 16}},
-};
-
-struct CtrlKeyDefault {
-    char letter;
-    int16_t command;
-};
-
-constexpr CtrlKeyDefault kCtrlKeyDefaults[] = {
-    {'E', 49}, {'I', 47}, {'J', 53}, {'L', 43}, {'O', 40}, {'P', 39},
-    {'Q', 33}, {'R', 41}, {'S', 44}, {'U', 42}, {'X', 48},
-};
 
 struct ArchiverDefault {
     const char* commands[ArchiverEntry::kCommandCount];
@@ -111,15 +85,19 @@ void SetDefaultConfig(ConfigRecord& rec) {
     rec.PanelSize = 2;
     for (size_t i = 0; i < 25; ++i) rec.Colours[i] = kDefaultColours[i];
 
-    for (int k = 2; k <= 9; ++k) {
-        for (int s = 1; s <= 4; ++s) {
-            const FunctionKeyDefault& d = kFunctionKeyDefaults[k - 2][s - 1];
-            FunctionKeyEntry* e = rec.FunctionKey(k, s);
-            e->label = d.label;
-            e->command = d.command;
+    // The keys of a fresh configuration are the default keys of the command table.
+    for (const CommandRow& row : kCommandTable) {
+        for (size_t i = 0; !KeyNameAt(row.keys, i).empty(); ++i) {
+            const KeySlot slot = KeySlotOf(KeyNameAt(row.keys, i));
+            if (slot.kind == KeySlotKind::FunctionKey) {
+                FunctionKeyEntry* e = rec.FunctionKey(slot.number, slot.shift);
+                e->label = row.keyLabel;
+                e->command = static_cast<uint8_t>(row.code);
+            } else if (slot.kind == KeySlotKind::CtrlKey) {
+                rec.CtrlKey(slot.number)->command = static_cast<int16_t>(row.code);
+            }
         }
     }
-    for (const CtrlKeyDefault& d : kCtrlKeyDefaults) rec.CtrlKey(d.letter - 'A' + 1)->command = d.command;
 
     for (size_t a = 0; a < 4; ++a) {
         const ArchiverDefault& d = kArchiverDefaults[a];

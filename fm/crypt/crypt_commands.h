@@ -2,11 +2,13 @@
 // the loop over the active panel's selected files (or the file under the cursor).
 #pragma once
 
+#include "common/command_table.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpEncrypt = 750, kHelpDecrypt = 760;
+constexpr int kHelpEncrypt = CommandHelpTopic(CommandCode::Encrypt),
+              kHelpDecrypt = CommandHelpTopic(CommandCode::Decrypt);
 
 // Both panels are re-read (keeping selection and positions by name) when files
 // were processed; nothing happens when the UI shows no password dialog.

@@ -34,9 +34,15 @@ void DescriptionLineFilter::Byte(char c) {
     switch (state_) {
         case Line::Name:
             head_ += c;
+            // A quoted long name holds blanks: it ends at its closing quote and a blank.
+            if (c == ' ' && head_.front() == '"' && (head_.size() < 4 || head_[head_.size() - 2] != '"')) {
+                if (head_.size() > longest_) KeepHead();
+                return;
+            }
             if (c == ' ') {
                 head_.pop_back();
-                const bool named = !head_.empty() && keys_.count(AsciiUpper(head_)) > 0;
+                const bool quoted = head_.size() >= 3 && head_.front() == '"';
+                const bool named = !head_.empty() && keys_.count(quoted ? head_ : AsciiUpper(head_)) > 0;
                 head_ += ' ';
                 if (named) {
                     state_ = Line::Drop;

@@ -31,7 +31,7 @@ std::string TrimmedText(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// Directory with a trailing "\" and the file's key (name.ext in capitals).
+// Directory with a trailing "\" and the file's DOS name in capitals.
 bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::string& key) {
     std::string full = dos.ExpandPath(path);
     if (full.size() > 127) full.resize(127);
@@ -39,6 +39,41 @@ bool SplitPath(const Dos& dos, std::string_view path, std::string& dir, std::str
     if (dir.empty()) return false;
     key = AsciiUpper(NameOf(full));
     return !key.empty();
+}
+
+// A file as its description lines name it: its directory, the key it is
+// described under, and its alias's key when that is another one.
+struct Described {
+    std::string dir;
+    std::string key;
+    std::string aliasKey;
+    std::unordered_set<std::string> Keys() const {
+        std::unordered_set<std::string> keys{key};
+        if (!aliasKey.empty()) keys.insert(aliasKey);
+        return keys;
+    }
+    bool Names(const std::string& described) const {
+        return described == key || (!aliasKey.empty() && described == aliasKey);
+    }
+};
+
+// The file a DOS path names, found on the host for its host name (or named by
+// hostName when it is gone).
+bool Locate(const Dos& dos, std::string_view path, std::string_view hostName, Described& f) {
+    std::string dosKey;
+    if (!SplitPath(dos, path, f.dir, dosKey)) return false;
+    f.key = dosKey;
+    f.aliasKey.clear();
+    DosDirEntry e;
+    std::string dosName = dosKey, host(hostName);
+    if (dos.GetEntry(f.dir + dosKey, e) == kDosOk) {
+        dosName = e.name;
+        if (host.empty()) host = e.hostName;
+    }
+    if (host.empty()) return true;
+    f.key = DescriptionKey(dosName, host);
+    if (f.key != AsciiUpper(dosName)) f.aliasKey = AsciiUpper(dosName);
+    return true;
 }
 
 // The lines as they are in the file now, whatever a batch still holds for it.
@@ -62,8 +97,8 @@ DosCode FindDescribedEntries(const Dos& dos, const std::string& dir, const std::
            }).code;
 }
 
-DosCode FindDescribedEntry(const Dos& dos, const std::string& dir, const std::string& key, bool& found) {
-    return FindDescribedEntries(dos, dir, {key}, found);
+DosCode FindDescribedEntry(const Dos& dos, const Described& f, bool& found) {
+    return FindDescribedEntries(dos, f.dir, f.Keys(), found);
 }
 
 // Gives the description file's bytes to feed a piece at a time, without the Ctrl-Z
@@ -171,44 +206,48 @@ DosCode AllLines(const Dos& dos, const std::string& dir, TempWriter& out) {
     return rc;
 }
 
-// The entry line for a file: its name in small letters, a blank, the text (line breaks
-// typed into it would split the entry in two), CR LF. "" for an empty text.
+// The entry line for a file: its name in small letters (a long name in its quotes as
+// it is), a blank, the text (line breaks typed into it would split the entry in two),
+// CR LF. "" for an empty text.
 std::string EntryLine(const std::string& key, std::string_view text) {
     if (text.empty()) return {};
     std::string t(text.substr(0, kDescriptionLength));
     for (char& c : t)
         if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
-    return AsciiLower(key) + " " + t + "\r\n";
+    return (key.starts_with('"') ? key : AsciiLower(key)) + " " + t + "\r\n";
 }
 
-DosCode RemoveNow(const Dos& dos, const std::string& dir, const std::string& key) {
+DosCode RemoveNow(const Dos& dos, const Described& f) {
+    const std::string& dir = f.dir;
     bool found = false;
-    const DosCode rc = FindDescribedEntry(dos, dir, key, found);
+    const DosCode rc = FindDescribedEntry(dos, f, found);
     if (rc == kDosFileNotFound) return kDosOk;
     if (rc != kDosOk) return rc;
     if (!found) return kDosOk;
     return RewriteDescriptionFile(dos, dir, [&](TempWriter& out, bool again) {
-        if (again && FindDescribedEntry(dos, dir, key, found) == kDosFileNotFound) return kDosOk;  // nothing to keep
-        return KeptLines(dos, dir, {key}, out);
+        if (again && FindDescribedEntry(dos, f, found) == kDosFileNotFound) return kDosOk;  // nothing to keep
+        return KeptLines(dos, dir, f.Keys(), out);
     });
 }
 
-DosCode SetNow(const Dos& dos, const std::string& dir, const std::string& key, std::string_view text) {
+DosCode SetNow(const Dos& dos, const Described& f, std::string_view text) {
+    const std::string& dir = f.dir;
+    const std::string& key = f.key;
     bool found = false;
-    const DosCode rc = FindDescribedEntry(dos, dir, key, found);
+    const DosCode rc = FindDescribedEntry(dos, f, found);
     if (rc != kDosOk && rc != kDosFileNotFound) return rc;  // there, but unreadable: never replaced
     if (text.empty() && !found) return kDosOk;
     const std::string line = EntryLine(key, text);
     bool hasFile = rc == kDosOk;
     return RewriteDescriptionFile(dos, dir, [&](TempWriter& out, bool again) {
         if (again) {
-            const DosCode look = FindDescribedEntry(dos, dir, key, found);
+            const DosCode look = FindDescribedEntry(dos, f, found);
             if (look != kDosOk && look != kDosFileNotFound) return look;
             hasFile = look == kDosOk;
         }
         DosCode read = kDosOk;
         // Without an entry for the file the new line is only appended: the other lines stay byte for byte.
-        if (hasFile) read = found ? KeptLines(dos, dir, {key}, out) : AllLines(dos, dir, out);
+        if (hasFile) read = found ? KeptLines(dos, dir, f.Keys(), out) : AllLines(dos, dir, out);
         out.Put(line);
         return read;
     });
@@ -220,12 +259,14 @@ DosCode SetNow(const Dos& dos, const std::string& dir, const std::string& key, s
 struct DirChanges {
     std::vector<std::pair<std::string, std::string>> changes;  // key, line; a replaced change keeps key ""
     std::unordered_map<std::string, size_t> at;                 // key -> its live change
+    std::unordered_set<std::string> aliasKeys;                  // lines of the changed files under their aliases
     std::optional<DosCode> readable;                            // the DOS code of opening it, once tried
     // A change met a line an earlier change appended: one at a time, that change
     // would have rewritten (and so trimmed) the other lines.
     bool metOwnLine = false;
 
-    void Record(const std::string& key, std::string line) {
+    void Record(const std::string& key, const std::string& aliasKey, std::string line) {
+        if (!aliasKey.empty()) aliasKeys.insert(aliasKey);
         if (const auto it = at.find(key); it != at.end()) {
             metOwnLine |= !changes[it->second].second.empty();
             changes[it->second].first.clear();
@@ -257,6 +298,7 @@ DosCode WriteChanges(const Dos& dos, const std::string& dir, const DirChanges& d
         added += line;
     }
     if (keys.empty()) return kDosOk;
+    keys.insert(d.aliasKeys.begin(), d.aliasKeys.end());
     uint8_t attr = 0;
     const DosCode exists = dos.GetAttr(dir + kFileName, attr);
     if (exists == kDosPathNotFound && added.empty()) return kDosOk;  // the directory went with its files
@@ -305,7 +347,8 @@ struct DescriptionBatch::Pending {
     std::unordered_map<std::string, ReadTexts> read;  // by the same key
 
     // The file's description from the texts read whole; nullopt when they cannot be had.
-    std::optional<std::string> Text(const std::string& dir, const std::string& key) {
+    std::optional<std::string> Text(const Described& f) {
+        const std::string& dir = f.dir;
         const std::optional<std::string> host = dos->HostPath(dir + kFileName);
         if (!host) return std::string();  // no description file: no description
         struct stat st {};
@@ -323,7 +366,8 @@ struct DescriptionBatch::Pending {
             }
             r.st = st;
         }
-        const auto it = r.texts.find(key);
+        auto it = r.texts.find(f.key);
+        if (it == r.texts.end() && !f.aliasKey.empty()) it = r.texts.find(f.aliasKey);
         return it == r.texts.end() ? std::string() : it->second;
     }
 };
@@ -357,14 +401,14 @@ DosCode CheckRewritable(const Dos& dos, const std::string& dir, DirChanges& d) {
 
 // Gathers a change (line "" drops the file's entry) when a batch is open and the
 // rewrite would not be refused; false when it must be made at once.
-bool Gather(const Dos& dos, const std::string& dir, const std::string& key, std::string line) {
+bool Gather(const Dos& dos, const Described& f, std::string line) {
     DescriptionBatch::Pending* batch = OpenBatch(dos);
     if (batch == nullptr) return false;
-    DirChanges& d = batch->dirs[AsciiUpper(dir)];
-    const DosCode rc = CheckRewritable(dos, dir, d);
+    DirChanges& d = batch->dirs[AsciiUpper(f.dir)];
+    const DosCode rc = CheckRewritable(dos, f.dir, d);
     if (rc != kDosOk && rc != kDosFileNotFound) return false;  // made at once, it reports the refusal as before
-    if (line.empty() && rc == kDosFileNotFound && d.Line(key) == nullptr) return true;  // no line to drop
-    d.Record(key, std::move(line));
+    if (line.empty() && rc == kDosFileNotFound && d.Line(f.key) == nullptr) return true;  // no line to drop
+    d.Record(f.key, f.aliasKey, std::move(line));
     return true;
 }
 
@@ -443,14 +487,36 @@ std::vector<std::string> SplitDescriptionLines(std::string_view bytes) {
     return lines;
 }
 
+namespace {
+
+// Where the name of a line ends: the blank after a quoted name, else the first blank.
+size_t NameEnd(std::string_view line) {
+    if (line.starts_with('"')) {
+        const size_t close = line.find('"', 1);
+        if (close != std::string_view::npos && close > 1 && close + 1 < line.size() && line[close + 1] == ' ')
+            return close + 1;
+    }
+    return line.find(' ');
+}
+
+}  // namespace
+
 std::string DescribedName(std::string_view line) {
-    const size_t blank = line.find(' ');
+    const size_t blank = NameEnd(line);
     if (blank == std::string_view::npos) return {};
+    if (line.starts_with('"') && blank >= 2 && line[blank - 1] == '"') return std::string(line.substr(0, blank));
     return AsciiUpper(line.substr(0, blank));
 }
 
+std::string DescriptionKey(std::string_view dosName, std::string_view hostName) {
+    if (hostName.empty() || AsciiUpper(hostName) == AsciiUpper(dosName) ||
+        hostName.find_first_of("\"\r\n\x1A") != std::string_view::npos)
+        return AsciiUpper(dosName);
+    return "\"" + std::string(hostName) + "\"";
+}
+
 std::string DescriptionText(std::string_view line) {
-    const size_t blank = line.find(' ');
+    const size_t blank = NameEnd(line);
     if (blank == std::string_view::npos) return {};
     std::string text(line.substr(blank + 1));
     if (text.size() > kDescriptionLength) text.resize(kDescriptionLength);
@@ -475,36 +541,36 @@ std::vector<std::string> ReadDescriptionFile(const Dos& dos, std::string_view di
 }
 
 std::string GetDescription(const Dos& dos, std::string_view path) {
-    std::string dir, key;
-    if (!SplitPath(dos, path, dir, key)) return {};
+    Described f;
+    if (!Locate(dos, path, {}, f)) return {};
     if (DescriptionBatch::Pending* batch = OpenBatch(dos)) {
-        if (const auto it = batch->dirs.find(AsciiUpper(dir)); it != batch->dirs.end())
-            if (const std::string* line = it->second.Line(key))
+        if (const auto it = batch->dirs.find(AsciiUpper(f.dir)); it != batch->dirs.end())
+            if (const std::string* line = it->second.Line(f.key))
                 return line->empty() ? std::string() : DescriptionText(line->substr(0, line->size() - 2));
-        if (std::optional<std::string> text = batch->Text(dir, key)) return *text;
+        if (std::optional<std::string> text = batch->Text(f)) return *text;
     }
     std::string found;
     // Up to the first line for the file; a failure on the way means no description.
-    IgnoreError(ReadLinesNow(dos, dir, [&](std::string_view line) {
-        if (DescribedName(line) != key) return true;
+    IgnoreError(ReadLinesNow(dos, f.dir, [&](std::string_view line) {
+        if (!f.Names(DescribedName(line))) return true;
         found = DescriptionText(line);
         return false;
     }));
     return found;
 }
 
-DosCode RemoveDescription(const Dos& dos, std::string_view path) {
-    std::string dir, key;
-    if (!SplitPath(dos, path, dir, key)) return kDosOk;
-    if (Gather(dos, dir, key, {})) return kDosOk;
-    return RemoveNow(dos, dir, key);
+DosCode RemoveDescription(const Dos& dos, std::string_view path, std::string_view hostName) {
+    Described f;
+    if (!Locate(dos, path, hostName, f)) return kDosOk;
+    if (Gather(dos, f, {})) return kDosOk;
+    return RemoveNow(dos, f);
 }
 
 DosCode SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
-    std::string dir, key;
-    if (!SplitPath(dos, path, dir, key)) return kDosPathNotFound;
-    if (Gather(dos, dir, key, EntryLine(key, text))) return kDosOk;
-    return SetNow(dos, dir, key, text);
+    Described f;
+    if (!Locate(dos, path, {}, f)) return kDosPathNotFound;
+    if (Gather(dos, f, EntryLine(f.key, text))) return kDosOk;
+    return SetNow(dos, f, text);
 }
 
 }  // namespace wyn

@@ -1,5 +1,9 @@
 // File descriptions kept in each directory's hidden DESCRIPT.ION: one line per
-// file, the name, a blank and up to 40 characters of text.
+// file, the name, a blank and up to 40 characters of text. A file whose host
+// name is no DOS name is described under that name in double quotes
+// (`"My Report.txt" text`), as long-name shells wrote it: its alias is numbered
+// by the names beside it and could come to name another file. A line under
+// the alias (as older runs wrote it) still describes the file.
 #pragma once
 
 #include <functional>
@@ -20,19 +24,28 @@ inline constexpr std::string_view kDescriptionFileName = "DESCRIPT.ION";
 
 // The lines of a description file (CR LF, LF or CR endings; lines kept whole).
 std::vector<std::string> SplitDescriptionLines(std::string_view bytes);
-// The name a line describes: the text before its first blank, in capitals ("" when there is no blank).
+// The name a line describes: a name in double quotes as it stands, quotes and
+// all; else the text before its first blank, in capitals ("" when there is no blank).
 std::string DescribedName(std::string_view line);
-// The description a line gives: after the first blank, cut to 40, trimmed; " " when that leaves nothing.
+// The description a line gives: after the name and a blank, cut to 40, trimmed;
+// " " when that leaves nothing.
 std::string DescriptionText(std::string_view line);
+// The key (as DescribedName gives it) a file is described under: its DOS name
+// in capitals when its host name is that name but for letter case, else its
+// host name in double quotes; a host name that cannot stand in quotes (it holds
+// one, or a line end) keeps the DOS name.
+std::string DescriptionKey(std::string_view dosName, std::string_view hostName);
 
 // The description of the file at a DOS path: "" when it has none, " " for an empty entry.
 std::string GetDescription(const Dos& dos, std::string_view path);
+// The file is named by a DOS path; a file already gone is named by its host name
+// too (hostName), so that a line under its long name goes with it.
 // Removes every line for the file (the other lines are kept trimmed, empty
 // ones dropped); deletes DESCRIPT.ION when nothing is left. Every rewrite goes
 // through the temporary file "descript.)$(", so a failure leaves the original
 // as it was; a read-only or unreadable DESCRIPT.ION is never replaced
 // (kDosAccessDenied or the read error). Returns a DOS code.
-DosCode RemoveDescription(const Dos& dos, std::string_view path);
+DosCode RemoveDescription(const Dos& dos, std::string_view path, std::string_view hostName = {});
 // Replaces the file's entry by the first 40 characters of text (appended at
 // the end; without an old entry the other lines stay byte for byte); an empty
 // text only removes it. Same safety as RemoveDescription. Returns a DOS code.

@@ -116,6 +116,7 @@ ReadOptions PanelReadOptions(const ConfigRecord& config, const Panel& panel) {
     o.includeMask = config.IncludeMask;
     o.excludeMask = config.ExcludeMask;
     o.sortKey = panel.isLeft ? config.LeftSortKey : config.RightSortKey;
+    o.hostNames = panel.longNames;
     return o;
 }
 

@@ -8,21 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpAttributes = 400;
+constexpr int kHelpAttributes = CommandHelpTopic(CommandCode::Attributes);
 // The bits the dialog offers.
 constexpr uint8_t kEditableAttributes = 0x01 | 0x02 | 0x04 | 0x20;
 
 using AttributeAsker = std::function<std::optional<AttributeChoice>(const AttributePrompt&)>;
-
-// The "Set File Attributes" dialog on the screen.
-std::optional<AttributeChoice> AskAttributes(OpScreen& screen, const AttributePrompt& prompt);
-// Its notice while several files change.
-std::unique_ptr<OpNotice> ShowAttributesNotice(OpScreen& screen);
 
 // A file's attributes after the change. One file takes exactly the checked
 // bits; several files add them (Merge), lose them (Clear) or take exactly

@@ -3,8 +3,6 @@
 // directories into step.
 #pragma once
 
-#include <memory>
-
 #include "fm/operation/op_context.h"
 
 namespace wyn {
@@ -18,8 +16,5 @@ void MarkNewerOrMissing(Panel& panel, const Panel& against);
 // of both is dropped first; "Directories are identical." when nothing is left
 // selected.
 OpResult CompareFilePanels(OpContext& ctx);
-
-// The notice on the screen while the panels are compared.
-std::unique_ptr<OpNotice> ShowComparingNotice(OpScreen& screen);
 
 }  // namespace wyn

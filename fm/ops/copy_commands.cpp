@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_engine.h"
@@ -19,7 +20,7 @@ namespace wyn {
 
 namespace {
 
-constexpr int kHelpCopy = 500;
+constexpr int kHelpCopy = CommandHelpTopic(CommandCode::Copy);
 constexpr size_t kTargetLen = SessionRecord::kTargetLen;
 
 

@@ -173,7 +173,7 @@ DosCode EraseFile(const Dos& dos, std::string_view path, bool dropDescription) {
         return rc;
     }
     // The line goes only once its file is gone; a stale line would name nothing.
-    if (dropDescription) IgnoreError(RemoveDescription(dos, path));
+    if (dropDescription) IgnoreError(RemoveDescription(dos, path, entry.hostName));
     return kDosOk;
 }
 
@@ -201,7 +201,7 @@ DosCode EraseSource(const Dos& dos, const DosCopySource& src, uint8_t attr, bool
         if (readOnly) IgnoreError(dos.SetAttrIn(*src.dir, e, e.attr));  // the erase failure is what counts
         return rc;
     }
-    if (dropDescription) IgnoreError(RemoveDescription(dos, src.path));  // a stale line names nothing
+    if (dropDescription) IgnoreError(RemoveDescription(dos, src.path, e.hostName));  // a stale line names nothing
     return kDosOk;
 }
 
@@ -238,7 +238,7 @@ CopyOutcome MoveOneFile(CopyRun& run, const DosCopyTarget& target, bool asked) {
     if (renamed == kDosOk) {
         if ((!description.empty() || target.exists) &&
             WriteDescription(run, TargetDosPath(ctx.dos, target), description) && !description.empty())
-            IgnoreError(RemoveDescription(ctx.dos, src.path));  // the file is gone; its line names nothing
+            IgnoreError(RemoveDescription(ctx.dos, src.path, HostBaseName(src.hostPath)));  // the file is gone
         p.bytesDone += static_cast<int64_t>(src.size);
         return CopyOutcome::Done();
     }

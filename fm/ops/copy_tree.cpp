@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
@@ -33,7 +34,9 @@ namespace wyn {
 
 namespace {
 
-constexpr int kHelpCopyTree = 510, kHelpDirectoryCopy = 520, kHelpMoveTree = 530;
+constexpr int kHelpCopyTree = CommandHelpTopic(CommandCode::CopyTree),
+              kHelpDirectoryCopy = CommandHelpTopic(CommandCode::CopyDir),
+              kHelpMoveTree = CommandHelpTopic(CommandCode::PruneGraft);
 constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
 constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
 constexpr int kTreeMessagePath = 40;
@@ -238,7 +241,9 @@ struct Walker {
             } else if (!(kind == Walk::Directory && IsDescriptionFile(e))) {
                 if (!descriptions) descriptions = described ? ReadDescriptions(from.DosPath()) : Descriptions{};
                 run.describe = [&descriptions](const DosCopySource& s) {
-                    const auto it = descriptions->find(AsciiUpper(s.name));
+                    // Under its long name first, else under its alias as older files have it.
+                    auto it = descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+                    if (it == descriptions->end()) it = descriptions->find(AsciiUpper(s.name));
                     return it == descriptions->end() ? std::string() : it->second;
                 };
                 all &= File(from, to, e, fresh);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/config/config_record.h"
 #include "fm/ops/archive_delete.h"
 #include "fm/ops/delete_tree.h"
@@ -15,7 +16,7 @@ namespace wyn {
 
 namespace {
 
-constexpr int kHelpDelete = 190;
+constexpr int kHelpDelete = CommandHelpTopic(CommandCode::Delete);
 
 struct DialogLine {
     int col, row;

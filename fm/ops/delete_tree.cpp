@@ -116,7 +116,7 @@ struct TreeDeleter {
                 somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
                 // The description goes only with its file: a kept file keeps it.
                 if (done == DeleteOutcome::Erased && hasDescriptions)
-                    IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name)));  // a stale line names no file and harms nothing
+                    IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name), e.hostName));  // a stale line names no file and harms nothing
             }
             if (StopRequested()) return false;
         }
@@ -145,7 +145,7 @@ OpResult DeleteLinkOnly(OpContext& ctx, const DosDirHandle& parent, const FileEn
     DosDirEntry now;
     const bool found = FindPicked(ctx.dos, parent, picked, now) == kDosOk;
     if (progress.DeletePicked(parent, picked) == DeleteOutcome::Erased && found)
-        IgnoreError(RemoveDescription(ctx.dos, parent.Child(now.name)));  // a stale line names no file and harms nothing
+        IgnoreError(RemoveDescription(ctx.dos, parent.Child(now.name), now.hostName));  // a stale line names no file and harms nothing
     return Refresh(kRefreshEverything);
 }
 

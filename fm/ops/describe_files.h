@@ -8,20 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpDescribe = 600;
+constexpr int kHelpDescribe = CommandHelpTopic(CommandCode::Describe);
 
 // The dialog: the text typed, or nullopt when the user cancelled.
 using DescribeAsker = std::function<std::optional<std::string>(const DescribePrompt&)>;
-
-// The "Describe File(s)" dialog on the screen.
-std::optional<std::string> AskDescription(OpScreen& screen, const DescribePrompt& prompt);
-// Its notice while several files are described.
-std::unique_ptr<OpNotice> ShowDescribingNotice(OpScreen& screen);
 
 // The command with `ask` as its dialog. A description that cannot be written
 // is reported by name and its entry stays selected.

@@ -5,25 +5,14 @@
 #include <ctime>
 #include <vector>
 
-#include "common/config/colour_table.h"
-#include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/operation/dialog_parts.h"
 #include "fm/operation/picked_entry.h"
-#include "kit/form.h"
-#include "kit/window.h"
 #include "platform/console.h"
 #include "platform/host.h"
 
 namespace wyn {
 
 namespace {
-
-constexpr int kTimeLeft = 15, kTimeRight = 65;
-
-int TimeDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
-
-WindowStyle TimeStyle(const OpScreen& s) { return DialogStyle(s.colours, "Set File Time", 16, TitleBrackets::Tee); }
 
 // The number in a group of picture digits (blanks are no digits); -1 when it holds none.
 int Group(std::string_view text, size_t from, size_t len) {
@@ -49,12 +38,6 @@ std::string InQuotes(std::string_view name) { return "\"" + std::string(name) + 
 uint32_t Packed(const DosStamp& s) { return (static_cast<uint32_t>(s.date) << 16) | s.time; }
 
 }  // namespace
-
-std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& s) {
-    const int t = TimeDialogTop(s);
-    return ShowNoticeWindow(s, kTimeLeft, t, kTimeRight, t + 9, TimeStyle(s), 4, "Changing file times...Please Wait...",
-                            s.colours.Attr(Colour::FunctionText));
-}
 
 TimeFields FieldsOfStamp(const DosStamp& s) {
     char time[16], date[16];
@@ -83,23 +66,6 @@ std::optional<DosStamp> StampOfFields(const TimeFields& f, std::string& error) {
     s.date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
     s.time = static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
     return s;
-}
-
-std::optional<TimeFields> AskFileTime(OpScreen& s, const TimePrompt& prompt) {
-    const int t = TimeDialogTop(s);
-    const uint8_t text = s.colours.Attr(Colour::FunctionText);
-    Window w(s.video, kTimeLeft, t, kTimeRight, t + 9, TimeStyle(s));
-    w.WriteAt(20, t + 2, prompt.prompt, text);
-    w.WriteAt(20, t + 4, "  Time (HH:MM:SS):", text);
-    w.WriteAt(20, t + 5, "Date (MM/DD/YYYY):", text);
-    Form form(s.input);
-    form.SetColours(DialogColours(s.colours));
-    form.SetKeyHook(HelpHook(s.showHelp, kHelpFileTime, true));
-    const int time = form.AddPicture(39, t + 4, "##:##:##", prompt.fields.time);
-    const int date = form.AddPicture(39, t + 5, "##/##/####", prompt.fields.date);
-    AddOkCancel(form, 28, t + 7, 44, t + 7);
-    if (!form.Run(prompt.onDate ? date : time).accepted) return std::nullopt;
-    return TimeFields{form.Text(time), form.Text(date)};
 }
 
 OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& now) {

@@ -8,20 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
 
-constexpr int kHelpFileTime = 410;
+constexpr int kHelpFileTime = CommandHelpTopic(CommandCode::FileTime);
 
 using TimeAsker = std::function<std::optional<TimeFields>(const TimePrompt&)>;
-
-// The "Set File Time" dialog on the screen.
-std::optional<TimeFields> AskFileTime(OpScreen& screen, const TimePrompt& prompt);
-// Its notice while several files change.
-std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& screen);
 
 // The fields as the dialog shows a stamp.
 TimeFields FieldsOfStamp(const DosStamp& stamp);

@@ -2,47 +2,14 @@
 
 #include "common/config/session_record.h"
 #include "fm/files/entry_reason.h"
-#include "fm/operation/dialog_parts.h"
 #include "fm/operation/op_context.h"
 #include "fm/operation/op_ui.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
-#include "kit/form.h"
-#include "kit/input.h"
-#include "kit/window.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 
 namespace wyn {
-
-namespace {
-
-constexpr int kHelpMakeDirectory = 203;
-
-}  // namespace
-
-std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start) {
-    const ColourTable& c = s.colours;
-    const int top = s.video.Rows() / 2 - 6;
-    Window box(s.video, 8, top, 72, top + 6,
-               BoxStyle(c, Colour::FunctionWindow, Colour::FunctionText, "Create Directory", 9));
-    box.WriteAt(12, top + 3, "Directory Name:", c.Attr(Colour::FunctionText));
-    Form form(s.input);
-    form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
-    const KeyHook help = HelpKeys(s.showHelp, kHelpMakeDirectory);
-    form.SetKeyHook([help](Form& f, uint8_t& k) -> HookResult {
-        if (k == key::AltLetter('c')) return {HookAction::Cancel};
-        return help(f, k);
-    });
-    TextFieldOptions field;
-    field.width = 12;
-    field.maxLength = 12;
-    const int nameField = form.AddText(28, top + 3, start, field);
-    AddOkCancel(form, 57, top + 2, 57, top + 4);
-    const FormResult r = form.Run(nameField);
-    if (!r.accepted) return std::nullopt;
-    return form.Text(nameField);
-}
 
 DosCode MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit) {
     const std::string full = ctx.dos.ExpandPath(path);

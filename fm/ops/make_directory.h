@@ -1,5 +1,5 @@
 // Making and removing one directory with the tree cache kept in step, and the
-// Make a Directory command with its "Create Directory" dialog.
+// Make a Directory command (its dialog: make_directory_dialog.h).
 #pragma once
 
 #include <optional>
@@ -12,7 +12,6 @@
 namespace wyn {
 
 struct OpContext;
-struct OpScreen;
 class TreeCacheEdit;
 
 // Creates the directory at a DOS path (made full here) and, when that worked,
@@ -23,9 +22,6 @@ DosCode MakeDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit
 // Removes an empty directory and, when that worked, its node (with anything
 // still listed below it) from the tree cache. Returns the DOS result (0 = removed).
 DosCode RemoveDirectory(OpContext& ctx, std::string_view path, TreeCacheEdit* edit = nullptr);
-
-// The "Create Directory" dialog on the screen; the name typed, or nullopt when cancelled.
-std::optional<std::string> AskDirectoryName(OpScreen& screen, std::string_view start);
 
 // Make a Directory: asks for the name through the operation's OpUi (a UI
 // without dialogs cancels), creates it below the active panel's directory,

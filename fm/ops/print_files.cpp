@@ -3,15 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "common/config/colour_table.h"
 #include "common/config/session_record.h"
-#include "common/ui/dialogs.h"
-#include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
-#include "fm/operation/dialog_parts.h"
 #include "fm/operation/picked_entry.h"
-#include "kit/form.h"
-#include "kit/window.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/dos/dos.h"
@@ -23,44 +17,8 @@ namespace wyn {
 
 namespace {
 
-constexpr int kPrintLeft = 10, kPrintRight = 70;
 constexpr size_t kReadBlock = 65536;
 constexpr size_t kWriteBatch = 65536;
-constexpr int kPrintBarWidth = 55;
-
-int PrintDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
-
-WindowStyle PrintStyle(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
-
-
-// The printing window: source, target and the percent bar.
-class PrintWindow final : public PrintView {
-public:
-    explicit PrintWindow(OpScreen& s) : s_(s), t_(PrintDialogTop(s)), w_(s.video, kPrintLeft, t_, kPrintRight, t_ + 10, PrintStyle(s)) {
-        const uint8_t text = s.colours.Attr(Colour::FunctionText);
-        w_.WriteAt(12, t_ + 2, "Source: ", text);
-        w_.WriteAt(12, t_ + 3, "Target: ", text);
-        w_.WriteAt(12, t_ + 6, "Percent Complete", text);
-        DrawFrame(s.video, 12, t_ + 7, 68, t_ + 9, FrameKind::Single, text);
-    }
-    void Names(std::string_view source, std::string_view target) override {
-        const uint8_t text = s_.colours.Attr(Colour::FunctionText);
-        w_.WriteAt(20, t_ + 2, Padded(ShortenPath(source, 35), 35), text);
-        w_.WriteAt(20, t_ + 3, Padded(ShortenPath(target, 35), 35), text);
-        s_.input.host().console.Flush();  // printing waits for no key, which is when the screen is sent otherwise
-    }
-    void Bar(uint64_t done, uint64_t total) override {
-        // Percent of a file of any size in the bar's 32-bit figures.
-        const int32_t permille = total == 0 ? 1000 : static_cast<int32_t>(done * 1000 / total);
-        s_.dialogs.DrawPercentBar(13, t_ + 8, s_.colours.Attr(Colour::FunctionText), kPrintBarWidth, permille, 1000);
-        s_.input.host().console.Flush();
-    }
-
-private:
-    OpScreen& s_;
-    int t_;
-    Window w_;
-};
 
 struct PrintFailure {
     DosCode code = kDosOk;
@@ -162,22 +120,6 @@ private:
 
 }  // namespace
 
-std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt) {
-    const int t = PrintDialogTop(s);
-    Window w(s.video, kPrintLeft, t, kPrintRight, t + 10, PrintStyle(s));
-    w.WriteCentred(3, prompt.prompt, s.colours.Attr(Colour::FunctionText));
-    Form form(s.input);
-    form.SetColours(DialogColours(s.colours));
-    form.SetKeyHook(HelpHook(s.showHelp, kHelpPrint, true));
-    TextFieldOptions field;
-    field.width = 57;
-    field.maxLength = static_cast<int>(SessionRecord::kPrintLen);
-    const int target = form.AddText(12, t + 5, prompt.target, field);
-    AddOkCancel(form, 28, t + 7, 44, t + 7);
-    if (!form.Run().accepted) return std::nullopt;
-    return form.Text(target);
-}
-
 OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     Panel& panel = ctx.active;
     const FileEntry* current = panel.Current();
@@ -233,8 +175,6 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     ctx.abortRequested = false;
     return Refresh(kRefreshPanels);
 }
-
-std::unique_ptr<PrintView> OpenPrintWindow(OpScreen& screen) { return std::make_unique<PrintWindow>(screen); }
 
 OpResult PrintCommand(OpContext& ctx) {
     return PrintFiles(ctx, [&ctx](const PrintPrompt& p) { return ctx.ui.AskPrintTarget(p); });

@@ -8,20 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpPrint = 430;
+constexpr int kHelpPrint = CommandHelpTopic(CommandCode::Print);
 
 // The dialog: the target typed, or nullopt when the user cancelled.
 using PrintAsker = std::function<std::optional<std::string>(const PrintPrompt&)>;
-
-// The "File Print" dialog on the screen.
-std::optional<std::string> AskPrintTarget(OpScreen& screen, const PrintPrompt& prompt);
-// The window the printing shows its progress in.
-std::unique_ptr<PrintView> OpenPrintWindow(OpScreen& screen);
 
 // The command with `ask` as its dialog. Several files printed to one file in
 // one command follow each other in it; a new command starts the file anew.

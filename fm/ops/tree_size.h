@@ -1,11 +1,10 @@
 // Counting a directory tree: files, directories, bytes and the space they
-// take on the disk, with the "Tree Size" window. Used by the Tree Size
+// take on the disk (the "Tree Size" window: tree_size_dialog.h). Used by the Tree Size
 // Determination command and by the tree copy, move and delete commands for
 // their checks and totals.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "fm/operation/tree_size_view.h"
@@ -13,8 +12,6 @@
 namespace wyn {
 
 struct OpContext;
-struct OpScreen;
-class Window;
 
 struct TreeSizeTotals {
     int64_t allocated = 0;    // bytes of whole clusters; -1 after an abort
@@ -22,26 +19,6 @@ struct TreeSizeTotals {
     int64_t files = 0;
     int64_t directories = 0;  // the starting directory included
     bool Aborted() const { return bytes < 0; }
-};
-
-// The "Tree Size" window: the directory being counted and the two totals.
-class TreeSizeWindow final : public TreeSizeView {
-public:
-    explicit TreeSizeWindow(OpScreen& screen);
-    ~TreeSizeWindow() override;
-    TreeSizeWindow(const TreeSizeWindow&) = delete;
-    TreeSizeWindow& operator=(const TreeSizeWindow&) = delete;
-
-    int Top() const { return top_; }
-    void ShowDirectory(std::string_view path) override;
-    void ShowTotals(int64_t bytes, int64_t allocated) override;
-    // The command's end: the Ok button (O, Alt+O, Enter or Esc close it).
-    void WaitForOk() override;
-
-private:
-    OpScreen& screen_;
-    int top_;
-    std::unique_ptr<Window> window_;
 };
 
 // Counts the tree at a full DOS path; never follows a symbolic link (a link

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_table.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/op_context.h"
 
 namespace wyn {
 
-constexpr int kHelpWildcardSelection = 420;
+constexpr int kHelpWildcardSelection = CommandHelpTopic(CommandCode::WildSelect);
 
 // The "Wildcard Selection" dialog, offering `lastPattern`.
 WildcardRequest AskWildcardSelection(OpScreen& screen, std::string_view lastPattern);

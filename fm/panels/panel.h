@@ -43,6 +43,9 @@ struct Panel {
     // Why the last read found nothing: kDosOk, or the DOS code of a directory that could
     // not be read (access denied, gone), which the panel shows instead of its list.
     DosCode readError = kDosOk;
+    // The Long names mode (one switch for the program, kept by both panels):
+    // the list shows and sorts the entries' host names instead of their DOS names.
+    bool longNames = false;
 
     bool IsListMode() const { return PanelModeHasList(mode); }
     bool ListsFiles() const { return PanelModeListsFiles(mode); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/command_table.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/panel.h"
 
@@ -18,7 +19,8 @@ class ColourTable;
 class Dos;
 struct ConfigRecord;
 
-constexpr int kHelpSortKey = 605, kHelpFilter = 420, kHelpDrive = 210;
+constexpr int kHelpSortKey = CommandHelpTopic(CommandCode::SortKey), kHelpFilter = CommandHelpTopic(CommandCode::Filter),
+              kHelpDrive = CommandHelpTopic(CommandCode::CurrentDrive);
 
 // The sort-key dialog for the active panel's side (modes 1, 2 and 6 only).
 // True when Ok stored a key (0..4) in LeftSortKey or RightSortKey.

@@ -84,6 +84,8 @@ std::string CurrentHostName(PanelScreen& s, const Panel& p) {
     const FileEntry* e = p.Current();
     if (e && p.mode == kPanelArchive) return e->hostName.value_or("");
     if (!e || e->name == "..") return {};
+    // The list shows host names: the row gives the one the column may have cut.
+    if (p.longNames) return e->HostName();
     return s.content.HostName(p.path + e->name);
 }
 
@@ -128,6 +130,17 @@ std::string EmptyListText(DosCode readError) {
     }
 }
 
+// Widths of the name in the list columns when it is the host name (the Long names
+// mode): up to the next column of the line, a blank before it.
+constexpr size_t kFullFileNameCells = 14, kFullDirectoryNameCells = 16;
+constexpr size_t kBriefFileNameCells = 12, kBriefDirectoryNameCells = 13;
+
+// The host name of an entry in its own characters (UTF-8 through the cells'
+// Unicode, a wide character in two cells), cut with "»" where its column ends.
+void WriteListedHostName(PanelScreen& s, int col, int row, const FileEntry& e, size_t width, uint8_t attr) {
+    WriteCellsFitted(s.video, col, row, DecodeCells(e.HostName(), TextEncoding::Utf8), width, attr);
+}
+
 void DrawFileList(PanelScreen& s, const Panel& p) {
     const uint8_t text = s.colours.Attr(Colour::DirectoryText);
     const int v = p.VisibleLines();
@@ -150,10 +163,14 @@ void DrawFileList(PanelScreen& s, const Panel& p) {
                     continue;
                 }
                 const FileEntry& e = p.entries[static_cast<size_t>(i - 1)];
-                std::string cell = e.IsDirectory() ? " " + Pad(ShownName(e), 13)
-                                                   : std::string(1, e.selected ? '\xAF' : ' ') + Pad(ShownName(e), 12) +
+                const std::string name = p.longNames ? std::string() : ShownName(e);
+                std::string cell = e.IsDirectory() ? " " + Pad(name, 13)
+                                                   : std::string(1, e.selected ? '\xAF' : ' ') + Pad(name, 12) +
                                                          (e.selected ? '\xAE' : ' ');
                 s.video.WriteText(col, row, cell, EntryAttr(s, e));
+                if (p.longNames)
+                    WriteListedHostName(s, col + 1, row, e,
+                                        e.IsDirectory() ? kBriefDirectoryNameCells : kBriefFileNameCells, EntryAttr(s, e));
                 continue;
             }
             if (i < 1 || i > p.Count()) {
@@ -161,14 +178,18 @@ void DrawFileList(PanelScreen& s, const Panel& p) {
                 continue;
             }
             const FileEntry& e = p.entries[static_cast<size_t>(i - 1)];
+            const std::string name = p.longNames ? std::string() : ShownName(e);
             std::string line;
             if (e.IsDirectory()) {
-                line = "  " + Pad(ShownName(e), 13) + RightIn("Directory", 13) + "  ";
+                line = "  " + Pad(name, 13) + RightIn("Directory", 13) + "  ";
             } else {
-                line = std::string(" ") + (e.selected ? '\xAF' : ' ') + Pad(ShownName(e), 13) +
+                line = std::string(" ") + (e.selected ? '\xAF' : ' ') + Pad(name, 13) +
                        RightIn(FormatSize11(e.size), 13) + (e.selected ? '\xAE' : ' ') + " ";
             }
             s.video.WriteText(p.left + 1, row, line, EntryAttr(s, e));
+            if (p.longNames)
+                WriteListedHostName(s, p.left + 3, row, e, e.IsDirectory() ? kFullDirectoryNameCells : kFullFileNameCells,
+                                    EntryAttr(s, e));
         }
     }
 }

@@ -28,7 +28,9 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     // ".." is no entry of the directory: a limit of N lists N entries and "..".
     SortEngine<FileEntry> sorter(
         static_cast<size_t>(options.maxEntries) + 1, 27,
-        [key = options.sortKey](const FileEntry& a, const FileEntry& b) { return EntryLess(key, a, b); },
+        [key = options.sortKey, host = options.hostNames](const FileEntry& a, const FileEntry& b) {
+            return EntryLess(key, a, b, host);
+        },
         options.memoryBudget);
 
     DosFindState find;
@@ -101,22 +103,32 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     // reading ends when every entry has its text or the user stops it. The entries are
     // looked up by name only once the file gives a line: most directories have none.
     std::unordered_map<std::string, FileEntry*> waiting;
+    size_t undescribed = 0;
     bool named = false;
     const LineSink take = [&](std::string_view line) {
         if (!named) {
             named = true;
             waiting.reserve(panel.entries.size());
-            for (FileEntry& e : panel.entries)
-                if (e.name != "..") waiting.emplace(AsciiUpper(e.name), &e);
+            for (FileEntry& e : panel.entries) {
+                if (e.name == "..") continue;
+                ++undescribed;
+                // A long name's own line, and the line under its alias that older files have.
+                if (e.hostName) waiting.emplace(DescriptionKey(e.name, *e.hostName), &e);
+                waiting.emplace(AsciiUpper(e.name), &e);
+            }
         }
-        const size_t blank = line.find(' ');
-        if (blank == std::string_view::npos) return true;
-        const auto it = waiting.find(AsciiUpper(line.substr(0, blank)));
+        const std::string name = DescribedName(line);
+        if (name.empty()) return true;
+        const auto it = waiting.find(name);
         if (it != waiting.end()) {
-            it->second->description = std::string(line.substr(blank + 1));
+            FileEntry* e = it->second;
+            if (!e->description) {
+                e->description = std::string(line.substr(name.size() + 1));
+                --undescribed;
+            }
             waiting.erase(it);
         }
-        return !waiting.empty();
+        return undescribed > 0;
     };
     // No file, a failed read, Esc or no memory for the texts: the entries simply
     // have no (more) texts.

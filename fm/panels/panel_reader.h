@@ -17,6 +17,8 @@ struct ReadOptions {
     std::string includeMask = "*.*";
     std::string excludeMask;
     uint8_t sortKey = 1;
+    // The Long names mode: names sort by their host names.
+    bool hostNames = false;
     size_t memoryBudget = 0;  // bytes the sort may take; 0: no limit
     int maxEntries = kMaxPanelEntries;  // entries listed at most; the rest makes the list partial
     // Asked while the descriptions are read; true leaves the rest of them out (Esc).

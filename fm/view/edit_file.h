@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_table.h"
 #include "kit/input.h"
 
 namespace wyn {
@@ -31,7 +32,7 @@ struct EditContext {
     EditDialogs& dialogs;
 };
 
-constexpr int kEditHelpTopic = 110;
+constexpr int kEditHelpTopic = CommandHelpTopic(CommandCode::Edit);
 constexpr uint8_t kEditStatusAttr = 0x1F;
 
 // Edits one file full screen; a missing file is created empty first. The screen

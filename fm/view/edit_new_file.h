@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_table.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/view/edit_file.h"
 
@@ -12,7 +13,7 @@ namespace wyn {
 
 class ColourTable;
 
-constexpr int kHelpEditNewFile = 120;
+constexpr int kHelpEditNewFile = CommandHelpTopic(CommandCode::EditNew);
 
 // The "Edit New File" box; the name typed (blanks trimmed), "" after Esc, Cancel or Alt-C.
 std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help);

@@ -46,6 +46,7 @@ DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDi
     // The directory is as the layer's own last change left it: a listing now sees
     // everything up to that change, so it is trusted however recent the change is.
     bool lastChangeOurs = false;
+    DosNameTable::EarlierAliases earlier;
     {
         const std::lock_guard lock(mutex_);
         const auto it = slots_.find(hostDir);
@@ -58,8 +59,9 @@ DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDi
             lastChangeOurs = it->second.ownChange;
         }
         // Its names are about to be read again: the old table goes first, so the
-        // two are never held at once.
-        if (it != slots_.end()) Drop(it);
+        // two are never held at once; only the aliases it gave stay for the new one.
+        if (it != slots_.end()) DropKeepingAliases(it);
+        earlier = TakeKeptAliases(hostDir, st);
     }
     // Listed outside the lock: a slow directory does not hold up look-ups elsewhere.
     struct timespec listed {};
@@ -77,7 +79,8 @@ DosCode DosDirCache::Get(const std::string& hostDir, std::shared_ptr<const DosDi
         return kDosInsufficientMemory;
     }
     // A table memory cannot hold whole holds the names it can (and says so).
-    names->table = DosNameTable(std::move(hostNames), true, faults_);
+    names->table = DosNameTable(std::move(hostNames), true, faults_, &earlier);
+    earlier = {};
     names->partial = partial || names->table.Partial();
     names->bytes = names->table.MemoryBytes();
     Record(*names, st);
@@ -133,7 +136,7 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
     // A table short of names cannot take a name in without perhaps giving it an
     // alias a name it lacks holds: listed again at the next look-up instead.
     if (!known || it->second.names->partial || !SameState(*it->second.names, before.st)) {
-        Drop(it);  // it missed a change before this one: listed again at the next look-up
+        DropKeepingAliases(it);  // it missed a change before this one: listed again at the next look-up
         return;
     }
     Slot& slot = it->second;
@@ -159,6 +162,29 @@ void DosDirCache::Drop(std::unordered_map<std::string, Slot>::iterator it) {
     slots_.erase(it);
 }
 
+void DosDirCache::DropKeepingAliases(std::unordered_map<std::string, Slot>::iterator it) {
+    const DosDirNames& names = *it->second.names;
+    try {
+        if (keptAliases_.size() >= kMaxDirs) keptAliases_.clear();
+        KeptAliases kept{names.dev, names.ino, names.table.GivenAliases()};
+        if (kept.aliases.empty()) keptAliases_.erase(it->first);
+        else keptAliases_.insert_or_assign(it->first, std::move(kept));
+    } catch (const std::bad_alloc&) {
+        keptAliases_.erase(it->first);  // numbered afresh: every name is still found
+    }
+    Drop(it);
+}
+
+DosNameTable::EarlierAliases DosDirCache::TakeKeptAliases(const std::string& hostDir, const struct stat& st) {
+    const auto it = keptAliases_.find(hostDir);
+    if (it == keptAliases_.end()) return {};
+    DosNameTable::EarlierAliases aliases;
+    // Another directory put in its place has names of its own.
+    if (it->second.dev == st.st_dev && it->second.ino == st.st_ino) aliases = std::move(it->second.aliases);
+    keptAliases_.erase(it);
+    return aliases;
+}
+
 void DosDirCache::MakeRoom() {
     while (slots_.size() > 1 && (slots_.size() > kMaxDirs || bytes_ > budget_)) {
         // The least recently used that no panel shows; the one used last stays.
@@ -175,7 +201,7 @@ void DosDirCache::MakeRoom() {
 void DosDirCache::Forget(const std::string& hostDir) {
     const std::lock_guard lock(mutex_);
     const auto it = slots_.find(hostDir);
-    if (it != slots_.end()) Drop(it);
+    if (it != slots_.end()) DropKeepingAliases(it);
 }
 
 void DosDirCache::ForgetTree(const std::string& hostDir) {
@@ -185,6 +211,7 @@ void DosDirCache::ForgetTree(const std::string& hostDir) {
         const bool below = key.size() > hostDir.size() && key.compare(0, hostDir.size(), hostDir) == 0 &&
                            (key[hostDir.size()] == '/' || hostDir.ends_with('/'));
         if (key == hostDir || below) {
+            keptAliases_.erase(key);
             bytes_ -= it->second.names->bytes;
             it = slots_.erase(it);
         } else {

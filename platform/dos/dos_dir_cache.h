@@ -11,7 +11,10 @@
 // name, and the directory's new times are recorded as known, so the next look-up trusts
 // the table without listing the directory again. A bulk operation on N entries of a
 // directory of M therefore costs N table updates, not N listings. Only a change the
-// layer did not make (times it did not record) makes it list the directory again.
+// layer did not make (times it did not record) makes it list the directory again;
+// that listing gives every name that had an alias the same alias again (while no
+// name of its own claims it), so an alias the user was shown never moves to another
+// file while both exist. A table dropped for memory gives its aliases up.
 #pragma once
 
 #include <sys/stat.h>
@@ -113,11 +116,25 @@ private:
         // The recorded times are those of the layer's own last change.
         bool ownChange = false;
     };
+    // Aliases a dropped table gave, kept for the next listing of its directory.
+    struct KeptAliases {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        DosNameTable::EarlierAliases aliases;
+    };
     void MakeRoom();
     void Drop(std::unordered_map<std::string, Slot>::iterator it);
+    // Drops a table that is out of date, keeping the aliases it gave: the next
+    // listing of the directory gives them to the same names.
+    void DropKeepingAliases(std::unordered_map<std::string, Slot>::iterator it);
+    // The aliases kept for a directory (by path and identity), taken out.
+    DosNameTable::EarlierAliases TakeKeptAliases(const std::string& hostDir, const struct stat& st);
 
     std::mutex mutex_;
     std::unordered_map<std::string, Slot> slots_;
+    // By host directory; at most kMaxDirs (the oldest make way all at once: a
+    // session that drops so many tables unread has moved on from them).
+    std::unordered_map<std::string, KeptAliases> keptAliases_;
     size_t bytes_ = 0;
     size_t budget_ = kDefaultBudget;
     std::string kept_[2];

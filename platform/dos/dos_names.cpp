@@ -127,14 +127,15 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
     return true;
 }
 
-DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups, DosFaults* faults) {
+DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups, DosFaults* faults,
+                           const EarlierAliases* earlier) {
     std::erase_if(hostNames, [](const std::string& n) { return n.empty() || n == "." || n == ".."; });
     // Callers that list a directory in order already (the names-only walk) pay one pass.
     if (!std::is_sorted(hostNames.begin(), hostNames.end())) std::sort(hostNames.begin(), hostNames.end());
     hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
     for (;;) {
         try {
-            Build(hostNames, hostLookups, faults);
+            Build(hostNames, hostLookups, faults, earlier);
             return;
         } catch (const std::bad_alloc&) {
             // The names moved in go back (a host name is never empty, a moved one is), the
@@ -151,7 +152,8 @@ DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups,
     }
 }
 
-void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults) {
+void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults,
+                         const EarlierAliases* earlier) {
     entries_.resize(hostNames.size());
     byDos_.reserve(hostNames.size());
 
@@ -167,6 +169,16 @@ void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, 
         } else {
             needAlias.push_back(i);
         }
+    }
+    // Aliases given before stay with their names where no name of its own took them.
+    if (earlier && !earlier->empty()) {
+        std::erase_if(needAlias, [&](size_t i) {
+            const auto it = earlier->find(entries_[i].host);
+            if (it == earlier->end() || !byDos_.emplace(DosUpper(it->second), i).second) return false;
+            entries_[i].dos = it->second;
+            entries_[i].alias = true;
+            return true;
+        });
     }
     // Pass 2: aliases in host-name order, each the first stem~n.ext not in use.
     for (size_t i : needAlias) GiveAlias(i);
@@ -319,6 +331,13 @@ size_t DosNameTable::MemoryBytes() const {
     n += (byDos_.bucket_count() + byHost_.bucket_count() + byHostFolded_.bucket_count() + nextTry_.bucket_count()) *
          sizeof(void*);
     return n;
+}
+
+DosNameTable::EarlierAliases DosNameTable::GivenAliases() const {
+    EarlierAliases given;
+    for (const Entry& e : entries_)
+        if (e.alias && !e.removed) given.emplace(e.host, e.dos);
+    return given;
 }
 
 const DosNameTable::Entry* DosNameTable::FindDos(std::string_view dosName) const {

@@ -49,7 +49,8 @@ bool HasWildcards(std::string_view s);
 // listing of the directory after any series of changes that adds 8.3 names, adds long
 // names that sort after the others of their alias family, or removes names no later one
 // of their family would move down into; after the others it keeps the numbers it had,
-// and the next listing (after a change made by another program) numbers them afresh.
+// and the next listing (after a change made by another program) keeps them too when it
+// is given this table's aliases (see EarlierAliases).
 class DosNameTable {
 public:
     struct Entry {
@@ -58,13 +59,21 @@ public:
         bool alias = false;
         bool removed = false;  // left in place by Remove so the others keep their places
     };
+    // Host name -> the alias an earlier table of the same directory gave it.
+    using EarlierAliases = std::unordered_map<std::string, std::string>;
+
     DosNameTable() = default;
+    // With earlier, a host name that had an alias keeps it when no name that is its
+    // own DOS name claims it: an alias once shown goes on naming the same file while
+    // it exists, whatever names other programs add meanwhile. The rest are numbered
+    // as above around the aliases kept.
     // Without hostLookups, only the entries and FindDos are ready (FindHost and
     // Lookup find nothing): a walk that reads names once saves building them.
     // When memory runs out the table holds the first of the names in host-name
     // order that it can, and Partial says so; faults (may be null) counts each
     // name as one growth of the table.
-    explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true, DosFaults* faults = nullptr);
+    explicit DosNameTable(std::vector<std::string> hostNames, bool hostLookups = true, DosFaults* faults = nullptr,
+                          const EarlierAliases* earlier = nullptr);
 
     // Not every name given could be held (memory ran out).
     bool Partial() const { return partial_; }
@@ -89,10 +98,12 @@ public:
     // By DOS name, else (for names typed in full) by host name: exact, then ignoring ASCII case
     // when that is unambiguous.
     const Entry* Lookup(std::string_view typed) const;
+    // The aliases given, for the table that lists the directory next.
+    EarlierAliases GivenAliases() const;
 
 private:
     // Moves the names into the table and names and indexes them all.
-    void Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults);
+    void Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults, const EarlierAliases* earlier);
     // Gives entries_[i] its alias: the lowest stem~n.ext not in use.
     void GiveAlias(size_t i);
     void IndexHost(size_t i);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "fm/files/descriptions.h"
 #include "fm/panels/panel_format.h"
@@ -46,7 +47,10 @@ TEST(HelpTexts, DescribeTheScreenAsDrawn) {
 }
 
 TEST(HelpTexts, MenuHelpOfThePanelModes) {
-    const std::string menus = ReadSource("tools/mkmenu/menus.txt");
+    // The menu items of the commands are the command table's, one line each.
+    std::string menus;
+    for (const CommandRow& row : kCommandTable)
+        menus += std::string(row.menuText) + " " + std::string(row.menuHelp) + "\n";
     EXPECT_EQ(menus.find("three columns"), std::string::npos) << "Brief has two columns";
     EXPECT_EQ(menus.find("with sizes, dates and times"), std::string::npos)
         << "Files shows the date and time of the highlighted file only";

@@ -1,6 +1,9 @@
 // mkmenu: builds the menu library KESTRAL.LIB from its readable source table.
 //
-//   mkmenu menus.txt KESTRAL.LIB
+//   mkmenu menus.txt KESTRAL.LIB [WYNFM.HLP]
+//
+// With a help file, the generator also fails when a help topic the command
+// table names is not in it.
 //
 // The source format is described at the top of menus.txt. The library is written
 // in version 2 ("TPROMENULIB2"); the menus go into the directory in source order.
@@ -50,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_table.h"
 #include "common/menu/menu_library.h"
 #include "common/menu/menu_library_writer.h"
 
@@ -78,6 +82,7 @@ struct Source {
     int barRow = 1;
     int helpBottom = 1;
     std::array<uint8_t, 8> colours{0x30, 0x3E, 0x30, 0x0F, 0x34, 0x1F, 0x38, 0x0E};
+    bool commandKeys = false;  // the item keys are WynFM's command codes
     std::vector<Node> items;
 };
 
@@ -147,6 +152,54 @@ int Number(const std::vector<std::string>& t, size_t i, int lineNo, int base = 1
     return static_cast<int>(v);
 }
 
+const wyn::CommandRow* CommandNamed(const std::string& name) {
+    for (const wyn::CommandRow& row : wyn::kCommandTable)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+// An item of the command table: its text, key hint and help row are the row's.
+Node CommandItem(const std::string& name, int lineNo) {
+    const wyn::CommandRow* row = CommandNamed(name);
+    if (!row) Fail(lineNo, "no command named '" + name + "' in the command table");
+    if (row->menuText.empty()) Fail(lineNo, "command '" + name + "' has no menu text in the command table");
+    Node n;
+    n.lineNo = lineNo;
+    n.key = static_cast<int32_t>(row->code);
+    n.text = row->menuText;
+    n.hint = wyn::CommandKeyHint(row->code);
+    n.help = row->menuHelp;
+    return n;
+}
+
+// An item written out in a menu of commands: a key hint that is not the key the
+// command is bound to by default would tell the user a wrong key.
+void CheckCommandItem(const Node& n) {
+    if (!wyn::IsAssignedCommand(n.key)) Fail(n.lineNo, "item " + std::to_string(n.key) + " is no command");
+    const std::string_view want = wyn::CommandKeyHint(static_cast<wyn::CommandCode>(n.key));
+    if (n.hint != want)
+        Fail(n.lineNo, "key hint \"" + n.hint + "\" of command " + std::to_string(n.key) + " is not its default key \"" +
+                           std::string(want) + "\"");
+}
+
+// Every command the table gives a menu item appears in a menu of commands.
+void CheckEveryCommandListed(const Source& src) {
+    std::set<int32_t> listed;
+    std::vector<const std::vector<Node>*> open{&src.items};
+    while (!open.empty()) {
+        const std::vector<Node>* nodes = open.back();
+        open.pop_back();
+        for (const Node& n : *nodes) {
+            if (n.sub) open.push_back(&n.children);
+            else if (!n.line) listed.insert(n.key);
+        }
+    }
+    for (const wyn::CommandRow& row : wyn::kCommandTable)
+        if (!row.menuText.empty() && !listed.count(static_cast<int32_t>(row.code)))
+            Fail(0, "command '" + std::string(row.name) + "' has a menu item in the command table but not in menu " +
+                        src.id);
+}
+
 std::vector<Source> Parse(std::istream& in) {
     std::vector<Source> menus;
     std::vector<std::vector<Node>*> stack;  // stack[level-1] receives nodes of that level
@@ -181,7 +234,10 @@ std::vector<Source> Parse(std::istream& in) {
         } else if (level == 1 && word == "colours") {
             if (t.size() != 9) Fail(lineNo, "colours takes eight attributes");
             for (size_t i = 0; i < 8; ++i) m.colours[i] = static_cast<uint8_t>(Number(t, i + 1, lineNo, 16));
-        } else if (word == "sub" || word == "item" || word == "line") {
+        } else if (level == 1 && word == "keys") {
+            if (t.size() != 2 || t[1] != "commands") Fail(lineNo, "expected 'keys commands'");
+            m.commandKeys = true;
+        } else if (word == "sub" || word == "item" || word == "line" || word == "command") {
             if (level > stack.size()) Fail(lineNo, "indented deeper than its submenu");
             stack.resize(level);
             Node n;
@@ -196,6 +252,11 @@ std::vector<Source> Parse(std::istream& in) {
                 n.text = Quoted(t, 2, lineNo);
                 n.hint = Quoted(t, 3, lineNo);
                 n.help = Quoted(t, 4, lineNo);
+                if (m.commandKeys) CheckCommandItem(n);
+            } else if (word == "command") {
+                if (!m.commandKeys) Fail(lineNo, "'command' in a menu without 'keys commands'");
+                if (t.size() != 2) Fail(lineNo, "expected 'command NAME'");
+                n = CommandItem(t[1], lineNo);
             } else {
                 n.line = true;
             }
@@ -347,13 +408,35 @@ private:
     Menu* menu_ = nullptr;
 };
 
+// Fails unless every help topic of the command table is a topic of the help file.
+void CheckHelpTopics(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "mkmenu: cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::set<int> topics;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("@topic ", 0) == 0) topics.insert(std::atoi(line.c_str() + 7));
+    }
+    for (const wyn::CommandRow& row : wyn::kCommandTable) {
+        if (row.helpTopic != 0 && !topics.count(row.helpTopic)) {
+            std::fprintf(stderr, "%s: no topic %d, the help of command %s\n", path.c_str(), row.helpTopic,
+                         std::string(row.name).c_str());
+            std::exit(1);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mkmenu menus.txt KESTRAL.LIB\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: mkmenu menus.txt KESTRAL.LIB [WYNFM.HLP]\n");
         return 2;
     }
+    if (argc == 4) CheckHelpTopics(argv[3]);
     g_file = argv[1];
     std::ifstream in(argv[1]);
     if (!in) {
@@ -367,6 +450,7 @@ int main(int argc, char** argv) {
     std::vector<Menu> menus;
     for (const Source& src : sources) {
         if (src.id.empty() || src.id.size() > wyn::kMenuIdMax) Fail(0, "menu id of 1 to 12 characters");
+        if (src.commandKeys) CheckEveryCommandListed(src);
         menus.push_back(Builder(src).Build());
         entries.push_back({src.id, wyn::EncodeMenuRecords(menus.back(), 2)});
     }

@@ -15,6 +15,7 @@
 
 #include "common/text_lines.h"
 #include "fm/files/descriptions.h"
+#include "fm/panels/panel_reader.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 #include "support/file_size_limit.h"
@@ -132,6 +133,72 @@ TEST_F(Descriptions, OperationsGiveTheirBytes) {
             EXPECT_TRUE(Names().empty());
         }
     }
+}
+
+TEST_F(Descriptions, LongNamesAreDescribedInQuotesAndAliasLinesStillCount) {
+    const std::nullopt_t none = std::nullopt;
+    const Case cases[] = {
+        {"set writes the long name in quotes", nullptr, "", Op::Set, "C:\\MYREPO~1.TXT", "quarterly figures",
+         "\"My Report.txt\" quarterly figures\r\n"},
+        {"get reads the quoted line", "descript.ion", "\"My Report.txt\"  Q \r\n", Op::Get, "myrepo~1.txt", "Q",
+         "\"My Report.txt\"  Q \r\n"},
+        {"get reads a line under the alias", "descript.ion", "MYREPO~1.TXT Old\r\n", Op::Get, "C:\\MYREPO~1.TXT", "Old",
+         "MYREPO~1.TXT Old\r\n"},
+        {"the quoted name must be the whole name", "descript.ion", "\"My Report\" no\r\n\"my report.txt\" no\r\n",
+         Op::Get, "MYREPO~1.TXT", "", "\"My Report\" no\r\n\"my report.txt\" no\r\n"},
+        {"set replaces the alias line", "descript.ion", "myrepo~1.txt Old\r\nreadme.txt R\r\n", Op::Set, "MYREPO~1.TXT",
+         "New", "readme.txt R\r\n\"My Report.txt\" New\r\n"},
+        {"remove drops both lines and keeps other quoted names", "descript.ion",
+         "\"My Report.txt\" A\r\n\"My Other.txt\" B\r\nmyrepo~1.txt C\r\n\"My Report.txt C\r\n", Op::Remove,
+         "MYREPO~1.TXT", "", "\"My Other.txt\" B\r\n\"My Report.txt C\r\n"},
+        {"a name of its own stays unquoted", nullptr, "", Op::Set, "C:\\README.TXT", "R", "readme.txt R\r\n"},
+        {"a name the code page lacks", nullptr, "", Op::Set, "C:\\_~1.TXT", "o", "\"\u00f8.txt\" o\r\n"},
+        {"removing the only quoted line deletes the file", "descript.ion", "\"My Report.txt\" A\r\n", Op::Remove,
+         "MYREPO~1.TXT", "", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp / "c");
+        tmp.MakeDir("c");
+        for (const char* name : {"My Report.txt", "readme.txt", "\u00f8.txt"}) tmp.WriteFile(std::string("c/") + name, "x");
+        const std::set<std::string> files = Names();
+        if (c.hostName) tmp.WriteFile(std::string("c/") + c.hostName, c.before);
+        switch (c.op) {
+            case Op::Get: EXPECT_EQ(GetDescription(*dos, c.path), c.text); break;
+            case Op::Set: EXPECT_EQ(SetDescription(*dos, c.path, c.text), kDosOk); break;
+            case Op::Remove: EXPECT_EQ(RemoveDescription(*dos, c.path), kDosOk); break;
+        }
+        std::set<std::string> expected = files;
+        if (c.after) {
+            ASSERT_TRUE(tmp.Exists("c/descript.ion"));
+            EXPECT_EQ(tmp.ReadFile("c/descript.ion"), *c.after);
+            expected.insert("descript.ion");
+        }
+        EXPECT_EQ(Names(), expected);
+    }
+}
+
+TEST_F(Descriptions, ADescriptionStaysWithItsFileWhenAnotherNameTakesItsAlias) {
+    tmp.WriteFile("c/\u00f8.txt", "small");
+    ASSERT_EQ(SetDescription(*dos, "C:\\_~1.TXT", "the small o"), kDosOk);
+    tmp.WriteFile("c/\u00d8.txt", "capital");  // sorts first: a new session numbers it _~1
+    const Dos later({{'C', tmp / "c"}}, tmp / "c");
+    DosDirEntry e;
+    ASSERT_EQ(later.GetEntry("C:\\_~2.TXT", e), kDosOk);
+    ASSERT_EQ(e.hostName, "\u00f8.txt");
+    EXPECT_EQ(GetDescription(later, "C:\\_~2.TXT"), "the small o");
+    EXPECT_EQ(GetDescription(later, "C:\\_~1.TXT"), "");
+    Panel panel;
+    panel.path = "C:\\";
+    ASSERT_EQ(ReadDirectoryPanel(later, panel, ReadOptions{}), 0);
+    for (const FileEntry& f : panel.entries) {
+        if (f.name == "descript.ion") continue;
+        EXPECT_EQ(f.description.value_or(""), f.HostName() == "\u00f8.txt" ? "the small o" : "") << f.HostName();
+    }
+    // A file gone is named by its host name: its line goes with it.
+    std::filesystem::remove(tmp / "c/\u00f8.txt");
+    ASSERT_EQ(RemoveDescription(later, "C:\\_~2.TXT", "\u00f8.txt"), kDosOk);
+    EXPECT_FALSE(tmp.Exists("c/descript.ion"));
 }
 
 TEST_F(Descriptions, SetThenGetRoundTrips) {

@@ -5,11 +5,15 @@
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/attributes_change.h"
+#include "fm/ops/attributes_change_dialog.h"
 #include "fm/ops/describe_files.h"
+#include "fm/ops/describe_files_dialog.h"
 #include "fm/ops/file_times_change.h"
+#include "fm/ops/file_times_change_dialog.h"
 #include "fm/ops/find_dialog.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/print_files.h"
+#include "fm/ops/print_files_dialog.h"
 #include "support/kit_host.h"
 
 namespace wyn {

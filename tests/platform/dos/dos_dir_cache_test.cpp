@@ -125,6 +125,36 @@ TEST_F(DosDirCacheTest, AChangeByAnotherProgramIsListedAgain) {
     EXPECT_EQ(Names(dos), FreshNames());
 }
 
+TEST_F(DosDirCacheTest, AnAliasStaysWithItsNameWhenAnotherProgramAddsOneBeforeIt) {
+    const std::string small = "\u00f8.txt", capital = "\u00d8.txt";  // capital sorts first
+    tmp.WriteFile("c/" + small, "small");
+    AgeDirectory(tmp / "c");
+    auto hostOf = [&](const char* dosName) {
+        DosDirEntry e;
+        return dos.GetEntry(dosName, e) == kDosOk ? e.hostName : std::string("(none)");
+    };
+    ASSERT_EQ(hostOf("C:\\_~1.TXT"), small);
+    tmp.WriteFile("c/" + capital, "capital");
+    StampLater(tmp / "c", 5);
+    EXPECT_EQ(hostOf("C:\\_~1.TXT"), small) << "the alias the user saw still names its file";
+    EXPECT_EQ(hostOf("C:\\_~2.TXT"), capital);
+    // The same after a change of the layer's own that finds the table out of date.
+    tmp.WriteFile("c/\u03b2.txt", "beta");
+    StampLater(tmp / "c", 10);
+    ASSERT_EQ(dos.MakeDir("C:\\NEWDIR"), kDosOk);
+    EXPECT_EQ(hostOf("C:\\_~1.TXT"), small);
+    EXPECT_EQ(hostOf("C:\\_~2.TXT"), capital);
+    // A name that is its own DOS name takes it back from an alias.
+    tmp.WriteFile("c/_~1.txt", "real");
+    StampLater(tmp / "c", 15);
+    EXPECT_EQ(hostOf("C:\\_~1.TXT"), "_~1.txt");
+    EXPECT_NE(hostOf("C:\\_~3.TXT"), "(none)");
+    const Dos fresh({{'C', tmp / "c"}}, tmp / "c");
+    DosDirEntry e;
+    ASSERT_EQ(fresh.GetEntry("C:\\_~2.TXT", e), kDosOk);
+    EXPECT_EQ(e.hostName, capital) << "a fresh session numbers in host-name order";
+}
+
 TEST_F(DosDirCacheTest, AFindUnderWayKeepsItsOwnSnapshot) {
     DosFindState st;
     ASSERT_EQ(dos.FindFirst("C:\\*.*", kAttrDirectory, st), kDosOk);

@@ -123,6 +123,22 @@ TEST(DosNameTable, AliasesAreUniqueResolveBackAndSurviveRereads) {
     }
 }
 
+TEST(DosNameTable, EarlierAliasesStayWithTheirNames) {
+    const DosNameTable::EarlierAliases earlier = {{"long file b.txt", "LONGFI~1.TXT"}, {"gone file.txt", "GONEFI~1.TXT"},
+                                                  {"readme.txt", "README~1.TXT"}, {"taken.txt", "TAKEN~1.TXT"}};
+    const DosNameTable t({"long file a.txt", "long file b.txt", "readme.txt", "taken.txt", "TAKEN~1.TXT"}, true, nullptr,
+                         &earlier);
+    auto dosOf = [&](const char* host) { return t.FindHost(host) ? t.FindHost(host)->dos : std::string("(none)"); };
+    EXPECT_EQ(dosOf("long file b.txt"), "LONGFI~1.TXT") << "kept, though it sorts second";
+    EXPECT_EQ(dosOf("long file a.txt"), "LONGFI~2.TXT") << "numbered around the kept one";
+    EXPECT_EQ(dosOf("readme.txt"), "readme.txt") << "a name of its own needs no alias";
+    EXPECT_EQ(dosOf("TAKEN~1.TXT"), "TAKEN~1.TXT") << "a real name claims its DOS name first";
+    EXPECT_EQ(dosOf("taken.txt"), "taken.txt");
+    EXPECT_EQ(t.FindDos("GONEFI~1.TXT"), nullptr) << "a name gone leaves nothing behind";
+    EXPECT_EQ(t.GivenAliases(), (DosNameTable::EarlierAliases{{"long file a.txt", "LONGFI~2.TXT"},
+                                                               {"long file b.txt", "LONGFI~1.TXT"}}));
+}
+
 TEST(DosNameTable, LooksUpByDosNameThenByTheFullHostName) {
     const DosNameTable t({"longfilename.txt", "Notes.TXT", "report.doc", "Report.DOC"});
     EXPECT_EQ(t.Lookup("longfi~1.txt")->host, "longfilename.txt");
