@@ -20,8 +20,6 @@ namespace {
 
 constexpr uint64_t kProgressIntervalMs = 50;
 
-OpAnswer AnswerOf(uint8_t button) { return static_cast<OpAnswer>(button); }
-
 bool HasEntryNamed(const Panel& p, const std::string& name) {
     const std::string want = AsciiUpper(name);
     for (const FileEntry& e : p.entries)
@@ -39,17 +37,14 @@ public:
     }
 
     void Message(std::string_view text) override { fm_.dialogs_.ShowMessage(text, true); }
-    OpAnswer AskYesNo(std::string_view text, OpAnswer focus) override {
-        return AnswerOf(fm_.dialogs_.AskYesNo(text, true, focus == OpAnswer::No));
-    }
-    OpAnswer AskYesNoCancel(std::string_view text, OpAnswer focus) override {
-        return AnswerOf(fm_.dialogs_.AskYesNoCancel(text, true, static_cast<uint8_t>(focus)));
-    }
-    OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) override {
-        return AnswerOf(fm_.dialogs_.AskYesNoCancelAll(text, true, static_cast<uint8_t>(focus)));
-    }
-    FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) override {
-        return static_cast<FailAnswer>(fm_.dialogs_.AskFailure(text, reason, several));
+    uint8_t Ask(const Question& q) override {
+        switch (q.kind) {
+            case QuestionKind::YesNo: return fm_.dialogs_.AskYesNo(q.text, true, q.focus == static_cast<uint8_t>(OpAnswer::No));
+            case QuestionKind::YesNoCancel: return fm_.dialogs_.AskYesNoCancel(q.text, true, q.focus);
+            case QuestionKind::YesNoCancelAll: return fm_.dialogs_.AskYesNoCancelAll(q.text, true, q.focus);
+            case QuestionKind::Failure: return fm_.dialogs_.AskFailure(q.text, q.reason, q.several);
+        }
+        return static_cast<uint8_t>(OpAnswer::Cancel);
     }
     uint8_t PollKey() override { return fm_.input_.KeyOrMouseWaiting() ? fm_.input_.ReadKeyOrMouse() : 0; }
     void Idle() override { fm_.input_.RunIdleTasks(); }

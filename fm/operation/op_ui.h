@@ -54,6 +54,22 @@ enum class FileStep : uint8_t {
 // The answers to the failure question, in the order of its buttons.
 enum class FailAnswer : uint8_t { Retry = 0, Skip = 1, Stop = 2, SkipAll = 3 };
 
+// The buttons of a question, in their order on the screen.
+enum class QuestionKind : uint8_t {
+    YesNo,           // Yes, No
+    YesNoCancel,     // Yes, No, Cancel
+    YesNoCancelAll,  // Yes, No, Cancel, All
+    Failure,         // Retry, Skip, Stop and, for several files, Skip all; Esc answers Stop
+};
+
+struct Question {
+    QuestionKind kind = QuestionKind::YesNo;
+    std::string_view text;    // "|" separates its lines
+    std::string_view reason;  // Failure: why the step failed, on a line of its own
+    uint8_t focus = 0;        // the button the focus starts on (Yes/No kinds)
+    bool several = false;     // Failure: Skip all is offered
+};
+
 // The screen kit the program's dialogs and windows for the operations are
 // drawn with (see ScreenDialogsUi).
 struct OpScreen {
@@ -71,15 +87,28 @@ public:
 
     // A centred message box; "|" separates its lines.
     virtual void Message(std::string_view text) = 0;
+    // Every question of an operation, as data: the screen draws each kind
+    // once. The answer is the button chosen: an OpAnswer for the Yes/No
+    // kinds, a FailAnswer for Failure.
+    virtual uint8_t Ask(const Question& question) = 0;
+
     // Centred questions with the focus on `focus`.
-    virtual OpAnswer AskYesNo(std::string_view text, OpAnswer focus) = 0;
-    virtual OpAnswer AskYesNoCancel(std::string_view text, OpAnswer focus) = 0;
-    virtual OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) = 0;
+    OpAnswer AskYesNo(std::string_view text, OpAnswer focus) {
+        return static_cast<OpAnswer>(Ask({QuestionKind::YesNo, text, {}, static_cast<uint8_t>(focus), false}));
+    }
+    OpAnswer AskYesNoCancel(std::string_view text, OpAnswer focus) {
+        return static_cast<OpAnswer>(Ask({QuestionKind::YesNoCancel, text, {}, static_cast<uint8_t>(focus), false}));
+    }
+    OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer focus) {
+        return static_cast<OpAnswer>(Ask({QuestionKind::YesNoCancelAll, text, {}, static_cast<uint8_t>(focus), false}));
+    }
     // The one question every failed step asks: text names the file ("|"
     // separates its lines), reason says why on a line of its own; the choices
     // are Retry, Skip, Stop and, when several files are involved, Skip all.
     // Esc answers Stop.
-    virtual FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) = 0;
+    FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) {
+        return static_cast<FailAnswer>(Ask({QuestionKind::Failure, text, reason, 0, several}));
+    }
 
     // A key that is waiting, read and returned; 0 when none is. Never waits.
     virtual uint8_t PollKey() = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/command_table.h"
@@ -25,6 +26,7 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_stack.h"
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -78,11 +80,30 @@ enum class Walk { Tree, Directory };
 // it was found in, and each destination directory is made (or found) and
 // filled through its own descriptor. A directory swapped for a link meanwhile
 // is never entered on either side.
+//
+// The walk keeps its place on two stacks of directories, the source's and the
+// target's, one frame for each level, rather than recursing: a tree as deep as
+// the host allows is copied in constant stack space with a bounded number of
+// open directories on each side.
+struct CopyFrame {
+    DosDirEntry entry;  // the source directory as listed in the one above
+    std::vector<DosDirEntry> entries;
+    size_t next = 0;
+    bool fresh = false;  // its copy was made by this walk
+    bool all = true;     // everything in it went (in a move, nothing is left)
+    bool lost = false;   // could not be come back to: the rest of it stays
+    std::optional<std::unordered_map<std::string, std::string>> descriptions;
+};
+
 struct Walker {
+    Walker(CopyRun& r, const TreeServices& t, bool m, Walk k) : run(r), tree(t), move(m), kind(k) {}
+
     CopyRun& run;
     const TreeServices& tree;
     bool move;
     Walk kind;
+    DosDirStack sources{DosDirStack::kOpenBudget / 2}, targets{DosDirStack::kOpenBudget / 2};
+    std::vector<CopyFrame> frames;  // one for each level of both stacks
 
     OpContext& ctx() { return run.ctx; }
 
@@ -147,39 +168,117 @@ struct Walker {
         }
     }
 
-    // The source directory `entry` of `parent` recreated inside `into` (made
-    // there when missing), then filled; in a move it is removed once emptied.
-    // Whether it is gone from the source. followLink: the tree's own directory
-    // as the user picked it, a link to a directory included (a copy copies
-    // what it leads to).
-    bool Tree(const DosDirHandle& parent, const DosDirEntry& entry, const DosDirHandle& into, bool intoFresh,
-              bool followLink = false) {
+    // The source directory `entry` of the deepest source directory recreated
+    // inside the deepest target directory (made there when missing) and
+    // entered on both sides, listed: whether it was. followLink: the tree's
+    // own directory as the user picked it, a link to a directory included (a
+    // copy copies what it leads to).
+    bool Enter(const DosDirEntry& entry, bool intoFresh, bool followLink = false) {
         OpContext& c = ctx();
         if (c.abortRequested) return false;
-        DosDirHandle to;
+        DosDirHandle target;
         bool fresh = false;
-        if (!Destination(into, entry, intoFresh, to, fresh)) return false;
-        DosDirHandle from;
+        if (!Destination(targets.Top(), entry, intoFresh, target, fresh)) return false;
+        DosDirHandle source;
+        const DosDirHandle& parent = sources.Top();
         for (;;) {
             ClearHostError();
-            const DosCode rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), from)
-                                      : c.dos.OpenSubdirectory(parent, entry, from);
+            const DosCode rc = followLink ? c.dos.OpenDirectory(parent.Child(entry.name), source)
+                                          : c.dos.OpenSubdirectory(parent, entry, source);
             if (rc == kDosOk) break;
             if (!RetryUnreadable(parent.Child(entry.name), rc)) return false;
         }
-        const bool emptied = Level(from, to, fresh);
-        if (!move || !emptied || c.abortRequested) return false;
-        from.Close();
-        // Something that stays below was reported where it arose; only an
-        // emptied directory that still cannot go is news.
+        CopyFrame f;
+        f.entry = entry;
+        f.fresh = fresh;
+        if (!Listed(source, target, f.entries)) return false;
+        sources.Push(std::move(source));
+        targets.Push(std::move(target));
+        frames.push_back(std::move(f));
+        return true;
+    }
+
+    // The entries of a source directory, asked about until read; false when left unread.
+    bool Listed(const DosDirHandle& source, const DosDirHandle& target, std::vector<DosDirEntry>& entries) {
         for (;;) {
             ClearHostError();
-            const DosCode rc = c.dos.RemoveDirIn(parent, entry);
-            if (rc == kDosOk) break;
-            if (!Again("Unable to remove directory:|" + parent.Child(entry.name), FailureReasonText(rc))) return false;
+            const DosCode rc = List(source, target, entries);
+            if (rc == kDosOk) return true;
+            if (!RetryUnreadable(source.DosPath(), rc)) return false;
         }
-        if (tree.removed) tree.removed(parent.Child(DosUpper(entry.name)));
-        return true;
+    }
+
+    // Leaves the deepest level on both sides; in a move its source directory is
+    // removed once emptied.
+    void Leave() {
+        OpContext& c = ctx();
+        const CopyFrame done = std::move(frames.back());
+        frames.pop_back();
+        const DosCode sourceBack = sources.Pop(), targetBack = targets.Pop();
+        if (frames.empty()) return;
+        CopyFrame& up = frames.back();
+        if (kind == Walk::Directory) run.Tick();
+        if (sourceBack != kDosOk || targetBack != kDosOk) {
+            // Moved or swapped while the walk was below it: the rest of it stays.
+            up.lost = true;
+            up.all = false;
+            AskGoOn(move ? "Unable to move directory" : "Unable to copy the files of directory",
+                    (sourceBack != kDosOk ? sources : targets).Top().DosPath(),
+                    FailureReasonText(sourceBack != kDosOk ? sourceBack : targetBack));
+            return;
+        }
+        const bool emptied = done.all && !done.lost;
+        if (!move || !emptied || c.abortRequested) {
+            up.all = false;
+            return;
+        }
+        // Something that stays below was reported where it arose; only an
+        // emptied directory that still cannot go is news.
+        const DosDirHandle& parent = sources.Top();
+        for (;;) {
+            ClearHostError();
+            const DosCode rc = c.dos.RemoveDirIn(parent, done.entry);
+            if (rc == kDosOk) break;
+            if (!Again("Unable to remove directory:|" + parent.Child(done.entry.name), FailureReasonText(rc))) {
+                up.all = false;
+                return;
+            }
+        }
+        if (tree.removed) tree.removed(parent.Child(DosUpper(done.entry.name)));
+    }
+
+    // Goes through the levels on the stacks until only `floor` of them are left.
+    void Drain(size_t floor) {
+        while (frames.size() > floor) {
+            if (ctx().abortRequested) return;
+            CopyFrame& f = frames.back();
+            if (!f.lost && f.next < f.entries.size()) {
+                const size_t i = f.next++;
+                Entry(f, i);
+                continue;
+            }
+            Leave();
+        }
+    }
+
+    // The tree `entry` of parent recreated inside into; whether (in a move) it is gone from the source.
+    bool Tree(DosDirHandle parent, const DosDirEntry& entry, DosDirHandle into, bool followLink) {
+        sources.Push(std::move(parent));
+        targets.Push(std::move(into));
+        frames.emplace_back();  // the tree's parents: only the tree's own entry is acted on
+        if (!Enter(entry, false, followLink)) return false;
+        Drain(1);
+        return move && frames.size() == 1 && frames.back().all && !ctx().abortRequested;
+    }
+
+    // Everything in source copied into target, which both stay.
+    void Contents(DosDirHandle source, DosDirHandle target) {
+        CopyFrame f;
+        if (!Listed(source, target, f.entries)) return;
+        sources.Push(std::move(source));
+        targets.Push(std::move(target));
+        frames.push_back(std::move(f));
+        Drain(0);
     }
 
     // Whether the entries of `from` are listed by name alone: a copy, and a move
@@ -219,43 +318,35 @@ struct Walker {
 
     static bool IsDescriptionFile(const DosDirEntry& e) { return DosUpper(e.name) == "DESCRIPT.ION"; }
 
-    // Everything in `from` copied or moved into `to`; whether all of it went
-    // (a move: nothing is left in `from`).
-    bool Level(const DosDirHandle& from, const DosDirHandle& to, bool fresh) {
-        OpContext& c = ctx();
-        std::vector<DosDirEntry> entries;
-        for (;;) {
-            ClearHostError();
-            const DosCode rc = List(from, to, entries);
-            if (rc == kDosOk) break;
-            if (!RetryUnreadable(from.DosPath(), rc)) return false;
+    // Entry i of the deepest source directory copied or moved, or entered.
+    void Entry(CopyFrame& f, size_t i) {
+        const DosDirEntry& e = f.entries[i];
+        if ((e.attr & kAttrDirectory) && !e.symlink) {
+            // f moves when a level is entered: not used after this.
+            const bool fresh = f.fresh;
+            if (!Directory(e, fresh)) frames[frames.size() - 1].all = false;
+            return;
         }
-        // Without a description file there are no lines to read.
-        const bool described = std::any_of(entries.begin(), entries.end(), IsDescriptionFile);
-        std::optional<std::unordered_map<std::string, std::string>> descriptions;
-        bool all = true;
-        for (const DosDirEntry& e : entries) {
-            if (c.abortRequested) return false;
-            if ((e.attr & kAttrDirectory) && !e.symlink) {
-                all &= Directory(from, e, to, fresh);
-            } else if (!(kind == Walk::Directory && IsDescriptionFile(e))) {
-                if (!descriptions) descriptions = described ? ReadDescriptions(from.DosPath()) : Descriptions{};
-                run.describe = [&descriptions](const DosCopySource& s) {
-                    // Under its long name first, else under its alias as older files have it.
-                    auto it = descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
-                    if (it == descriptions->end()) it = descriptions->find(AsciiUpper(s.name));
-                    return it == descriptions->end() ? std::string() : it->second;
-                };
-                all &= File(from, to, e, fresh);
-                run.describe = nullptr;
-                // The description file itself may have gone with a move.
-                if (IsDescriptionFile(e)) descriptions.reset();
-            } else {
-                all = false;
-            }
-            if (kind == Walk::Directory) run.Tick();
+        if (kind == Walk::Directory && IsDescriptionFile(e)) {
+            f.all = false;
+        } else {
+            // Without a description file there are no lines to read.
+            if (!f.descriptions)
+                f.descriptions = std::any_of(f.entries.begin(), f.entries.end(), IsDescriptionFile)
+                                     ? ReadDescriptions(sources.Top().DosPath())
+                                     : Descriptions{};
+            run.describe = [&f](const DosCopySource& s) {
+                // Under its long name first, else under its alias as older files have it.
+                auto it = f.descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+                if (it == f.descriptions->end()) it = f.descriptions->find(AsciiUpper(s.name));
+                return it == f.descriptions->end() ? std::string() : it->second;
+            };
+            f.all &= File(sources.Top(), targets.Top(), e, f.fresh);
+            run.describe = nullptr;
+            // The description file itself may have gone with a move.
+            if (IsDescriptionFile(e)) f.descriptions.reset();
         }
-        return all && !c.abortRequested;
+        if (kind == Walk::Directory) run.Tick();
     }
 
     // The directory's description lines by name (the first line of a name counts).
@@ -267,15 +358,16 @@ struct Walker {
         return out;
     }
 
-    // Whether (in a move) the directory is gone from the source.
-    bool Directory(const DosDirHandle& from, const DosDirEntry& dir, const DosDirHandle& into, bool intoFresh) {
-        if (!dir.mountPoint) return Tree(from, dir, into, intoFresh);
+    // Enters a directory of the deepest source directory; false when it is
+    // not entered (and so, in a move, stays).
+    bool Directory(const DosDirEntry& dir, bool intoFresh) {
+        if (!dir.mountPoint) return Enter(dir, intoFresh);
         // Another file system is never entered: its place is kept, empty, and
         // the user hears that its files stay out.
         DosDirHandle made;
         bool fresh = false;
-        if (!Destination(into, dir, intoFresh, made, fresh)) return false;
-        AskGoOn(move ? "Unable to move directory" : "Unable to copy the files of directory", from.Child(dir.name),
+        if (!Destination(targets.Top(), dir, intoFresh, made, fresh)) return false;
+        AskGoOn(move ? "Unable to move directory" : "Unable to copy the files of directory", sources.Top().Child(dir.name),
                 "another file system");
         return false;
     }
@@ -438,7 +530,7 @@ bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std:
         return false;
     // A moved link to a directory goes as the link (see CopyTreeFiles): only a copy reads through it.
     if (move && entry.symlink) return false;
-    return Walker{run, tree, move, Walk::Tree}.Tree(parent, entry, into, false, entry.symlink);
+    return Walker(run, tree, move, Walk::Tree).Tree(std::move(parent), entry, std::move(into), entry.symlink);
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
@@ -446,7 +538,7 @@ void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::strin
     DosDirHandle from, to;
     if (!OpenStart(ctx, CannotReadText(src), [&] { return ctx.dos.OpenDirectory(src, from); })) return;
     if (!OpenStart(ctx, CannotCreateText(dst), [&] { return ctx.dos.OpenDirectory(dst, to); })) return;
-    IgnoreError(Walker{run, tree, false, Walk::Directory}.Level(from, to, false));  // a copy leaves its source whole
+    Walker(run, tree, false, Walk::Directory).Contents(std::move(from), std::move(to));
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {

@@ -1,9 +1,13 @@
 #include "fm/ops/delete_tree.h"
 
+#include <utility>
+#include <vector>
+
 #include "common/config/config_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
+#include "fm/files/entry_reason.h"
 #include "fm/operation/delete_progress.h"
 #include "fm/operation/picked_entry.h"
 #include "fm/ops/make_directory.h"
@@ -12,23 +16,41 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_stack.h"
 #include "platform/dos/dos_names.h"
 
 namespace wyn {
 
 namespace {
 
-// Deeper trees are left standing below this level rather than risk the stack.
-constexpr int kMaxDeleteDepth = 256;
 // A path in a question box, quotes included, fills one of its 48-character lines.
 constexpr int kQuestionPath = 46;
 
 bool IsDescriptionFile(std::string_view name) { return AsciiUpper(name) == kDescriptionFileName; }
 
+// A directory of the tree being emptied: how far its listing has come and
+// whether anything in it stays.
+struct DeleteFrame {
+    DosDirEntry entry;  // as listed in the directory above
+    DosFindState state;
+    bool listed = false;  // the search found something to go through
+    bool hasDescriptions = false;
+    bool somethingStays = false;
+    bool lost = false;  // could not be come back to: what is left of it stays
+};
+
+enum class DeleteEntry { Yes, Gone, Stays, Stop };
+
+// Keeps its place on a stack of directories rather than recursing, so a tree
+// of any depth the host allows goes without a limit of its own.
 struct TreeDeleter {
+    TreeDeleter(OpContext& c, DeleteProgress& p, TreeCacheEdit& e) : ctx(c), progress(p), edit(e) {}
+
     OpContext& ctx;
     DeleteProgress& progress;
     TreeCacheEdit& edit;
+    DosDirStack dirs;
+    std::vector<DeleteFrame> frames;  // one for each directory of dirs
 
     // Esc waiting (read only when a look is due), or Cancel at the read-only question.
     bool StopRequested() {
@@ -57,79 +79,136 @@ struct TreeDeleter {
         return step == FileStep::Retry;
     }
 
-    // Erases everything in dir, then (when nothing stays) dir itself, found as
-    // `entry` in `parent`. Whether the walk may go on; `removed` tells the
-    // caller the directory is gone.
-    bool Tree(const DosDirHandle& parent, const DosDirEntry& entry, int depth, bool& removed) {
-        removed = false;
-        const std::string path = parent.Child(DosUpper(entry.name));
-        if (entry.mountPoint) return GoOnWithout(path, "was left in place", "another file system");
-        if (depth > kMaxDeleteDepth) return GoOnWithout(path, "was left in place", "tree too deep");
-        DosDirHandle dir;
-        for (bool stop = false;;) {
-            const DosCode rc = ctx.dos.OpenSubdirectory(parent, entry, dir);
-            if (rc == kDosOk) break;
-            if (rc == kDosFileNotFound) {
-                removed = true;  // someone else removed it meanwhile: nothing of it stays
+    // Begins the listing of dir for a frame; false (with stop) when it cannot be read and is left.
+    bool Begin(const DosDirHandle& dir, DeleteFrame& f, bool& stop) {
+        DosDirEntry description;
+        f.hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
+        for (;;) {
+            const DosCode found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, f.state);
+            if (found == kDosOk || found == kDosNoMoreFiles) {
+                f.listed = found == kDosOk;
                 return true;
             }
-            if (!TryAgain(path, "could not be entered", rc, stop)) return !stop;
+            if (!TryAgain(dir.DosPath(), "could not be read", found, stop)) return false;
         }
-        bool empty = false;
-        if (!Level(dir, depth, empty)) return false;
-        dir.Close();
+    }
+
+    // Goes into the directory `entry` of the deepest directory.
+    DeleteEntry Enter(const DosDirEntry& entry) {
+        const std::string path = dirs.Top().Child(DosUpper(entry.name));
+        if (entry.mountPoint)
+            return GoOnWithout(path, "was left in place", "another file system") ? DeleteEntry::Stays : DeleteEntry::Stop;
+        DosDirHandle dir;
+        for (bool stop = false;;) {
+            const DosCode rc = ctx.dos.OpenSubdirectory(dirs.Top(), entry, dir);
+            if (rc == kDosOk) break;
+            if (rc == kDosFileNotFound) return DeleteEntry::Gone;  // someone else removed it meanwhile
+            if (!TryAgain(path, "could not be entered", rc, stop)) return stop ? DeleteEntry::Stop : DeleteEntry::Stays;
+        }
+        DeleteFrame f;
+        f.entry = entry;
+        if (bool stop = false; !Begin(dir, f, stop)) return stop ? DeleteEntry::Stop : DeleteEntry::Stays;
+        dirs.Push(std::move(dir));
+        frames.push_back(std::move(f));
+        return DeleteEntry::Yes;
+    }
+
+    // Erases the next entry of the deepest directory, or goes into it; false to stop.
+    bool Next(DeleteFrame& f, const DosDirEntry& e) {
+        if (e.attr & kAttrVolume) return true;
+        if ((e.attr & kAttrDirectory) && !e.symlink) {
+            const DeleteEntry in = Enter(e);
+            if (in == DeleteEntry::Stop) return false;
+            if (in == DeleteEntry::Stays) f.somethingStays = true;
+            return in == DeleteEntry::Yes || !StopRequested();
+        }
+        if (!IsDescriptionFile(e.name)) {
+            const DosDirHandle& dir = dirs.Top();
+            const DeleteOutcome done = progress.DeleteFound(dir, e);
+            f.somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
+            // The description goes only with its file: a kept file keeps it.
+            if (done == DeleteOutcome::Erased && f.hasDescriptions)
+                IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name), e.hostName));  // a stale line names no file and harms nothing
+        }
+        return !StopRequested();
+    }
+
+    // The deepest directory, gone through: its description file last, then it
+    // is left and removed from the one above when nothing in it stays. False to stop.
+    bool Leave() {
+        {
+            DeleteFrame& f = frames.back();
+            DosDirEntry description;
+            // Only when nothing it describes stays. Looked up again: taking lines
+            // out of it made it a new file under the same name.
+            if (!f.lost && f.hasDescriptions && !f.somethingStays &&
+                ctx.dos.GetEntryIn(dirs.Top(), kDescriptionFileName, description) == kDosOk) {
+                const DeleteOutcome done = progress.DeleteFound(dirs.Top(), description);  // reported inside
+                f.somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
+                if (StopRequested()) return false;
+            }
+        }
+        const DeleteFrame done = std::move(frames.back());
+        frames.pop_back();
+        const DosCode back = dirs.Pop();
+        if (frames.empty()) return true;  // the start itself stays
+        DeleteFrame& up = frames.back();
+        if (back != kDosOk) {
+            // Moved or swapped while the walk was below it: what is left of it stays.
+            up.lost = up.somethingStays = true;
+            return GoOnWithout(dirs.Top().DosPath(), "was left in place", FailureReasonText(back));
+        }
+        if (up.listed) ctx.dos.ResumeFindIn(dirs.Top(), up.state);
         // A directory that still holds something (a kept file, a directory that
         // was reported) simply stays: its reason was given where it arose.
-        if (!empty) return true;
+        if (done.somethingStays || done.lost) {
+            up.somethingStays = true;
+            return true;
+        }
+        const std::string path = dirs.Top().Child(DosUpper(done.entry.name));
         for (bool stop = false;;) {
-            const DosCode rc = ctx.dos.RemoveDirIn(parent, entry);
+            const DosCode rc = ctx.dos.RemoveDirIn(dirs.Top(), done.entry);
             if (rc == kDosOk) break;
-            if (!TryAgain(path, "could not be removed", rc, stop)) return !stop;
+            if (!TryAgain(path, "could not be removed", rc, stop)) {
+                up.somethingStays = true;
+                return !stop;
+            }
         }
         edit.Removed(path);
-        removed = true;
         return true;
     }
 
-    // Whether the walk may go on; `empty` tells the caller nothing stays in dir.
-    bool Level(const DosDirHandle& dir, int depth, bool& empty) {
-        empty = false;
-        DosDirEntry description;
-        const bool hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
-        bool somethingStays = false;
-        DosFindState state;
-        DosCode found = kDosOk;
-        for (bool stop = false;;) {
-            found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, state);
-            if (found == kDosOk || found == kDosNoMoreFiles) break;
-            if (!TryAgain(dir.DosPath(), "could not be read", found, stop)) return !stop;
-        }
-        DosDirEntry e;
-        while (found == kDosOk && ctx.dos.FindNext(state, e) == kDosOk) {
-            if (e.attr & kAttrVolume) continue;
-            if ((e.attr & kAttrDirectory) && !e.symlink) {
-                bool gone = false;
-                if (!Tree(dir, e, depth + 1, gone)) return false;
-                somethingStays |= !gone;
-            } else if (!IsDescriptionFile(e.name)) {
-                const DeleteOutcome done = progress.DeleteFound(dir, e);
-                somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
-                // The description goes only with its file: a kept file keeps it.
-                if (done == DeleteOutcome::Erased && hasDescriptions)
-                    IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name), e.hostName));  // a stale line names no file and harms nothing
+    // Goes through the directories on the stack until only `floor` of them are left.
+    bool Drain(size_t floor) {
+        while (frames.size() > floor) {
+            DeleteFrame& f = frames.back();
+            DosDirEntry e;
+            if (!f.lost && f.listed && ctx.dos.FindNext(f.state, e) == kDosOk) {
+                if (!Next(f, e)) return false;
+                continue;
             }
-            if (StopRequested()) return false;
+            f.listed = false;
+            if (!Leave()) return false;
         }
-        // Last, and only when nothing it describes stays. Looked up again: taking
-        // lines out of it above made it a new file under the same name.
-        if (hasDescriptions && !somethingStays &&
-            ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk) {
-            const DeleteOutcome done = progress.DeleteFound(dir, description);  // reported inside
-            somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
-            if (StopRequested()) return false;
-        }
-        empty = !somethingStays;
         return true;
+    }
+
+    // Erases the directory `entry` of parent with everything below it; whether the walk may go on.
+    bool Tree(DosDirHandle parent, const DosDirEntry& entry) {
+        dirs.Push(std::move(parent));
+        frames.emplace_back();  // the tree's parent: only the tree's own entry in it is acted on
+        const DeleteEntry in = Enter(entry);
+        if (in != DeleteEntry::Yes) return in != DeleteEntry::Stop;
+        return Drain(1);
+    }
+
+    // Erases everything in dir, which itself stays; whether the walk may go on.
+    bool Contents(DosDirHandle dir) {
+        DeleteFrame f;
+        if (bool stop = false; !Begin(dir, f, stop)) return !stop;
+        dirs.Push(std::move(dir));
+        frames.push_back(std::move(f));
+        return Drain(0);
     }
 };
 
@@ -160,14 +239,12 @@ bool DeleteTreeLevel(OpContext& ctx, DeleteProgress& progress, const std::string
     // A drive root has no parent to be removed from: only what it holds goes.
     if (rc == kDosFileNotFound) {
         if (ctx.dos.OpenDirectory(path, parent) != kDosOk) return true;
-        bool empty = false;
-        return d.Level(parent, 0, empty);
+        return d.Contents(std::move(parent));
     }
     // The tree's own directory is checked like every one below it: opened from
     // its parent, never through a link.
     if (rc != kDosOk || ctx.dos.GetEntryIn(parent, name, entry) != kDosOk) return true;  // gone already
-    bool removed = false;
-    return d.Tree(parent, entry, 0, removed);
+    return d.Tree(std::move(parent), entry);
 }
 
 OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, DeleteView* view) {
@@ -209,9 +286,8 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
     progress.ShowWindow();
     TreeCacheEdit edit(ctx.dos);
     TreeDeleter d{ctx, progress, edit};
-    bool removed = false;
     // Entered from the panel's directory and checked to be the directory listed.
-    IgnoreError(d.Tree(parent, entry, 0, removed));  // an Esc stop leaves the rest as it is, by design
+    IgnoreError(d.Tree(std::move(parent), entry));  // an Esc stop leaves the rest as it is, by design
     return Refresh(kRefreshEverything);
 }
 

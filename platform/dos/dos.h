@@ -111,6 +111,7 @@ public:
 
 private:
     friend class Dos;
+    friend class DosDirStack;
     int fd_ = -1;
     char drive_ = 0;
     std::string dosPath_;
@@ -299,6 +300,9 @@ public:
     // the state reads through dir's descriptor, which must outlive it.
     [[nodiscard]] DosCode FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask,
                                       DosFindState& state) const;
+    // A search begun with FindFirstIn goes on through dir, the same directory
+    // opened again (a deep walk lets go of its upper directories meanwhile).
+    void ResumeFindIn(const DosDirHandle& dir, DosFindState& state) const;
     // The entry of dir that a DOS name (or alias) names.
     [[nodiscard]] DosCode GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
     // The entry a listing of dir showed, found again by its host name (never by an

@@ -165,6 +165,8 @@ DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint
     return kDosOk;
 }
 
+void Dos::ResumeFindIn(const DosDirHandle& dir, DosFindState& state) const { state.dirFd_ = dir.fd_; }
+
 DosCode Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const {
     out = DosDirEntry{};
     if (!dir.IsOpen()) return kDosInvalidHandle;

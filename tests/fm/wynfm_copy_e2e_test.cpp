@@ -59,8 +59,16 @@ TEST_F(CopyEndToEnd, F5CopiesASelectedFileAndF6RenamesOne) {
     ASSERT_TRUE(tmux.WaitFor("Copy 1 files to:", &screen)) << screen;
     EXPECT_NE(screen.find("C:\\RIGHT"), std::string::npos) << screen;
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "notes.txt") == 2; }, &screen)) << screen;
-    EXPECT_EQ(dir.ReadFile("right/notes.txt"), "copy me");
+    // Both panels list the file with its size (the progress window shows the name too, never
+    // the size column), and the copy is whole on the disk.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [this](const std::string& s) {
+            const bool stillMarked = s.find("\xc2\xbb" "notes.txt") != std::string::npos;  // "»notes.txt"
+            return test::CountOnScreen(s, "notes.txt                7") == 2 && !stillMarked &&
+                   dir.ReadFile("right/notes.txt") == "copy me";
+        },
+        &screen))
+        << screen;
 
     tmux.SendKeys("Down F6");  // old.txt
     ASSERT_TRUE(tmux.WaitFor("Rename file \"old.txt\" to:", &screen)) << screen;
@@ -119,8 +127,13 @@ TEST_F(CopyEndToEnd, F5ExtractsAFolderOutOfAnArchive) {
     tmux.SendKeys("Home Insert F5");  // the folders come first, DOCS before ZOTHER
     ASSERT_TRUE(tmux.WaitFor("Decompress 1 files to:", &screen)) << screen;
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "DOCS") == 2; }, &screen)) << screen;
-    EXPECT_EQ(dir.ReadFile("right/docs/a/b/c.txt"), "deep in the archive");
+    ASSERT_TRUE(tmux.WaitUntil(
+        [this](const std::string& s) {
+            return test::CountOnScreen(s, "DOCS") == 2 && s.find("Decompress") == std::string::npos &&
+                   dir.ReadFile("right/docs/a/b/c.txt") == "deep in the archive";
+        },
+        &screen))
+        << screen;
     EXPECT_FALSE(dir.Exists("right/zother"));
     Quit();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -19,6 +20,10 @@
 #include "fm/files/descriptions.h"
 #include "fm/operation/tree_cache.h"
 #include "platform/dos/dos_walk.h"
+#include "fm/ops/tree_size.h"
+#include "platform/dos/dos_name_walk.h"
+#include "platform/dos/dos_names.h"
+#include "support/deep_tree.h"
 #include "support/tmpfs_mount.h"
 
 namespace wyn {
@@ -600,6 +605,56 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
             EXPECT_FALSE(f.tmp.Exists("src/TREE/B"));
             EXPECT_FALSE(f.tmp.Exists("src/TREE/top.txt"));
         }
+    }
+}
+
+// Trees deeper than any limit a program would set are copied whole: the
+// copy holds every directory and file the count before it showed, and the
+// same under a small descriptor table.
+TEST(CopyTreeDepth, ATreeOfAnyDepthIsCopiedWholeAsCounted) {
+    for (const test::DepthCase& c : test::kDepthCases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " levels, descriptors " << c.descriptors);
+        CopyFixture f;
+        const test::MemoryDir memory;
+        const std::string root = memory.PathOr(f.tmp);
+        for (const char* d : {"/src", "/src/TREE", "/dst"}) ASSERT_EQ(mkdir((root + d).c_str(), 0755), 0);
+        const test::DeepChain chain(root + "/src/TREE", c.depth);
+        ASSERT_EQ(chain.Made(), c.depth);
+        Dos dos({{'C', root}}, root);
+        IgnoreError(dos.ChangeDir("C:\\SRC"));
+        OpContext ctx{dos, f.config, f.session, f.left, f.right, f.abortRequested, f.ui};
+        test::FillPanel(f.left, {{"TREE", 0, true}});
+        f.dialogs.destination = "C:\\DST";
+        TreeServices tree;
+        tree.added = [](const std::string&) {};
+        TreeSizeTotals counted;
+        tree.treeSize = [&](const std::string& p) {
+            counted = TreeSize(ctx, false, p);
+            TreeCount n;
+            n.files = static_cast<int>(counted.files);
+            n.directories = static_cast<int>(counted.directories);
+            return n;
+        };
+        std::optional<test::DescriptorLimit> limit(std::in_place, c.descriptors);
+        CopyTreeFiles(ctx, f.dialogs, tree, false);
+        limit.reset();
+        int64_t files = 0, directories = 1;
+        bool leaf = false;
+        EXPECT_EQ(WalkDosNames(dos, "C:\\DST\\TREE",
+                               [&](const DosNameEntry& e) {
+                                   (e.directory ? directories : files) += 1;
+                                   leaf = leaf || DosUpper(e.name) == "LEAF.TXT";
+                                   return WalkStep::Continue;
+                               }),
+                  kDosOk);
+        test::DeepChain::Remove(root + "/dst/TREE", c.depth);
+        EXPECT_EQ(counted.files, 1);
+        EXPECT_EQ(counted.directories, c.depth + 1);
+        EXPECT_EQ(files, counted.files);
+        EXPECT_EQ(directories, counted.directories);
+        EXPECT_TRUE(leaf);
+        EXPECT_TRUE(f.ui.messages.empty()) << testing::PrintToString(f.ui.messages);
+        EXPECT_TRUE(f.ui.questions.empty()) << testing::PrintToString(f.ui.questions);
     }
 }
 

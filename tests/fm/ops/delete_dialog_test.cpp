@@ -61,10 +61,10 @@ TEST(DeleteCommandsFromTheTop, TheUiAsksTheVerificationAndTheDiskAndResultShowTh
 TEST(DeleteCommandsFromTheTop, WithoutDialogsNothingIsDeleted) {
     struct NoDialogs final : OpUi {
         void Message(std::string_view) override {}
-        OpAnswer AskYesNo(std::string_view, OpAnswer) override { return OpAnswer::Yes; }
-        OpAnswer AskYesNoCancel(std::string_view, OpAnswer) override { return OpAnswer::Yes; }
-        OpAnswer AskYesNoCancelAll(std::string_view, OpAnswer) override { return OpAnswer::Yes; }
-        FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return FailAnswer::Stop; }
+        uint8_t Ask(const Question& q) override {
+            return static_cast<uint8_t>(q.kind == QuestionKind::Failure ? static_cast<uint8_t>(FailAnswer::Stop)
+                                                                       : static_cast<uint8_t>(OpAnswer::Yes));
+        }
         uint8_t PollKey() override { return 0; }
         void Idle() override {}
         bool ProgressDue() override { return true; }

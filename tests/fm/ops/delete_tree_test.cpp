@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "fm/files/descriptions.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/operation/tree_cache.h"
+#include "support/deep_tree.h"
 #include "support/tmpfs_mount.h"
 
 namespace wyn {
@@ -345,6 +347,40 @@ TEST(DeleteTreeBulk, ListsEachDirectoryOnce) {
     EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), 600);
     // The drive root and each directory once, whether counted or deleted first.
     EXPECT_LE(f.dos.Faults().Listings(), 5);
+}
+
+// Trees deeper than any limit a program would set go whole, with the counts
+// the verification showed, and under a small descriptor table too.
+TEST(DeleteTreeDepth, ATreeOfAnyDepthIsCountedAndDeletedWhole) {
+    for (const test::DepthCase& c : test::kDepthCases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " levels, descriptors " << c.descriptors);
+        test::OpFixture f;
+        const test::MemoryDir memory;
+        const std::string root = memory.PathOr(f.tmp);
+        Dos dos({{'C', root}}, root);
+        OpContext ctx{dos, f.config, f.session, f.left, f.right, f.abortRequested, f.ui};
+        ASSERT_EQ(mkdir((root + "/top").c_str(), 0755), 0);
+        const test::DeepChain chain(root + "/top", c.depth);
+        ASSERT_EQ(chain.Made(), c.depth);
+        test::FillPanel(f.left, {{"TOP", 0, true}});
+        std::optional<test::DescriptorLimit> limit(std::in_place, c.descriptors);
+        f.ui.answers = {OpAnswer::Yes};
+        TreeDeleteVerification shown;
+        DeleteTreeFiles(
+            ctx,
+            [&](const TreeDeleteVerification& v) {
+                shown = v;
+                return DeleteChoice{true, WipeMethod::None};
+            },
+            nullptr);
+        limit.reset();
+        EXPECT_EQ(shown.files, 1);
+        EXPECT_EQ(shown.directories, c.depth + 1);
+        EXPECT_EQ(dos.Faults().Calls(DosCall::Delete), 1);
+        EXPECT_FALSE(std::filesystem::exists(root + "/top"));
+        EXPECT_EQ(f.ui.questions.size(), 1u) << testing::PrintToString(f.ui.questions);
+        EXPECT_TRUE(f.ui.messages.empty()) << testing::PrintToString(f.ui.messages);
+    }
 }
 
 }  // namespace

@@ -138,18 +138,16 @@ public:
     std::deque<std::optional<std::string>> treePicks;
 
     void Message(std::string_view text) override { messages.emplace_back(text); }
-    OpAnswer AskYesNo(std::string_view text, OpAnswer) override { return Answer(text); }
-    OpAnswer AskYesNoCancel(std::string_view text, OpAnswer) override { return Answer(text); }
-    OpAnswer AskYesNoCancelAll(std::string_view text, OpAnswer) override { return Answer(text); }
-    FailAnswer AskFailure(std::string_view text, std::string_view reason, bool several) override {
-        failures.push_back(std::string(text) + "|" + std::string(reason));
-        failuresOfferedSkipAll.push_back(several);
+    uint8_t Ask(const Question& q) override {
+        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(q.text));
+        failures.push_back(std::string(q.text) + "|" + std::string(q.reason));
+        failuresOfferedSkipAll.push_back(q.several);
         if (onFailure) onFailure();
-        if (failAnswers.empty()) return FailAnswer::Skip;
+        if (failAnswers.empty()) return static_cast<uint8_t>(FailAnswer::Skip);
         const FailAnswer a = failAnswers.front();
         failAnswers.pop_front();
-        if (a == FailAnswer::SkipAll && !several) ADD_FAILURE() << "Skip all was not offered: " << text;
-        return a;
+        if (a == FailAnswer::SkipAll && !q.several) ADD_FAILURE() << "Skip all was not offered: " << q.text;
+        return static_cast<uint8_t>(a);
     }
     // The failure questions' texts, without their reason line.
     std::vector<std::string> FailureTexts() const {

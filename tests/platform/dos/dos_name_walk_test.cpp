@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_walk.h"
 #include "platform/fd_io.h"
+#include "support/deep_tree.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
@@ -179,59 +181,6 @@ TEST(DosNameWalk, DoesNotCrossIntoAnotherFileSystem) {
     EXPECT_FALSE(enteredProc);
 }
 
-// A chain of n directories "d" below root, made through descriptors (its
-// path is far longer than a path may be). Taken away by DeepChain's end.
-class DeepChain {
-public:
-    DeepChain(const std::string& root, int n) : root_(root) {
-        UniqueFd at(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        for (int i = 0; i < n && at.Valid(); ++i) {
-            if (mkdirat(at.Get(), "d", 0755) != 0) return;
-            at = UniqueFd(openat(at.Get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            ++made_;
-        }
-        if (at.Valid()) close(openat(at.Get(), "leaf.txt", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-    }
-    ~DeepChain() {
-        // Level by level from the top: root/d/d becomes root/d, so no path grows long.
-        const std::string top = root_ + "/d", below = root_ + "/d/d", moved = root_ + "/t";
-        for (int i = 0; i < made_; ++i) {
-            if (rename(below.c_str(), moved.c_str()) != 0) {
-                std::filesystem::remove_all(top);
-                break;
-            }
-            std::filesystem::remove_all(top);
-            rename(moved.c_str(), top.c_str());
-        }
-        std::filesystem::remove_all(top);
-    }
-    int Made() const { return made_; }
-
-private:
-    std::string root_;
-    int made_ = 0;
-};
-
-// A folder in memory where there is one (/dev/shm): ten thousand directories
-// made and removed on a busy disk take half a minute, in memory a moment.
-class MemoryDir {
-public:
-    MemoryDir() {
-        char shm[] = "/dev/shm/wynwalk.XXXXXX";
-        if (mkdtemp(shm)) path_ = shm;
-    }
-    ~MemoryDir() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    MemoryDir(const MemoryDir&) = delete;
-    MemoryDir& operator=(const MemoryDir&) = delete;
-    // Its path, or that of fallback when there is no such place.
-    const std::string& PathOr(const test::TempDir& fallback) const { return path_.empty() ? fallback.path() : path_; }
-
-private:
-    std::string path_;
-};
-
 // Trees deeper than any limit a program would set: walked to the bottom with a
 // small stack and few descriptors, the same under a descriptor table of 32.
 TEST(DosNameWalk, ATreeOfAnyDepthIsWalkedToItsBottom) {
@@ -246,18 +195,12 @@ TEST(DosNameWalk, ATreeOfAnyDepthIsWalkedToItsBottom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir tmp;
-        const MemoryDir memory;
+        const test::MemoryDir memory;
         const std::string root = memory.PathOr(tmp);
-        const DeepChain chain(root, c.depth);
+        const test::DeepChain chain(root, c.depth);
         ASSERT_EQ(chain.Made(), c.depth);
         Dos dos({{'C', root}}, root);
-        struct rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-        if (c.descriptors != 0) {
-            struct rlimit low = old;
-            low.rlim_cur = c.descriptors;
-            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-        }
+        std::optional<test::DescriptorLimit> limit(std::in_place, c.descriptors);
         int deepest = -1, directories = 0, troubles = 0;
         bool leaf = false;
         const DosCode rc = WalkDosNames(
@@ -269,7 +212,7 @@ TEST(DosNameWalk, ATreeOfAnyDepthIsWalkedToItsBottom) {
                 return WalkStep::Continue;
             },
             {}, [&](std::string_view, DosCode) { ++troubles; });
-        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+        limit.reset();
         EXPECT_EQ(rc, kDosOk);
         EXPECT_EQ(directories, c.depth);
         EXPECT_EQ(deepest, c.depth);
@@ -288,7 +231,7 @@ TEST(DosNameWalk, DirectoriesItCannotWalkAreToldWithTheirReason) {
     tmp.WriteFile("locked/inside/secret.txt", "");
     tmp.MakeDir("open");
     tmp.WriteFile("open/seen.txt", "");
-    const DeepChain chain(tmp / "open", 40);
+    const test::DeepChain chain(tmp / "open", 40);
     tmp.MakeDir("zz");
     tmp.WriteFile("zz/after.txt", "");
     ASSERT_EQ(chmod((tmp / "locked").c_str(), 0), 0);
