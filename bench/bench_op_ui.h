@@ -18,11 +18,16 @@ public:
     void Message(std::string_view text) override {
         if (answers_ == Answers::YesToAll) std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data());
     }
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::Yes); }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::Yes); }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer d) override { return Pick(d, wyn::OpAnswer::All); }
     // A benchmark that meets a failure stops rather than measure a partial run.
-    wyn::FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return wyn::FailAnswer::Stop; }
+    uint8_t Ask(const wyn::Question& q) override {
+        switch (q.kind) {
+            case wyn::QuestionKind::Failure: return static_cast<uint8_t>(wyn::FailAnswer::Stop);
+            case wyn::QuestionKind::YesNoCancelAll: return Pick(q.focus, wyn::OpAnswer::All);
+            case wyn::QuestionKind::YesNo:
+            case wyn::QuestionKind::YesNoCancel: break;
+        }
+        return Pick(q.focus, wyn::OpAnswer::Yes);
+    }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override {
@@ -33,8 +38,8 @@ public:
     }
 
 private:
-    wyn::OpAnswer Pick(wyn::OpAnswer fallback, wyn::OpAnswer yes) const {
-        return answers_ == Answers::YesToAll ? yes : fallback;
+    uint8_t Pick(uint8_t focus, wyn::OpAnswer yes) const {
+        return answers_ == Answers::YesToAll ? static_cast<uint8_t>(yes) : focus;
     }
 
     Answers answers_;

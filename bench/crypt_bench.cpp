@@ -81,10 +81,10 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& v) {
 class NullUi final : public wyn::OpUi {
 public:
     void Message(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
-    wyn::OpAnswer AskYesNo(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancel(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::OpAnswer AskYesNoCancelAll(std::string_view, wyn::OpAnswer) override { return wyn::OpAnswer::Yes; }
-    wyn::FailAnswer AskFailure(std::string_view, std::string_view, bool) override { return wyn::FailAnswer::Stop; }
+    uint8_t Ask(const wyn::Question& q) override {
+        return q.kind == wyn::QuestionKind::Failure ? static_cast<uint8_t>(wyn::FailAnswer::Stop)
+                                                    : static_cast<uint8_t>(wyn::OpAnswer::Yes);
+    }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
     bool ProgressDue() override { return false; }
