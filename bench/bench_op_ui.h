@@ -20,13 +20,12 @@ public:
     }
     // A benchmark that meets a failure stops rather than measure a partial run.
     uint8_t Ask(const wyn::Question& q) override {
+        const auto focus = static_cast<wyn::OpAnswer>(q.focus);
         switch (q.kind) {
             case wyn::QuestionKind::Failure: return static_cast<uint8_t>(wyn::FailAnswer::Stop);
-            case wyn::QuestionKind::YesNoCancelAll: return Pick(q.focus, wyn::OpAnswer::All);
-            case wyn::QuestionKind::YesNo:
-            case wyn::QuestionKind::YesNoCancel: break;
+            case wyn::QuestionKind::YesNoCancelAll: return static_cast<uint8_t>(Pick(focus, wyn::OpAnswer::All));
+            default: return static_cast<uint8_t>(Pick(focus, wyn::OpAnswer::Yes));
         }
-        return Pick(q.focus, wyn::OpAnswer::Yes);
     }
     uint8_t PollKey() override { return 0; }
     void Idle() override {}
@@ -38,8 +37,8 @@ public:
     }
 
 private:
-    uint8_t Pick(uint8_t focus, wyn::OpAnswer yes) const {
-        return answers_ == Answers::YesToAll ? static_cast<uint8_t>(yes) : focus;
+    wyn::OpAnswer Pick(wyn::OpAnswer fallback, wyn::OpAnswer yes) const {
+        return answers_ == Answers::YesToAll ? yes : fallback;
     }
 
     Answers answers_;

@@ -9,7 +9,8 @@
 //   movetree DIR INTO      the Move Tree walk of DIR into INTO
 //   copyfile FILE INTO     Copy of one file into INTO
 // LIST holds host names, one a line. DIR's parent is drive C:, INTO is drive D:
-// (so INTO may lie on another file system). Prints "seconds S" and what it did.
+// (so INTO may lie on another file system). Prints "seconds S", what it did and
+// "cpu C" (processor seconds of the command alone).
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "bench_cpu.h"
 #include "bench_op_ui.h"
 
 namespace {
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
         left.selectedCount = 0;
     }
 
+    const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
     if (mode == "delete") {
         wyn::DeleteFilesCommand(ctx, [](const wyn::DeleteVerification&) { return wyn::DeleteChoice{true, wyn::WipeMethod::None}; },
@@ -149,6 +152,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("seconds %.3f selected %d\n", s, selected);
+    std::printf("seconds %.3f selected %d cpu %.3f\n", s, selected, CpuSeconds() - cpuStart);
     return 0;
 }

@@ -38,6 +38,7 @@
 #include "reference/lh1_member.h"
 #include "reference/published_lzss.h"
 #include "reference/sample_inputs.h"
+#include "bench_cpu.h"
 
 namespace {
 
@@ -90,13 +91,6 @@ public:
     bool ProgressDue() override { return false; }
 };
 
-// CPU seconds (user and system) of getrusage's who so far.
-double CpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 // Those of the children that have ended.
 double ChildCpuSeconds() { return CpuSeconds(RUSAGE_CHILDREN); }
 

@@ -13,6 +13,13 @@
 //                    bottom), 1 PgDn, 2 End/Home in turn, 3 Ins (selects,
 //                    moves down and redraws both panels, totals included).
 // The goal for Key is a cost independent of N (100,000 within 1.2x of 1,500).
+// The Long names mode in a directory of 100,000 long names (blanks, letters of
+// both cases, a fifth of them beyond the code page), against the default mode
+// in the same directory:
+//   FirstScreen/mode  a fresh DOS layer, the directory read, sorted by name
+//                     and both panels drawn (mode 0 default, 1 Long names);
+//   NamesKey/mode/k   one key as in Key, in either mode.
+// The goal: the Long names mode within 10% of the default mode.
 // The directories are written once into the temporary directory.
 #include <benchmark/benchmark.h>
 
@@ -76,6 +83,19 @@ public:
                 if (fd < 0 || write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size())) std::abort();
                 const struct timespec times[2] = {{1600000000 + (k * 37) % 100000, 0}, {1600000000 + (k * 37) % 100000, 0}};
                 futimens(fd, times);
+                close(fd);
+            }
+        }
+        {
+            const std::string dir = root_ + "/LONG";
+            std::filesystem::create_directories(dir);
+            static const char* const kWords[] = {"Quarterly Report", "meeting notes", "Photo from holiday",
+                                                 "\u00c6r\u00f8 draft", "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2"};
+            for (int i = 0; i < kHuge; ++i) {
+                const int k = static_cast<int>((int64_t{i} * 7919) % kHuge);
+                const std::string name = std::string(kWords[k % 5]) + " " + std::to_string(k) + (k % 3 ? ".txt" : ".data");
+                const int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0) std::abort();
                 close(fd);
             }
         }
@@ -282,5 +302,66 @@ void BM_Key(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Key)->ArgsProduct({{kSmall, kHuge}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first screen of the directory of long names: read with a fresh DOS layer,
+// sorted and drawn, in the default mode (0) or the Long names mode (1).
+void BM_FirstScreen(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const bool longNames = state.range(0) != 0;
+    for (auto _ : state) {
+        wyn::Dos dos(std::vector<wyn::Dos::Drive>{{'C', f.Root()}}, f.Root());
+        wyn::Panel a, info;
+        a.isLeft = a.active = true;
+        a.longNames = info.longNames = longNames;
+        info.isLeft = false;
+        info.mode = wyn::kPanelInfo;
+        a.path = info.path = "C:\\LONG\\";
+        wyn::ReadOptions o;
+        o.sortKey = wyn::kSortName;
+        o.hostNames = longNames;
+        wyn::ReadDirectoryPanel(dos, a, o);
+        if (a.Count() != kHuge + 1) state.SkipWithError("wrong count");
+        Draw(f, a, info);
+        benchmark::DoNotOptimize(f.console.Video().Get(3, 4));
+    }
+}
+BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keys in the directory of long names, as Key runs them, in either mode.
+void BM_NamesKey(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const bool longNames = state.range(0) != 0;
+    const int which = static_cast<int>(state.range(1));
+    wyn::Panel a, info;
+    a.isLeft = a.active = true;
+    a.longNames = info.longNames = longNames;
+    info.isLeft = false;
+    info.mode = wyn::kPanelInfo;
+    a.path = info.path = "C:\\LONG\\";
+    wyn::ReadOptions o;
+    o.sortKey = wyn::kSortName;
+    o.hostNames = longNames;
+    wyn::ReadDirectoryPanel(*f.dos, a, o);
+    NoContent content;
+    wyn::PanelScreen s{f.console.Video(), f.colours, f.config, f.dialogs, content, [] { return false; }};
+    const int bottom = wyn::PanelWindowBottom(2, 25);
+    wyn::SetPanelGeometry(a, info, bottom);
+    wyn::DrawPanelWindow(s, a, info, bottom, wyn::kBarPlain);
+    a.cursor = a.VisibleLines();
+    for (auto _ : state) {
+        wyn::HideCursorLine(s, a);
+        const int top = a.topIndex;
+        wyn::MoveCursor(a, which == 0 ? wyn::CursorMove::Down : wyn::CursorMove::PageDown);
+        if (a.topIndex != top) wyn::DrawPanel(s, a, info);
+        wyn::ShowCursorLine(s, a, &info, &a);
+        if (a.cursor >= a.Count()) {
+            state.PauseTiming();
+            a.topIndex = 1;
+            a.cursor = a.VisibleLines();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_NamesKey)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -54,6 +54,8 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # One run: prints "<first screen ms> <peak RSS kB> <CPU ms>".
 tick_ms=$((1000 / $(getconf CLK_TCK)))
+# A loaded machine may take minutes for a million files: WYN_FIRST_SCREEN_LIMIT_S.
+limit_ms=$(( ${WYN_FIRST_SCREEN_LIMIT_S:-60} * 1000 ))
 run_one() {
   local cmd=$1
   local t0 t1 pid hwm cpu
@@ -62,7 +64,7 @@ run_one() {
   pid=$(t display -p -t run '#{pane_pid}')
   until t capture-pane -p -t run 2>/dev/null | grep -q 'f000000\.dat'; do
     sleep 0.005
-    if (( $(now_ms) - t0 > 60000 )); then echo "no first screen within 60 s" >&2; t kill-session -t run; return 1; fi
+    if (( $(now_ms) - t0 > limit_ms )); then echo "no first screen within $((limit_ms / 1000)) s" >&2; t kill-session -t run; return 1; fi
   done
   t1=$(now_ms)
   hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")

@@ -7,7 +7,7 @@
 //   copy DIR INTO     the Copy Tree walk of DIR into the existing directory
 //                     INTO (both on one drive C:, their common parent; an INTO
 //                     outside it is drive D:, e.g. a mounted remote folder)
-// Prints "seconds S" and what was counted.
+// Prints "seconds S", what was counted and "cpu C" (processor seconds of the job alone).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +27,7 @@
 #include "fm/files/wipe.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
+#include "bench_cpu.h"
 #include "bench_op_ui.h"
 
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         dosPath = *p;
     }
 
+    const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
     std::string counted;
     if (mode == "scan") {
@@ -126,6 +128,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("seconds %.3f %s\n", s, counted.c_str());
+    std::printf("seconds %.3f %s cpu %.3f\n", s, counted.c_str(), CpuSeconds() - cpuStart);
     return 0;
 }

@@ -3,7 +3,11 @@
 //   writer_kill describe DIR COUNT   sets the descriptions of f0.txt .. f<COUNT-1>.txt
 //                                    one by one (each one rewrites DESCRIPT.ION)
 //   writer_kill save FILE MIB BYTE   gives FILE MIB MiB of BYTE in one save
+//   writer_kill sweep DIR            what the next run does in DIR before it
+//                                    writes there: settles what a killed one left
 // DIR and FILE are absolute host paths. Exits 0 when all was written.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,19 +16,29 @@
 #include "fm/files/descriptions.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_safe_write.h"
+#include "platform/dos/dos_temp_names.h"
 
 int main(int argc, char** argv) {
     using namespace wyn;
     const bool describe = argc == 4 && std::strcmp(argv[1], "describe") == 0;
     const bool save = argc == 5 && std::strcmp(argv[1], "save") == 0;
-    if (!describe && !save) {
-        std::fprintf(stderr, "usage: writer_kill describe DIR COUNT | save FILE MIB BYTE\n");
+    const bool sweep = argc == 3 && std::strcmp(argv[1], "sweep") == 0;
+    if (!describe && !save && !sweep) {
+        std::fprintf(stderr, "usage: writer_kill describe DIR COUNT | save FILE MIB BYTE | sweep DIR\n");
         return 2;
     }
     const std::string path = argv[2];
     if (path.empty() || path[0] != '/') {
         std::fprintf(stderr, "writer_kill: the path must be absolute\n");
         return 2;
+    }
+    if (sweep) {
+        Dos dos({{'C', path}}, path);
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const DosSweepResult found = SweepOwnTemporaries(dos, path, now);
+        for (const std::string& name : found.unproven) std::printf("kept %s\n", name.c_str());
+        return 0;
     }
     if (describe) {
         Dos dos({{'C', path}}, path);

@@ -5,6 +5,9 @@
 #   - descriptions: DESCRIPT.ION (a large one, so each rewrite takes a while)
 #     holds every line it had and whole new lines only, in order;
 #   - a save over an existing file: the file is all old bytes or all new ones;
+#   - a save over a file with a second (hard) name, which is rewritten in
+#     place: after the next run's sweep both names hold all old bytes or all
+#     new ones (the count of kills that left them cut before it is shown too);
 #   - a copy (tree_bench copyfile, when given) under its real name: all or nothing.
 # Any other name left in the directory counts as a leftover.
 #
@@ -75,6 +78,33 @@ for ((i = 0; i < runs; i++)); do
     find "$save" -mindepth 1 -maxdepth 1 ! -name data.bin -exec rm -f {} +
 done
 echo "save: $runs kills over ${span} ms"
+
+# A save over a file with a second name: rewritten in place, then swept.
+shared="$work/shared"
+mkdir "$shared"
+make_shared() {
+    rm -f "$shared/"*
+    head -c $((save_mb * 1024 * 1024)) /dev/zero | tr '\0' 'O' > "$shared/data.bin"
+    ln "$shared/data.bin" "$shared/other.bin"
+}
+make_shared
+t0=$(now_ms); "$tool" save "$shared/data.bin" "$save_mb" N; span=$(( $(now_ms) - t0 ))
+cut_before=0
+for ((i = 0; i < runs; i++)); do
+    make_shared
+    kill_after "$(pick_ms "$span")" "$tool" save "$shared/data.bin" "$save_mb" N
+    sum=$(cksum < "$shared/other.bin")
+    if [ "$sum" != "$old_sum" ] && [ "$sum" != "$new_sum" ]; then cut_before=$((cut_before + 1)); fi
+    "$tool" sweep "$shared"
+    for name in data.bin other.bin; do
+        sum=$(cksum < "$shared/$name")
+        if [ "$sum" != "$old_sum" ] && [ "$sum" != "$new_sum" ]; then bad=$((bad + 1)); echo "SHARED $name CUT after kill $i"; fi
+    done
+    kept=$(find "$shared" -mindepth 1 -maxdepth 1 ! -name data.bin ! -name other.bin | wc -l)
+    [ "$kept" -eq 0 ] || echo "shared save: left after kill $i and the sweep: $(ls "$shared" | tr '\n' ' ')"
+    left=$((left + kept))
+done
+echo "shared save: $runs kills over ${span} ms; $cut_before left the names cut until the sweep"
 
 # A copy of a new file.
 if [ -x "$copier" ]; then

@@ -4,6 +4,7 @@
 #include "platform/proc/command_translate.h"
 #include "fm/wynfm.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 
 namespace wyn {
 
@@ -48,7 +49,12 @@ void WynFm::InsertCurrentName() {
     if (!session_.panelsShown || !a.IsListMode() || !a.Current()) return;
     // A name the shell would read as syntax goes in quoted, so it stays a name even
     // where no file of that name is found to translate.
-    const std::string& name = a.Current()->name;
+    const FileEntry& e = *a.Current();
+    // In the Long names mode the host name, where the command line's code page
+    // holds it whole; else the alias, which reaches the host as its host name.
+    std::string name = e.name;
+    if (a.longNames && name != "..")
+        if (std::optional<std::string> host = Cp437FromUtf8(e.HostName())) name = std::move(*host);
     const std::string typed = HoldsShellSyntax(name) ? ShellQuote(name) : name;
     for (char c : typed) EditCommandLine(static_cast<uint8_t>(c));
     EditCommandLine(' ');

@@ -214,6 +214,7 @@ void WynFm::LongNamesCommand() {
 
 void WynFm::SetLongNames(bool on) {
     longNames_ = on;
+    dos_.SetLongNames(on);
     for (Panel& p : panels_) p.longNames = on;
 }
 

@@ -34,6 +34,7 @@ public:
     explicit ScreenOpUi(WynFm& fm)
         : fm_(fm), screen_{fm.input_, fm.host_.console.Video(), fm.dialogs_, fm.colours_, {}} {
         screen_.showHelp = [&fm](int topic) { fm.ShowHelpTopic(topic); };
+        screen_.longNames = fm.longNames_;
     }
 
     void Message(std::string_view text) override { fm_.dialogs_.ShowMessage(text, true); }

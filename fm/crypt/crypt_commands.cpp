@@ -88,8 +88,7 @@ void ProcessFiles(OpContext& ctx, bool encrypt, int files, int method, const Pas
         // Only a file that now holds its new form is done; one that failed, was
         // skipped or refused, or stands in two places stays selected.
         if (r == CryptFileResult::Done || r == CryptFileResult::OriginalKept) ctx.active.Select(e, false);
-        ctx.ui.Idle();
-        if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
+        if (EscDue(ctx.ui)) ctx.abortRequested = true;
     }
 }
 

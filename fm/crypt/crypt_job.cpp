@@ -1,6 +1,7 @@
 #include "fm/crypt/crypt_job.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
 
@@ -17,6 +18,7 @@
 #include "fm/operation/file_bars_window.h"
 #include "fm/operation/op_ui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_copy.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_temp_names.h"
@@ -179,7 +181,7 @@ void CryptJob::OpenWindow() {
 
 void CryptJob::SetMethod(int method) { method_ = method == 2 ? kMethodCompress : kMethodQuick; }
 
-void CryptJob::Report(std::string_view what, std::string_view path, std::string_view outcome) {
+void CryptJob::Report(std::string_view what, std::string_view path, std::string_view outcome, std::string reason) {
     std::string text(what);
     text += '|';
     text += ShortenPath(path, kMessagePathWidth);
@@ -187,7 +189,7 @@ void CryptJob::Report(std::string_view what, std::string_view path, std::string_
     text += outcome;
     // Esc was the user's own choice, and a file in two places is news, not a step to retry.
     if (outcome == kLeftUnchanged && what != OutcomeText(Outcome::Stopped, true)) {
-        if (!failure_) failure_.emplace(std::move(text), HostFailureReasonText());
+        if (!failure_) failure_.emplace(std::move(text), reason.empty() ? HostFailureReasonText() : std::move(reason));
         return;
     }
     ui_.Message(text);
@@ -372,8 +374,19 @@ CryptJob::Placed CryptJob::PutInPlace(const std::string& tempPath, const std::st
     return Placed::NameFree;
 }
 
+// A failure of a source that changed meanwhile is that change: read again, it may well work.
+// One whose name went (another file renamed over it) is as changed: the swap is refused.
+bool CryptJob::SourceChanged(const DosFile& source, const DosSourceState& opened) {
+    struct stat st {};
+    return CheckOpenSourceUnchanged(source.fd(), opened) != kDosOk || fstat(source.fd(), &st) != 0 || st.st_nlink == 0;
+}
+
+void CryptJob::ReportChanged(const std::string& path) {
+    Report(OutcomeText(Outcome::SourceChanged, encrypting_), path, kLeftUnchanged, FailureReasonText(kDosSourceChanged));
+}
+
 CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string& path, const DosDirEntry& source,
-                                 DosFile& original, std::optional<uint16_t> newAttr) {
+                                 DosFile& original, const DosSourceState& opened, std::optional<uint16_t> newAttr) {
     // Written and checked privately, the copy takes on who may read, write and run
     // the file only now. Read-only is not taken over: the encrypted file keeps it in
     // its header, and a decrypted one gets it back with the header's attributes.
@@ -385,8 +398,11 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     // Before the copy takes the name, so the name never holds it without them. The
     // attributes are only DOS's marks: the content and permissions are already right.
     if (newAttr) IgnoreError(dos_.SetAttr(tempPath, static_cast<uint8_t>(*newAttr & kFileAttrMask)));
+    // A source written, cut short or grown since it was opened made a copy of
+    // neither version; the swap would put that in its place and wipe the newest.
+    const bool changed = SourceChanged(original, opened);
     std::string oldAt;
-    const Placed placed = PutInPlace(tempPath, path, source, original, oldAt);
+    const Placed placed = changed ? Placed::No : PutInPlace(tempPath, path, source, original, oldAt);
     // Opened for reading, nothing depends on the close; it holds the lock on the
     // original until the wipe is done.
     struct CloseAtEnd {
@@ -396,13 +412,22 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
     if (placed == Placed::No) {
         if (newAttr) IgnoreError(ClearReadOnlyForErase(dos_, tempPath));  // a read-only copy could not be erased
         Discard(tempPath);
-        Report("Unable to give the new copy the name", path, kLeftUnchanged);
+        if (changed) ReportChanged(path);
+        else Report("Unable to give the new copy the name", path, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (placed == Placed::NameFree) {
         Report("Unable to give the new copy the name", path,
                "New copy: " + std::string(NameOf(tempPath)) + "  original: " + std::string(NameOf(oldAt)));
         return CryptFileResult::KeptAside;
+    }
+    // Changed between the look and the swap: the original holds what is newest,
+    // and is kept. (The swap itself gave it a new change time.)
+    if (struct stat now {}; fstat(original.fd(), &now) != 0 || static_cast<uint64_t>(now.st_size) != opened.size ||
+                            now.st_mtim.tv_sec != opened.mtime.tv_sec || now.st_mtim.tv_nsec != opened.mtime.tv_nsec) {
+        Report(OutcomeText(Outcome::SourceChanged, encrypting_), path,
+               "The original is kept as " + std::string(NameOf(oldAt)));
+        return CryptFileResult::OriginalKept;
     }
     // The name holds the checked copy: only now is the original wiped and erased,
     // under its private name, so a wipe cut short spoils no name the user knows.
@@ -450,6 +475,7 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         return CryptFileResult::LeftAlone;
     }
     if (RefusedForOtherNames(source, full, "plain")) return CryptFileResult::LeftAlone;
+    const DosSourceState opened = DosSourceStateOf(source.fd());
     encrypting_ = true;
     SweepBeside(full);
     DosFile temp;
@@ -479,7 +505,9 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
         if (outcome == Outcome::Stopped) stopped_ = true;
-        Report(OutcomeText(outcome, true), full, kLeftUnchanged);
+        if (outcome != Outcome::Stopped && (outcome == Outcome::SourceChanged || SourceChanged(source, opened)))
+            ReportChanged(full);
+        else Report(OutcomeText(outcome, true), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
@@ -490,7 +518,7 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    return Finish(tempPath, full, entry, source, std::nullopt);
+    return Finish(tempPath, full, entry, source, opened, std::nullopt);
 }
 
 CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view path) {
@@ -521,6 +549,7 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
         return CryptFileResult::LeftAlone;
     }
     if (RefusedForOtherNames(source, full, "encrypted")) return CryptFileResult::LeftAlone;
+    const DosSourceState opened = DosSourceStateOf(source.fd());
     encrypting_ = false;
     SweepBeside(full);
     DosFile temp;
@@ -542,7 +571,8 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
         if (outcome == Outcome::Stopped) stopped_ = true;
-        Report(OutcomeText(outcome, false), full, kLeftUnchanged);
+        if (outcome != Outcome::Stopped && SourceChanged(source, opened)) ReportChanged(full);
+        else Report(OutcomeText(outcome, false), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
     if (!DecryptedCopyChecks(dos_, tempPath, header, writtenCheck)) {
@@ -550,7 +580,7 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
         Report("The decrypted copy did not check out for", full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;
     }
-    return Finish(tempPath, full, entry, source, header.attr);
+    return Finish(tempPath, full, entry, source, opened, header.attr);
 }
 
 }  // namespace wyn

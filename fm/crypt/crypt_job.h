@@ -92,7 +92,8 @@ private:
     static bool SetAsideIsDone(const struct DosSetAside& a);
     // Says what became of a file. One left unchanged by a failure is kept for
     // the failure question (asked once the try is over); the rest is told at once.
-    void Report(std::string_view what, std::string_view path, std::string_view outcome);
+    // reason: the failure question's reason line (the host's last error when empty).
+    void Report(std::string_view what, std::string_view path, std::string_view outcome, std::string reason = {});
     // The file to work on: path's own entry, or for a symbolic link the file it
     // names, in that file's own directory, so the link goes on naming it. Skipped
     // for what is no file; LeftAlone (reported) for a link that leads nowhere.
@@ -103,8 +104,13 @@ private:
     bool RefusedForOtherNames(const class DosFile& file, const std::string& path, std::string_view kept);
     // Gives the checked copy the source's name and permissions (and, decrypting,
     // its attributes), then wipes and erases the source.
+    // Left alone (through the failure question) when the source changed since it
+    // was opened as `opened`.
     CryptFileResult Finish(const std::string& tempPath, const std::string& path, const struct DosDirEntry& source,
-                           class DosFile& original, std::optional<uint16_t> newAttr);
+                           class DosFile& original, const struct DosSourceState& opened, std::optional<uint16_t> newAttr);
+    // The failure question for a source that changed while it was read.
+    void ReportChanged(const std::string& path);
+    static bool SourceChanged(const class DosFile& source, const struct DosSourceState& opened);
     void FileDone();
 
     const Dos& dos_;

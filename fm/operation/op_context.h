@@ -44,7 +44,8 @@ struct OpContext {
     const Environment* env = nullptr;
     // The host folder of the running programs (where the archivers' adapter is found).
     std::string programHostDir;
-    // Asked while a directory's descriptions are read: true (Esc) leaves the rest out.
+    // Asked while a directory is listed and its descriptions are read: true (Esc)
+    // ends the listing with what it has, or leaves the rest of the descriptions out.
     std::function<bool()> stop = {};
     // The selections a re-read of this run gives back in full; null: only what
     // the extended-memory block holds is restored.

@@ -96,6 +96,12 @@ FileStep FailurePolicy::Run(const std::function<std::string(DosCode)>& text, con
 
 bool EscWaiting(OpUi& ui) { return ui.PollKey() == 27; }
 
+bool EscDue(OpUi& ui) {
+    if (!ui.ProgressDue()) return false;
+    ui.Idle();
+    return EscWaiting(ui);
+}
+
 bool AskAbort(OpUi& ui) {
     const OpAnswer a = ui.AskYesNoCancel("Do you wish to abort?", OpAnswer::No);
     return a == OpAnswer::Yes || a == OpAnswer::Cancel;

@@ -79,6 +79,8 @@ struct OpScreen {
     const ColourTable& colours;
     // Shows help topic n (does nothing without a help file).
     std::function<void(int)> showHelp;
+    // The Long names mode: fields for a name take a long one.
+    bool longNames = false;
 };
 
 class OpUi {
@@ -230,6 +232,10 @@ private:
 
 // Esc waiting at the keyboard (any other waiting key is dropped).
 bool EscWaiting(OpUi& ui);
+// Between the files of a bulk operation: when a look is due (ProgressDue), the idle
+// tasks have their turn and a waiting Esc is read; else nothing, so a run of small
+// files costs no terminal read per file.
+bool EscDue(OpUi& ui);
 // "Do you wish to abort?" with Yes/No/Cancel, focus on No: true for Yes or Cancel.
 bool AskAbort(OpUi& ui);
 

@@ -10,6 +10,8 @@
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/saved_panel_state.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
+#include "platform/dos/dos_names.h"
 #include "platform/mem/xms.h"
 
 namespace wyn {
@@ -31,6 +33,10 @@ int FindEntry(const Panel& p, std::string_view name) {
     if (name.empty()) return 0;
     for (int i = 0; i < p.Count(); ++i)
         if (SameName(p.entries[static_cast<size_t>(i)].name, name)) return i + 1;
+    // A long name (typed in the Long names mode) is its entry's host name.
+    const std::string host = HostTextFromCp437(name);
+    for (int i = 0; i < p.Count(); ++i)
+        if (DosNamesEqual(p.entries[static_cast<size_t>(i)].HostName(), host)) return i + 1;
     return 0;
 }
 
@@ -124,7 +130,7 @@ int ReadPanel(const Dos& dos, Panel& panel, const ConfigRecord& config, const st
     if (panel.mode == kPanelArchive) return ReadArchivePanel(dos, panel);
     if (!panel.IsListMode()) return 0;
     ReadOptions options = PanelReadOptions(config, panel);
-    options.stop = stop;
+    options.stop = options.stopListing = stop;
     return ReadDirectoryPanel(dos, panel, options);
 }
 

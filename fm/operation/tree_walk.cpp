@@ -6,13 +6,18 @@
 #include "common/config/config_record.h"
 #include "fm/operation/op_context.h"
 #include "fm/operation/reading_views.h"
+#include "fm/operation/walk_troubles.h"
+#include "common/ui/dialogs.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name_walk.h"
+#include "platform/dos/dos_names.h"
 
 namespace wyn {
 
 namespace {
+
+constexpr int kScanMessagePath = 44;  // quotes around it fill a 48-character line
 
 // How far a walk in directory order has come, from each level's place among
 // its siblings: the entries of a directory share its part of the whole
@@ -38,18 +43,21 @@ private:
 
 }  // namespace
 
-TreeTable ScanTree(OpContext& ctx, char drive) {
+TreeTable ScanTree(OpContext& ctx, char drive, size_t maxNodes) {
     const std::unique_ptr<TreeScanView> window = ctx.ui.OpenTreeScanView();
     const bool showHidden = ctx.config.ShowHiddenFiles != 0;
     const std::string root = std::string(1, drive) + ":\\";
     TreeTable nodes;
     nodes.push_back(TreeNode{});
     WalkPosition position;
+    WalkTroubles troubles;
+    // Where the tree's own limits cut it: the first directory left out for each.
+    std::string full, tooDeep;
     if (window) window->Show(root.substr(0, 2), 0);
     // Directory names only: a file costs the scan nothing but its place in the
     // listing, and a directory's attributes are read only when hidden ones are
-    // left out. Unreadable directories simply have no subdirectories in the tree.
-    IgnoreError(WalkDosNames(
+    // left out.
+    IgnoreError(WalkDosNames(  // a root that cannot be read is a tree of the root alone, told by the troubles
         ctx.dos, root,
         [&](const DosNameEntry& e) {
             // Every entry moves the position: a later one's place depends on its directory's.
@@ -60,17 +68,30 @@ TreeTable ScanTree(OpContext& ctx, char drive) {
             }
             if (!e.directory) return WalkStep::Continue;
             if (e.link || ((e.attr & kAttrHidden) && !showHidden)) return WalkStep::SkipDir;
-            if (e.depth + 1 > kMaxTreeLevel) return WalkStep::SkipDir;
-            if (nodes.size() >= kMaxTreeNodes) return WalkStep::Stop;
+            if (e.depth + 1 > kMaxTreeLevel) {
+                if (tooDeep.empty()) tooDeep = std::string(e.dir) + DosUpper(e.name);
+                return WalkStep::SkipDir;
+            }
+            if (nodes.size() >= maxNodes) {
+                full = std::string(e.dir) + DosUpper(e.name);
+                return WalkStep::Stop;
+            }
             TreeNode n;
             n.name = AsciiUpper(e.name);
             n.level = e.depth + 1;
             nodes.push_back(std::move(n));
             return WalkStep::Continue;
         },
-        DosNameReads{.directoryAttributes = !showHidden}));
+        DosNameReads{.directoryAttributes = !showHidden}, troubles.Collector()));
     RenumberTree(nodes);
     if (window) window->ShowDone(1);
+    if (!full.empty())
+        ctx.ui.Message("The tree holds at most " + std::to_string(maxNodes - 1) + " directories.|It stops before|\"" +
+                       ShortenPath(full, kScanMessagePath) + "\"|and lacks every directory after it.");
+    if (!tooDeep.empty())
+        ctx.ui.Message("The tree holds directories to " + std::to_string(kMaxTreeLevel) + " levels.|It lacks|\"" +
+                       ShortenPath(tooDeep, kScanMessagePath) + "\"|and any other as deep.");
+    if (troubles.Any()) ctx.ui.Message(troubles.Text("The tree lacks what lies below."));
     return nodes;
 }
 

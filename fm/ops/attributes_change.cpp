@@ -67,8 +67,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
         // A changed file is done with; one that failed or was skipped keeps its mark.
         if (step == FileStep::Done) panel.Select(*e, false);
         if (step == FileStep::Stop) break;
-        ctx.ui.Idle();
-        if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
+        if (EscDue(ctx.ui)) ctx.abortRequested = true;
     }
     return Refresh(kRefreshEverything, highlighted);
 }

@@ -12,7 +12,9 @@
 #include "fm/operation/picked_entry.h"
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
+#include "fm/panels/panel_format.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 
@@ -25,6 +27,14 @@ constexpr size_t kTargetLen = SessionRecord::kTargetLen;
 
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The entry as a prompt names it: in the Long names mode by its host name (as
+// the code page shows it, cut to the window's line), else by its DOS name.
+std::string PromptName(const Panel& panel, const FileEntry& e) {
+    constexpr size_t kPromptNameMax = 36;
+    if (!panel.longNames) return Quoted(e.name);
+    return Quoted(FitWithMark(Cp437FromUtf8Lossy(e.HostName(), '_'), kPromptNameMax));
+}
 
 // The file the destination names for the source: inside it when it is a
 // directory (a bare drive is one), else the destination itself.
@@ -224,7 +234,8 @@ bool AskDestination(OpContext& ctx, CopyDialogs& dialogs, const DestinationReque
     std::string path = ctx.session.TargetPath;
     const bool ok = dialogs.AskDestination(request, path);
     ctx.session.inputMode = SessionRecord::kInputNormal;
-    if (path.size() > kTargetLen) path.resize(kTargetLen);
+    // A path of long names goes whole to the command (the record keeps what its field holds).
+    if (path.size() > kTargetLen && !ctx.dos.LongNames()) path.resize(kTargetLen);
     ctx.session.TargetPath = path;
     return ok && !path.empty();
 }
@@ -258,7 +269,7 @@ OpResult CopyFiles(OpContext& ctx, CopyDialogs& dialogs) {
     if (!several && current->IsDirectory() && !(archive && panel.Markable(*current))) return Refresh(kRefreshNothing);
 
     PrefillTargetPath(ctx, true);
-    const std::string what = several ? std::to_string(panel.selectedCount) + " files" : Quoted(current->name);
+    const std::string what = several ? std::to_string(panel.selectedCount) + " files" : PromptName(panel, *current);
     const DestinationRequest request{"Copy Files", (archive ? "Decompress " : "Copy ") + what + " to:", kHelpCopy};
     if (!AskDestination(ctx, dialogs, request)) {
         dialogs.Close();
@@ -289,11 +300,11 @@ OpResult RenameMoveFiles(OpContext& ctx, CopyDialogs& dialogs) {
         request.prompt = "Move " + std::to_string(panel.selectedCount) + " files to:";
         PrefillTargetPath(ctx, false);
     } else if (current->IsDirectory()) {
-        request.prompt = "Rename directory " + Quoted(current->name) + " to:";
+        request.prompt = "Rename directory " + PromptName(panel, *current) + " to:";
         request.directoryRename = true;
         ctx.session.TargetPath.clear();
     } else {
-        request.prompt = "Rename file " + Quoted(current->name) + " to:";
+        request.prompt = "Rename file " + PromptName(panel, *current) + " to:";
         PrefillTargetPath(ctx, false);
     }
     const std::string highlighted = current->name;

@@ -11,6 +11,7 @@
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
+#include "platform/dos/dos_names.h"
 
 namespace wyn {
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr uint8_t kCtrlF9 = 230;
 constexpr int kFieldWidth = 61, kFieldMax = 80, kRenameWidth = 12;
+// A path of long names, as long as the host takes one (PATH_MAX less its end).
+constexpr int kLongPathMax = 4095;
 constexpr size_t kPickedMax = kFieldMax;
 
 // A directory chosen from the drive's tree (rescanned first when asked), cut
@@ -58,11 +61,13 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     if (request.directoryRename) {
         box.WriteAt(L + 3, top + 4, request.prompt, text);
         const int col = L + 3 + static_cast<int>(request.prompt.size()) + 1;
-        field = form.AddText(col, top + 4, path, {kRenameWidth, kRenameWidth, false}, &path);
+        field = form.AddText(col, top + 4, path,
+                             {kRenameWidth, screen_.longNames ? kLongNameMaxLength : kRenameWidth, false}, &path);
         AddOkCancel(form, 28, top + 8, 44, top + 8);
     } else {
         box.WriteAt(L + 3, top + 3, request.prompt, text);
-        field = form.AddText(L + 2, top + 5, path, {kFieldWidth, kFieldMax, false}, &path);
+        field = form.AddText(L + 2, top + 5, path, {kFieldWidth, screen_.longNames ? kLongPathMax : kFieldMax, false},
+                             &path);
         form.AddButton(22, top + 8, "Ok", Button('O'));
         ButtonOptions tree = Button('T', ButtonRole::Command);
         tree.action = [this, field](Form& f) {

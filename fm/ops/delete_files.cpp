@@ -79,8 +79,7 @@ OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, Delete
         const bool found = FindPicked(ctx.dos, dir, e, now) == kDosOk;
         if (progress.DeletePicked(dir, e) == DeleteOutcome::Erased && found)
             IgnoreError(RemoveDescription(ctx.dos, dir.Child(now.name), now.hostName));  // a stale line names no file and harms nothing
-        ctx.ui.Idle();
-        if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
+        if (EscDue(ctx.ui)) ctx.abortRequested = true;
     }
     return Refresh(kRefreshEverything);
 }

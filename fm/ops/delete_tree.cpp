@@ -55,9 +55,7 @@ struct TreeDeleter {
     // Esc waiting (read only when a look is due), or Cancel at the read-only question.
     bool StopRequested() {
         if (progress.Cancelled()) return true;
-        if (!ctx.ui.ProgressDue()) return false;
-        ctx.ui.Idle();
-        if (!EscWaiting(ctx.ui)) return false;
+        if (!EscDue(ctx.ui)) return false;
         ctx.abortRequested = true;
         return true;
     }

@@ -20,6 +20,15 @@ public:
     void ShowHelp(int topic) override {
         if (screen_.showHelp) screen_.showHelp(topic);
     }
+    uint8_t AskFailure(std::string_view text, std::string_view reason) override {
+        switch (ui_.AskFailure(text, reason, false)) {
+            case FailAnswer::Retry: return 0;
+            case FailAnswer::Skip:
+            case FailAnswer::SkipAll: return 1;
+            case FailAnswer::Stop: break;
+        }
+        return 2;
+    }
 
 private:
     OpScreen& screen_;

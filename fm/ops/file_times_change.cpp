@@ -126,10 +126,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
         IgnoreError(ctx.dos.GetStamp(path, readBack));  // unread, the entry shows the stamp asked for
         e->time = Packed(readBack);
         if (several) panel.Select(*e, false);
-        if (several) {
-            ctx.ui.Idle();
-            if (EscWaiting(ctx.ui)) ctx.abortRequested = true;
-        }
+        if (several && EscDue(ctx.ui)) ctx.abortRequested = true;
     }
     return Refresh(kRefreshPanels);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fm/operation/walk_troubles.h"
 #include "fm/ops/find_text.h"
 #include "fm/panels/mask_match.h"
 #include "fm/panels/panel.h"
@@ -28,8 +29,10 @@ public:
         const std::string startDir(start);
         if (view_) view_->ShowDirectory(startDir);
         // A start directory that has gone finds nothing, which the command then says.
-        IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }));
+        IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }, {},
+                                 troubles_.Collector()));
         if (view_ && !out_.aborted) view_->ShowMatches(out_.results.size(), out_.capped);
+        if (troubles_.Any()) out_.unread = troubles_.Text("Find did not search what lies below.");
         return std::move(out_);
     }
 
@@ -116,6 +119,7 @@ private:
     TextFinder finder_;
     std::vector<uint8_t> buffer_;
     FindOutcome out_;
+    WalkTroubles troubles_;
     uint32_t entries_ = 0;
     std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
 };
@@ -164,6 +168,7 @@ OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
     FindOutcome found =
         SearchFiles(ctx.dos, ctx.ui, r, FindStartDirectory(r.scope, panel.path), dialogs.Progress(r));
     if (found.aborted) return Refresh(kRefreshPanels);
+    if (!found.unread.empty()) ctx.ui.Message(found.unread);
     if (found.results.empty()) {
         ctx.ui.Message("|No matching files found.|");
         return Refresh(kRefreshPanels);

@@ -27,6 +27,9 @@ struct FindOutcome {
     bool capped = false;
     bool aborted = false;             // Esc
     uint64_t bytesSearched = 0;
+    // The directories the walk could not read, as the message tells them;
+    // empty when it read every one.
+    std::string unread;
 };
 
 // The directory the walk starts from: the drive's root ("C:\") for Entire
@@ -34,7 +37,8 @@ struct FindOutcome {
 std::string FindStartDirectory(FindScope scope, std::string_view panelPath);
 // Walks from start; Esc (polled with the progress) stops it. Directories
 // reached through symbolic links or on other file systems are not entered,
-// unreadable ones are passed over, and only regular files are read.
+// unreadable ones are passed over and named in `unread`, and only regular
+// files are read.
 FindOutcome SearchFiles(const Dos& dos, OpUi& ui, const FindRequest& request, std::string_view start,
                         FindView* view);
 

@@ -50,7 +50,8 @@ OpResult MakeDirectoryCommand(OpContext& ctx) {
         if (failures.AskWithReason("Unable to create the directory:||" + path, reason) != FileStep::Retry)
             return Refresh(kRefreshPanels);
     }
-    ctx.session.TargetPath = AsciiUpper(*name);
+    // A long name keeps its letters; the panel finds it by its host name.
+    ctx.session.TargetPath = ctx.dos.LongNames() ? *name : AsciiUpper(*name);
     return Refresh(kRefreshEverything, ctx.session.TargetPath);
 }
 

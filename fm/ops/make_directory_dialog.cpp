@@ -6,6 +6,7 @@
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
+#include "platform/dos/dos_names.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -13,6 +14,8 @@ namespace wyn {
 namespace {
 
 constexpr int kHelpMakeDirectory = CommandHelpTopic(CommandCode::MakeDir);
+// A long name shows in the room up to the buttons, and scrolls beyond it.
+constexpr int kLongNameFieldWidth = 28;
 
 }  // namespace
 
@@ -30,8 +33,8 @@ std::optional<std::string> AskDirectoryName(OpScreen& s, std::string_view start)
         return help(f, k);
     });
     TextFieldOptions field;
-    field.width = 12;
-    field.maxLength = 12;
+    field.width = s.longNames ? kLongNameFieldWidth : 12;
+    field.maxLength = s.longNames ? kLongNameMaxLength : 12;
     const int nameField = form.AddText(28, top + 3, start, field);
     AddOkCancel(form, 57, top + 2, 57, top + 4);
     const FormResult r = form.Run(nameField);

@@ -110,8 +110,6 @@ std::optional<std::vector<std::string>> DosPanelContent::ZipLines(const std::str
     return lines;
 }
 
-std::string DosPanelContent::HostName(const std::string& path) { return DifferingHostName(dos_, path); }
-
 std::vector<std::string> DosPanelContent::TextLines(const std::string& file, int maxLines,
                                                     const std::function<bool()>& stop) {
     // As many bytes as the viewer keeps, so a UTF-8 line is never cut inside the

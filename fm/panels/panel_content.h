@@ -31,7 +31,6 @@ public:
                                                      const std::function<bool()>& stop) override;
     std::vector<std::string> TextLines(const std::string& file, int maxLines,
                                        const std::function<bool()>& stop) override;
-    std::string HostName(const std::string& path) override;
 
 private:
     // QuickView shows an archive again each time the cursor comes back to it: what was

@@ -10,6 +10,7 @@
 #include "fm/panels/panel_format.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_host_name.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -79,14 +80,18 @@ std::string Count(int64_t n) {
 }
 
 // The real name of a list panel's current entry when its DOS name is an alias
-// (an archive member's stored name); "" for every other entry and "..".
-std::string CurrentHostName(PanelScreen& s, const Panel& p) {
+// (an archive member's stored name); "" for every other entry and "..". The
+// entry carries the host name it was listed under: the cursor moving over a
+// large directory never asks the DOS layer to find a name again.
+std::string CurrentHostName(const Panel& p) {
     const FileEntry* e = p.Current();
     if (e && p.mode == kPanelArchive) return e->hostName.value_or("");
     if (!e || e->name == "..") return {};
     // The list shows host names: the row gives the one the column may have cut.
     if (p.longNames) return e->HostName();
-    return s.content.HostName(p.path + e->name);
+    if (!e->hostName) return {};
+    // The panel shows letters in its own case: only another name is news.
+    return HostNameDiffers(e->name, *e->hostName) ? *e->hostName : std::string();
 }
 
 // A host name in its own characters (the cells carry them beside their CP437
@@ -99,7 +104,7 @@ void WriteHostName(PanelScreen& s, int col, int row, const std::string& host, ui
 // entry when the list shows it under an alias.
 void DrawInfoHostName(PanelScreen& s, const Panel& p, const Panel& other) {
     const uint8_t text = s.colours.Attr(Colour::DirectoryText);
-    const std::string host = other.IsListMode() ? CurrentHostName(s, other) : std::string();
+    const std::string host = other.IsListMode() ? CurrentHostName(other) : std::string();
     if (host.empty()) s.video.WriteText(p.left + 2, 2, std::string(28, ' '), text);
     else WriteHostName(s, p.left + 2, 2, host, text);
 }
@@ -340,7 +345,7 @@ void DrawInfoLines(PanelScreen& s, const Panel& p) {
     s.video.WriteText(p.left + 2, b - 2, Pad(line, 28), text);
     // Without a description of its own, an entry listed under an alias shows its real name there.
     const std::string description = e->description.value_or("");
-    const std::string host = description.empty() ? CurrentHostName(s, p) : std::string();
+    const std::string host = description.empty() ? CurrentHostName(p) : std::string();
     if (!host.empty()) WriteHostName(s, p.left + 2, b - 1, host, text);
     else s.video.WriteText(p.left + 2, b - 1, Pad(FitWithMark(description, 28), 28), text);
 }

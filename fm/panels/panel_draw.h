@@ -37,12 +37,6 @@ public:
     // Raw text lines of a file (at most maxLines), empty when unreadable.
     virtual std::vector<std::string> TextLines(const std::string& file, int maxLines,
                                                const std::function<bool()>& stop) = 0;
-    // The host name of the entry a DOS path names when it is not its DOS name
-    // (an alias), for showing the user which file it is; "" otherwise.
-    virtual std::string HostName(const std::string& path) {
-        (void)path;
-        return {};
-    }
 };
 
 struct PanelScreen {

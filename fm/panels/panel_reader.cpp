@@ -79,6 +79,12 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
                     break;
                 }
             }
+            // Esc ends a long listing with what it has read (the poll looks at the
+            // keyboard by the clock, however fast the entries come).
+            if (options.stopListing && options.stopListing()) {
+                panel.truncated = true;
+                break;
+            }
             if (faults.RefuseGrowth()) throw std::bad_alloc();
             if (!sorter.Release(std::move(e))) {
                 panel.truncated = true;

@@ -23,6 +23,9 @@ struct ReadOptions {
     int maxEntries = kMaxPanelEntries;  // entries listed at most; the rest makes the list partial
     // Asked while the descriptions are read; true leaves the rest of them out (Esc).
     std::function<bool()> stop;
+    // Asked for each entry listed; true ends the listing with the entries read so
+    // far, marked as not the whole directory (Esc during a huge directory).
+    std::function<bool()> stopListing;
 };
 
 // Rebuilds the list of a Files or Brief panel from its path. Returns the sort status

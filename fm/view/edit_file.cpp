@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/ui/dialogs.h"
+#include "fm/files/entry_reason.h"
 #include "kit/editor/editor.h"
 #include "kit/window.h"
 #include "platform/ascii_case.h"
@@ -13,6 +15,9 @@
 namespace wyn {
 
 namespace {
+
+// A line of the failure question holds this much of a path.
+constexpr int kFailurePathWidth = 48;
 
 // The commands the editing wrapper adds to the editor.
 constexpr int kSave = 35, kSaveAndExit = 36, kQuit = 37;
@@ -68,6 +73,8 @@ void HookDialogs(EditContext& ctx, Editor& editor) {
 // leaves: the text would be lost.
 // A file another program changed after it was loaded (a log appended to, a
 // pull) is not overwritten unasked: the save would lose what that program wrote.
+// A save that fails asks the failure question with its reason: Retry tries
+// again (the disk may have room by then), Skip and Stop go back to the text.
 void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool saveEnds, int savingRow) {
     VideoModel& video = ctx.input.host().console.Video();
     DosFileState loaded;
@@ -77,9 +84,16 @@ void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool 
         if (known && ctx.dos.FileState(path, now) == kDosOk && !(now == loaded) &&
             ctx.dialogs.AskYesNoCancel("The file has been changed since it was loaded.|Save anyway?") != 0)
             return false;
-        if (savingRow) video.WriteText(1, savingRow, Padded("Saving file...", 80), kEditStatusAttr);
-        const bool ok = editor.Save(ctx.dos, path) == kDosOk;
-        if (savingRow) video.WriteText(1, savingRow, std::string(80, ' '), kEditStatusAttr);
+        bool ok = false;
+        for (;;) {
+            if (savingRow) video.WriteText(1, savingRow, Padded("Saving file...", 80), kEditStatusAttr);
+            const DosCode rc = editor.Save(ctx.dos, path);
+            if (savingRow) video.WriteText(1, savingRow, std::string(80, ' '), kEditStatusAttr);
+            ok = rc == kDosOk;
+            if (ok || ctx.input.InputClosed()) break;
+            const std::string text = "Unable to save the file.|" + ShortenPath(AsciiUpper(path), kFailurePathWidth);
+            if (ctx.dialogs.AskFailure(text, FailureReasonText(rc)) != 0) break;
+        }
         // What is on the disk now is this save's.
         if (ok) known = ctx.dos.FileState(path, loaded) == kDosOk;
         return ok;

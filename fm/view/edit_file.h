@@ -24,6 +24,9 @@ public:
     // 0 = Yes, 1 = No, 2 = Cancel (or Esc); Yes is the default button.
     virtual uint8_t AskYesNoCancel(std::string_view text) = 0;
     virtual void ShowHelp(int topic) = 0;
+    // The failure question: text names what failed, reason says why.
+    // 0 = Retry, 1 = Skip, 2 = Stop (or Esc).
+    virtual uint8_t AskFailure(std::string_view text, std::string_view reason) = 0;
 };
 
 struct EditContext {

@@ -4,10 +4,11 @@
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 
 namespace wyn {
 
-std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help) {
+std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help, bool longNames) {
     VideoModel& video = input.host().console.Video();
     const int mid = video.Rows() / 2;
     const int top = mid - 4;
@@ -18,7 +19,7 @@ std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpC
     form.SetKeyHook(HelpHook(help, kHelpEditNewFile, true));
     TextFieldOptions field;
     field.width = 12;
-    field.maxLength = 12;
+    field.maxLength = longNames ? kLongNameMaxLength : 12;  // a long one scrolls in the field
     std::string name;
     form.AddText(43, top + 3, "", field, &name);
     AddOkCancel(form, 28, top + 5, 44, top + 5);
@@ -29,7 +30,7 @@ std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpC
 }
 
 bool EditNewFile(EditContext& ctx, const ColourTable& colours, const HelpCallback& help, std::string_view dir) {
-    const std::string name = AskNewFileName(ctx.input, colours, help);
+    const std::string name = AskNewFileName(ctx.input, colours, help, ctx.dos.LongNames());
     if (name.empty()) return false;
     // EditFile makes the file when it is missing, and says so when it cannot.
     EditFile(ctx, std::string(dir) + name);

@@ -16,7 +16,8 @@ class ColourTable;
 constexpr int kHelpEditNewFile = CommandHelpTopic(CommandCode::EditNew);
 
 // The "Edit New File" box; the name typed (blanks trimmed), "" after Esc, Cancel or Alt-C.
-std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help);
+// longNames: the Long names mode, whose names go up to the host's length.
+std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpCallback& help, bool longNames = false);
 
 // Asks for the name and edits dir + name. False when nothing was edited (no name given),
 // so the caller need not read the panels again.

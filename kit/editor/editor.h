@@ -74,8 +74,8 @@ public:
     // Puts bytes in as the text, unmodified, with no history.
     void SetText(std::string_view bytes);
     std::string Bytes() const { return text_.Serialize(); }
-    // Writes the text back (safely, see WriteWholeFile). A failure is shown through
-    // the message hook and keeps the text and its modified mark. Returns a DOS code.
+    // Writes the text back (safely, see WriteWholeFile). A failure keeps the text
+    // and its modified mark; the caller asks what to do about it. Returns a DOS code.
     DosCode Save(const Dos& dos, std::string_view path);
 
     // The window the text is shown in (1-based screen coordinates, inclusive).

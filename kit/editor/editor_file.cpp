@@ -7,21 +7,6 @@
 
 namespace wyn {
 
-namespace {
-
-std::string WriteErrorText(DosCode code) {
-    switch (code) {
-        case kDosPathNotFound: return "Path not found.";
-        case kDosAccessDenied: return "Access denied.";
-        case kDosWriteProtected: return "Disk is write-protected.";
-        case kDosNotReady: return "Drive not ready.";
-        case kDosDiskWriteError: return "Disk full or write error.";
-        default: return "DOS error " + std::to_string(DosErrorNumber(code)) + ".";
-    }
-}
-
-}  // namespace
-
 int Editor::Load(const Dos& dos, std::string_view path) {
     DosFile f;
     const DosCode rc = dos.Open(path, DosOpenMode::Read, f);
@@ -49,10 +34,7 @@ int Editor::Load(const Dos& dos, std::string_view path) {
 DosCode Editor::Save(const Dos& dos, std::string_view path) {
     const std::vector<std::string_view> pieces = text_.Pieces();
     const DosCode rc = WriteWholeFile(dos, path, pieces);
-    if (rc != kDosOk) {
-        Message("|Unable to save the file.|" + WriteErrorText(rc));
-        return rc;
-    }
+    if (rc != kDosOk) return rc;
     savedVersion_ = history_.Version();
     return kDosOk;
 }

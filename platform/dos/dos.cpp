@@ -77,6 +77,15 @@ std::string Dos::Impl::Expand(std::string_view path) const {
     });
 }
 
+std::optional<std::string> Dos::Impl::NameToCreate(std::string_view typed) const {
+    if (longNames && !IsValidDosName(typed)) {
+        // Made as typed, blanks, case and all; the host says what it cannot take.
+        if (typed.empty() || typed == "." || typed == "..") return std::nullopt;
+        return std::string(typed);
+    }
+    return TruncateDosName(typed);
+}
+
 DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const {
     out = Resolved{};
     const DosPathParts parts = SplitDosPath(Expand(dosPath));
@@ -100,10 +109,12 @@ DosCode Dos::Impl::Resolve(std::string_view dosPath, bool allowNew, Resolved& ou
         const DosNameTable::Entry* e = table.Lookup(comp);
         std::string newName;
         if (!e && last && allowNew) {
-            const auto cut = TruncateDosName(comp);
-            if (!cut) return kDosPathNotFound;
-            e = table.FindDos(*cut);
-            if (!e) newName = *cut;
+            const auto typed = NameToCreate(comp);
+            if (!typed) return kDosPathNotFound;
+            // A long name was looked up above as the host name it becomes; a name
+            // cut to 8.3 may be there in other letters.
+            if (!(longNames && !IsValidDosName(comp))) e = table.FindDos(*typed);
+            if (!e) newName = *typed;
         }
         // A name a table short of memory lacks may well be there: never taken as free.
         if (!e && dir->partial) return kDosInsufficientMemory;
@@ -429,5 +440,9 @@ std::optional<std::string> Dos::ReachHostDir(std::string_view hostDir) {
 }
 
 bool Dos::ValidDosName(std::string_view name) { return IsValidDosName(name); }
+
+void Dos::SetLongNames(bool on) { impl_->longNames = on; }
+
+bool Dos::LongNames() const { return impl_->longNames; }
 
 }  // namespace wyn

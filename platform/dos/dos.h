@@ -13,6 +13,7 @@
 #include "platform/dos/dos_code.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/remote_address.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -80,7 +81,8 @@ private:
     bool wild_ = false;
     uint8_t mask_ = 0;
     uint64_t dirDevice_ = 0;
-    int dirFd_ = -1;  // a search of an open directory (FindFirstIn): its descriptor, not owned
+    int dirFd_ = -1;  // the directory searched: ownedDirFd_, or FindFirstIn's (not owned)
+    UniqueFd ownedDirFd_;  // opened by FindFirst for a listing
     bool partial_ = false;
 };
 
@@ -260,6 +262,11 @@ public:
     std::optional<std::string> ReachHostDir(std::string_view hostDir);
     // Whether a name is a valid new DOS file name (8.3, DOS character set).
     [[nodiscard]] static bool ValidDosName(std::string_view name);
+    // The Long names mode of the shell: a typed name to create that is no DOS
+    // name is made as typed (blanks, letter case, as long as the host takes it)
+    // instead of cut to 8.3. Names are looked up alike either way.
+    void SetLongNames(bool on);
+    bool LongNames() const;
 
     // Directory search. pattern may hold * and ? in its last component (DOS 8.3 matching).
     // FindFirst takes the snapshot and gives 0 when something matched (kDosNoMoreFiles when

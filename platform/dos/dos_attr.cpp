@@ -1,10 +1,13 @@
 #include "platform/dos/dos_attr.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -135,20 +138,63 @@ uint8_t ReadDosAttr(const std::string& hostPath, std::string_view hostName, cons
     return FromStored(buf, n, hostName, st);
 }
 
+namespace {
+
+// getxattrat(2) (Linux 6.13): the attribute of a name in an open directory, in one
+// call and without a path walk. The C library has no wrapper for it yet.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+constexpr long kGetXattrAt = 464;  // the same number in every table that has it
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+std::atomic<bool> gNoGetXattrAt{false};
+
+// The value's length, or -1 with errno; errno ENOSYS when the kernel lacks the call.
+ssize_t GetXattrAt(int dirFd, const std::string& name, char* buf, size_t size) {
+    if (gNoGetXattrAt.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    XattrArgs args{reinterpret_cast<uintptr_t>(buf), static_cast<uint32_t>(size), 0};
+    const long n = syscall(kGetXattrAt, dirFd, name.c_str(), 0, kXattrName, &args, sizeof args);
+    if (n < 0 && errno == ENOSYS) gNoGetXattrAt.store(true);
+    return static_cast<ssize_t>(n);
+}
+
+// A system call filter may refuse a call it does not know with EPERM: when the
+// read by /proc then works, the new call is given up for good.
+void GetXattrAtRefused() { gNoGetXattrAt.store(true); }
+#else
+ssize_t GetXattrAt(int, const std::string&, char*, size_t) {
+    errno = ENOSYS;
+    return -1;
+}
+void GetXattrAtRefused() {}
+#endif
+
+}  // namespace
+
 uint8_t ReadDosAttrAt(int dirFd, const std::string& hostPath, std::string_view hostName, const struct stat& st,
                       bool useXattr) {
     if (!useXattr || dirFd < 0) return ReadDosAttr(hostPath, hostName, st, useXattr);
-    // There is no getxattr relative to a directory descriptor. The descriptor's
-    // own entry under /proc is the open directory itself, so the name is looked
-    // up in the directory that was opened, never along a path that may have
-    // been swapped since; a file opened for this alone would cost two calls more.
+    char buf[256];
+    const std::string name(hostName);
+    const ssize_t direct = GetXattrAt(dirFd, name, buf, sizeof buf);
+    const bool refused = direct < 0 && errno == EPERM;
+    if (direct >= 0 || (errno != ENOSYS && !refused)) return FromStored(buf, direct, hostName, st);
+    // Without it: the descriptor's own entry under /proc is the open directory
+    // itself, so the name is looked up in the directory that was opened, never
+    // along a path that may have been swapped since; a file opened for this
+    // alone would cost two calls more.
     static const bool procFds = access("/proc/self/fd", X_OK) == 0;
     if (!procFds) return ReadDosAttr(hostPath, hostName, st, useXattr);
     std::string at = "/proc/self/fd/" + std::to_string(dirFd);
     at += '/';
     at += hostName;
-    char buf[256];
     const ssize_t n = getxattr(at.c_str(), kXattrName, buf, sizeof buf);
+    if (refused && (n >= 0 || errno != EPERM)) GetXattrAtRefused();
     return FromStored(buf, n, hostName, st);
 }
 

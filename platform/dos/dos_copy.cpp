@@ -131,6 +131,18 @@ DosCode CheckSourceUnchanged(const DosCopySource& src, const DosSourceState& sta
     return S_ISREG(st.st_mode) && SameSourceState(SourceStateOf(st), state) ? kDosOk : kDosSourceChanged;
 }
 
+DosSourceState DosSourceStateOf(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 ? SourceStateOf(st) : DosSourceState{};
+}
+
+DosCode CheckOpenSourceUnchanged(int fd, const DosSourceState& state) {
+    if (!state.known) return kDosOk;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
+    return SameSourceState(SourceStateOf(st), state) ? kDosOk : kDosSourceChanged;
+}
+
 DosHostDir HostDirOf(const DosDirHandle& dir) {
     DosHostDir out;
     out.path = dir.DosPath();
@@ -409,7 +421,7 @@ DosCode DosFileCopy::Finish(bool durable) {
     timeKept_ = true;
     // After the last byte: a source written, cut short or grown meanwhile gave a
     // copy that is neither its old nor its new content.
-    if (struct stat st {}; fstat(src_.Get(), &st) != 0 || !SameSourceState(SourceStateOf(st), opened_)) {
+    if (CheckOpenSourceUnchanged(src_.Get(), opened_) != kDosOk) {
         Abandon();
         return kDosSourceChanged;
     }

@@ -86,6 +86,11 @@ struct DosSourceState {
 // file has the name now, kDosFileNotFound when the name is gone. Nothing to
 // compare (state not known): kDosOk.
 [[nodiscard]] DosCode CheckSourceUnchanged(const DosCopySource& src, const DosSourceState& state);
+// What a job that reads the file open as fd sees of it now (not known when it
+// cannot be looked at), and whether it is still that: kDosOk, or
+// kDosSourceChanged when it was written, cut short or grown meanwhile.
+DosSourceState DosSourceStateOf(int fd);
+[[nodiscard]] DosCode CheckOpenSourceUnchanged(int fd, const DosSourceState& state);
 
 [[nodiscard]] DosCode LocateCopySource(const Dos& dos, std::string_view path, DosCopySource& out);
 [[nodiscard]] DosCode ResolveDosDir(const Dos& dos, std::string_view dosDir, DosHostDir& out);

@@ -365,7 +365,7 @@ DosCode Dos::Rename(std::string_view from, std::string_view to) const {
         if (b.host != a.host) return kDosAccessDenied;
         // The same entry under another spelling: only a change of case, kept as typed.
         const DosPathParts tp = SplitDosPath(impl_->Expand(to));
-        const auto typed = tp.components.empty() ? std::nullopt : TruncateDosName(tp.components.back());
+        const auto typed = tp.components.empty() ? std::nullopt : impl_->NameToCreate(tp.components.back());
         if (!typed) return kDosAccessDenied;
         target = JoinHostPath(b.parentHost, HostTextFromCp437(*typed));
         if (target == a.host) return kDosOk;

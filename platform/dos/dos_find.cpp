@@ -1,5 +1,6 @@
 // Find first / find next over a snapshot of a directory, and single-entry lookups.
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/dos/dos.h"
@@ -58,7 +59,11 @@ DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState&
     std::shared_ptr<const DosDirNames> names;
     struct stat dirSt {};
     const bool wild = HasWildcards(namePattern);
-    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt, -1, wild); rc != kDosOk) return rc;
+    // A listing reads each entry relative to the directory it opened: no path walk
+    // per entry. Without a descriptor (none left) the entries are read by path.
+    UniqueFd dirFd;
+    if (wild) dirFd = UniqueFd(open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (DosCode rc = impl_->dirs.Get(dir.host, names, &dirSt, dirFd.Get(), wild); rc != kDosOk) return rc;
     if (names->partial && !acceptPartial) return kDosInsufficientMemory;
     state.partial_ = names->partial;
 
@@ -92,6 +97,8 @@ DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState&
     state.wild_ = wild;
     state.mask_ = attrMask;
     state.dirDevice_ = static_cast<uint64_t>(dirSt.st_dev);
+    state.dirFd_ = dirFd.Get();
+    state.ownedDirFd_ = std::move(dirFd);
     // Find first answers whether anything matched: read up to the first entry that does.
     if (state.ready_.empty()) {
         DosDirEntry first;
@@ -124,7 +131,11 @@ bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
         out = std::move(e);
         return true;
     }
-    state.names_.reset();  // nothing more to read: the table may go
+    state.names_.reset();  // nothing more to read: the table may go, and the directory
+    if (state.ownedDirFd_.Valid()) {
+        state.ownedDirFd_.Reset();
+        state.dirFd_ = -1;
+    }
     return false;
 }
 

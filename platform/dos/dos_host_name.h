@@ -14,6 +14,8 @@ namespace wyn {
 // or a name the code page cannot spell); letter case aside, a valid 8.3 name is
 // its own host name.
 bool HostNameDiffers(const DosDirEntry& e);
+// The same for a DOS name (CP437, in any letter case) and the host name it was listed under.
+bool HostNameDiffers(std::string_view dosName, std::string_view hostName);
 
 // The host name (UTF-8, or whatever bytes the host has) of the entry a DOS path
 // names, when it differs from the DOS name; "" otherwise or when there is no such entry.

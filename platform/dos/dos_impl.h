@@ -41,6 +41,10 @@ struct Dos::Impl {
     };
     // allowNew: a missing last component is the (DOS-truncated) name to create.
     DosCode Resolve(std::string_view dosPath, bool allowNew, Resolved& out) const;
+    // The name a typed last component creates: cut to 8.3 (nullopt when DOS
+    // refuses it), or in the Long names mode a name that is no DOS name as typed.
+    std::optional<std::string> NameToCreate(std::string_view typed) const;
+    bool longNames = false;
 
     // Renames an entry without replacing anything, keeping both directories' name
     // tables current. DOS code.

@@ -183,8 +183,11 @@ void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, 
     // Pass 2: aliases in host-name order, each the first stem~n.ext not in use.
     for (size_t i : needAlias) GiveAlias(i);
     if (!hostLookups) return;
-    byHost_.reserve(entries_.size());
-    byHostFolded_.reserve(entries_.size());
+    // Every alias, those kept from an earlier table too (IndexHost passes over the rest).
+    const auto aliases =
+        static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alias; }));
+    byHost_.reserve(aliases);
+    byHostFolded_.reserve(aliases);
     for (size_t i = 0; i < entries_.size(); ++i) IndexHost(i);
 }
 
@@ -243,6 +246,10 @@ void DosNameTable::GiveAlias(size_t i) {
 }
 
 void DosNameTable::IndexHost(size_t i) {
+    // A name that is its own DOS name is found through the DOS index (FindHost):
+    // only aliases need a host index, so a directory of plain 8.3 names, however
+    // large, builds one index rather than three.
+    if (!entries_[i].alias) return;
     byHost_.emplace(entries_[i].host, i);
     // Host names that differ only in ASCII case share a key and make it ambiguous.
     Folded& f = byHostFolded_[DosUpper(entries_[i].host)];
@@ -250,7 +257,7 @@ void DosNameTable::IndexHost(size_t i) {
 }
 
 const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
-    if (const auto it = byHost_.find(hostName); it != byHost_.end()) return entries_[it->second];
+    if (const Entry* had = FindHost(hostName)) return *had;
     const size_t i = entries_.size();
     // Its place in host-name order: moving indexes up costs little next to the names' own upkeep.
     if (order_.empty()) {
@@ -273,11 +280,11 @@ const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
 }
 
 bool DosNameTable::Remove(std::string_view hostName) {
-    const auto it = byHost_.find(std::string(hostName));
-    if (it == byHost_.end()) return false;
-    const size_t i = it->second;
+    const Entry* found = FindHost(hostName);
+    if (!found) return false;
+    const auto i = static_cast<size_t>(found - entries_.data());
     Entry& e = entries_[i];
-    byHost_.erase(it);
+    if (e.alias) byHost_.erase(e.host);
     byDos_.erase(DosUpper(e.dos));
     // A freed alias number is the lowest free one of its family again.
     if (const auto key = AliasKey(e.dos)) {
@@ -285,13 +292,14 @@ bool DosNameTable::Remove(std::string_view hostName) {
             c->second = key->second;
     }
     const std::string folded = DosUpper(e.host);
-    if (const auto f = byHostFolded_.find(folded); f != byHostFolded_.end()) {
+    if (const auto f = e.alias ? byHostFolded_.find(folded) : byHostFolded_.end(); f != byHostFolded_.end()) {
         if (--f->second.count == 0) {
             byHostFolded_.erase(f);
         } else if (f->second.count == 1) {
             // The one left unambiguous: rare enough (names differing only in case) to look for.
             for (size_t j = 0; j < entries_.size(); ++j)
-                if (j != i && !entries_[j].removed && DosUpper(entries_[j].host) == folded) f->second.index = j;
+                if (j != i && entries_[j].alias && !entries_[j].removed && DosUpper(entries_[j].host) == folded)
+                    f->second.index = j;
         }
     }
     e.removed = true;
@@ -326,7 +334,7 @@ size_t DosNameTable::MemoryBytes() const {
     constexpr size_t kNode = sizeof(std::pair<const std::string, size_t>) + 2 * sizeof(void*);
     const size_t hostIndexes = byHost_.empty() ? 0 : 2;
     size_t n = entries_.capacity() * sizeof(Entry) + order_.capacity() * sizeof(size_t);
-    for (const Entry& e : entries_) n += heap(e.host) * (1 + hostIndexes) + heap(e.dos) * 2;
+    for (const Entry& e : entries_) n += heap(e.host) * (1 + (e.alias ? hostIndexes : 0)) + heap(e.dos) * 2;
     n += (byDos_.size() + byHost_.size() + byHostFolded_.size() + nextTry_.size()) * kNode;
     n += (byDos_.bucket_count() + byHost_.bucket_count() + byHostFolded_.bucket_count() + nextTry_.bucket_count()) *
          sizeof(void*);
@@ -346,8 +354,12 @@ const DosNameTable::Entry* DosNameTable::FindDos(std::string_view dosName) const
 }
 
 const DosNameTable::Entry* DosNameTable::FindHost(std::string_view hostName) const {
-    const auto it = byHost_.find(std::string(hostName));
-    return it == byHost_.end() ? nullptr : &entries_[it->second];
+    if (const auto it = byHost_.find(std::string(hostName)); it != byHost_.end()) return &entries_[it->second];
+    // Not an alias: a name that stands for itself is its DOS name byte for byte.
+    const auto cp = Cp437FromUtf8(hostName);
+    if (!cp || !IsValidDosName(*cp)) return nullptr;
+    const Entry* e = FindDos(*cp);
+    return e && !e->alias && e->host == hostName ? e : nullptr;
 }
 
 const DosNameTable::Entry* DosNameTable::Lookup(std::string_view typed) const {

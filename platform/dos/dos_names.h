@@ -15,6 +15,9 @@ namespace wyn {
 
 class DosFaults;
 
+// The longest host name (NAME_MAX): what a field for a long name takes.
+inline constexpr int kLongNameMaxLength = 255;
+
 // DOS folds only the ASCII letters.
 char DosUpperChar(char c);
 std::string DosUpper(std::string_view s);
@@ -68,7 +71,8 @@ public:
     // it exists, whatever names other programs add meanwhile. The rest are numbered
     // as above around the aliases kept.
     // Without hostLookups, only the entries and FindDos are ready (FindHost and
-    // Lookup find nothing): a walk that reads names once saves building them.
+    // Lookup find no alias by its host name): a walk that reads names once saves
+    // building them.
     // When memory runs out the table holds the first of the names in host-name
     // order that it can, and Partial says so; faults (may be null) counts each
     // name as one growth of the table.

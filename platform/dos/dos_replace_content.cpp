@@ -14,6 +14,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_dir_cache.h"
+#include "platform/dos/dos_rewrite_keep.h"
 #include "platform/dos/dos_temp_names.h"
 #include "platform/dos/drive_map.h"
 
@@ -135,17 +136,6 @@ int CreateScratch(const std::string& dir, int dirFd = AT_FDCWD) {
     return fd;
 }
 
-void SyncDirectory(const std::string& dir, int dirFd) {
-    if (dirFd != AT_FDCWD) {
-        (void)fsync(dirFd);  // best effort, as below
-        return;
-    }
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);  // best effort: the file itself is already on the disk
-    close(fd);
-}
-
 // Gives `to` the name `from` has (both in the directory dirFd, on device),
 // never over something: kDosFileExists when the name was taken meanwhile.
 // Where the file system cannot say "only if free", a hard link does; where it
@@ -182,35 +172,6 @@ bool MayWriteThroughLink(const struct stat& link, const std::string& dir, int di
     if ((dirFd == AT_FDCWD ? stat(dir.c_str(), &d) : fstat(dirFd, &d)) != 0) return false;
     const uid_t me = geteuid();
     return link.st_uid == me && d.st_uid == me && !(d.st_mode & S_ISVTX);
-}
-
-// Copies the scratch file's n bytes to the start of fd.
-DosCode CopyScratchTo(int scratch, int fd, uint64_t n) {
-    loff_t in = 0, out = 0;
-    while (static_cast<uint64_t>(in) < n) {
-        const ssize_t got = copy_file_range(scratch, &in, fd, &out, static_cast<size_t>(n - static_cast<uint64_t>(in)), 0);
-        if (got > 0) continue;
-        if (got == 0) return kDosReadPastEnd;  // the scratch file came up short
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
-            return DosCodeFromErrno(errno);
-        std::vector<char> buf(1u << 20);
-        while (static_cast<uint64_t>(in) < n) {
-            const size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size(), n - static_cast<uint64_t>(in)));
-            const ssize_t r = pread(scratch, buf.data(), want, in);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return r < 0 ? DosCodeFromErrno(errno) : kDosReadPastEnd;
-            for (ssize_t done = 0; done < r;) {
-                const ssize_t w = pwrite(fd, buf.data() + done, static_cast<size_t>(r - done), out);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) return w < 0 ? DosCodeFromErrno(errno) : kDosDiskWriteError;
-                done += w;
-                out += w;
-            }
-            in += r;
-        }
-    }
-    return kDosOk;
 }
 
 }  // namespace
@@ -360,7 +321,7 @@ DosCode ContentReplacement::CommitBeside(const Finishing& how) {
         UnclaimDosTempFile(fd_.Get());
     }
     if (const int err = fd_.Reset(); err != 0) return DosCodeFromErrno(err);
-    if (how.durable) SyncDirectory(dir_, dirFd_);
+    if (how.durable) SyncHostDirectory(dir_, dirFd_);
     return kDosOk;
 }
 
@@ -381,33 +342,53 @@ DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
     if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);
     if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
-    UniqueFd f(openat(dirFd_, At(name_).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Read as well, for the keep of its old content; a file that may only be written is written unkept.
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    UniqueFd f(openat(dirFd_, At(name_).c_str(), O_RDWR | flags));
+    if (!f.Valid() && errno == EACCES) f = UniqueFd(openat(dirFd_, At(name_).c_str(), O_WRONLY | flags));
     if (!f.Valid()) return DosCodeFromErrno(errno);
     // Still the very file we looked at, not one put under its name meanwhile.
     struct stat now {};
     if (fstat(f.Get(), &now) != 0) return DosCodeFromErrno(errno);
     if (now.st_dev != old_->st_dev || now.st_ino != old_->st_ino || !S_ISREG(now.st_mode)) return kDosAccessDenied;
+    // Every name shows what is written here as it is written: until the file
+    // is whole again, its old content waits beside it for a kill to be undone.
+    RewriteKeep keep(dos_);
+    if ((fcntl(f.Get(), F_GETFL) & O_ACCMODE) == O_RDWR)
+        if (const DosCode rc = keep.Make(dir_, dirFd_, name_, f.Get(), now, fd_.Get(), size); rc != kDosOk) return rc;
     // Claiming the room first means a full disk is found before the old content is touched.
     const off_t oldSize = now.st_size;
-    if (const int e = dos_.Faults().Hit(DosCall::Write)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Write)) {
+        keep.Drop();
+        return DosCodeFromErrno(e);
+    }
     if (static_cast<off_t>(size) > oldSize) {
         const int err = posix_fallocate(f.Get(), 0, static_cast<off_t>(size));
         if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
             // A claim that got part of the way only ever added bytes past the old end.
             if (ftruncate(f.Get(), oldSize) != 0) return kDosDiskWriteError;
+            keep.Drop();
             return DosCodeFromErrno(err);
         }
     }
-    DosCode rc = CopyScratchTo(fd_.Get(), f.Get(), size);
+    DosCode rc = CopyFileRange(fd_.Get(), 0, f.Get(), 0, size);
     if (rc == kDosOk && ftruncate(f.Get(), static_cast<off_t>(size)) != 0) rc = DosCodeFromErrno(errno);
     if (rc == kDosOk && how.touch) rc = how.touch(f.Get());
+    bool synced = false;
     if (rc == kDosOk) {
         if (const int e = dos_.Faults().Hit(DosCall::Flush)) rc = DosCodeFromErrno(e);
-        else if (fdatasync(f.Get()) != 0 && errno != EINVAL) rc = DosCodeFromErrno(errno);
+        else if (fdatasync(f.Get()) == 0) synced = true;
+        else if (errno != EINVAL) rc = DosCodeFromErrno(errno);
     }
+    // A rewrite that stopped part of the way is undone at once; what cannot be
+    // stays kept beside the file for the next run's sweep.
+    if (rc != kDosOk) IgnoreError(keep.PutBack(f.Get()));
+    else keep.Drop();
     int closeErr = dos_.Faults().Hit(DosCall::Close);
     if (const int err = f.Reset(); err != 0 && closeErr == 0) closeErr = err;
-    return rc != kDosOk ? rc : closeErr != 0 ? DosCodeFromErrno(closeErr) : kDosOk;
+    // Once the content is on the disk, a close that fails has lost nothing of it.
+    if (rc == kDosOk && closeErr != 0 && !synced) rc = DosCodeFromErrno(closeErr);
+    return rc;
 }
 
 void ContentReplacement::RemoveTemporary() {

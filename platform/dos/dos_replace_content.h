@@ -19,7 +19,9 @@
 //   its inode and every name sees the new content. The content is complete in
 //   an unseen scratch file first and the room for it is claimed before the
 //   first byte of the old content is overwritten, so a full disk, a failed
-//   read or an abort leaves the old content.
+//   read or an abort leaves the old content. While it is overwritten, the old
+//   content waits on the disk beside it (see dos_rewrite_keep.h): a write that
+//   fails half-way is undone, and a kill is undone by the next run's sweep.
 #pragma once
 
 #include <sys/stat.h>

@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_dir_cache.h"
+#include "platform/dos/dos_rewrite_keep.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -38,6 +39,7 @@ std::string NameOf(DosTempKind kind, unsigned serial) {
     switch (kind) {
         case DosTempKind::Content: std::snprintf(name, sizeof name, "~WC%05X.TMP", n); break;
         case DosTempKind::Link: std::snprintf(name, sizeof name, "~WL%05X.TMP", n); break;
+        case DosTempKind::Rewrite: std::snprintf(name, sizeof name, "~WR%05X.TMP", n); break;
         case DosTempKind::CryptCopy: std::snprintf(name, sizeof name, "$WC%05X.$_$", n); break;
         case DosTempKind::CryptOriginal: std::snprintf(name, sizeof name, "$WO%05X.$_$", n); break;
     }
@@ -154,9 +156,9 @@ void LookAtNewVersion(int dirFd, size_t headBytes, DosSetAside& out) {
 
 std::optional<DosTempKind> DosTempKindOf(std::string_view name) {
     if (name.size() != 12) return std::nullopt;
-    if (name[0] == '~' && name[1] == 'W' && (name[2] == 'C' || name[2] == 'L') && Digits(name.substr(3, 5)) &&
-        name.substr(8) == ".TMP")
-        return name[2] == 'L' ? DosTempKind::Link : DosTempKind::Content;
+    if (name[0] == '~' && name[1] == 'W' && (name[2] == 'C' || name[2] == 'L' || name[2] == 'R') &&
+        Digits(name.substr(3, 5)) && name.substr(8) == ".TMP")
+        return name[2] == 'L' ? DosTempKind::Link : name[2] == 'R' ? DosTempKind::Rewrite : DosTempKind::Content;
     if (name[0] == '$' && name[1] == 'W' && (name[2] == 'C' || name[2] == 'O') && Digits(name.substr(3, 5)) &&
         name.substr(8) == ".$_$")
         return name[2] == 'C' ? DosTempKind::CryptCopy : DosTempKind::CryptOriginal;
@@ -237,6 +239,13 @@ DosSweepResult SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, c
         const bool unlocked = flock(f.Get(), LOCK_EX | LOCK_NB) == 0;
         if (!unlocked && errno == EWOULDBLOCK) continue;
         const MarkState mark = ReadTempMark(f.Get());
+        if (*kind == DosTempKind::Rewrite) {
+            // Its file may hold half of each version: only once that is settled may it go.
+            if (mark == MarkState::Ours && unlocked && SettleRewriteLeft(dir.Get(), f.Get()) == RewriteLeftFate::Settled)
+                remove(name);
+            else if (mark != MarkState::None) result.unproven.push_back(name);
+            continue;
+        }
         DosSetAside aside;
         aside.hostName = name;
         const bool asideMarked = *kind != DosTempKind::Content && ReadMark(f.Get(), aside);

@@ -1,9 +1,10 @@
 // The private names this program gives files beside a user's file while it
 // works on it, and the sweep that removes what a killed run left under them.
 //
-//   ~WCxxxxx.TMP  new content being written (a copy's target, a save, a print);
-//                 other letters than L are the same kind (older runs used them)
+//   ~WCxxxxx.TMP  new content being written (a copy's target, a save, a print)
 //   ~WLxxxxx.TMP  a symbolic link made beside the one it will replace
+//   ~WRxxxxx.TMP  the new and the old content of a file being rewritten in
+//                 place, kept until it is whole (see dos_rewrite_keep.h)
 //   $WCxxxxx.$_$  an encrypted or decrypted copy being made
 //   $WOxxxxx.$_$  an original set aside once its new version has its name,
 //                 waiting to be wiped and erased (for Encrypt: plain text)
@@ -36,7 +37,7 @@ namespace wyn {
 
 class Dos;
 
-enum class DosTempKind : uint8_t { Content, Link, CryptCopy, CryptOriginal };
+enum class DosTempKind : uint8_t { Content, Link, CryptCopy, CryptOriginal, Rewrite };
 
 // The kind of one of our private names; nullopt for any other name (the
 // pattern is exact: capitals only, five hex digits).
@@ -101,8 +102,10 @@ struct DosSweepResult {
 // system without extended attributes are returned as unproven instead.
 // Originals set aside are never removed here, nor an unmarked encryption copy
 // (it may be the original, swapped out just before a kill): they are returned
-// (with what headBytes asks of them) for their job to judge. Anything else is
-// left alone. The names come from the DOS layer's table of
+// (with what headBytes asks of them) for their job to judge. The keep of a
+// rewrite in place is settled (see dos_rewrite_keep.h) and removed, or, when
+// its file was changed by something else since, returned as unproven with the
+// file. Anything else is left alone. The names come from the DOS layer's table of
 // the directory (listed only when it is not current) and the table is kept
 // current as they go.
 DosSweepResult SweepOwnTemporaries(const Dos& dos, const std::string& hostDir, const struct timespec& since,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,6 +165,25 @@ TEST(HostNamesOnScreen, TheInfoPanelNamesTheOtherPanelsCurrentEntry) {
     EXPECT_EQ(h.console.Video().RowText(3, 34, 46), " Drive Size: ") << "the rows below keep their places";
 }
 
+TEST(HostNamesOnScreen, TheNameComesWithTheListedEntry) {
+    // The cursor moving over a list asks the DOS layer for nothing: with the
+    // directory gone behind the panel's back, the rows still name what was listed.
+    PanelHarness h;
+    h.Draw();
+    ASSERT_EQ(std::rename((h.dir / "names").c_str(), (h.dir / "elsewhere").c_str()), 0);
+    std::vector<std::string> rows;
+    for (int i = 1; i <= h.left.Count(); ++i) {
+        h.left.cursor = i;
+        h.left.topIndex = std::max(1, i - 11);
+        PanelScreen s = h.Screen();
+        ShowCursorLine(s, h.left, &h.right, &h.left);
+        rows.push_back(h.DescriptionRow());
+        EXPECT_EQ(h.InfoNameRow(), h.DescriptionRow());
+    }
+    for (const auto& [name, shown] : kNames)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), shown), rows.end()) << name;
+}
+
 // The viewer and the editor, opened on a file listed under an alias.
 struct ViewHarness : test::HeadlessHost {
     test::TempDir dir;
@@ -226,6 +246,7 @@ TEST(HostNamesOnScreen, TheEditorsStatusRowShowsTheRealName) {
             void ShowMessage(std::string_view) override {}
             uint8_t AskYesNoCancel(std::string_view) override { return 1; }
             void ShowHelp(int) override {}
+            uint8_t AskFailure(std::string_view, std::string_view) override { return 1; }
         } dialogs;
         EditContext ctx{h.input, h.dos, dialogs};
         const std::string alias = h.AliasOf(c.host);

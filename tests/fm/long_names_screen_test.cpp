@@ -179,6 +179,30 @@ TEST(LongNamesMode, F12SwitchesItRemembersItAndOffEveryScreenIsAsBefore) {
     EXPECT_FALSE(RememberedLongNames(*f.dos, "C:\\"));
 }
 
+TEST(LongNamesMode, TheCommandLineTakesTheHostNameQuotedWhereItNeedsIt) {
+    struct Case {
+        const char* host;
+        const char* inserted;
+    };
+    const Case cases[] = {
+        {"My Quarterly Report.txt", "'My Quarterly Report.txt' "},
+        {"LongPlainName.markdown", "LongPlainName.markdown "},
+        {"\u65e5\u672c\u8a9e.txt", "___~1.txt "},  // the code page lacks it: the alias stands for it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        FmFixture f;
+        f.dir.WriteFile(c.host, "q");
+        ASSERT_FALSE(f.fm->Start({"--long-names"}).has_value());
+        Panel& a = f.fm->Active();
+        for (int i = 1; i <= a.Count(); ++i)
+            if (a.entries[static_cast<size_t>(i - 1)].HostName() == c.host) a.cursor = i;
+        ASSERT_EQ(a.Current()->HostName(), c.host);
+        f.fm->DispatchKey(10);  // Ctrl-J
+        EXPECT_EQ(f.fm->CommandLineText(), c.inserted);
+    }
+}
+
 TEST(LongNamesMode, TheOptionStartsARunWithTheHostNames) {
     FmFixture f;
     f.dir.WriteFile("My Quarterly Report.txt", "q");

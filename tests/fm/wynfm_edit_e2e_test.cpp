@@ -10,6 +10,22 @@
 namespace wyn {
 namespace WYN_FILE_LOCAL {
 
+// WynFM in the folder, which is drive C:.
+bool StartOn(test::TmuxSession& tmux, const std::string& binary, const test::TempDir& dir) {
+    const std::string command = "cd " + test::ShellQuoteForTest(dir.path()) + " && WYN='C:\\' WYNDRIVES=" +
+                                test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
+    return tmux.Start(command);
+}
+
+// Ctrl-Q and Yes: the program ends.
+void Leave(test::TmuxSession& tmux) {
+    std::string screen;
+    tmux.SendKeys("C-q");
+    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    tmux.SendKeys("y");
+    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+}
+
 TEST(WynFmEditEndToEnd, TypedTextIsSavedByteForByte) {
     if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const std::string binary = wyn::TestBinaryDir() + "/wynfm";
@@ -18,9 +34,7 @@ TEST(WynFmEditEndToEnd, TypedTextIsSavedByteForByte) {
     dir.WriteFile("a-note.txt", "first line\r\nsecond\r\n");
 
     test::TmuxSession tmux;
-    const std::string command = "cd " + test::ShellQuoteForTest(dir.path()) + " && WYN='C:\\' WYNDRIVES=" +
-                                test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
-    ASSERT_TRUE(tmux.Start(command));
+    ASSERT_TRUE(StartOn(tmux, binary, dir));
     std::string screen;
     ASSERT_TRUE(tmux.WaitFor("a-note.txt", &screen)) << screen;
 
@@ -40,10 +54,7 @@ TEST(WynFmEditEndToEnd, TypedTextIsSavedByteForByte) {
     ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
     ASSERT_TRUE(tmux.WaitFor("a-note.txt", &screen)) << screen;
 
-    tmux.SendKeys("C-q");
-    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
-    tmux.SendKeys("y");
-    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+    Leave(tmux);
 }
 
 // A file of exactly the most lines the editor takes, ending with a line end,
@@ -58,9 +69,7 @@ TEST(WynFmEditEndToEnd, AFileOfTheMostLinesOpensAndCannotGrowPastThem) {
     dir.WriteFile("many.txt", lines);
 
     test::TmuxSession tmux;
-    const std::string command = "cd " + test::ShellQuoteForTest(dir.path()) + " && WYN='C:\\' WYNDRIVES=" +
-                                test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
-    ASSERT_TRUE(tmux.Start(command));
+    ASSERT_TRUE(StartOn(tmux, binary, dir));
     std::string screen;
     ASSERT_TRUE(tmux.WaitFor("many.txt", &screen)) << screen;
     tmux.SendKeys("F4");
@@ -79,10 +88,47 @@ TEST(WynFmEditEndToEnd, AFileOfTheMostLinesOpensAndCannotGrowPastThem) {
     tmux.SendKeys("M-F2");
     ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
     EXPECT_EQ(dir.ReadFile("many.txt"), lines);
-    tmux.SendKeys("C-q");
-    ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
+    Leave(tmux);
+}
+
+// Another program appends to a log while it is open in the editor: F2 asks
+// before it saves over those lines. No keeps them on the disk; Yes saves the
+// text as edited, as the user chose.
+TEST(WynFmEditEndToEnd, ASaveOverAFileAppendedToMeanwhileAsksFirst) {
+    if (!test::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string binary = wyn::TestBinaryDir() + "/wynfm";
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary << " is not built";
+    test::TempDir dir;
+    dir.WriteFile("app.log", "started\r\n");
+
+    test::TmuxSession tmux;
+    ASSERT_TRUE(StartOn(tmux, binary, dir));
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor("app.log", &screen)) << screen;
+    tmux.SendKeys("F4");
+    ASSERT_TRUE(tmux.WaitFor(" C:\\APP.LOG     (1 lines)", &screen)) << screen;
+    tmux.SendText("note: ");
+    ASSERT_TRUE(tmux.WaitFor("*C:\\APP.LOG", &screen)) << screen;
+
+    const std::string appended = "started\r\nrequest served\r\n";
+    dir.WriteFile("app.log", appended);  // the other program's line, after the load
+    tmux.SendKeys("F2");
+    ASSERT_TRUE(tmux.WaitFor("The file has been changed since it was loaded.", &screen)) << screen;
+    EXPECT_NE(screen.find("Save anyway?"), std::string::npos) << screen;
+    tmux.SendKeys("n");
+    ASSERT_TRUE(tmux.WaitGone("Save anyway?", &screen)) << screen;
+    EXPECT_NE(screen.find("*C:\\APP.LOG"), std::string::npos) << "still modified: " << screen;
+    EXPECT_EQ(dir.ReadFile("app.log"), appended);
+
+    tmux.SendKeys("F2");
+    ASSERT_TRUE(tmux.WaitFor("Save anyway?", &screen)) << screen;
     tmux.SendKeys("y");
-    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor(" C:\\APP.LOG     (1 lines)", &screen)) << screen;
+    EXPECT_EQ(dir.ReadFile("app.log"), "note: started\r\n");
+
+    tmux.SendKeys("M-F2");
+    ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
+    Leave(tmux);
 }
 
 }  // namespace

@@ -54,6 +54,15 @@ DescriptorLimit::DescriptorLimit(rlim_t descriptors) {
     set_ = setrlimit(RLIMIT_NOFILE, &low) == 0;
 }
 
+rlim_t DescriptorLimit::LeavingFree(int n) {
+    // New descriptors take the lowest free numbers: the limit falls on the
+    // (n+1)th of them, and those open above it stay usable.
+    int fd = 0;
+    for (int free = 0;; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && ++free > n) break;
+    return static_cast<rlim_t>(fd);
+}
+
 DescriptorLimit::~DescriptorLimit() {
     if (set_) setrlimit(RLIMIT_NOFILE, &old_);
 }

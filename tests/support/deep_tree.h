@@ -60,6 +60,8 @@ public:
     DescriptorLimit(const DescriptorLimit&) = delete;
     DescriptorLimit& operator=(const DescriptorLimit&) = delete;
     bool Set() const { return set_; }
+    // The limit that leaves exactly n descriptors free to open, as the table is now.
+    static rlim_t LeavingFree(int n);
 
 private:
     struct rlimit old_ {};

@@ -2,6 +2,10 @@
 // and answers in, files, messages and the panel's selection out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,6 +163,75 @@ TEST(CryptCommandsScripted, DecryptGivesBackThePlainFilesOnlyForTheRightPassword
         EXPECT_EQ(f.UntouchedNames().size(), 3u);
         EXPECT_EQ(r.refresh, kRefreshEverything);
         EXPECT_EQ(f.ui.questions.size(), 1u) << "only the encryption asked for a confirmation";
+    }
+}
+
+// Decrypt over three marked files, each left in a state of its own: only the
+// files that now hold their plain text lose their marks.
+TEST(CryptCommandsScripted, DecryptDeselectsOnlyTheFilesDone) {
+    struct Case {
+        const char* name;
+        std::function<void(CryptCommandFixture&)> before;  // after all three are encrypted
+        std::vector<FailAnswer> failAnswers;
+        Names stillMarked;
+    };
+    const auto damage = [](CryptCommandFixture& f) {
+        const std::string enc = f.tmp.ReadFile("A2.TXT");
+        f.tmp.WriteFile("A2.TXT", enc.substr(0, enc.size() - 3));
+    };
+    const Case cases[] = {
+        {"all done", [](CryptCommandFixture&) {}, {}, {}},
+        {"one not encrypted (refused)", [](CryptCommandFixture& f) { f.tmp.WriteFile("A2.TXT", "plain"); }, {}, {"A2.TXT"}},
+        {"one damaged, skipped", damage, {FailAnswer::Skip}, {"A2.TXT"}},
+        {"one damaged, Retry then Skip", damage, {FailAnswer::Retry, FailAnswer::Skip}, {"A2.TXT"}},
+        {"one damaged, Stop: the rest untouched", damage, {FailAnswer::Stop}, {"A2.TXT", "A3.TXT"}},
+        {"one with another name, left alone",
+         [](CryptCommandFixture& f) { ASSERT_EQ(link((f.tmp / "A2.TXT").c_str(), (f.tmp / "OTHER.TXT").c_str()), 0); },
+         {},
+         {"A2.TXT"}},
+        {"one changed while it is read",
+         [](CryptCommandFixture& f) {
+             // Once the first is done, before the second one's copy is flushed.
+             f.dos.Faults().Watch([&f, done = false](DosCall call) mutable {
+                 if (done || call != DosCall::Flush || f.tmp.ReadFile("A1.TXT") != CryptCommandFixture::Plain("A1.TXT"))
+                     return;
+                 done = true;
+                 const std::string enc = f.tmp.ReadFile("A2.TXT");
+                 f.tmp.WriteFile("A2.TXT", enc + "appended meanwhile");
+             });
+         },
+         {FailAnswer::Skip},
+         {"A2.TXT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CryptCommandFixture f;
+        f.Mark({1, 2, 3});
+        f.ui.passwords = {"Tiger7", "Tiger7"};
+        f.ui.answers = {OpAnswer::Yes};
+        EncryptCommand(f.ctx);
+        ASSERT_EQ(f.EncryptedNames().size(), 3u);
+        ASSERT_EQ(f.left.selectedCount, 0);
+
+        c.before(f);
+        f.Mark({1, 2, 3});
+        f.ui.passwords = {"Tiger7"};
+        f.ui.failAnswers.assign(c.failAnswers.begin(), c.failAnswers.end());
+        DecryptCommand(f.ctx);
+        f.dos.Faults().Reset();
+        Names marked;
+        for (const FileEntry& e : f.left.entries)
+            if (e.selected) marked.push_back(e.name);
+        EXPECT_EQ(marked, c.stillMarked);
+        EXPECT_EQ(f.ui.failures.size(), c.failAnswers.size()) << testing::PrintToString(f.ui.failures);
+        EXPECT_EQ(f.left.selectedCount, static_cast<int>(c.stillMarked.size()));
+        for (const char* n : kNames) {
+            const bool markedNow = std::find(marked.begin(), marked.end(), n) != marked.end();
+            // A file done holds its plain text; one still marked holds what it held before.
+            if (!markedNow) {
+                EXPECT_EQ(f.tmp.ReadFile(n), CryptCommandFixture::Plain(n)) << n;
+            }
+        }
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -490,7 +492,100 @@ TEST_F(CryptJobTest, AFileReplacedWhileItWasReadIsNotTakenForTheSource) {
     EXPECT_EQ(dir.ReadFile("f.txt"), "someone else's");
     EXPECT_TRUE(eraser->calls.empty());
     ASSERT_EQ(Told(ui).size(), 1u);
-    EXPECT_EQ(Told(ui)[0], "Unable to give the new copy the name|C:\\F.TXT|File left unchanged.");
+    EXPECT_EQ(Told(ui)[0], "File changed while it was read:|C:\\F.TXT|File left unchanged.");
+}
+
+// Another program writes the source while it is encrypted or decrypted: the
+// copy is of no version, so nothing takes the name and nothing is wiped; the
+// failure question says why, and its Retry treats the newest version.
+TEST_F(CryptJobTest, ASourceChangedWhileItIsReadKeepsItsNewestVersion) {
+    const std::string plain = Text(test::RandomBytes(600000));  // written in more than one piece
+    struct Change {
+        const char* name;
+        std::function<void(const std::string& host)> apply;
+    };
+    const Change changes[] = {
+        {"rewritten in place", [](const std::string& h) {
+             FILE* f = std::fopen(h.c_str(), "r+b");
+             std::fwrite("NEWER", 1, 5, f);
+             std::fclose(f);
+         }},
+        {"cut short", [](const std::string& h) { ASSERT_EQ(truncate(h.c_str(), 1000), 0); }},
+        {"appended to", [](const std::string& h) {
+             FILE* f = std::fopen(h.c_str(), "ab");
+             std::fwrite("a new line", 1, 10, f);
+             std::fclose(f);
+         }},
+        {"replaced by another file", [](const std::string& h) {
+             const std::string other = h + ".new";
+             FILE* f = std::fopen(other.c_str(), "wb");
+             std::fwrite("someone else's", 1, 14, f);
+             std::fclose(f);
+             ASSERT_EQ(std::rename(other.c_str(), h.c_str()), 0);
+         }},
+    };
+    // Between two writes of the copy, and after the last one, before it is flushed.
+    const std::pair<DosCall, int> steps[] = {{DosCall::Write, 2}, {DosCall::Flush, 1}};
+    for (const bool encrypting : {true, false}) {
+        for (const Change& change : changes) {
+            for (const auto& [call, nth] : steps) {
+                SCOPED_TRACE(testing::Message() << (encrypting ? "encrypt, " : "decrypt, ") << change.name << ", call "
+                                                << static_cast<int>(call));
+                dir.WriteFile("f.dat", plain);
+                if (!encrypting) {
+                    ASSERT_EQ(Job(1, 1, 1)->EncryptFile(Password("Secret"), "F.DAT"), CryptFileResult::Done);
+                }
+                ui = {};
+                std::string newest;
+                dos->Faults().BeforeNth(call, nth, [&] {
+                    change.apply(dir / "f.dat");
+                    newest = dir.ReadFile("f.dat");
+                });
+                auto job = Job(1, 1, 1);
+                const CryptFileResult r = encrypting ? job->EncryptFile(Password("Secret"), "F.DAT")
+                                                     : job->DecryptFile(Password("Secret"), "F.DAT");
+                dos->Faults().Reset();
+                ASSERT_FALSE(newest.empty()) << "the change was never made";
+                EXPECT_EQ(r, CryptFileResult::LeftAlone);
+                EXPECT_TRUE(dir.ReadFile("f.dat") == newest);
+                EXPECT_EQ(Names(), std::vector<std::string>{"f.dat"});
+                EXPECT_TRUE(eraser->calls.empty());
+                EXPECT_EQ(ui.failures, std::vector<std::string>{
+                                           "File changed while it was read:|C:\\F.DAT|File left unchanged.|"
+                                           "Changed while it was copied"});
+            }
+        }
+    }
+    // Retry: the version the name holds by then is the one treated.
+    dir.WriteFile("f.dat", plain);
+    ui = {};
+    ui.failAnswers = {FailAnswer::Retry};
+    dos->Faults().BeforeNth(DosCall::Flush, 1, [&] { dir.WriteFile("f.dat", "the newest words"); });
+    EXPECT_EQ(Job(1, 1, 1)->EncryptFile(Password("Secret"), "F.DAT"), CryptFileResult::Done);
+    dos->Faults().Reset();
+    EXPECT_EQ(ui.failures.size(), 1u);
+    ASSERT_EQ(Job()->DecryptFile(Password("Secret"), "F.DAT"), CryptFileResult::Done);
+    EXPECT_EQ(dir.ReadFile("f.dat"), "the newest words");
+}
+
+// Changed between the last look and the swap: the copy has the name, and the
+// original, which holds what is newest, is kept under a told name, not wiped.
+TEST_F(CryptJobTest, ASourceChangedAtTheSwapIsKeptAside) {
+    dir.WriteFile("f.txt", "plain words");
+    dos->Faults().BeforeNth(DosCall::Rename, 1, [&] {
+        FILE* f = std::fopen((dir / "f.txt").c_str(), "ab");
+        std::fwrite(" and more", 1, 9, f);
+        std::fclose(f);
+    });
+    EXPECT_EQ(Job()->EncryptFile(Password("Secret"), "F.TXT"), CryptFileResult::OriginalKept);
+    dos->Faults().Reset();
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& kept = names[0] == "f.txt" ? names[1] : names[0];
+    EXPECT_EQ(dir.ReadFile(kept), "plain words and more");
+    EXPECT_TRUE(eraser->calls.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "File changed while it was read:|C:\\F.TXT|The original is kept as " + kept);
 }
 
 TEST_F(CryptJobTest, WithoutSwapsANameTakenMeanwhileKeepsBothVersionsUnderToldNames) {

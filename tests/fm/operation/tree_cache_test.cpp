@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fm/ops/tree_picker.h"
 #include "fm/operation/tree_walk.h"
 #include "platform/dos/tree_file.h"
+#include "support/deep_tree.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -238,6 +240,39 @@ TEST(TreeScan, SymbolicLinksAreNotFollowed) {
     const TreeTable t = ScanTree(f.ctx, 'C');
     EXPECT_EQ(t.size(), 2u);
     EXPECT_EQ(t[1].name, "A");
+}
+
+// Where the tree is cut, by its own limits or by directories that cannot be
+// read, a message says so and names the place, and the scan keeps the rest.
+TEST(TreeScan, EveryCutIsToldWithItsPlace) {
+    struct Case {
+        const char* what;
+        int chain;           // levels of C:\DEEP\D\D...
+        size_t maxNodes;     // the tree's cap
+        int freeDescriptors; // -1: as the process has it
+        size_t nodes;        // the tree's size after the scan
+        const char* message;
+    } cases[] = {
+        {"past the deepest level", kMaxTreeLevel + 2, kMaxTreeNodes, -1, 4 + kMaxTreeLevel,
+         "The tree holds directories to 255 levels.|It lacks|\"C:\\..D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
+        {"past the most directories", 3, 5, -1, 5,
+         "The tree holds at most 4 directories.|It stops before|\"C:\\DEEP\\D\\D\"|and lacks every directory after it."},
+        {"directories that cannot be read", 3, kMaxTreeNodes, 2, 4,
+         "3 directories could not be read, first:|\"C:\\A\"|(Too many open files)|The tree lacks what lies below."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeFixture f;
+        for (const char* d : {"a", "a/x", "deep", "zed"}) f.tmp.MakeDir(d);
+        const test::DeepChain chain(f.tmp / "deep", c.chain);
+        std::optional<test::DescriptorLimit> limit;
+        if (c.freeDescriptors >= 0) limit.emplace(test::DescriptorLimit::LeavingFree(c.freeDescriptors));
+        const TreeTable t = ScanTree(f.ctx, 'C', c.maxNodes);
+        limit.reset();
+        EXPECT_EQ(t.size(), c.nodes);
+        EXPECT_EQ(f.ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(t.back().siblingIndex, t.back().siblingCount) << "the last node is drawn as the last";
+    }
 }
 
 TEST(TreeFile, FailedWriteKeepsThePreviousFile) {

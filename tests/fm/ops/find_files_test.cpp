@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "fm/ops/find_dialog.h"
 #include "fm/ops/find_files.h"
 #include "fm/ops/find_text.h"
 #include "fm/ops/op_fixture.h"
+#include "support/deep_tree.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -264,6 +267,17 @@ TEST_F(FindTest, NeverFollowsLinksNorReadsFifos) {
     EXPECT_EQ(found, (Lines{"a.txt        in C:\\DOCS\\", "b.txt        in C:\\DOCS\\"}));
     // By name alone the link is found like any file.
     EXPECT_EQ(Find(Request("link.txt", FindScope::CurrentAndBelow)), (Lines{"link.txt     in C:\\DOCS\\"}));
+}
+
+// Directories the walk cannot read are named once it is done, with the
+// host's reason, and what it could read is still offered.
+TEST_F(FindTest, DirectoriesThatCannotBeReadAreNamed) {
+    std::optional<test::DescriptorLimit> limit(std::in_place, test::DescriptorLimit::LeavingFree(2));
+    const Lines found = Find(Request("*.txt"));
+    limit.reset();
+    EXPECT_EQ(found, Lines{"readme.txt   in C:\\"});
+    EXPECT_EQ(ui.messages, Lines{"2 directories could not be read, first:|\"C:\\DOCS\"|(Too many open files)|"
+                                 "Find did not search what lies below."});
 }
 
 TEST_F(FindTest, KeepsTheFirst5000) {

@@ -205,5 +205,18 @@ TEST_F(LargeDirectory, BeyondTheLimitThePanelSaysItIsNotTheWhole) {
                                [](const FileEntry& a, const FileEntry& b) { return EntryLess(kSortName, a, b); }));
 }
 
+TEST_F(LargeDirectory, EscEndsAListingWithWhatItHasRead) {
+    ReadOptions o = PanelReadOptions(config, big);
+    int asked = 0;
+    o.stopListing = [&] { return ++asked == 1000; };
+    Panel p = big;
+    ReadDirectoryPanel(*dos, p, o);
+    EXPECT_EQ(asked, 1000) << "asked once an entry, until it said stop";
+    EXPECT_EQ(p.Count(), 999);
+    EXPECT_TRUE(p.truncated) << "the panel says it is not the whole directory";
+    EXPECT_TRUE(std::is_sorted(p.entries.begin(), p.entries.end(),
+                               [](const FileEntry& a, const FileEntry& b) { return EntryLess(kSortName, a, b); }));
+}
+
 }  // namespace
 }  // namespace wyn

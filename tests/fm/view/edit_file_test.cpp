@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 
 #include "platform/dos/dos.h"
@@ -32,6 +33,16 @@ public:
         return a;
     }
     void ShowHelp(int topic) override { help.push_back(topic); }
+    // Skip once the answers run out.
+    std::deque<uint8_t> failAnswers;
+    std::vector<std::string> failures;  // "text|reason"
+    uint8_t AskFailure(std::string_view text, std::string_view reason) override {
+        failures.push_back(std::string(text) + "|" + std::string(reason));
+        if (failAnswers.empty()) return 1;
+        const uint8_t a = failAnswers.front();
+        failAnswers.pop_front();
+        return a;
+    }
 };
 
 struct EditHarness : test::HeadlessHost {
@@ -124,6 +135,40 @@ TEST(EditFile, ASaveOverAFileChangedSinceItWasLoadedAsksFirst) {
     }
 }
 
+// A save that fails says why and offers Retry; whatever the answer, the text
+// and the file on the disk are as they were until a save succeeds.
+TEST(EditFile, ASaveThatFailsAsksTheFailureQuestion) {
+    struct Case {
+        const char* what;
+        std::deque<uint8_t> failAnswers;
+        std::string onDisk;
+        size_t quitQuestions;  // Alt-F2 with the text still modified asks
+    } cases[] = {
+        {"Retry once the disk has room saves", {0}, "Xabc", 0},
+        {"Skip goes back to the text, still modified", {1}, "abc", 1},
+        {"Stop goes back to the text, still modified", {2}, "abc", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditHarness h;
+        h.dir.WriteFile("f.txt", "abc");
+        h.dialogs.failAnswers = c.failAnswers;
+        h.dialogs.answers = {1};  // No to the quit question: leave without saving
+        h.dos.Faults().FailNth(DosCall::Write, 1, ENOSPC);
+        h.Keys({'X'});
+        h.ThenKeys({{kF2}, {kAltF2}});
+        EditFile(h.ctx, "f.txt");
+        h.dos.Faults().Reset();
+        EXPECT_EQ(h.dir.ReadFile("f.txt"), c.onDisk);
+        ASSERT_EQ(h.dialogs.failures.size(), 1u);
+        const std::string& asked = h.dialogs.failures[0];
+        EXPECT_EQ(asked.substr(0, asked.rfind('|')), "Unable to save the file.|C:\\F.TXT");
+        EXPECT_GT(asked.size(), asked.rfind('|') + 1) << "a reason";
+        EXPECT_TRUE(h.dialogs.messages.empty());
+        EXPECT_EQ(h.dialogs.questions.size(), c.quitQuestions);
+    }
+}
+
 TEST(EditFile, QuitAsksOnlyWhenModified) {
     struct Case {
         const char* what;
@@ -183,8 +228,9 @@ TEST(EditFile, AFailedSaveKeepsTheTextAndNeverLeavesWithIt) {
     h.ThenKeys({{kAltF2}});
     EditFile(h.ctx, "ro.txt");
     EXPECT_EQ(h.dir.ReadFile("ro.txt"), "original");
-    EXPECT_EQ(h.dialogs.messages.size(), 3u);
-    EXPECT_EQ(h.dialogs.messages[0], "|Unable to save the file.|Access denied.");
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    ASSERT_EQ(h.dialogs.failures.size(), 3u);
+    EXPECT_EQ(h.dialogs.failures[0], "Unable to save the file.|C:\\RO.TXT|Access denied");
     EXPECT_EQ(h.dialogs.questions.size(), 2u);
     ASSERT_FALSE(h.screens.empty());
     EXPECT_EQ(h.screens[0][24][0], '*');

@@ -115,7 +115,7 @@ TEST(EditorFile, SavingClearsTheMarkAndAFailureKeepsEverything) {
     h.Finish();
     ASSERT_EQ(h.dos.SetAttr("doc.txt", kAttrReadOnly), kDosOk);
     EXPECT_EQ(h.editor.Save(h.dos, "doc.txt"), kDosAccessDenied);
-    EXPECT_EQ(h.messages, std::vector<std::string>{"|Unable to save the file.|Access denied."});
+    EXPECT_TRUE(h.messages.empty()) << "the caller asks about a failure";
     EXPECT_TRUE(h.editor.Modified());
     EXPECT_EQ(h.editor.Bytes(), "one more!\n");
     EXPECT_EQ(h.tmp.ReadFile("doc.txt"), "one more\n");
@@ -167,7 +167,8 @@ TEST(EditorFile, CharactersCp437LacksAreSavedAsUtf8OnlyInAUtf8File) {
 }
 
 // Every step of a save that can fail leaves the file on disk, the text in the
-// editor, its modified mark and the folder as they were, and says so.
+// editor, its modified mark and the folder as they were (what is said about it
+// is the caller's question).
 TEST(EditorFile, EachFailedStepOfASaveLosesNothing) {
     struct Case {
         const char* what;
@@ -192,8 +193,7 @@ TEST(EditorFile, EachFailedStepOfASaveLosesNothing) {
         EXPECT_EQ(h.tmp.ReadFile("doc.txt"), "one\r\ntwo\r\n") << c.what;
         EXPECT_EQ(h.editor.Bytes(), "new one\r\ntwo\r\n") << c.what;
         EXPECT_TRUE(h.editor.Modified()) << c.what;
-        ASSERT_EQ(h.messages.size(), 1u) << c.what;
-        EXPECT_EQ(h.messages[0].rfind("|Unable to save the file.|", 0), 0u) << c.what;
+        EXPECT_TRUE(h.messages.empty()) << c.what;
         DosFindState st;
         DosDirEntry e;
         std::vector<std::string> names;

@@ -15,6 +15,8 @@
 #include <set>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_dir_cache.h"
+#include "platform/dos/dos_temp_names.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -136,6 +138,81 @@ TEST_F(SafeWrite, AKilledWriterLeavesNothingOfItsOwn) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before the kill";
     EXPECT_EQ(Names(), std::set<std::string>{"old.txt"});
     EXPECT_EQ(tmp.ReadFile("old.txt"), "old");
+}
+
+// A file that other names share is rewritten in place: a failure at any step
+// leaves every name the old content or the new, whole, and nothing of ours.
+TEST_F(SafeWrite, AFailedRewriteInPlaceIsUndone) {
+    const std::string old(300000, 'o');
+    const std::string fresh = std::string(200000, 'n') + "end";
+    for (const DosCall call : {DosCall::Open, DosCall::Write, DosCall::Flush, DosCall::Close, DosCall::SetAttr}) {
+        for (int nth = 1;; ++nth) {
+            tmp.WriteFile("a.txt", old);
+            unlink((tmp / "b.txt").c_str());
+            ASSERT_EQ(link((tmp / "a.txt").c_str(), (tmp / "b.txt").c_str()), 0);
+            dos.Faults().FailNth(call, nth, EIO);
+            const DosCode rc = WriteWholeFile(dos, "a.txt", fresh);
+            const bool fired = dos.Faults().Fired();
+            dos.Faults().Reset();
+            const std::string now = tmp.ReadFile("b.txt");
+            EXPECT_TRUE(now == old || now == fresh) << static_cast<int>(call) << " #" << nth << ": a cut version";
+            if (rc != kDosOk) {
+                EXPECT_EQ(now, old) << static_cast<int>(call) << " #" << nth;
+            }
+            EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"})) << static_cast<int>(call) << " #" << nth;
+            if (!fired) break;
+        }
+    }
+}
+
+// A writer killed while it rewrites a shared file in place leaves the old
+// content beside it; the next run's sweep makes every name whole again - or,
+// where something else wrote to the file since, keeps both and names them.
+TEST_F(SafeWrite, AKilledRewriteInPlaceIsSettledByTheNextSweep) {
+    const std::string old = std::string(100000, 'o') + "old end";
+    const std::string fresh = std::string(150000, 'n') + "new end";
+    struct Case {
+        const char* name;
+        std::string leftAfterKill;  // what the file holds when the sweep finds it
+        std::string afterSweep;
+        bool named;                 // the keep is named to the user, not removed
+    };
+    const Case cases[] = {
+        {"cut half-way", fresh.substr(0, 60000) + old.substr(60000), old, false},
+        {"cut with the room claimed", fresh.substr(0, 60000) + old.substr(60000) + std::string(fresh.size() - old.size(), '\0'), old, false},
+        {"whole new", fresh, fresh, false},
+        {"nothing written yet", old, old, false},
+        {"appended to since", fresh + "a line", fresh + "a line", true},
+        {"rewritten by another program", std::string(5000, 'x'), std::string(5000, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& n : Names()) unlink((tmp / n).c_str());
+        tmp.WriteFile("a.txt", old);
+        ASSERT_EQ(link((tmp / "a.txt").c_str(), (tmp / "b.txt").c_str()), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Killed once the content is written, before it is on the disk.
+            dos.Faults().BeforeNth(DosCall::Flush, 2, [] { raise(SIGKILL); });
+            IgnoreError(WriteWholeFile(dos, "a.txt", fresh));
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed during its rewrite";
+        ASSERT_EQ(Names().size(), 3u);
+        tmp.WriteFile("b.txt", c.leftAfterKill);  // through the shared inode
+        dos.NameCache().Forget(tmp.path());
+        struct timespec later {};
+        clock_gettime(CLOCK_REALTIME, &later);
+        later.tv_sec += 1;
+        const DosSweepResult swept = SweepOwnTemporaries(dos, tmp.path(), later);
+        EXPECT_EQ(tmp.ReadFile("a.txt"), c.afterSweep);
+        EXPECT_EQ(Stat("a.txt").st_nlink, 2u);
+        EXPECT_EQ(swept.unproven.size(), c.named ? 1u : 0u);
+        EXPECT_EQ(Names().size(), c.named ? 3u : 2u);
+    }
 }
 
 }  // namespace

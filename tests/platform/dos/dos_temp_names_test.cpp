@@ -45,7 +45,8 @@ std::set<std::string> HostNames(const std::string& dir) {
 }
 
 TEST(DosTempNames, NamesOfEachKindAreValidDosNamesAndKnownAgain) {
-    for (DosTempKind kind : {DosTempKind::Content, DosTempKind::Link, DosTempKind::CryptCopy, DosTempKind::CryptOriginal}) {
+    for (DosTempKind kind : {DosTempKind::Content, DosTempKind::Link, DosTempKind::CryptCopy, DosTempKind::CryptOriginal,
+                             DosTempKind::Rewrite}) {
         std::set<std::string> seen;
         std::string name;
         int calls = 0;
@@ -180,7 +181,7 @@ TEST_F(DosTempSweepTest, OnlyOurOwnMarkedStaleUnusedFilesGo) {
 // owner and an age can - every pattern we ever wrote, never marked - are
 // neither removed nor changed by a sweep, however stale they are.
 TEST_F(DosTempSweepTest, LookAlikeUserFilesAreNeverTouched) {
-    const char* names[] = {"~WC12345.TMP", "~WCABCDE.TMP", "~WX00000.TMP", "~WP0FF00.TMP", "~WL12345.TMP",
+    const char* names[] = {"~WC12345.TMP", "~WCABCDE.TMP", "~WX00000.TMP", "~WP0FF00.TMP", "~WL12345.TMP", "~WR12345.TMP",
                            "$WC12345.$_$", "$WCABCDE.$_$", "$WO12345.$_$"};
     const mode_t modes[] = {0600, 0644, 0400, 0700};
     const struct timespec old[2] = {{time(nullptr) - 86400 * 30, 0}, {time(nullptr) - 86400 * 30, 0}};
