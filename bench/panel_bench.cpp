@@ -40,6 +40,7 @@
 #include "common/config/colour_table.h"
 #include "common/config/config_record.h"
 #include "common/ui/dialogs.h"
+#include "fm/panels/panel_content.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
 #include "fm/operation/panel_ops.h"
@@ -342,7 +343,9 @@ void BM_NamesKey(benchmark::State& state) {
     o.sortKey = wyn::kSortName;
     o.hostNames = longNames;
     wyn::ReadDirectoryPanel(*f.dos, a, o);
-    NoContent content;
+    // The program's own content: the default mode looks up the real name of an
+    // alias under the cursor through the DOS layer, as it shows it.
+    wyn::DosPanelContent content{*f.dos, [] { return int64_t{0}; }};
     wyn::PanelScreen s{f.console.Video(), f.colours, f.config, f.dialogs, content, [] { return false; }};
     const int bottom = wyn::PanelWindowBottom(2, 25);
     wyn::SetPanelGeometry(a, info, bottom);

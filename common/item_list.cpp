@@ -6,13 +6,13 @@ namespace wyn {
 
 namespace {
 
-struct Node {
+struct ItemNode {
     VPointer previous;
     VPointer next;
     VPointer data;
 };
 
-bool ReadNode(VirtualMemory& vm, VPointer& at, Node& node) {
+bool ReadItemNode(VirtualMemory& vm, VPointer& at, ItemNode& node) {
     uint8_t raw[kListNodeBytes];
     if (at.size != kListNodeBytes || !vm.GetFromVMem(at, raw, kListNodeBytes)) return false;
     node.previous = DecodeVPointer(raw);
@@ -21,7 +21,7 @@ bool ReadNode(VirtualMemory& vm, VPointer& at, Node& node) {
     return true;
 }
 
-bool WriteNode(VirtualMemory& vm, VPointer& at, const Node& node) {
+bool WriteItemNode(VirtualMemory& vm, VPointer& at, const ItemNode& node) {
     uint8_t raw[kListNodeBytes];
     EncodeVPointer(node.previous, raw);
     EncodeVPointer(node.next, raw + kVPointerBytes);
@@ -31,13 +31,13 @@ bool WriteNode(VirtualMemory& vm, VPointer& at, const Node& node) {
 
 // Steps from the current node towards n while the chain goes on; node ends as
 // the current node when it could be read (then true).
-bool Walk(VirtualMemory& vm, List& list, int32_t n, bool forwards, Node& node) {
-    if (!ReadNode(vm, list.current, node)) return false;
+bool StepThrough(VirtualMemory& vm, List& list, int32_t n, bool forwards, ItemNode& node) {
+    if (!ReadItemNode(vm, list.current, node)) return false;
     while (list.CurItemNo != n) {
         VPointer step = forwards ? node.next : node.previous;
         if (step.Empty()) return true;
-        Node stepped;
-        if (!ReadNode(vm, step, stepped)) return true;
+        ItemNode stepped;
+        if (!ReadItemNode(vm, step, stepped)) return true;
         list.current = step;
         list.CurItemNo += forwards ? 1 : -1;
         node = stepped;
@@ -46,7 +46,7 @@ bool Walk(VirtualMemory& vm, List& list, int32_t n, bool forwards, Node& node) {
 }
 
 // MoveToItemNumber; tells whether node holds the current node (read on the way).
-bool MoveTo(VirtualMemory& vm, List& list, int32_t n, Node& node) {
+bool MoveTo(VirtualMemory& vm, List& list, int32_t n, ItemNode& node) {
     bool read = false;
     if (n >= 1 && n <= list.count) {
         if (n == 1) {
@@ -60,17 +60,17 @@ bool MoveTo(VirtualMemory& vm, List& list, int32_t n, Node& node) {
             if (list.count - n < n - list.CurItemNo) {
                 list.current = list.last;
                 list.CurItemNo = list.count;
-                read = Walk(vm, list, n, false, node);
+                read = StepThrough(vm, list, n, false, node);
             } else {
-                read = Walk(vm, list, n, true, node);
+                read = StepThrough(vm, list, n, true, node);
             }
         } else if (n < list.CurItemNo) {
             if (n < list.CurItemNo - n) {
                 list.current = list.first;
                 list.CurItemNo = 1;
-                read = Walk(vm, list, n, true, node);
+                read = StepThrough(vm, list, n, true, node);
             } else {
-                read = Walk(vm, list, n, false, node);
+                read = StepThrough(vm, list, n, false, node);
             }
         }
     }
@@ -89,9 +89,9 @@ bool AddToList(VirtualMemory& vm, List& list, const void* item, uint16_t size) {
         vm.VFreeMem(data);
         return false;
     }
-    Node fresh{VPointer{}, VPointer{}, data};
+    ItemNode fresh{VPointer{}, VPointer{}, data};
     if (list.count == 0) {
-        if (!WriteNode(vm, node, fresh)) {
+        if (!WriteItemNode(vm, node, fresh)) {
             vm.VFreeMem(node);
             vm.VFreeMem(data);
             return false;
@@ -100,15 +100,15 @@ bool AddToList(VirtualMemory& vm, List& list, const void* item, uint16_t size) {
         list.CurItemNo = list.count = 1;
         return true;
     }
-    Node last;
+    ItemNode last;
     fresh.previous = list.last;
-    if (!WriteNode(vm, node, fresh) || !ReadNode(vm, list.last, last)) {
+    if (!WriteItemNode(vm, node, fresh) || !ReadItemNode(vm, list.last, last)) {
         vm.VFreeMem(node);
         vm.VFreeMem(data);
         return false;
     }
     last.next = node;
-    if (!WriteNode(vm, list.last, last)) {
+    if (!WriteItemNode(vm, list.last, last)) {
         vm.VFreeMem(node);
         vm.VFreeMem(data);
         return false;
@@ -120,18 +120,18 @@ bool AddToList(VirtualMemory& vm, List& list, const void* item, uint16_t size) {
 }
 
 void MoveToItemNumber(VirtualMemory& vm, List& list, int32_t n) {
-    Node node;
+    ItemNode node;
     MoveTo(vm, list, n, node);
 }
 
 uint16_t GetListItem(VirtualMemory& vm, List& list, int32_t n, std::span<uint8_t> buffer, uint16_t* itemSize) {
     if (itemSize) *itemSize = 0;
     if (list.count <= 0) return 0;
-    Node node;
+    ItemNode node;
     if (n >= 1 && n <= list.count) {
         const bool read = MoveTo(vm, list, n, node);
-        if (list.CurItemNo != n || (!read && !ReadNode(vm, list.current, node))) return 0;
-    } else if (!ReadNode(vm, list.last, node)) {
+        if (list.CurItemNo != n || (!read && !ReadItemNode(vm, list.current, node))) return 0;
+    } else if (!ReadItemNode(vm, list.last, node)) {
         return 0;
     }
     if (itemSize) *itemSize = node.data.size;
@@ -144,8 +144,8 @@ void DeleteList(VirtualMemory& vm, List& list) {
     if (!list.first.Empty() && list.count > 0) {
         VPointer at = list.first;
         for (int32_t i = 0; i < list.count && !at.Empty(); ++i) {
-            Node node;
-            if (!ReadNode(vm, at, node)) break;  // a broken chain: what lies beyond is lost, not guessed at
+            ItemNode node;
+            if (!ReadItemNode(vm, at, node)) break;  // a broken chain: what lies beyond is lost, not guessed at
             vm.VFreeMem(node.data);
             vm.VFreeMem(at);
             at = node.next;

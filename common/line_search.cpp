@@ -1,12 +1,12 @@
 #include "common/line_search.h"
 
 #include "platform/ascii_case.h"
+#include "platform/blank_text.h"
 
 namespace wyn {
 
 namespace {
 
-bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // Whether s blanks and t TABs of a file can show as k blanks: exactly k between
 // two other characters, at least k at either end of the text.

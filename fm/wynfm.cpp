@@ -26,15 +26,15 @@
 namespace wyn {
 
 namespace {
-constexpr const char* kBanner = "WynFM v0.05\xE0 - The Kestral Shell file manager";
+constexpr const char* kStartBanner = "WynFM v0.05\xE0 - The Kestral Shell file manager";
 constexpr const char* kMenuFile = "KESTRAL.LIB";
 }  // namespace
 
 WynFm::WynFm(WynFmServices services)
-    : s_(std::move(services)),
-      host_(s_.host),
-      dos_(s_.dos),
-      input_(s_.host),
+    : services_(std::move(services)),
+      host_(services_.host),
+      dos_(services_.dos),
+      input_(services_.host),
       dialogs_(input_, colours_),
       help_(input_),
       speedSearch_(host_.console.Video(), colours_, session_) {
@@ -163,14 +163,14 @@ bool WynFm::LoadMenu(std::string* cause) {
 
 std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     VideoModel& video = host_.console.Video();
-    const ProgramPlaces places = FindProgramPlaces(dos_, host_.env, s_.programHostDir, kMenuFile);
+    const ProgramPlaces places = FindProgramPlaces(dos_, host_.env, services_.programHostDir, kMenuFile);
     programDosDir_ = places.programDir;
     dataDosDir_ = places.dataDir;
     HostEnvironmentProbe probe;
     environment_ = DetectEnvironment(probe);
     std::vector<std::string> runArgs = args;
     const bool longNames = LongNamesAtStart(dos_, host_.env, runArgs, places.homeDir);
-    launcherMode_ = TakeSessionRecord(host_.env, runArgs, kBanner, s_.consoleOut, sessionFile_, session_);
+    launcherMode_ = TakeSessionRecord(host_.env, runArgs, kStartBanner, services_.consoleOut, sessionFile_, session_);
     homeDir_ = places.homeDir;
     configPath_ = ConfigFileIn(homeDir_);
     const bool restarted = launcherMode_ && !session_.needsInitialising;
@@ -229,7 +229,7 @@ std::optional<int> WynFm::Start(const std::vector<std::string>& args) {
     LoadAssociations();
     if (std::string cause; !LoadMenu(&cause)) {
         ClosePanelWindow();
-        if (s_.consoleOut) s_.consoleOut(MenuLoadFailureText(kMenuFile, "WYNFM", Utf8ToCp437(cause)));
+        if (services_.consoleOut) services_.consoleOut(MenuLoadFailureText(kMenuFile, "WYNFM", Utf8ToCp437(cause)));
         return 1;
     }
     RestoreStateAfterRestart();
@@ -272,8 +272,8 @@ void WynFm::Quit() {
 void WynFm::LeaveLastDirectory() {
     const std::string& dir = Active().path.empty() ? dos_.CurrentDir() : Active().path;
     const std::optional<std::string> host = dos_.HostPath(dir);
-    if (host && !WriteLastDirFile(host_.env, *host) && s_.consoleOut)
-        s_.consoleOut("Cannot write the directory to the file WYNLASTDIR names.\n");
+    if (host && !WriteLastDirFile(host_.env, *host) && services_.consoleOut)
+        services_.consoleOut("Cannot write the directory to the file WYNLASTDIR names.\n");
 }
 
 int WynFm::Run() {

@@ -270,7 +270,8 @@ private:
     void SpeedSearchAdd(char ch);
     void CloseSpeedSearch();
 
-    WynFmServices s_;
+    // What main (or a test) built for this WynFm; host_ and dos_ name two of its parts.
+    WynFmServices services_;
     Host& host_;
     Dos& dos_;
     Input input_;

@@ -76,11 +76,11 @@ OpContext WynFm::Context(OpUi& ui) {
                      panels_[1],
                      abortRequested_,
                      ui,
-                     &s_.xms,
+                     &services_.xms,
                      host_.heap,
                      programDosDir_,
                      &host_.env,
-                     s_.programHostDir,
+                     services_.programHostDir,
                      EscPoll(),
                      &savedState_};
 }

@@ -3,6 +3,7 @@
 // the command in the session record and ending.
 #include <algorithm>
 
+#include "common/archiver_adapter.h"
 #include "fm/archive/archive_kind.h"
 #include "fm/ops/edit_commands.h"
 #include "fm/panels/archive_panel.h"
@@ -70,8 +71,8 @@ DosCode WynFm::RunProgram(const std::string& command, bool viaInterpreter, const
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
-    const ProgramResult r = RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, s_.programHostDir,
-                                          onOutput, finalHostDir);
+    const ProgramResult r = RunDosProgram(&host_.console, dos_, host_.env, command, viaInterpreter, services_.programHostDir,
+                                          onOutput, finalHostDir, ArchiverStandIn(services_.programHostDir));
     pointer.showCount = shown;
     return r.code;
 }
@@ -82,7 +83,7 @@ WindowRun WynFm::RunInWindow(const std::string& command, bool viaInterpreter, in
     MousePointer& pointer = host_.console.Pointer();
     const int shown = pointer.showCount;
     pointer.showCount = 0;
-    const WindowRun run = wyn::RunInWindow(host_.console, dos_, host_.env, s_.programHostDir,
+    const WindowRun run = wyn::RunInWindow(host_.console, dos_, host_.env, services_.programHostDir,
                                            RunWindowRequest{command, viaInterpreter, x1, y1, x2, y2, attr});
     pointer.showCount = shown;
     return run;
@@ -122,10 +123,10 @@ std::string WynFm::ConfigFingerprint() {
 void WynFm::RestoreStateAfterRestart() {
     if (!launcherMode_ || session_.savedStateFlag != SessionRecord::kStateSaved) return;
     // The blocks the previous run left in extended memory come back under their handles.
-    s_.xms.LoadFrom(SessionStoreDir(sessionFile_));
+    services_.xms.LoadFrom(SessionStoreDir(sessionFile_));
     RestorePanelState();
     // What was kept is taken: the store must not bring it back again.
-    s_.xms.SaveTo(SessionStoreDir(sessionFile_));
+    services_.xms.SaveTo(SessionStoreDir(sessionFile_));
     StoreSession();
 }
 
@@ -147,9 +148,9 @@ bool WynFm::HandOff(const std::string& command) {
     StoreHandOff(session_, interpreter, command);
     SavePanelState();
     if (session_.savedStateFlag == SessionRecord::kStateSaved &&
-        (!sessionFile_.IsOpen() || s_.xms.SaveTo(SessionStoreDir(sessionFile_)) != 0)) {
+        (!sessionFile_.IsOpen() || services_.xms.SaveTo(SessionStoreDir(sessionFile_)) != 0)) {
         // Not kept for the next run: the selection is simply not restored.
-        s_.xms.Free(session_.savedStateHandle);
+        services_.xms.Free(session_.savedStateHandle);
         session_.savedStateFlag = SessionRecord::kNothingSaved;
         session_.savedStateHandle = 0;
     }
@@ -163,7 +164,7 @@ bool WynFm::HandOff(const std::string& command) {
     dosRow_ = screen.Row() + 1;
     const bool screenKept = sessionFile_.IsOpen() && SaveDosScreen(sessionFile_, v);
     // Without it, the line is at least shown when the terminal is given back.
-    if (!screenKept && s_.consoleOut) s_.consoleOut(promptLine + "\n");
+    if (!screenKept && services_.consoleOut) services_.consoleOut(promptLine + "\n");
     handedOff_ = true;
     quit_ = true;
     StoreSession();

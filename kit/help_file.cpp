@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "platform/blank_text.h"
+
 namespace wyn {
 
 namespace {
@@ -20,12 +22,6 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     }
     if (start < bytes.size()) lines.push_back(bytes.substr(start));
     return lines;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 // "@topic N Title": false when N is missing or out of range.

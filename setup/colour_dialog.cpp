@@ -28,12 +28,12 @@ constexpr int kButtonCol = 53, kButtonWidth = 11;
 
 enum Focus { kList = 1, kGrid, kSave, kCancel, kReset, kResetAll };
 
-struct ButtonSpec {
+struct ColourButton {
     const char* label;
     char hot;
     int row;
 };
-constexpr ButtonSpec kButtons[] = {{"Save", 'S', 13}, {"Cancel", 'C', 15}, {"Reset", 'R', 17}, {"Reset All", 'A', 19}};
+constexpr ColourButton kButtons[] = {{"Save", 'S', 13}, {"Cancel", 'C', 15}, {"Reset", 'R', 17}, {"Reset All", 'A', 19}};
 
 class ColourSelection {
 public:
@@ -98,7 +98,7 @@ void ColourSelection::DrawFocus() {
     DrawFrame(video_, kGridCol - 1, kGridRow - 1, kGridCol + 16, kGridRow + 16,
               focus_ == kGrid ? FrameKind::Double : FrameKind::Single, kDialogAttr);
     for (int i = 0; i < 4; ++i) {
-        const ButtonSpec& b = kButtons[i];
+        const ColourButton& b = kButtons[i];
         DrawButtonFace(video_, kButtonCol, b.row, kButtonWidth, b.label, b.hot, kButtonAttr, kButtonHotAttr, false);
         if (focus_ == kSave + i) {
             video_.Put(kButtonCol, b.row, glyph::kTriangleRight, kButtonAttr);

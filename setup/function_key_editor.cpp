@@ -12,7 +12,7 @@ namespace wyn {
 namespace {
 constexpr uint8_t kHeadAttr = 0x0F;  // window, title, key line and hint
 constexpr uint8_t kLineAttr = 0x07;  // the other lines
-constexpr int kTextCol = 8, kValueCol = 26;
+constexpr int kTextCol = 8, kCommandCol = 26;
 constexpr int kDescriptionWidth = 50;
 
 }  // namespace
@@ -25,7 +25,7 @@ bool EditOneFunctionKey(Input& input, const ColourTable& colours, FunctionKeyTab
     Window box(input.host().console.Video(), 5, 8, 76, 20, SetupBoxStyle("Edit Function Keys", 6, kHeadAttr, kLineAttr));
     box.WriteAt(kTextCol, 10, "    Function Key: " + FunctionKeyName(k, shift), kHeadAttr);
     auto drawDescription = [&] {
-        box.WriteAt(kValueCol, 11, Padded(CommandDescription(entry.command), kDescriptionWidth), kLineAttr);
+        box.WriteAt(kCommandCol, 11, Padded(CommandDescription(entry.command), kDescriptionWidth), kLineAttr);
     };
     box.WriteAt(kTextCol, 11, "        Function: ", kLineAttr);
     drawDescription();
@@ -52,10 +52,10 @@ bool EditOneFunctionKey(Input& input, const ColourTable& colours, FunctionKeyTab
     });
     TextFieldOptions label;
     label.width = static_cast<int>(ConfigRecord::kLabelLen);
-    form.AddText(kValueCol, 12, entry.label, label, &entry.label);
+    form.AddText(kCommandCol, 12, entry.label, label, &entry.label);
     TextFieldOptions command;
     command.width = 40;
-    form.AddText(kValueCol, 13, entry.externalCommand, command, &entry.externalCommand);
+    form.AddText(kCommandCol, 13, entry.externalCommand, command, &entry.externalCommand);
     AddOkCancel(form, 30, 15, 42, 15);
     if (!form.Run().accepted) return false;
     keys = scratch;

@@ -4,7 +4,7 @@ namespace wyn::vesk {
 
 namespace {
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsTailSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 }  // namespace
 
@@ -13,7 +13,7 @@ std::vector<std::string> DosWordsFromArgs(const std::vector<std::string>& args) 
     for (const std::string& a : args) {
         bool hasSeparator = a.empty();
         for (char c : a)
-            if (IsSeparator(c)) hasSeparator = true;
+            if (IsTailSeparator(c)) hasSeparator = true;
         if (!tail.empty()) tail += ' ';
         // An argument with a quote of its own was quoted for DOS already.
         if (hasSeparator && a.find('"') == std::string::npos) tail += '"' + a + '"';
@@ -22,9 +22,9 @@ std::vector<std::string> DosWordsFromArgs(const std::vector<std::string>& args) 
     std::vector<std::string> words;
     size_t i = 0;
     while (i < tail.size()) {
-        while (i < tail.size() && IsSeparator(tail[i])) ++i;
+        while (i < tail.size() && IsTailSeparator(tail[i])) ++i;
         size_t j = i;
-        while (j < tail.size() && !IsSeparator(tail[j])) ++j;
+        while (j < tail.size() && !IsTailSeparator(tail[j])) ++j;
         if (j > i) words.push_back(tail.substr(i, j - i));
         i = j;
     }

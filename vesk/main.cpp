@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archiver_adapter.h"
 #include "common/dos_line_source.h"
 #include "common/environment_detect.h"
 #include "common/line_file.h"
@@ -139,7 +140,7 @@ int Run(const std::vector<std::string>& args) {
         std::string_view command = tail;
         if (command.substr(0, 3) == "/c ") command.remove_prefix(3);
         DosCode code = kDosOk;
-        HostCommand cmd = DosHostCommand(dos, env, command, true, programDir, code);
+        HostCommand cmd = DosHostCommand(dos, env, command, true, programDir, code, ArchiverStandIn(programDir));
         if (code != kDosOk) return code;
         // An empty command runs the interpreter and ends, as "/c" with nothing does.
         if (cmd.args.empty()) cmd.args = {"-c", ""};

@@ -35,7 +35,7 @@ constexpr InfoText kInfo[] = {
 };
 
 constexpr uint8_t kAttr = 0x40;  // black on red
-constexpr int kLeft = 10, kTop = 5, kRight = 70, kBottom = 15;
+constexpr int kFatalLeft = 10, kFatalTop = 5, kFatalRight = 70, kFatalBottom = 15;
 
 // Text centred in width columns starting at col, the way the box lays out its titles.
 void WriteCentred(VideoModel& v, int col, int row, int width, std::string_view text) {
@@ -46,7 +46,7 @@ void WriteCentred(VideoModel& v, int col, int row, int width, std::string_view t
 
 // Text from col, cut at the box's right border so the frame stays whole.
 void WriteInBox(VideoModel& v, int col, int row, std::string_view text) {
-    const size_t room = static_cast<size_t>(kRight - col);
+    const size_t room = static_cast<size_t>(kFatalRight - col);
     v.WriteText(col, row, text.substr(0, room), kAttr);
 }
 
@@ -90,10 +90,10 @@ void FatalErrors::ReportFatalError(int number, std::string_view cause) {
     const int page = v.OutputPage();
     v.SetOutputPage(0);
     std::vector<Cell> under;
-    for (int r = kTop; r <= kBottom; ++r)
-        for (int c = kLeft; c <= kRight; ++c) under.push_back(v.Get(c, r));
+    for (int r = kFatalTop; r <= kFatalBottom; ++r)
+        for (int c = kFatalLeft; c <= kFatalRight; ++c) under.push_back(v.Get(c, r));
 
-    v.Fill(kLeft, kTop, kRight, kBottom, ' ', kAttr);
+    v.Fill(kFatalLeft, kFatalTop, kFatalRight, kFatalBottom, ' ', kAttr);
     WriteCentred(v, 11, 6, 58, "! FATAL ERROR !");
     WriteInBox(v, 12, 8, "  Number: " + std::to_string(number));
     WriteInBox(v, 12, 9, "   Cause: " + std::string(cause));
@@ -110,8 +110,8 @@ void FatalErrors::ReportFatalError(int number, std::string_view cause) {
         return;
     }
     size_t i = 0;
-    for (int r = kTop; r <= kBottom; ++r)
-        for (int c = kLeft; c <= kRight; ++c) v.Put(c, r, under[i++]);
+    for (int r = kFatalTop; r <= kFatalBottom; ++r)
+        for (int c = kFatalLeft; c <= kFatalRight; ++c) v.Put(c, r, under[i++]);
     console_.Flush();
     v.SetOutputPage(page);
 }

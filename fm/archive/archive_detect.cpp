@@ -38,7 +38,7 @@ ArchiveKind DetectArchiveContent(ArchiveSource& src) {
     uint8_t b[64] = {};
     if (src.ReadAt(0, b, sizeof b) < 29) return kNotArchive;
     // The first lead byte that matches decides; a failed test is not passed on.
-    if (b[0] == 0x1A) return PakHeaderTest(b) ? kArchivePak : kNotArchive;
+    if (b[0] == 0x1A) return PakHeaderTest(b) ? kArchiveArc : kNotArchive;
     if (b[0] == 'P') {
         return b[1] + b[2] + b[3] == 82 && b[14] + b[15] + b[16] + b[17] > 1 ? kArchiveZip : kNotArchive;
     }
@@ -73,7 +73,7 @@ ArchiveKind SelfExtractorTest(ArchiveSource& src, bool* refused) {
         return kNotArchive;
     }
     if (has("LHA") || has("LHa")) return LzhHeaderTest(r) ? kArchiveLzh : kNotArchive;
-    if (has("NoG")) return PakHeaderTest(r) ? kArchivePakSfx : kNotArchive;
+    if (has("NoG")) return PakHeaderTest(r) ? kArchiveArcSfx : kNotArchive;
     if (has("PKW") || has("PKZ")) {
         if (r[0] == 7 && r[1] == 'P' && r[2] == 'K') {
             // A local header one byte after the image end (version 1.0).
@@ -84,10 +84,10 @@ ArchiveKind SelfExtractorTest(ArchiveSource& src, bool* refused) {
             return r[2] + r[3] + r[4] == 27 && r[14] + r[15] + r[16] + r[17] > 1 ? kArchiveZipAtImageEnd
                                                                                  : kNotArchive;
         }
-        return PakHeaderTest(r) ? kArchivePak : kNotArchive;
+        return PakHeaderTest(r) ? kArchiveArc : kNotArchive;
     }
     if (has("ARJ")) return ArjHeaderTest(r) ? kArchiveArj : kNotArchive;
-    if (r[0] == 0x1A) return PakHeaderTest(r) ? kArchivePakAtImageEnd : kNotArchive;
+    if (r[0] == 0x1A) return PakHeaderTest(r) ? kArchiveArcAtImageEnd : kNotArchive;
     return kExeWithAppendedData;
 }
 

@@ -4,9 +4,9 @@ namespace wyn {
 
 ArchiveFormat FormatOfKind(ArchiveKind kind) {
     switch (kind) {
-    case kArchivePak:
-    case kArchivePakSfx:
-    case kArchivePakAtImageEnd: return ArchiveFormat::Pak;
+    case kArchiveArc:
+    case kArchiveArcSfx:
+    case kArchiveArcAtImageEnd: return ArchiveFormat::Arc;
     case kArchiveZip:
     case kArchiveZipAtImageEnd: return ArchiveFormat::Zip;
     case kArchiveLzh: return ArchiveFormat::Lzh;
@@ -18,7 +18,7 @@ ArchiveFormat FormatOfKind(ArchiveKind kind) {
 
 std::string_view ArchiverDisplayName(ArchiveKind kind) {
     switch (FormatOfKind(kind)) {
-    case ArchiveFormat::Pak: return "PAK/PKPak";
+    case ArchiveFormat::Arc: return "PAK/PKPak";
     case ArchiveFormat::Zip: return "PKZip";
     case ArchiveFormat::Lzh: return "LHArc";
     case ArchiveFormat::Arj: return "ARJ";

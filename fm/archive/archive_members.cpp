@@ -112,7 +112,7 @@ std::vector<ArchiveMember> ReadArchiveMembers(ArchiveFormat format, ArchiveSourc
             }
             break;
         }
-        case ArchiveFormat::Pak: {
+        case ArchiveFormat::Arc: {
             PakDirectory dir = ReadPakDirectory(src);
             ended = dir.status;
             for (PakEntry& p : dir.entries) {

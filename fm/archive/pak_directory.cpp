@@ -9,7 +9,7 @@ using archive_bytes::Le32;
 
 PakDirectory ReadPakDirectory(ArchiveSource& src) {
     PakDirectory dir;
-    uint64_t pos = ArchiveStartOffset(src, ArchiveFormat::Pak);
+    uint64_t pos = ArchiveStartOffset(src, ArchiveFormat::Arc);
     std::vector<uint8_t> b;
     for (bool first = true;; first = false) {
         if (!ReadWindow(src, pos, kPakHeaderWindow, b)) {

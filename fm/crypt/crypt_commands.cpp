@@ -61,8 +61,8 @@ void ProcessFiles(OpContext& ctx, bool encrypt, int files, int method, const Pas
     // The delete commands' window, under the same title for both commands.
     const std::unique_ptr<DeleteView> window = ctx.ui.OpenDeleteView("File Encryption");
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
-    DeleteProgress eraser(ctx.dos, ctx.ui, files, WipeMethodFrom(ctx.config.EncryptWipeMethod), defaultYes,
-                          window.get());
+    DeleteProgress eraser(ctx.dos, ctx.ui, ctx.abortRequested, files, WipeMethodFrom(ctx.config.EncryptWipeMethod),
+                          defaultYes, window.get());
     CryptJob job(ctx.dos, ctx.ui, eraser, files, defaultYes, window.get());
     job.OpenWindow();
     if (encrypt) job.SetMethod(method);
@@ -72,7 +72,7 @@ void ProcessFiles(OpContext& ctx, bool encrypt, int files, int method, const Pas
     else
         list.push_back(ctx.active.cursor);
     for (int index : list) {
-        if (job.Stopped() || ctx.abortRequested) break;
+        if (job.Stopped()) break;
         FileEntry& e = ctx.active.entries[static_cast<size_t>(index - 1)];
         // The file the panel listed, under the name it has now (its alias may
         // have been numbered anew); one replaced since is left alone and selected.

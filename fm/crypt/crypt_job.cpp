@@ -206,7 +206,6 @@ CryptFileResult CryptJob::WithRetry(Try attempt) {
         const FileStep step = eraser_.Failures().AskWithReason(failure_->first, failure_->second);
         failure_.reset();
         if (step == FileStep::Retry) continue;
-        if (step == FileStep::Stop) stopped_ = true;
         return r;
     }
 }
@@ -449,7 +448,7 @@ CryptFileResult CryptJob::Finish(const std::string& tempPath, const std::string&
 }
 
 CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view path) {
-    if (stopped_) return CryptFileResult::Skipped;
+    if (Stopped()) return CryptFileResult::Skipped;
     std::string full = dos_.ExpandPath(path);
     DosDirEntry entry;
     if (const CryptFileResult r = FileToTreat(full, entry); r != CryptFileResult::Done) return r;
@@ -459,7 +458,7 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
         switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
             case OpAnswer::Yes: readOnlyAnswered_ = true; break;
             case OpAnswer::All: readOnlyAll_ = true; break;
-            case OpAnswer::Cancel: stopped_ = true; return CryptFileResult::Skipped;
+            case OpAnswer::Cancel: eraser_.Failures().RequestStop(); return CryptFileResult::Skipped;
             case OpAnswer::No: return CryptFileResult::Skipped;
         }
     }
@@ -504,7 +503,7 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
     if (outcome != Outcome::Done) {
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
-        if (outcome == Outcome::Stopped) stopped_ = true;
+        if (outcome == Outcome::Stopped) eraser_.Failures().RequestStop();
         if (outcome != Outcome::Stopped && (outcome == Outcome::SourceChanged || SourceChanged(source, opened)))
             ReportChanged(full);
         else Report(OutcomeText(outcome, true), full, kLeftUnchanged);
@@ -513,7 +512,7 @@ CryptFileResult CryptJob::EncryptOnce(const Password& password, std::string_view
     if (const Outcome checked = CheckEncryptedCopy(dos_, tempPath, image, password, ui_, writtenCheck);
         checked != Outcome::Done) {
         Discard(tempPath);
-        if (checked == Outcome::Stopped) stopped_ = true;
+        if (checked == Outcome::Stopped) eraser_.Failures().RequestStop();
         Report(checked == Outcome::Stopped ? OutcomeText(checked, true) : "The encrypted copy did not check out for", full,
                kLeftUnchanged);
         return CryptFileResult::LeftAlone;
@@ -570,7 +569,7 @@ CryptFileResult CryptJob::DecryptOnce(const Password& password, std::string_view
     if (outcome != Outcome::Done) {
         IgnoreError(temp.Close());  // the copy is discarded; outcome says what failed
         Discard(tempPath);
-        if (outcome == Outcome::Stopped) stopped_ = true;
+        if (outcome == Outcome::Stopped) eraser_.Failures().RequestStop();
         if (outcome != Outcome::Stopped && SourceChanged(source, opened)) ReportChanged(full);
         else Report(OutcomeText(outcome, false), full, kLeftUnchanged);
         return CryptFileResult::LeftAlone;

@@ -60,8 +60,9 @@ public:
     CryptFileResult DecryptFile(const Password& password, std::string_view path);
 
     // Set by Cancel at a read-only question, by Esc during a file or by Stop at a
-    // failure: no later file is touched.
-    bool Stopped() const { return stopped_ || eraser_.Cancelled(); }
+    // failure, in the operation's one stop value the eraser holds: no later file
+    // is touched.
+    bool Stopped() const { return eraser_.Cancelled(); }
     int FilesDone() const { return filesDone_; }
     uint8_t WindowLayout() const;
 
@@ -121,7 +122,6 @@ private:
     bool deleteDefaultsToYes_;
     uint8_t method_ = kMethodQuick;
     bool windowShown_ = false;
-    bool stopped_ = false;
     bool readOnlyAll_ = false;
     // The file in hand's read-only question was answered Yes: its retry does not
     // ask again. A try that failed before the question leaves it unanswered.

@@ -17,6 +17,8 @@
 
 namespace wyn {
 
+bool IsDescriptionFile(std::string_view dosName) { return AsciiUpper(dosName) == kDescriptionFileName; }
+
 namespace {
 
 constexpr const char* kFileName = "descript.ion";
@@ -180,7 +182,7 @@ DosCode RewriteDescriptionFile(const Dos& dos, const std::string& dir,
         how.durable = true;
         how.ifUnchanged = true;
         rc = content.Commit(how);
-        if (rc == kDosEntryChanged && turn < kRewriteTurns) continue;
+        if (rc == kDosEntryReplaced && turn < kRewriteTurns) continue;
         if (rc != kDosOk) return rc;
         // Keeps the attributes the old file had (system, say) and hides it.
         const uint8_t keep = exists ? (targetAttr & (kAttrSystem | kAttrArchive | kAttrShareable)) : kAttrArchive;
@@ -333,7 +335,7 @@ struct ReadTexts {
     std::unordered_map<std::string, std::string> texts;  // the first line of a name counts
 };
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+bool UnchangedSince(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
@@ -354,7 +356,7 @@ struct DescriptionBatch::Pending {
         struct stat st {};
         if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         ReadTexts& r = read[AsciiUpper(dir)];
-        if (!SameFile(r.st, st) || r.st.st_ino == 0) {
+        if (!UnchangedSince(r.st, st) || r.st.st_ino == 0) {
             r.texts.clear();
             const DosCode rc = ReadLinesNow(*dos, dir, [&r](std::string_view line) {
                                    r.texts.emplace(DescribedName(line), DescriptionText(line));

@@ -21,6 +21,8 @@ class Dos;
 constexpr size_t kDescriptionLength = 40;
 // The description file's DOS name.
 inline constexpr std::string_view kDescriptionFileName = "DESCRIPT.ION";
+// Whether a DOS name is the description file's, in any letter case.
+bool IsDescriptionFile(std::string_view dosName);
 
 // The lines of a description file (CR LF, LF or CR endings; lines kept whole).
 std::vector<std::string> SplitDescriptionLines(std::string_view bytes);

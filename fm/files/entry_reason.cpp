@@ -42,7 +42,7 @@ std::string HostReason(DosCode dosCode) {
 std::string EntryReasonText(DosCode dosCode) {
     switch (dosCode) {
         case kDosAccessDenied: return "access denied";
-        case kDosEntryChanged: return "replaced meanwhile";
+        case kDosEntryReplaced: return "replaced meanwhile";
         case kDosSourceChanged: return "changed meanwhile";
         case kDosFileNotFound:
         case kDosPathNotFound: return "no longer there";
@@ -67,7 +67,7 @@ std::string FailureReasonText(DosCode dosCode) {
         case kDosDiskWriteError: return "Disk full";
         case kDosFileNotFound: return "File not found";
         case kDosPathNotFound: return "Path not found";
-        case kDosEntryChanged: return "Replaced meanwhile (by a link or another entry)";
+        case kDosEntryReplaced: return "Replaced meanwhile (by a link or another entry)";
         case kDosSourceChanged: return "Changed while it was copied";
         case kDosWriteProtected: return "Disk write protected";
         case kDosNotReady: return "Disk not ready";

@@ -36,7 +36,7 @@ using WipeOtherNames = std::function<bool(int64_t otherNames)>;
 // starts, then erases it. The file is opened without following a link and
 // checked to be that entry before a byte is written: when something else took
 // its name meanwhile (a link, another file) nothing is written or erased and
-// the result is kDosEntryChanged. The file is never truncated or grown. Any
+// the result is kDosEntryReplaced. The file is never truncated or grown. Any
 // failure stops at once and keeps the file (its contents may be partly
 // overwritten). A symbolic link is erased as a link, never wiped. A file with
 // other hard links is never wiped, as its data belongs to the other names too:

@@ -17,15 +17,15 @@ constexpr int kLinkQuestionPath = 46;
 
 }  // namespace
 
-DeleteProgress::DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,
-                               DeleteView* view)
+DeleteProgress::DeleteProgress(const Dos& dos, OpUi& ui, bool& abortRequested, int count, WipeMethod method,
+                               bool deleteDefaultsToYes, DeleteView* view)
     : dos_(dos),
       ui_(ui),
       view_(view),
       count_(count),
       method_(method),
       deleteDefaultsToYes_(deleteDefaultsToYes),
-      failures_(ui, count > 1) {}
+      failures_(ui, abortRequested, count > 1) {}
 
 DeleteProgress::~DeleteProgress() {
     if (windowShown_) view_->Close();
@@ -47,7 +47,7 @@ bool DeleteProgress::AskAboutFile(const std::string& question, bool& all) {
     switch (ui_.AskYesNoCancelAll(question, deleteDefaultsToYes_ ? OpAnswer::Yes : OpAnswer::No)) {
         case OpAnswer::Yes: return true;
         case OpAnswer::All: all = true; return true;
-        case OpAnswer::Cancel: cancelled_ = true; return false;
+        case OpAnswer::Cancel: failures_.RequestStop(); return false;
         case OpAnswer::No: break;
     }
     return false;

@@ -31,8 +31,10 @@ enum class DeleteOutcome : uint8_t {
 
 class DeleteProgress {
 public:
-    DeleteProgress(const Dos& dos, OpUi& ui, int count, WipeMethod method, bool deleteDefaultsToYes,
-                   DeleteView* view = nullptr);
+    // abortRequested: the operation's one stop value, which Cancel and Stop set
+    // and every later file reads.
+    DeleteProgress(const Dos& dos, OpUi& ui, bool& abortRequested, int count, WipeMethod method,
+                   bool deleteDefaultsToYes, DeleteView* view = nullptr);
     virtual ~DeleteProgress();  // closes the window if it was shown
     DeleteProgress(const DeleteProgress&) = delete;
     DeleteProgress& operator=(const DeleteProgress&) = delete;
@@ -51,8 +53,9 @@ public:
     // replaced since is named in the failure question and left alone.
     DeleteOutcome DeletePicked(const DosDirHandle& dir, const FileEntry& picked);
 
-    // Cancel at the read-only question or Stop at a failure: every later file is left alone.
-    bool Cancelled() const { return cancelled_ || failures_.Stopped(); }
+    // Cancel at the read-only question, Stop at a failure or the operation's stop
+    // otherwise: every later file is left alone.
+    bool Cancelled() const { return failures_.Stopped(); }
     // The failure question of the operation, for the failures around the files
     // (a directory that cannot be read or removed).
     FailurePolicy& Failures() { return failures_; }
@@ -80,7 +83,6 @@ private:
     bool deleteDefaultsToYes_;
     bool windowShown_ = false;
     int filesDone_ = 0;
-    bool cancelled_ = false;
     bool allReadOnly_ = false;
     bool allOtherNames_ = false;
     DosDirHandle dir_;  // the directory of the last DeleteFile

@@ -9,7 +9,10 @@
 namespace wyn {
 
 void FinishDescriptions(DescriptionBatch& batch, OpUi& ui) {
-    FailurePolicy failures(ui, true);
+    // Its own stop: the operation is over, and whatever ended it, each description
+    // file that cannot be written is still asked about until Stop here.
+    bool stopped = false;
+    FailurePolicy failures(ui, stopped, true);
     IgnoreError(batch.Finish([&](const std::string& dir, DosCode code) {  // each file that stays as it was is asked about here
         if (failures.Stopped()) return false;
         // "C:\" stays the root; any other directory is named without its backslash.

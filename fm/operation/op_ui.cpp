@@ -28,15 +28,11 @@ std::optional<AttributeChoice> OpUi::AskAttributes(const AttributePrompt&) { ret
 
 std::optional<TimeFields> OpUi::AskFileTime(const TimePrompt&) { return std::nullopt; }
 
-std::optional<std::string> OpUi::AskDirectoryName(std::string_view) { return std::nullopt; }
-
-std::optional<std::string> OpUi::AskDescription(const DescribePrompt&) { return std::nullopt; }
+std::optional<std::vector<FormField>> OpUi::AskForm(const DialogForm&) { return std::nullopt; }
 
 std::unique_ptr<FindDialogs> OpUi::OpenFindDialogs() { return nullptr; }
 
 std::unique_ptr<TreeSizeView> OpUi::OpenTreeSizeView() { return nullptr; }
-
-std::optional<std::string> OpUi::AskPrintTarget(const PrintPrompt&) { return std::nullopt; }
 
 std::unique_ptr<PrintView> OpUi::OpenPrintView() { return nullptr; }
 
@@ -75,7 +71,7 @@ FileStep FailurePolicy::AskWithReason(std::string_view text, std::string_view re
     switch (ui_.AskFailure(text, reason, several_)) {
         case FailAnswer::Retry: return FileStep::Retry;
         case FailAnswer::SkipAll: skipAll_ = true; return FileStep::Skipped;
-        case FailAnswer::Stop: stopped_ = true; return FileStep::Stop;
+        case FailAnswer::Stop: abortRequested_ = true; return FileStep::Stop;
         case FailAnswer::Skip: break;
     }
     return FileStep::Skipped;

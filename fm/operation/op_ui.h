@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "fm/operation/dialog_form.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/file_viewing.h"
 #include "fm/operation/tree_picker_prompt.h"
@@ -145,16 +147,12 @@ public:
     virtual std::optional<TimeFields> AskFileTime(const TimePrompt& prompt);
     // The screens of Find file(s) (null: none, and the command does nothing).
     virtual std::unique_ptr<FindDialogs> OpenFindDialogs();
-    // The "Create Directory" and "Describe File(s)" dialogs: the text typed,
-    // or nullopt for Cancel (a UI that shows no dialogs cancels).
-    virtual std::optional<std::string> AskDirectoryName(std::string_view start);
-    virtual std::optional<std::string> AskDescription(const DescribePrompt& prompt);
+    // A dialog described as data: its fields as the user left them at Ok, or
+    // nullopt for Cancel (a UI that shows no dialogs cancels).
+    virtual std::optional<std::vector<FormField>> AskForm(const DialogForm& form);
     // The "Tree Size" window (null: none).
     virtual std::unique_ptr<TreeSizeView> OpenTreeSizeView();
-    // The "File Print" dialog: the target typed, or nullopt for Cancel (a UI
-    // that shows no dialogs cancels); the window printing shows its progress
-    // in (null: none).
-    virtual std::optional<std::string> AskPrintTarget(const PrintPrompt& prompt);
+    // The window printing shows its progress in (null: none).
     virtual std::unique_ptr<PrintView> OpenPrintView();
     // The "Wildcard Selection" dialog offering lastPattern (a UI that shows no dialogs cancels).
     virtual WildcardRequest AskWildcard(std::string_view lastPattern);
@@ -199,10 +197,13 @@ public:
 
 // What one operation does about its failed steps: asks the failure question
 // with the reason in words, and after Skip all skips every later failure of
-// the operation without asking.
+// the operation without asking. Stop ends the operation through its one stop
+// value (the AbortRequested an Esc, a refused question and a stop signal set
+// too), which the policy is handed and reads.
 class FailurePolicy {
 public:
-    FailurePolicy(OpUi& ui, bool several) : ui_(ui), several_(several) {}
+    FailurePolicy(OpUi& ui, bool& abortRequested, bool several)
+        : ui_(ui), abortRequested_(abortRequested), several_(several) {}
 
     // Retry, Skipped or Stop for a step that failed with the DOS code.
     FileStep Ask(std::string_view text, DosCode dosCode);
@@ -215,19 +216,21 @@ public:
     FileStep Run(const std::function<std::string(DosCode dosCode)>& text, const std::function<DosCode()>& step);
     // Whether Skip all may be offered (several files are involved).
     void SetSeveral(bool several) { several_ = several; }
-    // Stop was answered.
-    bool Stopped() const { return stopped_; }
-    // Forgets Skip all and Stop (a new operation begins).
+    // The operation is to end: Stop was answered, or its stop value was set otherwise.
+    bool Stopped() const { return abortRequested_; }
+    // Ends the operation as Stop does (Cancel at a question of the operation's own).
+    void RequestStop() { abortRequested_ = true; }
+    // Forgets Skip all and the stop (a new operation begins).
     void Reset() {
         skipAll_ = false;
-        stopped_ = false;
+        abortRequested_ = false;
     }
 
 private:
     OpUi& ui_;
+    bool& abortRequested_;
     bool several_;
     bool skipAll_ = false;
-    bool stopped_ = false;
 };
 
 // Esc waiting at the keyboard (any other waiting key is dropped).

@@ -23,7 +23,7 @@ DosCode FindPicked(const Dos& dos, const DosDirHandle& dir, const FileEntry& e, 
 }
 
 std::string PickedFailureReason(DosCode rc) {
-    return rc == kDosEntryChanged ? "Has changed since it was listed" : FailureReasonText(rc);
+    return rc == kDosEntryReplaced ? "Has changed since it was listed" : FailureReasonText(rc);
 }
 
 DosCode PickedPath(const Dos& dos, const Panel& panel, const FileEntry& e, std::string& path) {

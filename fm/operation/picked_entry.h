@@ -20,7 +20,7 @@ DosDirEntry ListedEntry(const FileEntry& e);
 
 // Finds in dir (the panel's directory, held open) the entry the panel listed
 // as e, with its attributes as they are now and its DOS name of now: by its
-// host name and identity when the listing gave them (kDosEntryChanged when
+// host name and identity when the listing gave them (kDosEntryReplaced when
 // another file or a link has that name now, kDosFileNotFound when it is gone),
 // else by its DOS name.
 [[nodiscard]] DosCode FindPicked(const Dos& dos, const DosDirHandle& dir, const FileEntry& e, DosDirEntry& out);

@@ -139,7 +139,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         run.Tick();
         return !ctx.abortRequested;
     };
-    FailurePolicy failures(ctx.ui, names.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, names.size() > 1);
     hooks.failed = [&](const std::string& shown, MemberFailure why) {
         const std::string inside = DosInside(shown);
         FileEntry* entry = EntryOf(taken, inside);
@@ -243,6 +243,7 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         ctx.ui.Message(std::to_string(refused) + " members were not extracted,|the first \"" +
                        firstRefused.substr(0, 30) + "\":|" + Reason(firstRefusal));
     }
+    ctx.abortRequested = false;  // a Stop or an Esc ends this extraction only
 }
 
 }  // namespace wyn

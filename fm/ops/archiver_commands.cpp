@@ -44,7 +44,7 @@ ArchiveKind KindByExtension(std::string_view path) {
     const size_t dot = name.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : AsciiUpper(name.substr(dot + 1));
     if (ext == "ZIP") return kArchiveZip;
-    if (ext == "ARC") return kArchivePak;
+    if (ext == "ARC") return kArchiveArc;
     if (ext == "ARJ") return kArchiveArj;
     return kNotArchive;
 }
@@ -109,7 +109,7 @@ bool RunArchiver(OpContext& ctx, const ArchiverRun& run, ArchiverKind which, con
     // failed leaves them selected, for the user to try again.
     const std::vector<FileEntry*> taken = EntriesToList(ctx.active);
     // One hand-off: Retry runs the failed part again, Skip and Stop end it alike.
-    FailurePolicy failures(ctx.ui, false);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
     // A name with a line break cannot be a line of the list: such members are left
     // out and named once the archiver is done, the rest go on.
     std::vector<std::string> unlisted;
@@ -214,9 +214,9 @@ std::optional<ArchiverKind> ChooseArchiver(OpContext& ctx, ArchiveKind kind, std
 
 std::optional<ArchiverKind> ArchiverOf(ArchiveKind kind) {
     switch (kind) {
-        case kArchivePak:
-        case kArchivePakSfx:
-        case kArchivePakAtImageEnd: return kArchiverArc;
+        case kArchiveArc:
+        case kArchiveArcSfx:
+        case kArchiveArcAtImageEnd: return kArchiverArc;
         case kArchiveZip:
         case kArchiveZipAtImageEnd: return kArchiverZip;
         case kArchiveArj: return kArchiverArj;

@@ -14,7 +14,7 @@ namespace {
 class ArchiverConsoleWindow final : public ArchiverConsole {
 public:
     ArchiverConsoleWindow(OpScreen& screen, std::string_view title)
-        : screen_(screen), window_(screen.video, 1, 1, VideoModel::kCols, screen.video.Rows(), Style()) {
+        : screen_(screen), window_(screen.video, 1, 1, VideoModel::kCols, screen.video.Rows(), ConsoleStyle()) {
         VideoModel& v = screen_.video;
         std::string bar((80 - title.size()) / 2, ' ');
         bar += title;
@@ -34,7 +34,7 @@ public:
     void WaitForKey() override { screen_.input.ReadKeyOrMouse(); }
 
 private:
-    static WindowStyle Style() {
+    static WindowStyle ConsoleStyle() {
         WindowStyle style;
         style.frame = FrameKind::None;
         style.frameAttr = style.textAttr = kArchiverConsoleAttr;

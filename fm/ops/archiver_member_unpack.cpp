@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/archiver_adapter.h"
 #include "common/config/config_record.h"
 #include "fm/ops/archiver_commands.h"
 #include "platform/dos/dos.h"
@@ -94,7 +95,8 @@ std::string UnpackWithArchiver(OpContext& ctx, ArchiveKind kind, const std::stri
     if (!which) return "Archive type not|supported for decompression.";
     if (!ctx.env) return "No private folder for|temporary files.";
     const std::string& command = ctx.config.Archivers[*which].commands[ArchiverEntry::kExtract];
-    const std::optional<std::vector<std::string>> words = CommandWords(ctx.dos, command, ctx.programHostDir);
+    const std::optional<std::vector<std::string>> words =
+        CommandWords(ctx.dos, command, ctx.programHostDir, ArchiverStandIn(ctx.programHostDir));
     if (!words) return "The decompression command|\"" + command + "\"|cannot be run for viewing.";
     if (const std::optional<std::string> missing = MissingArchiverText(*ctx.env, command)) return *missing;
     const ExtractorNaming naming = NamingOfExtractor(*words);

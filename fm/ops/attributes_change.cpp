@@ -43,7 +43,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
 
     if (!several) {
         const FileEntry picked = *current;
-        FailurePolicy failures(ctx.ui, false);
+        FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
         IgnoreError(failures.Run("Unable to set file attributes.||File Access Denied.", [&] {
             // The file the panel listed, under the name it has now.
             std::string path;
@@ -54,7 +54,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
     }
     const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::ChangingAttributes);
     ctx.abortRequested = false;
-    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
         const FileStep step = failures.Run("Unable to set file attributes|on " + e->name + ".", [&] {

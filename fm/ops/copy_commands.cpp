@@ -68,7 +68,7 @@ class PickedSources {
 public:
     PickedSources(OpContext& ctx, const Panel& panel) : ctx_(ctx), panelPath_(panel.path) {}
 
-    // Makes the run's source the picked entry; a DOS code (kDosEntryChanged when
+    // Makes the run's source the picked entry; a DOS code (kDosEntryReplaced when
     // another file has its name now). Retried, it looks again.
     DosCode Set(CopyRun& run, const FileEntry& picked) {
         if (!dir_.IsOpen()) {

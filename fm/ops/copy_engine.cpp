@@ -27,7 +27,6 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
                                            [&] { return SetDescription(run.ctx.dos, target, description); });
     if (step == FileStep::Done) return true;
     run.descriptionsRefused.insert(dir);
-    if (step == FileStep::Stop) run.ctx.abortRequested = true;
     return false;
 }
 
@@ -292,7 +291,6 @@ FileStep CopyStep(CopyRun& run, const std::function<CopyOutcome(bool asked)>& at
         const FileStep step = o.reason.empty() ? run.failures.Ask(failureText(o), o.dosCode)
                                                : run.failures.AskWithReason(failureText(o), o.reason);
         if (step == FileStep::Retry) continue;
-        if (step == FileStep::Stop) run.ctx.abortRequested = true;
         return step;
     }
 }

@@ -64,7 +64,7 @@ struct CopyRun {
     // Directories whose descriptions could not be written: asked about once.
     std::unordered_set<std::string> descriptionsRefused;
     // The failure question of this operation (Skip all holds until Start).
-    FailurePolicy failures{ctx.ui, true};
+    FailurePolicy failures{ctx.ui, ctx.abortRequested, true};
     // Directories this operation made: nothing in them can collide in DOS terms
     // but by their host names, so the name check can skip them.
     bool freshTarget = false;

@@ -57,10 +57,6 @@ std::string CannotReadText(const std::string& path) {
     return "Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"";
 }
 
-std::string Child(const std::string& dir, const std::string& name) {
-    return dir.back() == '\\' ? dir + name : dir + "\\" + name;
-}
-
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
 bool IsBareDrive(const std::string& s) { return (s.size() == 2 || (s.size() == 3 && s[2] == '\\')) && s[1] == ':'; }
 
@@ -73,7 +69,7 @@ bool StartsWithText(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-enum class Walk { Tree, Directory };
+enum class TransferScope { WholeTree, ContentsOnly };
 
 // The walks act through open directories on both sides: each source directory
 // is entered from its parent without following a link and checked to be the
@@ -96,13 +92,13 @@ struct CopyFrame {
     std::optional<std::unordered_map<std::string, std::string>> descriptions;
 };
 
-struct Walker {
-    Walker(CopyRun& r, const TreeServices& t, bool m, Walk k) : run(r), tree(t), move(m), kind(k) {}
+struct TreeTransfer {
+    TreeTransfer(CopyRun& r, const TreeServices& t, bool m, TransferScope s) : run(r), tree(t), move(m), scope(s) {}
 
     CopyRun& run;
     const TreeServices& tree;
     bool move;
-    Walk kind;
+    TransferScope scope;
     DosDirStack sources{DosDirStack::kOpenBudget / 2}, targets{DosDirStack::kOpenBudget / 2};
     std::vector<CopyFrame> frames;  // one for each level of both stacks
     // Every target directory of the walk (device, inode): a source directory
@@ -124,14 +120,14 @@ struct Walker {
 
     // Asks about a step that failed on a directory: true for Retry; Stop also
     // ends the operation. Skip (or Skip all) leaves the directory as it is.
-    bool Again(const std::string& text, const std::string& reason) {
+    bool RetryWanted(const std::string& text, const std::string& reason) {
         const FileStep step = run.failures.AskWithReason(text, reason);
         if (step == FileStep::Stop) ctx().abortRequested = true;
         return step == FileStep::Retry;
     }
 
     bool RetryCreate(const std::string& path, const std::string& reason) {
-        return Again(CannotCreateText(path), reason);
+        return RetryWanted(CannotCreateText(path), reason);
     }
 
     // What stands in `into` under the source directory's host name (or, for a
@@ -234,7 +230,7 @@ struct Walker {
         const DosCode sourceBack = sources.Pop(), targetBack = targets.Pop();
         if (frames.empty()) return;
         CopyFrame& up = frames.back();
-        if (kind == Walk::Directory) run.Tick();
+        if (scope == TransferScope::ContentsOnly) run.Tick();
         if (sourceBack != kDosOk || targetBack != kDosOk) {
             // Moved or swapped while the walk was below it: the rest of it stays.
             up.lost = true;
@@ -256,7 +252,7 @@ struct Walker {
             ClearHostError();
             const DosCode rc = c.dos.RemoveDirIn(parent, done.entry);
             if (rc == kDosOk) break;
-            if (!Again("Unable to remove directory:|" + parent.Child(done.entry.name), FailureReasonText(rc))) {
+            if (!RetryWanted("Unable to remove directory:|" + parent.Child(done.entry.name), FailureReasonText(rc))) {
                 up.all = false;
                 return;
             }
@@ -279,7 +275,8 @@ struct Walker {
     }
 
     // The tree `entry` of parent recreated inside into; whether (in a move) it is gone from the source.
-    bool Tree(DosDirHandle parent, const DosDirEntry& entry, DosDirHandle into, bool followLink) {
+    bool SourceTreeGoneAfterTransfer(DosDirHandle parent, const DosDirEntry& entry, DosDirHandle into,
+                                     bool followLink) {
         Made(into);
         sources.Push(std::move(parent));
         targets.Push(std::move(into));
@@ -326,7 +323,7 @@ struct Walker {
     // silence (its copy would be an empty directory): the user hears which and
     // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
     bool RetryUnreadable(const std::string& path, DosCode rc) {
-        return Again(CannotReadText(path), FailureReasonText(rc));
+        return RetryWanted(CannotReadText(path), FailureReasonText(rc));
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
@@ -334,8 +331,6 @@ struct Walker {
                                  (move ? " It stays." : "") + " Continue?";
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
-
-    static bool IsDescriptionFile(const DosDirEntry& e) { return DosUpper(e.name) == "DESCRIPT.ION"; }
 
     // Entry i of the deepest source directory copied or moved, or entered.
     void Entry(CopyFrame& f, size_t i) {
@@ -346,12 +341,13 @@ struct Walker {
             if (!Directory(e, fresh)) frames[frames.size() - 1].all = false;
             return;
         }
-        if (kind == Walk::Directory && IsDescriptionFile(e)) {
+        if (scope == TransferScope::ContentsOnly && IsDescriptionFile(e.name)) {
             f.all = false;
         } else {
             // Without a description file there are no lines to read.
             if (!f.descriptions)
-                f.descriptions = std::any_of(f.entries.begin(), f.entries.end(), IsDescriptionFile)
+                f.descriptions = std::any_of(f.entries.begin(), f.entries.end(),
+                                             [](const DosDirEntry& d) { return IsDescriptionFile(d.name); })
                                      ? ReadDescriptions(sources.Top().DosPath())
                                      : Descriptions{};
             run.describe = [&f](const DosCopySource& s) {
@@ -363,9 +359,9 @@ struct Walker {
             f.all &= File(sources.Top(), targets.Top(), e, f.fresh);
             run.describe = nullptr;
             // The description file itself may have gone with a move.
-            if (IsDescriptionFile(e)) f.descriptions.reset();
+            if (IsDescriptionFile(e.name)) f.descriptions.reset();
         }
-        if (kind == Walk::Directory) run.Tick();
+        if (scope == TransferScope::ContentsOnly) run.Tick();
     }
 
     // The directory's description lines by name (the first line of a name counts).
@@ -399,7 +395,7 @@ struct Walker {
         run.SetSource(std::move(source));
         // In a directory this operation made, only the walk puts names, one for
         // each source name; the description file is the one it may have written first.
-        const bool unseen = fresh && !IsDescriptionFile(e);
+        const bool unseen = fresh && !IsDescriptionFile(e.name);
         const DosHostDir toDir = HostDirOf(to);
         DosCopyTarget target;
         const auto attempt = [&](bool asked) {
@@ -410,7 +406,7 @@ struct Walker {
                 rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
             target.freshDirectory = fresh;
             if (rc != kDosOk) {
-                target.path = Child(toDir.path, e.name);
+                target.path = DosChildPath(toDir.path, e.name);
                 return CopyOutcome::CannotOpen(rc);
             }
             CopyOutcome o = CopyOrMove(e, target, asked);
@@ -518,7 +514,7 @@ namespace {
 // whether it was opened. Each is one name in question, so Skip ends the
 // operation as Stop does; neither is ever passed over in silence.
 bool OpenStart(OpContext& ctx, const std::string& text, const std::function<DosCode()>& open) {
-    FailurePolicy once(ctx.ui, false);
+    FailurePolicy once(ctx.ui, ctx.abortRequested, false);
     const FileStep step = once.Run(text, open);
     if (step == FileStep::Stop) ctx.abortRequested = true;
     return step == FileStep::Done;
@@ -540,12 +536,13 @@ bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std:
         return rc;
     });
     if (!source) return false;
-    if (!OpenStart(ctx, CannotCreateText(Child(destParent, entry.name)),
+    if (!OpenStart(ctx, CannotCreateText(DosChildPath(destParent, entry.name)),
                    [&] { return dos.OpenDirectory(destParent, into); }))
         return false;
     // A moved link to a directory goes as the link (see CopyTreeFiles): only a copy reads through it.
     if (move && entry.symlink) return false;
-    return Walker(run, tree, move, Walk::Tree).Tree(std::move(parent), entry, std::move(into), entry.symlink);
+    return TreeTransfer(run, tree, move, TransferScope::WholeTree)
+        .SourceTreeGoneAfterTransfer(std::move(parent), entry, std::move(into), entry.symlink);
 }
 
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
@@ -553,7 +550,7 @@ void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::strin
     DosDirHandle from, to;
     if (!OpenStart(ctx, CannotReadText(src), [&] { return ctx.dos.OpenDirectory(src, from); })) return;
     if (!OpenStart(ctx, CannotCreateText(dst), [&] { return ctx.dos.OpenDirectory(dst, to); })) return;
-    Walker(run, tree, false, Walk::Directory).Contents(std::move(from), std::move(to));
+    TreeTransfer(run, tree, false, TransferScope::ContentsOnly).Contents(std::move(from), std::move(to));
 }
 
 OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices& tree, bool move) {
@@ -577,7 +574,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     // have been numbered anew); one that another has replaced is left alone.
     std::string source;
     if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, source); rc != kDosOk) {
-        FailurePolicy once(ctx.ui, false);
+        FailurePolicy once(ctx.ui, ctx.abortRequested, false);
         IgnoreError(once.AskWithReason(CannotReadText(panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
         return Finish(dialogs, ctx);
     }
@@ -606,8 +603,8 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     DosHostDir into;
     DosCopyTarget target;
     // One name is in question: Skip and Stop both end the operation.
-    FailurePolicy once(ctx.ui, false);
-    const FileStep located = once.Run(CannotCreateText(Child(dest, name)), [&] {
+    FailurePolicy once(ctx.ui, ctx.abortRequested, false);
+    const FileStep located = once.Run(CannotCreateText(DosChildPath(dest, name)), [&] {
         DosCode rc = LocateCopySource(ctx.dos, source, dir);
         if (rc == kDosOk) rc = ResolveDosDir(ctx.dos, dest, into);
         if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, into, dir, true, target);
@@ -649,7 +646,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         if (rc == kDosNotSameDevice) break;
         const std::string text = "Error " + std::to_string(DosErrorNumber(rc)) + " - Unable to move|" + source + " to|" + target.path;
         if (once.Ask(text, rc) != FileStep::Retry) return Finish(dialogs, ctx);
-        const FileStep again = once.Run(CannotCreateText(Child(dest, name)),
+        const FileStep again = once.Run(CannotCreateText(DosChildPath(dest, name)),
                                         [&] { return LocateCopyTarget(ctx.dos, into, dir, true, target); });
         if (again != FileStep::Done) return Finish(dialogs, ctx);
     }

@@ -22,7 +22,7 @@ OpResult RemoveEmptyDirectory(OpContext& ctx, const FileEntry& picked) {
     if (ctx.ui.AskYesNoCancel("About to remove directory \"" + name + "\" from|path " + p + ".|Are you sure?",
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
-    FailurePolicy failures(ctx.ui, false);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
     const std::string shown = ctx.active.path + name;
     IgnoreError(failures.Run("Unable to remove directory:|" + shown, [&] {  // one directory: every answer ends here
         std::string path;
@@ -65,7 +65,7 @@ OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, Delete
     if (ctx.ui.AskYesNoCancel(second, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
 
-    DeleteProgress progress(ctx.dos, ctx.ui, n, choice.method, defaultYes, view);
+    DeleteProgress progress(ctx.dos, ctx.ui, ctx.abortRequested, n, choice.method, defaultYes, view);
     DosDirHandle dir;
     if (const DosCode rc = ctx.dos.OpenDirectory(panel.path, dir); rc != kDosOk) {
         IgnoreError(progress.Failures().Ask("\"" + p + "\"|could not be read.", rc));  // nothing was done either way

@@ -26,8 +26,6 @@ namespace {
 // A path in a question box, quotes included, fills one of its 48-character lines.
 constexpr int kQuestionPath = 46;
 
-bool IsDescriptionFile(std::string_view name) { return AsciiUpper(name) == kDescriptionFileName; }
-
 // A directory of the tree being emptied: how far its listing has come and
 // whether anything in it stays.
 struct DeleteFrame {
@@ -218,7 +216,8 @@ OpResult DeleteLinkOnly(OpContext& ctx, const DosDirHandle& parent, const FileEn
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     if (ctx.ui.AskYesNoCancel(question, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
-    DeleteProgress progress(ctx.dos, ctx.ui, 1, WipeMethod::None, defaultYes);
+    ctx.abortRequested = false;
+    DeleteProgress progress(ctx.dos, ctx.ui, ctx.abortRequested, 1, WipeMethod::None, defaultYes);
     DosDirEntry now;
     const bool found = FindPicked(ctx.dos, parent, picked, now) == kDosOk;
     if (progress.DeletePicked(parent, picked) == DeleteOutcome::Erased && found)
@@ -258,7 +257,7 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
     if (ctx.dos.OpenDirectory(panel.path, parent) != kDosOk) return Refresh(kRefreshEverything);
     if (const DosCode rc = FindPicked(ctx.dos, parent, picked, entry); rc != kDosOk) {
         if (rc != kDosFileNotFound) {
-            FailurePolicy failures(ctx.ui, false);
+            FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
             IgnoreError(failures.AskWithReason(  // one directory: every answer leaves it alone
                 "\"" + ShortenPath(parent.Child(picked.name), kQuestionPath) + "\"|was left in place.",
                 PickedFailureReason(rc)));
@@ -280,7 +279,8 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshPanels);
     const int count = totals.files > INT32_MAX ? INT32_MAX : static_cast<int>(totals.files);
-    DeleteProgress progress(ctx.dos, ctx.ui, count, choice.method, ctx.config.DeleteDefaultsToYes != 0, view);
+    DeleteProgress progress(ctx.dos, ctx.ui, ctx.abortRequested, count, choice.method,
+                            ctx.config.DeleteDefaultsToYes != 0, view);
     progress.ShowWindow();
     TreeCacheEdit edit(ctx.dos);
     TreeDeleter d{ctx, progress, edit};

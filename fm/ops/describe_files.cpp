@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fm/files/descriptions.h"
+#include "fm/ops/describe_files_dialog.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/picked_entry.h"
 #include "fm/operation/op_ui.h"
@@ -39,7 +40,7 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
 
     const std::unique_ptr<OpNotice> notice = ctx.ui.ShowBusyNotice(BusyNotice::DescribingFiles);
     const bool several = panel.selectedCount > 0;
-    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, targets.size() > 1);
     for (FileEntry* e : targets) {
         // Asked at once: the user believes the text is stored, and nothing else
         // would tell. A file left out keeps its old description and its mark.
@@ -56,11 +57,12 @@ OpResult DescribeFiles(OpContext& ctx, const DescribeAsker& ask) {
         else e->description = DescriptionText("x " + text);
         if (several) panel.Select(*e, false);
     }
+    ctx.abortRequested = false;  // a Stop ends this command only
     return Refresh(kRefreshEverything);
 }
 
 OpResult DescribeCommand(OpContext& ctx) {
-    return DescribeFiles(ctx, [&ctx](const DescribePrompt& p) { return ctx.ui.AskDescription(p); });
+    return DescribeFiles(ctx, [&ctx](const DescribePrompt& p) { return AskDescription(ctx.ui, p); });
 }
 
 }  // namespace wyn

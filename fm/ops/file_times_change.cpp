@@ -105,7 +105,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
 
     const std::unique_ptr<OpNotice> notice = several ? ctx.ui.ShowBusyNotice(BusyNotice::ChangingFileTimes) : nullptr;
     ctx.abortRequested = false;
-    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
         std::string path = panel.path + e->name;

@@ -5,6 +5,7 @@
 #include "fm/operation/op_context.h"
 #include "fm/operation/op_ui.h"
 #include "fm/operation/tree_cache.h"
+#include "fm/ops/make_directory_dialog.h"
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
@@ -33,11 +34,11 @@ OpResult MakeDirectoryCommand(OpContext& ctx) {
     Panel& panel = ctx.active;
     if (!panel.ListsFiles()) return Refresh(kRefreshNothing);
     ctx.session.TargetPath.clear();
-    const std::optional<std::string> name = ctx.ui.AskDirectoryName(ctx.session.TargetPath);
+    const std::optional<std::string> name = AskDirectoryName(ctx.ui, ctx.session.TargetPath);
     if (!name || name->empty()) return Refresh(kRefreshPanels);
     const std::string path = panel.path + *name;
     // One name: Skip all means nothing here, and Skip ends it as Stop does.
-    FailurePolicy failures(ctx.ui, false);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
     for (;;) {
         ClearHostError();
         const DosCode rc = MakeDirectory(ctx, path);

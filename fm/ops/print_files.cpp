@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/config/session_record.h"
+#include "fm/ops/print_files_dialog.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/picked_entry.h"
 #include "platform/console.h"
@@ -146,7 +147,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     const std::unique_ptr<PrintView> window = ctx.ui.OpenPrintView();
     Printer printer(ctx, window.get(), target);
     ctx.abortRequested = false;
-    FailurePolicy failures(ctx.ui, targets.size() > 1);
+    FailurePolicy failures(ctx.ui, ctx.abortRequested, targets.size() > 1);
     for (FileEntry* e : targets) {
         if (ctx.abortRequested) break;
         PrintFailure f;
@@ -156,7 +157,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
             std::string path;
             // The file the panel listed, under the name it has now.
             if (const DosCode rc = PickedPath(ctx.dos, panel, *e, path); rc != kDosOk)
-                f = PrintFailure{rc, rc == kDosEntryChanged ? PickedFailureReason(rc) : std::string(), false};
+                f = PrintFailure{rc, rc == kDosEntryReplaced ? PickedFailureReason(rc) : std::string(), false};
             else f = printer.PrintOne(path);
             if (f.code == kDosOk) break;
             // The destination's own words (a missing spooler) say more than the DOS code.
@@ -177,7 +178,7 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
 }
 
 OpResult PrintCommand(OpContext& ctx) {
-    return PrintFiles(ctx, [&ctx](const PrintPrompt& p) { return ctx.ui.AskPrintTarget(p); });
+    return PrintFiles(ctx, [&ctx](const PrintPrompt& p) { return AskPrintTarget(ctx.ui, p); });
 }
 
 }  // namespace wyn

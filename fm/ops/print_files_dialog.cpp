@@ -4,9 +4,9 @@
 #include "common/config/session_record.h"
 #include "common/ui/dialogs.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/ops/dialog_form_screen.h"
 #include "fm/ops/print_files.h"
 #include "fm/panels/dialog_style.h"
-#include "kit/form.h"
 #include "kit/window.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -20,7 +20,9 @@ namespace {
 constexpr int kPrintLeft = 10, kPrintRight = 70;
 constexpr int kPrintBarWidth = 55;
 
-int PrintDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
+constexpr int kPrintAboveMiddle = 5;
+
+int PrintDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - kPrintAboveMiddle; }
 
 WindowStyle PrintStyle(const OpScreen& s) { return DialogStyle(s.colours, "File Print", 11, TitleBrackets::Tee); }
 
@@ -55,20 +57,36 @@ private:
 
 }  // namespace
 
-std::optional<std::string> AskPrintTarget(OpScreen& s, const PrintPrompt& prompt) {
-    const int t = PrintDialogTop(s);
-    Window w(s.video, kPrintLeft, t, kPrintRight, t + 10, PrintStyle(s));
-    w.WriteCentred(3, prompt.prompt, s.colours.Attr(Colour::FunctionText));
-    Form form(s.input);
-    form.SetColours(DialogColours(s.colours));
-    form.SetKeyHook(HelpHook(s.showHelp, kHelpPrint, true));
-    TextFieldOptions field;
-    field.width = 57;
-    field.maxLength = static_cast<int>(SessionRecord::kPrintLen);
-    const int target = form.AddText(12, t + 5, prompt.target, field);
-    AddOkCancel(form, 28, t + 7, 44, t + 7);
-    if (!form.Run().accepted) return std::nullopt;
-    return form.Text(target);
+DialogForm PrintTargetForm(const PrintPrompt& prompt) {
+    DialogForm d;
+    d.title = "File Print";
+    d.titleCol = 11;
+    d.left = kPrintLeft;
+    d.right = kPrintRight;
+    d.aboveMiddle = kPrintAboveMiddle;
+    d.height = 10;
+    d.lines = {{0, 3, prompt.prompt}};
+    FormField target;
+    target.col = 12;
+    target.row = 5;
+    target.text = prompt.target;
+    target.width = 57;
+    target.maxLength = static_cast<int>(SessionRecord::kPrintLen);
+    d.fields = {target};
+    d.okCol = 28;
+    d.okRow = 7;
+    d.cancelCol = 44;
+    d.cancelRow = 7;
+    d.helpTopic = kHelpPrint;
+    return d;
+}
+
+std::optional<std::string> AskPrintTarget(OpUi& ui, const PrintPrompt& prompt) {
+    return FirstFieldText(ui.AskForm(PrintTargetForm(prompt)));
+}
+
+std::optional<std::string> AskPrintTarget(OpScreen& screen, const PrintPrompt& prompt) {
+    return FirstFieldText(RunDialogForm(screen, PrintTargetForm(prompt)));
 }
 
 std::unique_ptr<PrintView> OpenPrintWindow(OpScreen& screen) { return std::make_unique<PrintWindow>(screen); }

@@ -5,6 +5,7 @@
 #include "fm/ops/compare_panels_dialog.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/delete_dialog.h"
+#include "fm/ops/dialog_form_screen.h"
 #include "fm/ops/describe_files_dialog.h"
 #include "fm/ops/editor_screens.h"
 #include "fm/ops/file_times_change_dialog.h"
@@ -59,14 +60,9 @@ std::optional<TimeFields> ScreenDialogsUi::AskFileTime(const TimePrompt& prompt)
     return s ? ::wyn::AskFileTime(*s, prompt) : std::nullopt;
 }
 
-std::optional<std::string> ScreenDialogsUi::AskDirectoryName(std::string_view start) {
+std::optional<std::vector<FormField>> ScreenDialogsUi::AskForm(const DialogForm& form) {
     OpScreen* s = Screen();
-    return s ? ::wyn::AskDirectoryName(*s, start) : std::nullopt;
-}
-
-std::optional<std::string> ScreenDialogsUi::AskDescription(const DescribePrompt& prompt) {
-    OpScreen* s = Screen();
-    return s ? ::wyn::AskDescription(*s, prompt) : std::nullopt;
+    return s ? RunDialogForm(*s, form) : std::nullopt;
 }
 
 std::unique_ptr<FindDialogs> ScreenDialogsUi::OpenFindDialogs() {
@@ -79,11 +75,6 @@ std::unique_ptr<TreeSizeView> ScreenDialogsUi::OpenTreeSizeView() {
     OpScreen* s = Screen();
     if (!s) return nullptr;
     return std::make_unique<TreeSizeWindow>(*s);
-}
-
-std::optional<std::string> ScreenDialogsUi::AskPrintTarget(const PrintPrompt& prompt) {
-    OpScreen* s = Screen();
-    return s ? ::wyn::AskPrintTarget(*s, prompt) : std::nullopt;
 }
 
 std::unique_ptr<PrintView> ScreenDialogsUi::OpenPrintView() {

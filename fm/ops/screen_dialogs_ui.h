@@ -23,11 +23,9 @@ public:
     std::unique_ptr<ArchiverConsole> OpenArchiverConsole(std::string_view title) override;
     std::optional<AttributeChoice> AskAttributes(const AttributePrompt& prompt) override;
     std::optional<TimeFields> AskFileTime(const TimePrompt& prompt) override;
-    std::optional<std::string> AskDirectoryName(std::string_view start) override;
-    std::optional<std::string> AskDescription(const DescribePrompt& prompt) override;
+    std::optional<std::vector<FormField>> AskForm(const DialogForm& form) override;
     std::unique_ptr<FindDialogs> OpenFindDialogs() override;
     std::unique_ptr<TreeSizeView> OpenTreeSizeView() override;
-    std::optional<std::string> AskPrintTarget(const PrintPrompt& prompt) override;
     std::unique_ptr<PrintView> OpenPrintView() override;
     WildcardRequest AskWildcard(std::string_view lastPattern) override;
     std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override;

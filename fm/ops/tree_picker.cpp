@@ -17,7 +17,7 @@ const std::string kTee = "\xC3\xC4\xC4";    // ├──
 const std::string kLast = "\xC0\xC4\xC4";   // └──
 const std::string kBar = "\xB3  ";          // │ and two blanks
 const std::string kBlank = "   ";
-constexpr char kMore = '\xAF';              // »
+constexpr char kDeeperMark = '\xAF';              // »
 
 // The drive and where the active panel's directory is in the tree.
 struct TreeView {
@@ -63,7 +63,7 @@ std::vector<std::string> BuildTreeLines(const TreeTable& nodes) {
         for (int l = 1; l < level; ++l) line += prefix[static_cast<size_t>(l)] ? *prefix[static_cast<size_t>(l)] : kBlank;
         line += last ? kLast : kTee;
         line += n.name;
-        if (level == kMaxTreeLineLevel && n.childCount != 0) line.back() = kMore;
+        if (level == kMaxTreeLineLevel && n.childCount != 0) line.back() = kDeeperMark;
         lines[i] = std::move(line);
     }
     return lines;

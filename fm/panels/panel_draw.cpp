@@ -95,9 +95,20 @@ std::string CurrentHostName(const Panel& p) {
 }
 
 // A host name in its own characters (the cells carry them beside their CP437
-// look), cut with "»" as a description is.
+// look), cut with "»" where its width ends. An ASCII name, most of them, is its
+// own CP437 bytes: written as they are, without decoding it cell by cell, since a
+// key that scrolls a list writes a name on every row.
+void WriteNameCells(VideoModel& video, int col, int row, const std::string& host, size_t width, uint8_t attr) {
+    if (std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string shown = FitWithMark(host, width);
+        shown.resize(width, ' ');
+        return video.WriteText(col, row, shown, attr);
+    }
+    WriteCellsFitted(video, col, row, DecodeCells(host, TextEncoding::Utf8), width, attr);
+}
+
 void WriteHostName(PanelScreen& s, int col, int row, const std::string& host, uint8_t attr) {
-    WriteCellsFitted(s.video, col, row, DecodeCells(host, TextEncoding::Utf8), 28, attr);
+    WriteNameCells(s.video, col, row, host, 28, attr);
 }
 
 // Row 2 of the Info panel, empty in its layout, names the other panel's current
@@ -143,7 +154,7 @@ constexpr size_t kBriefFileNameCells = 12, kBriefDirectoryNameCells = 13;
 // The host name of an entry in its own characters (UTF-8 through the cells'
 // Unicode, a wide character in two cells), cut with "»" where its column ends.
 void WriteListedHostName(PanelScreen& s, int col, int row, const FileEntry& e, size_t width, uint8_t attr) {
-    WriteCellsFitted(s.video, col, row, DecodeCells(e.HostName(), TextEncoding::Utf8), width, attr);
+    WriteNameCells(s.video, col, row, e.HostName(), width, attr);
 }
 
 void DrawFileList(PanelScreen& s, const Panel& p) {

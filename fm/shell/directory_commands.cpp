@@ -1,6 +1,7 @@
 #include "fm/shell/directory_commands.h"
 
 #include "platform/ascii_case.h"
+#include "platform/blank_text.h"
 #include "platform/dos/dos.h"
 #include "platform/proc/command_translate.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 constexpr const char* kInvalidDrive = "Invalid drive specification\r\n";
 constexpr const char* kInvalidDirectory = "Invalid directory\r\n";
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -5,25 +5,10 @@
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_host_name.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path.h"
+#include "platform/proc/command_translate.h"
 
 namespace wyn {
-
-namespace {
-
-// Where the command translation splits words.
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '<' || c == '>' || c == '|'; }
-
-bool HasDrivePrefix(std::string_view w) {
-    return w.size() >= 2 && w[1] == ':' && ((w[0] >= 'A' && w[0] <= 'Z') || (w[0] >= 'a' && w[0] <= 'z'));
-}
-
-std::string WithSlash(std::string_view directory) {
-    std::string d(directory);
-    if (d.empty() || d.back() != '\\') d += '\\';
-    return d;
-}
-
-}  // namespace
 
 TemplateExpansion ExpandTemplateParts(std::string_view tmpl, const TemplateParts& parts) {
     TemplateExpansion x;
@@ -54,7 +39,7 @@ TemplateParts PartsOfDosName(std::string_view directory, std::string_view name) 
 TemplateParts PartsOfEntry(const Dos& dos, std::string_view directory, std::string_view dosName) {
     TemplateParts parts = PartsOfDosName(directory, dosName);
     DosDirEntry e;
-    if (dos.GetEntry(WithSlash(directory) + std::string(dosName), e) != kDosOk || !HostNameDiffers(e)) return parts;
+    if (dos.GetEntry(WithTrailingBackslash(std::string(directory)) + std::string(dosName), e) != kDosOk || !HostNameDiffers(e)) return parts;
     // A host name with no exact CP437 form keeps its alias parts; the word check of
     // ExpandTemplateForEntry keeps them from naming another file.
     const std::optional<std::string> host = Cp437FromUtf8(e.hostName);
@@ -73,7 +58,7 @@ TemplateParts PartsOfEntry(const Dos& dos, std::string_view directory, std::stri
 
 std::optional<std::string> ExpandTemplateForEntry(const Dos& dos, std::string_view tmpl, std::string_view directory,
                                                   std::string_view dosName) {
-    const std::string dir = WithSlash(directory);
+    const std::string dir = WithTrailingBackslash(std::string(directory));
     const TemplateExpansion x = ExpandTemplateParts(tmpl, PartsOfEntry(dos, dir, dosName));
     if (x.unsafe) return std::nullopt;
     DosDirEntry self;
@@ -82,13 +67,13 @@ std::optional<std::string> ExpandTemplateForEntry(const Dos& dos, std::string_vi
     std::string out;
     size_t i = 0;
     while (i < x.text.size()) {
-        if (IsSeparator(x.text[i])) {
+        if (IsCommandWordBreak(x.text[i])) {
             out += x.text[i++];
             continue;
         }
         size_t end = i;
         bool fromName = false;
-        for (; end < x.text.size() && !IsSeparator(x.text[end]); ++end)
+        for (; end < x.text.size() && !IsCommandWordBreak(x.text[end]); ++end)
             if (x.fromName[end]) fromName = true;
         const std::string word = x.text.substr(i, end - i);
         const bool backslash = word.find('\\') != std::string::npos;

@@ -1,5 +1,6 @@
 #include "fm/shell/run_handoff.h"
 
+#include "common/archiver_adapter.h"
 #include "common/config/session_record.h"
 #include "fm/panels/panel_record.h"
 #include "platform/ascii_case.h"
@@ -81,7 +82,8 @@ HostCommand PendingHostCommand(const Dos& dos, const Environment& env, std::stri
                                 (rest.size() == 2 || rest[2] == ' ');
     if (viaInterpreter || program.empty()) {
         if (viaInterpreter) rest.remove_prefix(2);
-        cmd = InterpreterCommand(env, TranslateCommand(dos, rest, programHostDir));
+        cmd = InterpreterCommand(env,
+                                 TranslateCommand(dos, rest, programHostDir, ArchiverStandIn(std::string(programHostDir))));
         if (!program.empty()) cmd.program = std::string(program);
     } else {
         cmd.program = std::string(program);

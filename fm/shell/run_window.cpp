@@ -1,5 +1,6 @@
 #include "fm/shell/run_window.h"
 
+#include "common/archiver_adapter.h"
 #include "fm/shell/window_painter.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -46,7 +47,8 @@ WindowRun RunInWindow(Console& console, const Dos& dos, const Environment& env, 
     console.Flush();
 
     DosCode code = kDosOk;
-    const HostCommand cmd = DosHostCommand(dos, env, r.command, r.viaInterpreter, programHostDir, code);
+    const HostCommand cmd =
+        DosHostCommand(dos, env, r.command, r.viaInterpreter, programHostDir, code, ArchiverStandIn(std::string(programHostDir)));
     if (code != kDosOk) return WindowRun{.code = code};
     TerminalTextFilter filter;
     const ProgramResult result = RunInPty(

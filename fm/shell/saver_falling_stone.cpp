@@ -8,12 +8,12 @@ namespace {
 
 constexpr int kStepDelayMs = 30;
 
-bool IsBlank(const Cell& c) { return c.ch == ' ' || c.ch == 0; }
+bool IsEmptyCell(const Cell& c) { return c.ch == ' ' || c.ch == 0; }
 
 bool ScreenEmpty(const VideoModel& v) {
     for (int r = 1; r <= v.Rows(); ++r)
         for (int c = 1; c <= VideoModel::kCols; ++c)
-            if (!IsBlank(v.Get(c, r))) return false;
+            if (!IsEmptyCell(v.Get(c, r))) return false;
     return true;
 }
 

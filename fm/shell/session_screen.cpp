@@ -9,7 +9,7 @@
 namespace wyn {
 namespace {
 
-constexpr std::string_view kMagic = "WynScr";
+constexpr std::string_view kScreenFileMagic = "WynScr";
 constexpr size_t kHeader = 6 + 3;  // magic, rows, cursor column, cursor row
 constexpr std::string_view kScreenSuffix = "screen";
 constexpr std::string_view kDirSuffix = "dir";
@@ -19,7 +19,7 @@ constexpr size_t kMaxDir = 4096;
 }  // namespace
 
 std::string EncodeDosScreen(const VideoModel& video) {
-    std::string out(kMagic);
+    std::string out(kScreenFileMagic);
     out += static_cast<char>(video.Rows());
     out += static_cast<char>(video.CursorCol());
     out += static_cast<char>(video.CursorRow());
@@ -33,7 +33,7 @@ std::string EncodeDosScreen(const VideoModel& video) {
 }
 
 int DosScreenRows(std::string_view bytes) {
-    if (bytes.size() < kHeader || bytes.substr(0, kMagic.size()) != kMagic) return 0;
+    if (bytes.size() < kHeader || bytes.substr(0, kScreenFileMagic.size()) != kScreenFileMagic) return 0;
     const int rows = static_cast<uint8_t>(bytes[6]);
     if (rows != 25 && rows != 43 && rows != 50) return 0;
     return bytes.size() == kHeader + static_cast<size_t>(rows) * VideoModel::kCols * 2 ? rows : 0;

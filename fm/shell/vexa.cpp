@@ -50,7 +50,7 @@ struct Listed {
     bool IsDirectory() const { return (attr & kAttrDirectory) != 0; }
 };
 
-std::string_view Extension(std::string_view name) {
+std::string_view ExtensionOf(std::string_view name) {
     const size_t dot = name.rfind('.');
     return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
 }
@@ -65,7 +65,7 @@ void Sort(std::vector<Listed>& entries, uint8_t key, bool reverse) {
             case kVexaByName: return three(a.name, b.name);
             case kVexaBySize: return three(a.size, b.size);
             case kVexaByExtension: {
-                const int e = three(Extension(a.name), Extension(b.name));
+                const int e = three(ExtensionOf(a.name), ExtensionOf(b.name));
                 return e != 0 ? e : three(a.name, b.name);
             }
             case kVexaByDate:

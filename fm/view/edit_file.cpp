@@ -21,7 +21,6 @@ constexpr int kFailurePathWidth = 48;
 
 // The commands the editing wrapper adds to the editor.
 constexpr int kSave = 35, kSaveAndExit = 36, kQuit = 37;
-constexpr uint8_t kCtrlK = 11, kCtrlS = 19, kCtrlX = 24, kCtrlQ = 17;
 
 // Padded, but never cut: a number wider than its field pushes what follows.
 std::string AtLeast(std::string s, size_t width) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/blank_text.h"
 #include "platform/cp437.h"
 
 namespace wyn {
 
 namespace {
-
-constexpr uint8_t kCtrlK = 11, kCtrlL = 12, kCtrlQ = 17, kCtrlU = 21, kCtrlY = 25;
 
 // The second key of a prefix as the letter it names: "S", "s" and Ctrl-S alike.
 uint8_t LetterOf(uint8_t k) {
@@ -17,7 +16,6 @@ uint8_t LetterOf(uint8_t k) {
     return k;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsWordByte(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;

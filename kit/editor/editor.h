@@ -21,6 +21,10 @@
 
 namespace wyn {
 
+// The control keys of the editor's two-key commands (Ctrl+K S, Ctrl+Q F, ...) and of
+// its own, as the ASCII codes the keys give.
+inline constexpr uint8_t kCtrlK = 11, kCtrlL = 12, kCtrlQ = 17, kCtrlS = 19, kCtrlU = 21, kCtrlX = 24, kCtrlY = 25;
+
 class Dos;
 
 struct EditorSettings {

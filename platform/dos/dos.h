@@ -290,7 +290,7 @@ public:
     // start with OpenDirectory and each directory below with OpenSubdirectory,
     // lists with FindFirstIn/FindNext and acts on the entries found with the *In
     // services; an entry that is no longer what the listing showed (by device and
-    // inode) is never acted on: kDosEntryChanged. Each keeps the name tables
+    // inode) is never acted on: kDosEntryReplaced. Each keeps the name tables
     // current in place, as the path services do.
     //
     // The directory a path names, as the user reached it (links on the way followed).
@@ -299,7 +299,7 @@ public:
     // the DOS name path gives it there; kDosFileNotFound for a drive root.
     [[nodiscard]] DosCode OpenParent(std::string_view path, DosDirHandle& out, std::string& name) const;
     // A directory entry of parent, opened without following a link and checked to be
-    // the directory the entry was: kDosEntryChanged when a link, a file or another
+    // the directory the entry was: kDosEntryReplaced when a link, a file or another
     // directory now stands in its place; kDosAccessDenied when it cannot be read or
     // searched; kDosFileNotFound when it is gone.
     [[nodiscard]] DosCode OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const;
@@ -314,15 +314,15 @@ public:
     [[nodiscard]] DosCode GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDirEntry& out) const;
     // The entry a listing of dir showed, found again by its host name (never by an
     // alias, which a later listing may give another file) with its attributes,
-    // size and stamp as they are now and the DOS name it has now: kDosEntryChanged
+    // size and stamp as they are now and the DOS name it has now: kDosEntryReplaced
     // when another file or a link has taken the name since, kDosFileNotFound when
     // the name is gone.
     [[nodiscard]] DosCode FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out) const;
-    // Opens a regular file found in dir without following a link; kDosEntryChanged
+    // Opens a regular file found in dir without following a link; kDosEntryReplaced
     // when another file or a link now has its name.
     [[nodiscard]] DosCode OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const;
     // Delete of a file or link found in dir (never a directory; read-only refused);
-    // kDosEntryChanged when something else has its name now.
+    // kDosEntryReplaced when something else has its name now.
     [[nodiscard]] DosCode DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
     // Removes an empty directory found in parent (never a link; not a current directory).
     [[nodiscard]] DosCode RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const;

@@ -28,7 +28,7 @@ uint8_t Derived(const struct stat& st) {
 bool NotSupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP || err == EPERM; }
 
 // One attribute write, either by path or by descriptor.
-struct Target {
+struct AttrTarget {
     const std::string* path = nullptr;
     int fd = -1;
     int Stat(struct stat& st) const { return fd >= 0 ? fstat(fd, &st) : stat(path->c_str(), &st); }
@@ -40,7 +40,7 @@ struct Target {
     int Remove() const { return fd >= 0 ? fremovexattr(fd, kXattrName) : removexattr(path->c_str(), kXattrName); }
 };
 
-DosCode Write(const Target& t, std::string_view hostName, uint8_t attr, bool useXattr) {
+DosCode Write(const AttrTarget& t, std::string_view hostName, uint8_t attr, bool useXattr) {
     struct stat st {};
     if (t.Stat(st) != 0) return DosCodeFromErrno(errno);
     const bool dir = S_ISDIR(st.st_mode);
@@ -205,13 +205,13 @@ uint8_t ReadDosAttrFd(int fd, std::string_view hostName, const struct stat& st, 
 }
 
 DosCode WriteDosAttr(const std::string& hostPath, std::string_view hostName, uint8_t attr, bool useXattr) {
-    Target t;
+    AttrTarget t;
     t.path = &hostPath;
     return Write(t, hostName, attr, useXattr);
 }
 
 DosCode WriteDosAttrFd(int fd, std::string_view hostName, uint8_t attr, bool useXattr) {
-    Target t;
+    AttrTarget t;
     t.fd = fd;
     return Write(t, hostName, attr, useXattr);
 }

@@ -33,9 +33,10 @@ enum class [[nodiscard]] DosCode : int {
     GeneralFailure = 31,
     SharingViolation = 32,
     LockViolation = 33,
-    // DOS's "invalid disk change": here, the entry met is not the one listed
-    // (a directory or file replaced by a link or by another one meanwhile).
-    EntryChanged = 34,
+    // Not DOS's meaning of 34 ("invalid disk change"), only its number, which
+    // DOS never gives a file call: the entry met is not the one listed (a
+    // directory or file replaced by a link or by another one meanwhile).
+    EntryReplaced = 34,
     // A file that changed while it was copied (its size or times are not those
     // it had when the copy opened it): the copy is neither its old nor its new
     // content.
@@ -66,7 +67,7 @@ inline constexpr DosCode kDosNotReady = DosCode::NotReady;
 inline constexpr DosCode kDosGeneralFailure = DosCode::GeneralFailure;
 inline constexpr DosCode kDosSharingViolation = DosCode::SharingViolation;
 inline constexpr DosCode kDosLockViolation = DosCode::LockViolation;
-inline constexpr DosCode kDosEntryChanged = DosCode::EntryChanged;
+inline constexpr DosCode kDosEntryReplaced = DosCode::EntryReplaced;
 inline constexpr DosCode kDosSourceChanged = DosCode::SourceChanged;
 inline constexpr DosCode kDosFileExists = DosCode::FileExists;
 inline constexpr DosCode kDosReadPastEnd = DosCode::ReadPastEnd;

@@ -46,7 +46,7 @@ void PrintTo(DosCode code, std::ostream* out) {
         case DosCode::GeneralFailure: name = "GeneralFailure"; break;
         case DosCode::SharingViolation: name = "SharingViolation"; break;
         case DosCode::LockViolation: name = "LockViolation"; break;
-        case DosCode::EntryChanged: name = "EntryChanged"; break;
+        case DosCode::EntryReplaced: name = "EntryReplaced"; break;
         case DosCode::SourceChanged: name = "SourceChanged"; break;
         case DosCode::FileExists: name = "FileExists"; break;
         case DosCode::ReadPastEnd: name = "ReadPastEnd"; break;

@@ -314,11 +314,11 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
         struct stat lst {};
         if (fstatat(src.dir->fd(), at.c_str(), &lst, AT_SYMLINK_NOFOLLOW) != 0) return DosCodeFromErrno(errno);
         if (!S_ISLNK(lst.st_mode) || (src.inode != 0 && (lst.st_dev != src.device || lst.st_ino != src.inode)))
-            return kDosEntryChanged;
+            return kDosEntryReplaced;
     }
     const int noFollow = src.dir && !src.symlink ? O_NOFOLLOW : 0;
     src_ = UniqueFd(openat(DirFd(src.dir), at.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
-    if (!src_.Valid()) return noFollow && errno == ELOOP ? kDosEntryChanged : DosCodeFromErrno(errno);
+    if (!src_.Valid()) return noFollow && errno == ELOOP ? kDosEntryReplaced : DosCodeFromErrno(errno);
     struct stat st {};
     if (fstat(src_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         src_.Reset();
@@ -326,7 +326,7 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     }
     if (noFollow && src.inode != 0 && (st.st_dev != src.device || st.st_ino != src.inode)) {
         src_.Reset();
-        return kDosEntryChanged;  // another file took the listed one's name
+        return kDosEntryReplaced;  // another file took the listed one's name
     }
     // (O_NONBLOCK only kept a FIFO from blocking the open: it means nothing to a regular file.)
     // Others may read along but not write while we copy; a lock we cannot get changes nothing.
@@ -513,7 +513,7 @@ DosCode RenameOver(const DosCopySource& src, const DosCopyTarget& target) {
         struct stat st {};
         if (fstatat(fromFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosCodeFromErrno(errno);
         if (st.st_dev != src.device || st.st_ino != src.inode || S_ISLNK(st.st_mode) != src.symlink)
-            return kDosEntryChanged;
+            return kDosEntryReplaced;
     }
     if (target.exists) {
         if (target.directory) return kDosAccessDenied;

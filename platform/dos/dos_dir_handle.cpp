@@ -34,17 +34,17 @@ bool SameEntry(const DosDirEntry& e, const struct stat& st) {
 }
 
 // What now stands under the entry's name, without following a link: kDosOk when it
-// is still the listed entry (a link where a link was listed), kDosEntryChanged when
+// is still the listed entry (a link where a link was listed), kDosEntryReplaced when
 // something else took the name, or the host error.
 DosCode StillTheEntry(int dirFd, const DosDirEntry& e, struct stat& st) {
     if (fstatat(dirFd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosCodeFromErrno(errno);
-    if (S_ISLNK(st.st_mode) != e.symlink || !SameEntry(e, st)) return kDosEntryChanged;
+    if (S_ISLNK(st.st_mode) != e.symlink || !SameEntry(e, st)) return kDosEntryReplaced;
     return kDosOk;
 }
 
 DosCode OpenErrorCode(int err) {
     // O_NOFOLLOW meeting a link, or O_DIRECTORY meeting a file: not the entry listed.
-    if (err == ELOOP || err == ENOTDIR) return kDosEntryChanged;
+    if (err == ELOOP || err == ENOTDIR) return kDosEntryReplaced;
     return DosCodeFromErrno(err);
 }
 
@@ -74,10 +74,7 @@ void DosDirHandle::Close() {
 }
 
 std::string DosDirHandle::Child(std::string_view dosName) const {
-    std::string out = dosPath_;
-    if (out.empty() || out.back() != '\\') out += '\\';
-    out += dosName;
-    return out;
+    return DosChildPath(dosPath_, dosName);
 }
 
 DosCode Dos::OpenDirectory(std::string_view path, DosDirHandle& out) const {
@@ -131,7 +128,7 @@ DosCode Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& ent
     UniqueFd owned(fd);
     struct stat st {};
     if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
-    if (!S_ISDIR(st.st_mode) || !SameEntry(entry, st)) return kDosEntryChanged;
+    if (!S_ISDIR(st.st_mode) || !SameEntry(entry, st)) return kDosEntryReplaced;
     // Acting inside needs both its names (read) and its entries (search); a
     // directory without them is reported here rather than seen as empty.
     if (faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) return kDosAccessDenied;
@@ -189,7 +186,7 @@ DosCode Dos::FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, Do
         return errno == ENOENT || errno == ENOTDIR ? kDosFileNotFound : DosCodeFromErrno(errno);
     if (out.symlink != listed.symlink ||
         (listed.inode != 0 && (out.device != listed.device || out.inode != listed.inode)))
-        return kDosEntryChanged;
+        return kDosEntryReplaced;
     out.mountPoint = !out.symlink && S_ISDIR(st.st_mode) && out.device != dir.device_;
     out.name = listed.name;
     std::shared_ptr<const DosDirNames> names;
@@ -219,7 +216,7 @@ DosCode Dos::OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMo
     UniqueFd owned(fd);
     // The one check that counts: what was opened is the file the listing showed.
     if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
-    if (!S_ISREG(st.st_mode) || !SameEntry(entry, st)) return kDosEntryChanged;
+    if (!S_ISREG(st.st_mode) || !SameEntry(entry, st)) return kDosEntryReplaced;
     const int fl = fcntl(fd, F_GETFL);
     if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     out = DosFile(owned.Release(), mode != DosOpenMode::Read, impl_->useXattr, &faults_);
@@ -242,11 +239,11 @@ DosCode Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) c
     if (HoldsCurrentDir(parent.drive_, dosPath.substr(3))) return kDosRemoveCurrentDir;
     struct stat st {};
     if (const DosCode rc = StillTheEntry(parent.fd_, entry, st); rc != kDosOk) return rc;
-    if (!S_ISDIR(st.st_mode)) return kDosEntryChanged;
+    if (!S_ISDIR(st.st_mode)) return kDosEntryReplaced;
     if (const int e = faults_.Hit(DosCall::RemoveDir)) return DosCodeFromErrno(e);
     const DosDirMark mark = DosDirCache::Mark(parent.hostPath_, parent.fd_);
     if (unlinkat(parent.fd_, entry.hostName.c_str(), AT_REMOVEDIR) != 0)
-        return errno == ENOTDIR ? kDosEntryChanged : DosCodeFromErrno(errno);
+        return errno == ENOTDIR ? kDosEntryReplaced : DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, entry.hostName, {});
     impl_->dirs.ForgetTree(JoinHostPath(parent.hostPath_, entry.hostName));
     return kDosOk;
@@ -273,7 +270,7 @@ DosCode Dos::SetAttrIn(const DosDirHandle& dir, const DosDirEntry& entry, uint8_
     if (fd < 0) return OpenErrorCode(errno);
     const UniqueFd owned(fd);
     if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
-    if (S_ISLNK(st.st_mode) || !SameEntry(entry, st)) return kDosEntryChanged;
+    if (S_ISLNK(st.st_mode) || !SameEntry(entry, st)) return kDosEntryReplaced;
     if (!pathOnly) return WriteDosAttrFd(fd, name, attr, impl_->useXattr);
     // The descriptor's own entry in /proc is the file itself, never a name that could change.
     return WriteDosAttr("/proc/self/fd/" + std::to_string(fd), name, attr, impl_->useXattr);

@@ -73,7 +73,7 @@ DosCode DosDirStack::Pop() {
     // elsewhere meanwhile; then the names entered lead there, or nothing does.
     UniqueFd fd(done.IsOpen() ? openat(done.fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!IsTheDirectoryEntered(fd.Get(), up)) fd = UniqueFd(ReopenByNames(dirs_.size() - 1));
-    if (!fd.Valid()) return errno == EMFILE || errno == ENFILE ? DosCodeFromErrno(errno) : kDosEntryChanged;
+    if (!fd.Valid()) return errno == EMFILE || errno == ENFILE ? DosCodeFromErrno(errno) : kDosEntryReplaced;
     up.fd_ = fd.Release();
     return kDosOk;
 }

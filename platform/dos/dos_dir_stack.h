@@ -26,7 +26,7 @@ public:
     // Enters dir: the walk's start, or a directory opened from the deepest one.
     void Push(DosDirHandle dir);
     // Leaves the deepest directory. kDosOk when the one above it (if any) is
-    // open again; kDosEntryChanged when it is no longer the directory entered
+    // open again; kDosEntryReplaced when it is no longer the directory entered
     // (moved or swapped meanwhile), or the host's reason it cannot be opened.
     // Either way it is the deepest now, to be left in turn.
     [[nodiscard]] DosCode Pop();

@@ -12,12 +12,12 @@
 namespace wyn {
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether host names the file open as fd (never through a link).
 bool Names(const std::string& host, int fd) {
     struct stat named {}, open {};
-    return lstat(host.c_str(), &named) == 0 && fstat(fd, &open) == 0 && SameFile(named, open);
+    return lstat(host.c_str(), &named) == 0 && fstat(fd, &open) == 0 && SameInode(named, open);
 }
 
 int Swap(const std::string& a, const std::string& b) {

@@ -38,7 +38,7 @@ DosCode Dos::MakeDirIn(const DosDirHandle& parent, std::string_view hostName, Do
     }
     if (const int e = faults_.Hit(DosCall::OpenDir)) return DosCodeFromErrno(e);
     UniqueFd fd(openat(parent.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.Valid()) return errno == ELOOP || errno == ENOTDIR ? kDosEntryChanged : DosCodeFromErrno(errno);
+    if (!fd.Valid()) return errno == ELOOP || errno == ENOTDIR ? kDosEntryReplaced : DosCodeFromErrno(errno);
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) return DosCodeFromErrno(errno);
     out.fd_ = fd.Release();

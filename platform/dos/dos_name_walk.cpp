@@ -204,7 +204,7 @@ struct Walker {
         if (!Is(up, parent)) up = ReopenByPath(stack.size() - 1);
         if (!up.Valid()) {
             // Moved or swapped meanwhile: what is left of it is not walked.
-            Trouble(DirOf(parent), kDosEntryChanged);
+            Trouble(DirOf(parent), kDosEntryReplaced);
             parent.next = parent.table.Entries().size();
             return;
         }
@@ -271,7 +271,7 @@ struct Walker {
         // mount) or a loop made by a bind mount is not the one to walk.
         if (st.st_dev != f.dev) return step;
         if ((listingInodes && st.st_ino != f.inodes[i]) || ancestors.contains(st.st_ino)) {
-            told(kDosEntryChanged);
+            told(kDosEntryReplaced);
             return step;
         }
         const int depth = f.depth + 1;
@@ -286,11 +286,11 @@ DosCode ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, 
     out.clear();
     const int noFollow = inode != 0 ? O_NOFOLLOW : 0;
     const UniqueFd fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
-    if (!fd.Valid() && noFollow && (errno == ELOOP || errno == ENOTDIR)) return kDosEntryChanged;
+    if (!fd.Valid() && noFollow && (errno == ELOOP || errno == ENOTDIR)) return kDosEntryReplaced;
     if (!fd.Valid()) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosCodeFromErrno(errno);
     struct stat dirSt {};
     if (fstat(fd.Get(), &dirSt) != 0) return DosCodeFromErrno(errno);
-    if (inode != 0 && (dirSt.st_dev != device || dirSt.st_ino != inode)) return kDosEntryChanged;
+    if (inode != 0 && (dirSt.st_dev != device || dirSt.st_ino != inode)) return kDosEntryReplaced;
     return ListDosNamesAt(fd.Get(), out);
 }
 

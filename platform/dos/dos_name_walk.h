@@ -64,7 +64,7 @@ DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<W
 // stamps and sizes are left empty (attr holds kAttrDirectory alone) for the
 // caller to read where it needs them; a directory has its device and inode.
 // With an inode given, hostDir must be that very directory, never reached
-// through a link at its last step (kDosEntryChanged otherwise): a walk that
+// through a link at its last step (kDosEntryReplaced otherwise): a walk that
 // listed it as a directory never enters what was put in its place since.
 // Returns kDosOk or a DOS code.
 [[nodiscard]] DosCode ListDosNames(const std::string& hostDir, std::vector<DosDirEntry>& out, uint64_t device = 0,

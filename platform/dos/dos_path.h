@@ -30,6 +30,13 @@ inline std::string WithTrailingBackslash(std::string path) {
     return path;
 }
 
+// A name inside a directory: "C:\DOC" or "C:\DOC\" and "A.TXT" -> "C:\DOC\A.TXT".
+inline std::string DosChildPath(std::string_view dir, std::string_view name) {
+    std::string path = WithTrailingBackslash(std::string(dir));
+    path += name;
+    return path;
+}
+
 // The two sides of a path's last "\": the directory with that "\" ("C:\DOC\A.TXT" ->
 // "C:\DOC\"; "" when there is none) and the name after it (the whole path when there is none).
 inline std::string_view DirOf(std::string_view path) {

@@ -243,7 +243,7 @@ DosCode ContentReplacement::CommitBeside(const Finishing& how) {
         if (!dirLock.Valid()) return DosCodeFromErrno(errno);
         while (flock(dirLock.Get(), LOCK_EX) != 0)
             if (errno != EINTR) return DosCodeFromErrno(errno);
-        if (!StillAsOpened()) return kDosEntryChanged;
+        if (!StillAsOpened()) return kDosEntryReplaced;
     }
     if (unnamed_ && !old_) {
         const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
@@ -282,7 +282,7 @@ bool ContentReplacement::StillAsOpened() const {
 }
 
 DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
-    if (how.ifUnchanged && !StillAsOpened()) return kDosEntryChanged;
+    if (how.ifUnchanged && !StillAsOpened()) return kDosEntryReplaced;
     struct stat scratch {};
     if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);

@@ -85,7 +85,7 @@ public:
         // On the disk, file and directory, before Commit returns.
         bool durable = false;
         // Only if the name still holds what Open saw there - the same file,
-        // not written since - or still nothing: else kDosEntryChanged and
+        // not written since - or still nothing: else kDosEntryReplaced and
         // nothing changes. For content made from the old content: the look
         // and the rename happen under a lock of the directory that every such
         // writer takes, so two runs never silently lose each other's changes.

@@ -20,7 +20,7 @@ ProgramResult RunHostProgramCaptured(const HostCommand& cmd, std::string& output
     ChildExec exec(cmd, result.code);
     if (result.code != kDosOk) return result;
     int pipeFds[2];
-    if (!exec.OpenReport() || pipe2(pipeFds, O_CLOEXEC) != 0) {
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         result.code = kDosInsufficientMemory;
         return result;
     }
@@ -28,21 +28,17 @@ ProgramResult RunHostProgramCaptured(const HostCommand& cmd, std::string& output
     // Opened before the fork: the child may only make async-signal-safe calls.
     UniqueFd nullFd(open("/dev/null", O_RDONLY | O_CLOEXEC));
     WaitSignals signals;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        exec.CloseReport();
-        result.code = kDosInsufficientMemory;
-        return result;
-    }
-    if (pid == 0) {
-        ResetChildSignals(signals.OldMask());
+    const pid_t pid = exec.Launch(&signals.OldMask(), [&] {
         // Without a controlling terminal the tool cannot open /dev/tty to ask.
         setsid();
         if (nullFd.Valid()) dup2(nullFd.Get(), STDIN_FILENO);
         else close(STDIN_FILENO);
         dup2(writeEnd.Get(), STDOUT_FILENO);
         dup2(writeEnd.Get(), STDERR_FILENO);
-        exec.ExecInChild();
+    });
+    if (pid < 0) {
+        result.code = kDosInsufficientMemory;
+        return result;
     }
     writeEnd.Reset();
     result.code = exec.ReadReport();

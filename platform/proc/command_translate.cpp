@@ -12,7 +12,6 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
-#include "platform/program_places.h"
 
 namespace wyn {
 namespace {
@@ -22,13 +21,7 @@ bool SafeShellChar(char c) {
            std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '<' || c == '>' || c == '|'; }
-
-bool HasDrivePrefix(std::string_view w) {
-    return w.size() >= 2 && w[1] == ':' && ((w[0] >= 'A' && w[0] <= 'Z') || (w[0] >= 'a' && w[0] <= 'z'));
-}
-
-std::string Extension(std::string_view name) {
+std::string UpperExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string() : DosUpper(name.substr(dot + 1));
 }
@@ -45,7 +38,7 @@ std::optional<std::string> SiblingTool(const std::string& hostPath, std::string_
     if (slash == std::string::npos || programHostDir.empty()) return std::nullopt;
     const std::string dir = slash == 0 ? "/" : hostPath.substr(0, slash);
     const std::string name = hostPath.substr(slash + 1);
-    const std::string ext = Extension(name);
+    const std::string ext = UpperExtension(name);
     if (ext != "EXE" && ext != "COM" && ext != "BAT") return std::nullopt;
     if (NormalizeDir(dir) != NormalizeDir(programHostDir)) return std::nullopt;
     if (access(hostPath.c_str(), F_OK) == 0) return std::nullopt;  // a real file of that name wins
@@ -63,28 +56,6 @@ std::optional<std::string> SiblingTool(const std::string& hostPath, std::string_
     }
     closedir(d);
     return found;
-}
-
-// The DOS archivers of the default configuration ("pkzip", "PKUNZIP.EXE", ...) are run
-// by the adapter beside the programs (or in their private program folder when installed),
-// which hands the work to the Debian tools: the adapter and the archiver's name for its
-// first argument; nullopt for any other word.
-std::optional<std::pair<std::string, std::string>> ArchiverAdapter(std::string_view word, std::string_view programHostDir) {
-    if (programHostDir.empty()) return std::nullopt;
-    std::string name = DosUpper(word);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".EXE") == 0) name.resize(name.size() - 4);
-    if (name != "PKZIP" && name != "PKUNZIP" && name != "PKPAK" && name != "PKUNPAK") return std::nullopt;
-    const std::string adapter = HelperHostPath(programHostDir, "wynarc");
-    struct stat st {};
-    if (stat(adapter.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(adapter.c_str(), X_OK) != 0) return std::nullopt;
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return std::make_pair(adapter, name);
-}
-
-std::optional<std::string> ArchiverAdapterCall(std::string_view word, std::string_view programHostDir) {
-    const auto adapter = ArchiverAdapter(word, programHostDir);
-    if (!adapter) return std::nullopt;
-    return ShellQuote(adapter->first) + " " + adapter->second;
 }
 
 // A DOS path with a drive or a backslash; nullopt when it is not one we can place.
@@ -127,7 +98,8 @@ std::optional<std::string> AliasHostName(const Dos& dos, std::string_view word) 
     return e.hostName;
 }
 
-std::string TranslateWord(const Dos& dos, std::string_view word, bool command, std::string_view programHostDir) {
+std::string TranslateWord(const Dos& dos, std::string_view word, bool command, std::string_view programHostDir,
+                          const ProgramStandIn& standIn) {
     const std::string asUtf8 = HostTextFromCp437(word);
     // Host-style paths ("./configure", "/usr/bin", switches like /W) and the dot names are the user's own.
     if (word.empty() || word == "." || word == ".." ||
@@ -137,8 +109,12 @@ std::string TranslateWord(const Dos& dos, std::string_view word, bool command, s
         if (auto t = TranslatePath(dos, word, command, programHostDir)) return *t;
         return asUtf8;
     }
-    if (command)
-        if (std::optional<std::string> adapter = ArchiverAdapterCall(word, programHostDir)) return *adapter;
+    if (command && standIn)
+        if (const std::optional<std::vector<std::string>> words = standIn(word)) {
+            std::string call;
+            for (const std::string& w : *words) call += (call.empty() ? "" : " ") + ShellQuote(w);
+            return call;
+        }
     // A plain word is the user's text whatever files exist; only an alias names a host file
     // the shell could not find under the text typed.
     if (const std::optional<std::string> host = AliasHostName(dos, word)) {
@@ -150,6 +126,12 @@ std::string TranslateWord(const Dos& dos, std::string_view word, bool command, s
 }
 
 }  // namespace
+
+bool IsCommandWordBreak(char c) { return c == ' ' || c == '\t' || c == '<' || c == '>' || c == '|'; }
+
+bool HasDrivePrefix(std::string_view w) {
+    return w.size() >= 2 && w[1] == ':' && ((w[0] >= 'A' && w[0] <= 'Z') || (w[0] >= 'a' && w[0] <= 'z'));
+}
 
 std::string ShellQuote(std::string_view s) {
     bool safe = !s.empty();
@@ -205,7 +187,8 @@ std::optional<std::string> ProgramHostPath(const Dos& dos, std::string_view dosP
     return host;
 }
 
-std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string_view cmd, std::string_view programHostDir) {
+std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string_view cmd, std::string_view programHostDir,
+                                                     const ProgramStandIn& standIn) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < cmd.size()) {
@@ -223,8 +206,8 @@ std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string
         if (HoldsShellSyntax(asUtf8)) return std::nullopt;
         const bool dosPath = HasDrivePrefix(word) || word.find('\\') != std::string_view::npos;
         if (words.empty()) {
-            if (const auto adapter = ArchiverAdapter(word, programHostDir)) {
-                words = {adapter->first, adapter->second};
+            if (auto program = standIn ? standIn(word) : std::nullopt; program && !program->empty()) {
+                words = std::move(*program);
                 continue;
             }
             if (dosPath) {
@@ -245,19 +228,20 @@ std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string
     return words;
 }
 
-std::string TranslateCommand(const Dos& dos, std::string_view cmd, std::string_view programHostDir) {
+std::string TranslateCommand(const Dos& dos, std::string_view cmd, std::string_view programHostDir,
+                             const ProgramStandIn& standIn) {
     std::string out;
     bool commandPos = true;
     size_t i = 0;
     while (i < cmd.size()) {
-        if (IsSeparator(cmd[i])) {
+        if (IsCommandWordBreak(cmd[i])) {
             if (cmd[i] == '|') commandPos = true;
             out += cmd[i++];
             continue;
         }
         size_t end = i;
-        while (end < cmd.size() && !IsSeparator(cmd[end])) ++end;
-        out += TranslateWord(dos, cmd.substr(i, end - i), commandPos, programHostDir);
+        while (end < cmd.size() && !IsCommandWordBreak(cmd[end])) ++end;
+        out += TranslateWord(dos, cmd.substr(i, end - i), commandPos, programHostDir, standIn);
         commandPos = false;
         i = end;
     }

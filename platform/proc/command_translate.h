@@ -3,11 +3,11 @@
 // exist; only what is plainly DOS is translated: a word with a drive letter and colon or a
 // backslash (a DOS path on a mapped drive, shell-quoted; program names such as
 // "WYNCOPY.EXE" in the program directory become the sibling executable without extension
-// in command position; the DOS archivers "PKZIP", "PKUNZIP", "PKPAK" and "PKUNPAK" in command
-// position become the adapter program "wynarc" that runs the Debian tools), and an 8.3 alias
+// in command position), a program word the caller's stand-in replaces, and an 8.3 alias
 // that stands for a different host name.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +16,13 @@
 namespace wyn {
 
 class Dos;
+
+// Where the translation splits a command into words (a blank, a redirection, a pipe).
+// Whatever finds the names in a command (the templates' file names that are inserted)
+// must split where the translation does, or a name could reach the shell unquoted.
+bool IsCommandWordBreak(char c);
+// A word that starts with a drive letter and a colon ("C:", "d:\\x").
+bool HasDrivePrefix(std::string_view word);
 
 // POSIX shell quoting: safe words stay as they are, others go in single quotes.
 std::string ShellQuote(std::string_view hostText);
@@ -27,16 +34,23 @@ bool HoldsShellSyntax(std::string_view name);
 // "*.[tT][xX][tT]", "*.*" -> "*"); other shell characters are escaped.
 std::string GlobFromDosPattern(std::string_view pattern);
 
+// The words of a program that a program word in command position stands for, which the
+// program that runs commands knows of (a DOS program served by a helper of its own);
+// nullopt for a word it has nothing for.
+using ProgramStandIn = std::function<std::optional<std::vector<std::string>>(std::string_view programWord)>;
+
 // programHostDir: the folder of the running programs, for the sibling-tool rule.
-std::string TranslateCommand(const Dos& dos, std::string_view dosCommand, std::string_view programHostDir);
+std::string TranslateCommand(const Dos& dos, std::string_view dosCommand, std::string_view programHostDir,
+                             const ProgramStandIn& standIn = {});
 
 // A configured DOS command (a program and its switches, "arj e", "pkunpak") as the
 // words of a program run without a shell: the program as TranslateCommand finds it (the
-// archivers' adapter for the DOS archivers' names, a DOS path as its host file), other
-// DOS paths as host paths, other words as typed. nullopt when it is empty or holds shell
-// syntax, which only a shell could carry out.
+// stand-in's words for a word it knows, a DOS path as its host file), other DOS paths as
+// host paths, other words as typed. nullopt when it is empty or holds shell syntax, which
+// only a shell could carry out.
 std::optional<std::vector<std::string>> CommandWords(const Dos& dos, std::string_view dosCommand,
-                                                     std::string_view programHostDir);
+                                                     std::string_view programHostDir,
+                                                     const ProgramStandIn& standIn = {});
 
 // The host path of one program named by a DOS path (sibling rule included), or by a
 // host path of an existing file; nullopt when the path cannot be on the host.

@@ -9,12 +9,12 @@
 namespace wyn {
 
 HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_view command, bool viaInterpreter,
-                           std::string_view programHostDir, DosCode& code) {
+                           std::string_view programHostDir, DosCode& code, const ProgramStandIn& standIn) {
     code = kDosOk;
     HostCommand cmd;
     while (!command.empty() && command.front() == ' ') command.remove_prefix(1);
     if (viaInterpreter || command.empty()) {
-        cmd = InterpreterCommand(env, TranslateCommand(dos, command, programHostDir));
+        cmd = InterpreterCommand(env, TranslateCommand(dos, command, programHostDir, standIn));
     } else {
         const size_t blank = command.find(' ');
         const auto program = ProgramHostPath(dos, command.substr(0, blank), programHostDir);
@@ -47,9 +47,9 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
 
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
                             bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput,
-                            std::optional<std::string>* finalHostDir) {
+                            std::optional<std::string>* finalHostDir, const ProgramStandIn& standIn) {
     DosCode code = kDosOk;
-    HostCommand cmd = DosHostCommand(dos, env, command, viaInterpreter, programHostDir, code);
+    HostCommand cmd = DosHostCommand(dos, env, command, viaInterpreter, programHostDir, code, standIn);
     if (code != kDosOk) return ProgramResult{code, 0};
     if (!finalHostDir) return RunHostProgramMirrored(console, cmd, onOutput);
     const FinalDirReport report(env);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/proc/command_translate.h"
 #include "platform/proc/mirrored_run.h"
 #include "platform/proc/process.h"
 
@@ -16,8 +17,9 @@ class Dos;
 class Environment;
 
 // The host command for a DOS command; code gets 0 or a start-failure DOS code.
+// standIn: what the calling program runs for a program word of its own (see TranslateCommand).
 HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_view command, bool viaInterpreter,
-                           std::string_view programHostDir, DosCode& code);
+                           std::string_view programHostDir, DosCode& code, const ProgramStandIn& standIn = {});
 
 // Builds the command and runs it with the terminal handed over (console may be null);
 // with onOutput, what the child writes is handed to it too (RunHostProgramMirrored).
@@ -25,6 +27,6 @@ HostCommand DosHostCommand(const Dos& dos, const Environment& env, std::string_v
 // (nullopt when it reported none).
 ProgramResult RunDosProgram(Console* console, const Dos& dos, const Environment& env, std::string_view command,
                             bool viaInterpreter, std::string_view programHostDir, const OutputSink& onOutput = {},
-                            std::optional<std::string>* finalHostDir = nullptr);
+                            std::optional<std::string>* finalHostDir = nullptr, const ProgramStandIn& standIn = {});
 
 }  // namespace wyn

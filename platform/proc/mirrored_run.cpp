@@ -91,9 +91,9 @@ private:
 
 
 // The child of a run; Start returns 0 or the start-failure code of RunHostProgram.
-class Child {
+class RunningChild {
 public:
-    ~Child() {
+    ~RunningChild() {
         if (pid_ > 0) Wait(0);
     }
     // setupFds runs in the child before chdir and exec (async-signal-safe calls only).
@@ -102,16 +102,12 @@ public:
         DosCode code = kDosOk;
         ChildExec exec(cmd, code);
         if (code != kDosOk) return code;
-        if (!exec.OpenReport()) return kDosInsufficientMemory;
-        const pid_t pid = fork();
-        if (pid < 0) return kDosInsufficientMemory;
-        if (pid == 0) {
+        const pid_t pid = exec.Launch(&childMask, [&] {
             signal(SIGPIPE, SIG_DFL);
             signal(SIGWINCH, SIG_DFL);
-            ResetChildSignals(childMask);
             setupFds();
-            exec.ExecInChild();
-        }
+        });
+        if (pid < 0) return kDosInsufficientMemory;
         pid_ = pid;
         if (const DosCode failed = exec.ReadReport(); failed != kDosOk) {
             Wait(0);
@@ -171,7 +167,7 @@ ProgramResult RunOnPty(Console* console, const HostCommand& cmd, const OutputSin
     fcntl(masterFd, F_SETFD, FD_CLOEXEC);
     fcntl(slaveFd, F_SETFD, FD_CLOEXEC);
     WaitSignals signals;
-    Child child;
+    RunningChild child;
     result.code = child.Start(cmd, signals.OldMask(), [slaveFd] {
         setsid();
         ioctl(slaveFd, TIOCSCTTY, 0);
@@ -236,7 +232,7 @@ ProgramResult RunOnPipes(Console* console, const HostCommand& cmd, const OutputS
     Handover handover(console);
     WaitSignals signals;
     NoSigpipe noSigpipe;
-    Child child;
+    RunningChild child;
     result.code = child.Start(cmd, signals.OldMask(), [o = out[1], e = err[1]] {
         dup2(o, STDOUT_FILENO);
         dup2(e, STDERR_FILENO);

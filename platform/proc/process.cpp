@@ -110,10 +110,6 @@ ProgramResult RunChild(Console* console, const HostCommand& cmd, bool asJob) {
     ProgramResult result;
     ChildExec exec(cmd, result.code);
     if (result.code != kDosOk) return result;
-    if (!exec.OpenReport()) {
-        result.code = kDosInsufficientMemory;
-        return result;
-    }
     Handover handover(console);
     std::optional<DeferredStops> deferred;
     if (asJob) deferred.emplace();
@@ -121,22 +117,17 @@ ProgramResult RunChild(Console* console, const HostCommand& cmd, bool asJob) {
     // otherwise the interrupt keys reach both, and we sit them out as system() does.
     WaitSignals signals(!asJob);
     const int terminal = asJob ? ForegroundTerminal() : -1;
-    const pid_t pid = fork();
+    const pid_t pid = exec.Launch(&signals.OldMask(), [&] {
+        if (!asJob) return;
+        // Both sides set the group and the terminal, whichever runs first.
+        (void)setpgid(0, 0);
+        if (terminal >= 0) GiveTerminalTo(terminal, getpid());
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+    });
     if (pid < 0) {
-        exec.CloseReport();
         result.code = kDosInsufficientMemory;
         return result;
-    }
-    if (pid == 0) {
-        ResetChildSignals(signals.OldMask());
-        if (asJob) {
-            // Both sides set the group and the terminal, whichever runs first.
-            (void)setpgid(0, 0);
-            if (terminal >= 0) GiveTerminalTo(terminal, getpid());
-            signal(SIGTERM, SIG_DFL);
-            signal(SIGHUP, SIG_DFL);
-        }
-        exec.ExecInChild();
     }
     if (asJob) {
         (void)setpgid(pid, pid);

@@ -62,19 +62,14 @@ DosCode PtyChild::Start(const HostCommand& cmd, int cols, int rows) {
     DosCode code = kDosOk;
     ChildExec exec(withTerminal, code);
     if (code != kDosOk) return code;
-    if (!exec.OpenReport()) return kDosInsufficientMemory;
     struct winsize ws {};
     ws.ws_col = static_cast<unsigned short>(cols > 0 ? cols : 80);
     ws.ws_row = static_cast<unsigned short>(rows > 0 ? rows : 24);
     int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    sigset_t none;
+    sigemptyset(&none);
+    const pid_t pid = exec.Launch(&none, [] {}, [&] { return forkpty(&master, nullptr, nullptr, &ws); });
     if (pid < 0) return kDosInsufficientMemory;
-    if (pid == 0) {
-        sigset_t none;
-        sigemptyset(&none);
-        ResetChildSignals(none);
-        exec.ExecInChild();
-    }
     fcntl(master, F_SETFD, FD_CLOEXEC);
     master_ = master;
     pid_ = pid;

@@ -282,21 +282,15 @@ DosCode SshfsMounts::Connect(const std::string& who, const RemoteAddress& addres
         Report(NotInstalledText("sshfs", "sshfs"));
         return kDosNotReady;
     }
-    if (!exec.OpenReport()) return kDosInsufficientMemory;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        exec.CloseReport();
-        return kDosInsufficientMemory;
-    }
-    if (pid == 0) {
+    const pid_t pid = exec.Launch(nullptr, [&] {
         // A session of its own: no terminal for ssh to ask on (the questions come
         // to us), and one group to stop at Esc.
         setsid();
         dup2(nullFd.Get(), STDIN_FILENO);
         dup2(log.Get(), STDOUT_FILENO);
         dup2(log.Get(), STDERR_FILENO);
-        exec.ExecInChild();
-    }
+    });
+    if (pid < 0) return kDosInsufficientMemory;
     if (exec.ReadReport() != kDosOk) {
         waitpid(pid, nullptr, 0);
         Report(NotInstalledText("sshfs", "sshfs"));

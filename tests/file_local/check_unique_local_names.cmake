@@ -1,9 +1,13 @@
-# Fails when two source files of one library give a file-local helper (a name
-# declared at the top of an anonymous namespace, or a file-scope static) the
-# same name. The libraries compile several files to a unit, where the files
-# share one anonymous namespace: two such names collide when the batching puts
-# their files together, and two overloads of a name could quietly swap. The
-# check looks at every pair, so adding a file never brings a clash to light.
+# Fails when two source files give a file-local helper (a name declared at the
+# top of an anonymous namespace, a file-scope static, or a static member
+# function a class of a source file keeps for itself) the same name, in one
+# library or in two. The libraries compile several files to a unit, where the
+# files share one anonymous namespace: two such names collide when the batching
+# puts their files together, and two overloads of a name could quietly swap.
+# Across the libraries a repeated helper is a copy that can drift from its
+# original (one layer's rule kept equal to another's by hand): it belongs in
+# a header, once. The check looks at every pair, so adding a file never brings
+# a clash to light.
 # Run as: cmake -DSOURCE_DIR=<source root> -P check_unique_local_names.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -14,10 +18,10 @@ endif()
 set(identifier "[A-Za-z_][A-Za-z0-9_]*")
 set(clashes "")
 # Each top folder is one library; a main.cpp is its program and builds alone.
+# Names are compared over all of them at once.
 foreach(library platform kit common fm setup vesk)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${library}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$")
-  set(seen_names "")
   foreach(f ${sources})
     file(STRINGS ${SOURCE_DIR}/${f} lines)
     set(in_anonymous FALSE)
@@ -31,6 +35,16 @@ foreach(library platform kit common fm setup vesk)
       # function's closing brace at the margin does not.
       if(in_anonymous AND line MATCHES "^}[ \t]*//[ \t]*namespace")
         set(in_anonymous FALSE)
+        continue()
+      endif()
+      # A static member function of a class a source file defines is a helper
+      # of that file, wherever the class stands (a lambda or a local static
+      # has no "(" right after its name's type and is not one).
+      if(line MATCHES "^[ \t]+static[ \t]+([A-Za-z_][A-Za-z0-9_:<>,*& \t]*[ \t*&])(${identifier})[ \t]*\\(")
+        set(member ${CMAKE_MATCH_2})
+        if(NOT line MATCHES "^[ \t]+static[ \t]+(constexpr[ \t]+)?auto[ \t]" AND NOT member STREQUAL "operator")
+          list(APPEND names ${member})
+        endif()
         continue()
       endif()
       # Declarations start at the left margin (the code is formatted so);
@@ -50,7 +64,7 @@ foreach(library platform kit common fm setup vesk)
       elseif(line MATCHES "(${identifier})[ \t]*(\\(|=|\\[|{|;)")
         set(name ${CMAKE_MATCH_1})
       endif()
-      if(name AND NOT name STREQUAL "operator")
+      if(name AND NOT name MATCHES "^(operator|static_assert)$")
         list(APPEND names ${name})
       endif()
       # Further constants of one line: "constexpr int kLeft = 1, kRight = 2;".
@@ -64,15 +78,15 @@ foreach(library platform kit common fm setup vesk)
     endforeach()
     list(REMOVE_DUPLICATES names)
     foreach(name ${names})
-      if(DEFINED first_of_${library}_${name})
-        string(APPEND clashes "\n  ${name}: ${first_of_${library}_${name}} and ${f}")
+      if(DEFINED first_of_${name})
+        string(APPEND clashes "\n  ${name}: ${first_of_${name}} and ${f}")
       else()
-        set(first_of_${library}_${name} ${f})
+        set(first_of_${name} ${f})
       endif()
     endforeach()
   endforeach()
 endforeach()
 if(clashes)
-  message(FATAL_ERROR "File-local names used by two files of one library (rename one, or share one copy in a header):${clashes}")
+  message(FATAL_ERROR "File-local names used by two source files (rename one, or share one copy in a header):${clashes}")
 endif()
 message(STATUS "Every file-local name is a file's own")

@@ -7,10 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "support/screen_lines.h"
 #include "support/temp_dir.h"
@@ -89,10 +87,11 @@ TEST(WynFmTerminalModes, ModesAChildChangedAreResetOnReturnAndAtTheEnd) {
     std::string screen;
     ASSERT_TRUE(tmux.WaitFor("alpha.txt", &screen)) << screen;
     // A scroll region, cursor keys in application mode and the application keypad.
-    tmux.SendText("printf '\\033[5;10r\\033[?1h\\033='");
+    // The command then makes a file whose name it computes, so that the name shows only
+    // once the command has ended and the panels are back and read again.
+    tmux.SendText("printf '\\033[5;10r\\033[?1h\\033='; touch DONE$((6*7))");
     tmux.SendKeys("Enter");
-    // Time for the command to run and the panels to come back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(tmux.WaitFor("done42", &screen)) << screen;
     tmux.SendKeys("C-q");
     ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;
     EXPECT_NE(screen.find("Are you sure?"), std::string::npos) << screen;

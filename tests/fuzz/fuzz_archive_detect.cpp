@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: case 1: case 2: case 3: case 4: case 8: case 12: case 16: case 125: break;
     default: __builtin_trap();
     }
-    for (auto f : {wyn::ArchiveFormat::Pak, wyn::ArchiveFormat::Zip, wyn::ArchiveFormat::Lzh, wyn::ArchiveFormat::Arj}) {
+    for (auto f : {wyn::ArchiveFormat::Arc, wyn::ArchiveFormat::Zip, wyn::ArchiveFormat::Lzh, wyn::ArchiveFormat::Arj}) {
         (void)wyn::ArchiveStartOffset(src, f);
     }
     if (size >= 3) (void)wyn::SearchBytes(data, size, data + size - 3, 3);

@@ -60,6 +60,18 @@ public:
         } while (std::chrono::steady_clock::now() < deadline);
         return false;
     }
+    // Waits until a program in the pane has its terminal without echo (reading key by key).
+    bool WaitForEchoOff() {
+        const std::string tty = Tmux("display -p '#{pane_tty}'");
+        const std::string modes = "stty -a -F " + wyn::test::ShellQuoteForTest(tty.substr(0, tty.find('\n'))) +
+                                  " 2>/dev/null | grep -q -- ' -echo '";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            if (std::system(modes.c_str()) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
     // cursor_x, cursor_y (1-based) and whether it is shown.
     void Cursor(int& col, int& row, bool& shown) {
         const std::string s = Tmux("display -p '#{cursor_x} #{cursor_y} #{cursor_flag}'");
@@ -181,8 +193,8 @@ TEST_F(VeskInTmux, KeyWaitsReadTheTerminalWithoutEcho) {
     EXPECT_EQ(text.find("-more-"), std::string::npos) << text;
     EXPECT_EQ(text.find('q'), std::string::npos) << "the key was echoed\n" << text;
 
-    // Give DELAYKEY time to start; the key then ends its 15 seconds at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Once DELAYKEY holds the terminal without echo, the key ends its 15 seconds at once.
+    ASSERT_TRUE(pane.WaitForEchoOff()) << pane.AllText();
     const auto start = std::chrono::steady_clock::now();
     pane.Tmux("send-keys x");
     ASSERT_TRUE(pane.WaitFor("KEY-ENDED")) << pane.AllText();

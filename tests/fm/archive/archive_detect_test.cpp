@@ -234,7 +234,7 @@ TEST(ArchiveStart, DecidedByContentNotByName) {
     MemorySource s3(zip3), s2(zip2), s12(pak12);
     EXPECT_EQ(ArchiveStartOffset(s3, ArchiveFormat::Zip), 700u);
     EXPECT_EQ(ArchiveStartOffset(s2, ArchiveFormat::Zip), 601u);
-    EXPECT_EQ(ArchiveStartOffset(s12, ArchiveFormat::Pak), 1024u);
+    EXPECT_EQ(ArchiveStartOffset(s12, ArchiveFormat::Arc), 1024u);
     const std::vector<uint8_t> plain = LoadArchiveFixture("basic.zip");
     MemorySource sp(plain);
     EXPECT_EQ(ArchiveStartOffset(sp, ArchiveFormat::Zip), 0u);
@@ -247,9 +247,9 @@ TEST(ArchiveStart, DecidedByContentNotByName) {
 }
 
 TEST(ArchiveKind, ReadersAndNames) {
-    EXPECT_EQ(FormatOfKind(1), ArchiveFormat::Pak);
-    EXPECT_EQ(FormatOfKind(8), ArchiveFormat::Pak);
-    EXPECT_EQ(FormatOfKind(12), ArchiveFormat::Pak);
+    EXPECT_EQ(FormatOfKind(1), ArchiveFormat::Arc);
+    EXPECT_EQ(FormatOfKind(8), ArchiveFormat::Arc);
+    EXPECT_EQ(FormatOfKind(12), ArchiveFormat::Arc);
     EXPECT_EQ(FormatOfKind(2), ArchiveFormat::Zip);
     EXPECT_EQ(FormatOfKind(3), ArchiveFormat::Zip);
     EXPECT_EQ(FormatOfKind(4), ArchiveFormat::Lzh);

@@ -32,7 +32,7 @@ Listing NamesOf(const Dir& dir) {
 
 Listing List(ArchiveFormat format, ArchiveSource& src) {
     switch (format) {
-    case ArchiveFormat::Pak: return NamesOf(ReadPakDirectory(src));
+    case ArchiveFormat::Arc: return NamesOf(ReadPakDirectory(src));
     case ArchiveFormat::Zip: return NamesOf(ReadZipDirectory(src));
     case ArchiveFormat::Lzh: return NamesOf(ReadLzhDirectory(src));
     case ArchiveFormat::Arj: return NamesOf(ReadArjDirectory(src));
@@ -48,7 +48,7 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"basic.arc", ArchiveFormat::Pak},   {"method1.arc", ArchiveFormat::Pak}, {"sfx_pak12.exe", ArchiveFormat::Pak},
+    {"basic.arc", ArchiveFormat::Arc},   {"method1.arc", ArchiveFormat::Arc}, {"sfx_pak12.exe", ArchiveFormat::Arc},
     {"basic.zip", ArchiveFormat::Zip},   {"stream.zip", ArchiveFormat::Zip},  {"sfx_zip2.exe", ArchiveFormat::Zip},
     {"level0.lzh", ArchiveFormat::Lzh},  {"level1.lzh", ArchiveFormat::Lzh},  {"level2.lzh", ArchiveFormat::Lzh},
     {"basic.arj", ArchiveFormat::Arj},   {"sfx_arj.exe", ArchiveFormat::Arj},

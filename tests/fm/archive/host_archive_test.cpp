@@ -1,5 +1,5 @@
 // The archives of other systems, made at test time by the real tools (tar with
-// gzip, bzip2, xz and zstd, cpio, 7z, xorriso, dpkg-deb) and listed through
+// gzip, bzip2, xz and zstd, cpio, 7z, xorriso, dpkg-deb, rpmbuild) and listed through
 // libarchive: what tar (or 7z) lists, the archiver name, detection by content,
 // aliases for long and UTF-8 names, damaged archives and bombs.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "fm/archive/host_archive_listing.h"
 #include "fm/archive/host_archive_reader.h"
 #include "platform/dos/dos.h"
+#include "support/rpm_package.h"
 #include "support/temp_dir.h"
 
 namespace wyn {
@@ -80,6 +81,21 @@ struct Tree {
         HostFileSource src;
         EXPECT_EQ(src.Open(dir / rel), kDosOk);
         return ListHostArchive(src);
+    }
+    // The data of the member stored under `name`, unpacked through the reader.
+    std::string MemberData(const std::string& rel, const std::string& name) const {
+        HostFileSource src;
+        std::string data;
+        if (src.Open(dir / rel) != kDosOk) return "(cannot open " + rel + ")";
+        HostArchiveReader reader;
+        if (!reader.Open(src)) return "(no archive)";
+        HostArchiveEntry entry;
+        while (reader.Next(entry) == HostArchiveStep::Entry)
+            if (Plain(entry.name) == name) {
+                char buf[4096];
+                for (int64_t got; (got = reader.ReadData(buf, sizeof buf)) > 0;) data.append(buf, static_cast<size_t>(got));
+            }
+        return data;
     }
     ArchiveKind Classify(const std::string& rel) const {
         HostFileSource src;
@@ -161,23 +177,38 @@ TEST(HostArchive, ADebianPackageAndContentNotNameDecides) {
     listed.erase("DEBIAN/md5sums");  // written by dpkg-deb beside the control file
     EXPECT_EQ(listed, expected);
     // The package's README is unpacked from inside its data part.
-    HostFileSource src;
-    ASSERT_EQ(src.Open(t.dir / "hello.deb"), kDosOk);
-    HostArchiveReader reader;
-    ASSERT_TRUE(reader.Open(src));
-    HostArchiveEntry entry;
-    std::string readme;
-    while (reader.Next(entry) == HostArchiveStep::Entry)
-        if (Plain(entry.name) == "usr/share/doc/hello/README") {
-            char buf[64];
-            for (int64_t got; (got = reader.ReadData(buf, sizeof buf)) > 0;) readme.append(buf, static_cast<size_t>(got));
-        }
-    EXPECT_EQ(readme, "hi\n");
+    EXPECT_EQ(t.MemberData("hello.deb", "usr/share/doc/hello/README"), "hi\n");
 
     // A compressed tar under any name is found by its content.
     t.Shell("tar czf ../archive.dat readme.txt && cp ../archive.dat ../NOTES.TXT");
     EXPECT_EQ(t.Classify("archive.dat"), kArchiveHost);
     EXPECT_EQ(t.Classify("NOTES.TXT"), kArchiveHost);
+}
+
+// An RPM opens as the files it installs: its payload, as bsdtar lists it, with the
+// data of a member unpacked from inside the compressed payload.
+TEST(HostArchive, AnRpmPackageListsItsPayloadAsBsdtarDoes) {
+    if (!test::HaveRpmBuild()) GTEST_SKIP() << "rpmbuild is not installed";
+    if (!HaveTool("bsdtar")) GTEST_SKIP() << "bsdtar is not installed";
+    Tree t;
+    t.dir.MakeDir("pkg/usr/share/doc/hello");
+    t.dir.MakeDir("pkg/usr/share/hello/deeper");
+    t.dir.WriteFile("pkg/usr/share/doc/hello/README", "hi\n");
+    t.dir.WriteFile("pkg/usr/share/hello/deeper/data.bin", Noise(70000));
+    t.dir.WriteFile("pkg/usr/share/hello/a long name.text", "long\n");
+    ASSERT_EQ(test::BuildRpm(t.dir / "pkg", t.dir / "hello.rpm"), "");
+    EXPECT_EQ(t.Classify("hello.rpm"), kArchiveHost);
+    const ArchiveListing rpm = t.List("hello.rpm");
+    EXPECT_EQ(rpm.status, ArchiveListStatus::Ok);
+    EXPECT_EQ(rpm.archiverName, "RPM package");
+    std::set<std::string> expected;
+    for (const std::string& n : RunLines("bsdtar -tf '" + t.dir.path() + "/hello.rpm'"))
+        if (!Plain(n).empty()) expected.insert(Plain(n));
+    ASSERT_TRUE(expected.count("usr/share/hello/deeper/data.bin")) << "bsdtar lists no payload";
+    EXPECT_EQ(StoredNames(rpm), expected);
+    for (const ArchiveMember& m : rpm.members)
+        if (Plain(m.storedName) == "usr/share/hello/deeper/data.bin") { EXPECT_EQ(m.size, 70000); }
+    EXPECT_EQ(t.MemberData("hello.rpm", "usr/share/hello/deeper/data.bin"), Noise(70000));
 }
 
 TEST(HostArchive, FilesThatAreNoArchives) {
@@ -237,6 +268,7 @@ TEST(HostArchive, ACutArchiveOfEveryKindIsDamaged) {
         const char* file;
     };
     const Case cases[] = {
+        {"rpmbuild", "", "t.rpm"},  // made below through the fixture's builder
         {"7z", "7z a -bd ../t.7z .", "t.7z"},
         {"zstd", "tar --zstd -cf ../t.tar.zst .", "t.tar.zst"},
         {"xz", "tar cJf ../t.tar.xz .", "t.tar.xz"},
@@ -253,7 +285,13 @@ TEST(HostArchive, ACutArchiveOfEveryKindIsDamaged) {
             std::printf("[  SKIPPED ] %s: %s is not installed\n", c.file, c.tool);
             continue;
         }
-        t.Shell(c.make);
+        if (*c.make) {
+            t.Shell(c.make);
+        } else {
+            t.dir.MakeDir("rpmroot/usr/share");
+            t.Shell("cp -r docs ../rpmroot/usr/share/");
+            ASSERT_EQ(test::BuildRpm(t.dir / "rpmroot", t.dir / c.file), "");
+        }
         const std::string whole = t.dir.ReadFile(c.file);
         for (int percent : {10, 50, 90}) {
             SCOPED_TRACE(std::string(c.file) + " cut at " + std::to_string(percent) + "%");

@@ -114,7 +114,8 @@ protected:
         other.WriteFile("x.enc", bytes);
         Dos otherDos({{'C', other.path()}}, other.path());
         test::ScriptedOpUi quiet;
-        DeleteProgress otherEraser(otherDos, quiet, 1, WipeMethod::None, false);
+        bool otherEraserStop = false;
+        DeleteProgress otherEraser(otherDos, quiet, otherEraserStop, 1, WipeMethod::None, false);
         CryptJob job(otherDos, quiet, otherEraser, 1, false);
         return IsEncryptedFile(otherDos, "C:\\X.ENC") && job.DecryptFile(pw_, "X.ENC") == CryptFileResult::Done &&
                other.ReadFile("x.enc") == Plain(GetParam().data);

@@ -17,11 +17,16 @@
 
 namespace wyn::test {
 
+// The stop value of the operation an eraser belongs to, made before the eraser.
+struct EraserStop {
+    bool abortRequested = false;
+};
+
 // The real delete-and-wipe engine, with the calls recorded and a failure on request.
-class RecordingEraser : public DeleteProgress {
+class RecordingEraser : private EraserStop, public DeleteProgress {
 public:
     RecordingEraser(const Dos& dos, OpUi& ui, WipeMethod method = WipeMethod::None)
-        : DeleteProgress(dos, ui, 1, method, false) {}
+        : DeleteProgress(dos, ui, abortRequested, 1, method, false) {}
     std::vector<std::string> calls;
     bool fail = false;
     DeleteOutcome DeleteFile(std::string_view path) override {

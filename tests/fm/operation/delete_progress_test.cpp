@@ -64,7 +64,8 @@ TEST_F(DeleteProgressTest, EveryPassCoversTheFileWithItsByteAndIsFlushed) {
                 dos->Faults().Reset();
                 dos->Faults().FailNth(DosCall::Flush, static_cast<int>(k), EIO);
                 ui.failures.clear();
-                DeleteProgress del(*dos, ui, 1, w.method, false);
+                bool delStop = false;
+                DeleteProgress del(*dos, ui, delStop, 1, w.method, false);
                 EXPECT_EQ(del.DeleteFile("F.DAT"), DeleteOutcome::Failed);
                 ASSERT_TRUE(Exists("f.dat"));
                 EXPECT_EQ(tmp.ReadFile("c/f.dat"), std::string(size, static_cast<char>(w.passes[k - 1])))
@@ -75,7 +76,8 @@ TEST_F(DeleteProgressTest, EveryPassCoversTheFileWithItsByteAndIsFlushed) {
             tmp.WriteFile("c/f.dat", original);
             dos->Faults().Reset();
             ui.failures.clear();
-            DeleteProgress del(*dos, ui, 1, w.method, false);
+            bool delStop = false;
+            DeleteProgress del(*dos, ui, delStop, 1, w.method, false);
             EXPECT_EQ(del.DeleteFile("F.DAT"), DeleteOutcome::Erased);
             EXPECT_FALSE(Exists("f.dat"));
             EXPECT_TRUE(ui.failures.empty());
@@ -110,7 +112,8 @@ TEST_F(DeleteProgressTest, AFailureKeepsTheFileAndTheNextOneFollows) {
         dos->Faults().FailNth(c.call, 1, c.err);
         ui.failures.clear();
         ui.answers = {OpAnswer::Yes};
-        DeleteProgress del(*dos, ui, 2, WipeMethod::Quick, false);
+        bool delStop = false;
+        DeleteProgress del(*dos, ui, delStop, 2, WipeMethod::Quick, false);
         EXPECT_EQ(del.DeleteFile("A.TXT"), DeleteOutcome::Failed);
         EXPECT_EQ(del.DeleteFile("B.TXT"), DeleteOutcome::Erased);
         EXPECT_TRUE(dos->Faults().Fired());
@@ -147,7 +150,8 @@ TEST_F(DeleteProgressTest, ReadOnlyQuestionYesNoCancelAll) {
         }
         ui.questions.clear();
         ui.answers.assign(c.answers.begin(), c.answers.end());
-        DeleteProgress del(*dos, ui, 4, WipeMethod::Quick, true);
+        bool delStop = false;
+        DeleteProgress del(*dos, ui, delStop, 4, WipeMethod::Quick, true);
         for (char n = 'a'; n <= 'd'; ++n) del.DeleteFile(std::string(1, n));
         std::string left;
         for (char n = 'a'; n <= 'd'; ++n)
@@ -158,6 +162,49 @@ TEST_F(DeleteProgressTest, ReadOnlyQuestionYesNoCancelAll) {
         EXPECT_EQ(del.FilesDone(), static_cast<int>(4 - c.survivors.size()));
         for (char n = 'a'; n <= 'd'; ++n)
             if (Exists(std::string(1, n))) IgnoreError(dos->SetAttr(std::string("C:\\") + n, 0));
+    }
+}
+
+// The operation ends through one value: Cancel at the read-only question and Stop
+// at the failure question set the stop value the caller handed over (its Esc and
+// its refused questions set the same one), and a value set by the caller is read
+// before the next file as the eraser's own Cancel is.
+TEST_F(DeleteProgressTest, CancelStopAndEscAreOneStopValue) {
+    {
+        SCOPED_TRACE("Cancel at the read-only question");
+        tmp.WriteFile("c/a", "x");
+        ReadOnly("C:\\a");
+        ui.answers.assign({OpAnswer::Cancel});
+        bool abortRequested = false;
+        DeleteProgress del(*dos, ui, abortRequested, 2, WipeMethod::None, true);
+        EXPECT_EQ(del.DeleteFile("a"), DeleteOutcome::Kept);
+        EXPECT_TRUE(abortRequested);
+        IgnoreError(dos->SetAttr("C:\\a", 0));
+    }
+    {
+        SCOPED_TRACE("Stop at the failure question");
+        tmp.WriteFile("c/b", "x");
+        dos->Faults().FailNth(DosCall::Delete, 1, EACCES);
+        ui.failAnswers = {FailAnswer::Stop};
+        bool abortRequested = false;
+        DeleteProgress del(*dos, ui, abortRequested, 2, WipeMethod::None, true);
+        EXPECT_EQ(del.DeleteFile("b"), DeleteOutcome::Failed);
+        dos->Faults().Reset();
+        EXPECT_TRUE(abortRequested);
+        EXPECT_TRUE(del.Failures().Stopped());
+    }
+    {
+        SCOPED_TRACE("Esc seen by the caller");
+        tmp.WriteFile("c/c", "x");
+        bool abortRequested = false;
+        DeleteProgress del(*dos, ui, abortRequested, 2, WipeMethod::None, true);
+        abortRequested = true;
+        EXPECT_TRUE(del.Cancelled());
+        EXPECT_EQ(del.DeleteFile("c"), DeleteOutcome::Kept);
+        EXPECT_TRUE(Exists("c"));
+        del.Failures().Reset();
+        EXPECT_FALSE(abortRequested);
+        EXPECT_EQ(del.DeleteFile("c"), DeleteOutcome::Erased);
     }
 }
 
@@ -181,7 +228,8 @@ TEST_F(DeleteProgressTest, ReadOnlyFilesAreErasedWhereOnlyTheModeKeepsAttributes
             readOnly(*dosPath);
             ui.answers.assign({OpAnswer::Yes});
             ui.failures.clear();
-            DeleteProgress del(*dos, ui, 1, method, true);
+            bool delStop = false;
+            DeleteProgress del(*dos, ui, delStop, 1, method, true);
             EXPECT_EQ(del.DeleteFile(*dosPath), DeleteOutcome::Erased);
             EXPECT_FALSE(Exists(name));
             EXPECT_TRUE(ui.failures.empty());
@@ -255,7 +303,8 @@ TEST(DeleteProgressLinks, LinksOtherNamesAndSwapsTouchNothingOutside) {
         ASSERT_EQ(chmod((t.tmp / "outside/target").c_str(), 0640), 0);
         c.make(t);
         t.ui.answers.assign(c.answers.begin(), c.answers.end());
-        DeleteProgress del(*t.dos, t.ui, 1, c.method, false);
+        bool delStop = false;
+        DeleteProgress del(*t.dos, t.ui, delStop, 1, c.method, false);
         EXPECT_EQ(del.DeleteFile("C:\\VICTIM"), c.want);
         EXPECT_EQ(t.ui.questions, c.questions);
         EXPECT_EQ(t.ui.failures, c.failures);
@@ -273,7 +322,8 @@ TEST(DeleteProgressLinks, LinksOtherNamesAndSwapsTouchNothingOutside) {
 
 TEST_F(DeleteProgressTest, MissingFilesAreSkippedAndDirectoriesRefused) {
     tmp.MakeDir("c/sub");
-    DeleteProgress del(*dos, ui, 2, WipeMethod::Quick, false);
+    bool delStop = false;
+    DeleteProgress del(*dos, ui, delStop, 2, WipeMethod::Quick, false);
     EXPECT_EQ(del.DeleteFile("GONE.TXT"), DeleteOutcome::Missing);
     EXPECT_EQ(del.DeleteFile("SUB"), DeleteOutcome::Failed);
     EXPECT_TRUE(Exists("sub"));
@@ -298,7 +348,8 @@ TEST_F(DeleteProgressTest, WindowFollowsTheWipe) {
     tmp.WriteFile("c/a", std::string(10, 'a'));
     RecordingView view;
     {
-        DeleteProgress del(*dos, ui, 1, WipeMethod::Dod, false, &view);
+        bool delStop = false;
+        DeleteProgress del(*dos, ui, delStop, 1, WipeMethod::Dod, false, &view);
         del.ShowWindow();
         del.DeleteFile("A");
     }

@@ -19,6 +19,7 @@
 #include "fm/operation/panel_ops.h"
 #include "platform/dos/dos.h"
 #include "platform/mem/xms.h"
+#include "support/rpm_package.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -477,6 +478,37 @@ TEST_F(PanelOps, EnterArchiveMessages) {
     LocateEntry(right, "level1.lzh");
     EXPECT_TRUE(EnterArchive(ctx).message.empty());
     EXPECT_EQ(right.mode, kPanelArchive);
+}
+
+// An RPM opens on its payload's root; one cut short anywhere opens with a word of its
+// damage and is left as it was.
+TEST_F(PanelOps, AnRpmOpensOnItsPayloadAndACutOneSaysItIsDamaged) {
+    if (!test::HaveRpmBuild()) GTEST_SKIP() << "rpmbuild is not installed";
+    tmp.MakeDir("pkg/usr/share/hello");
+    std::string noise(60000, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : noise) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    tmp.WriteFile("pkg/usr/share/hello/noise.bin", noise);
+    ASSERT_EQ(test::BuildRpm(tmp / "pkg", tmp / "c/WORK/hello.rpm"), "");
+    const std::string whole = tmp.ReadFile("c/WORK/hello.rpm");
+    std::swap(left.active, right.active);
+    OpContext ctx = Context(right, left);
+    ReadPanel(*dos, right, config);
+    ASSERT_TRUE(LocateEntry(right, "hello.rpm"));
+    EXPECT_EQ(EnterArchive(ctx).message, "");
+    EXPECT_EQ(NamesOf(right), (Names{"USR"}));
+    RootDirectory(ctx);
+    for (int percent : {10, 50, 90}) {
+        SCOPED_TRACE(std::to_string(percent) + "%");
+        const std::string cut = whole.substr(0, whole.size() * static_cast<size_t>(percent) / 100);
+        tmp.WriteFile("c/WORK/cut.rpm", cut);
+        ReadPanel(*dos, right, config);
+        ASSERT_TRUE(LocateEntry(right, "cut.rpm"));
+        EXPECT_EQ(EnterArchive(ctx).message, "\"cut.rpm\" is damaged.|Only the members before the|damage are listed.");
+        RootDirectory(ctx);
+        EXPECT_EQ(right.mode, kPanelFiles);
+        EXPECT_EQ(tmp.ReadFile("c/WORK/cut.rpm"), cut);
+    }
 }
 
 }  // namespace

@@ -180,9 +180,9 @@ TEST(ArchiverCommandLine, DefaultConfigurationLines) {
 }
 
 TEST(ArchiverCommands, ArchiverByKind) {
-    EXPECT_EQ(ArchiverOf(kArchivePak), kArchiverArc);
-    EXPECT_EQ(ArchiverOf(kArchivePakSfx), kArchiverArc);
-    EXPECT_EQ(ArchiverOf(kArchivePakAtImageEnd), kArchiverArc);
+    EXPECT_EQ(ArchiverOf(kArchiveArc), kArchiverArc);
+    EXPECT_EQ(ArchiverOf(kArchiveArcSfx), kArchiverArc);
+    EXPECT_EQ(ArchiverOf(kArchiveArcAtImageEnd), kArchiverArc);
     EXPECT_EQ(ArchiverOf(kArchiveZip), kArchiverZip);
     EXPECT_EQ(ArchiverOf(kArchiveZipAtImageEnd), kArchiverZip);
     EXPECT_EQ(ArchiverOf(kArchiveArj), kArchiverArj);

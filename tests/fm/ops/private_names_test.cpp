@@ -48,7 +48,8 @@ TEST(PrivateNames, LookAlikeUserFilesOutliveEveryWriter) {
         {"describe", [](test::CopyFixture& t) { EXPECT_EQ(SetDescription(t.dos, "C:\\DST\\NOTE.TXT", "mine"), kDosOk); }},
         {"save", [](test::CopyFixture& t) { EXPECT_EQ(WriteWholeFile(t.dos, "C:\\DST\\NOTE.TXT", "saved"), kDosOk); }},
         {"encrypt", [](test::CopyFixture& t) {
-             DeleteProgress eraser(t.dos, t.ui, 1, WipeMethod::None, false);
+             bool eraserStop = false;
+             DeleteProgress eraser(t.dos, t.ui, eraserStop, 1, WipeMethod::None, false);
              CryptJob job(t.dos, t.ui, eraser, 1, false);
              EXPECT_EQ(job.EncryptFile(Password("secret"), "C:\\DST\\NOTE.TXT"), CryptFileResult::Done);
          }},

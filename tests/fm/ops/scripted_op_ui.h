@@ -188,19 +188,25 @@ public:
         timePrompts.push_back(p);
         return Next(timeAnswers, "time dialog for " + p.prompt);
     }
-    std::optional<std::string> AskDirectoryName(std::string_view start) override {
-        if (screen) return ScreenDialogsUi::AskDirectoryName(start);
-        return Next(directoryNameAnswers, "directory name dialog");
-    }
-    std::optional<std::string> AskDescription(const DescribePrompt& p) override {
-        if (screen) return ScreenDialogsUi::AskDescription(p);
-        describePrompts.push_back(p);
-        return Next(descriptionAnswers, "description dialog for " + p.prompt);
-    }
-    std::optional<std::string> AskPrintTarget(const PrintPrompt& p) override {
-        if (screen) return ScreenDialogsUi::AskPrintTarget(p);
-        printPrompts.push_back(p);
-        return Next(printAnswers, "print dialog for " + p.prompt);
+    // The forms answer by their title, as the user would tell them apart.
+    std::optional<std::vector<FormField>> AskForm(const DialogForm& form) override {
+        if (screen) return ScreenDialogsUi::AskForm(form);
+        std::optional<std::string> answer;
+        if (form.title == "Create Directory") {
+            answer = Next(directoryNameAnswers, "directory name dialog");
+        } else if (form.title == "Describe File(s)") {
+            describePrompts.push_back({form.lines.front().text, form.fields.front().text});
+            answer = Next(descriptionAnswers, "description dialog for " + form.lines.front().text);
+        } else if (form.title == "File Print") {
+            printPrompts.push_back({form.lines.front().text, form.fields.front().text});
+            answer = Next(printAnswers, "print dialog for " + form.lines.front().text);
+        } else {
+            ADD_FAILURE() << "no script for the form " << form.title;
+        }
+        if (!answer) return std::nullopt;
+        std::vector<FormField> fields = form.fields;
+        fields.front().text = *answer;
+        return fields;
     }
     WildcardRequest AskWildcard(std::string_view lastPattern) override {
         if (screen) return ScreenDialogsUi::AskWildcard(lastPattern);

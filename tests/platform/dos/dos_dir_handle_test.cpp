@@ -121,30 +121,30 @@ TEST_F(DosDirHandleTest, AnEntrySwappedBeforeTheStepIsNeverActedOn) {
         return rc;
     };
     const SwapCase cases[] = {
-        {"directory for a link to another directory", "SUB", DosCall::OpenDir, toOutsideDir, enter, kDosEntryChanged},
+        {"directory for a link to another directory", "SUB", DosCall::OpenDir, toOutsideDir, enter, kDosEntryReplaced},
         {"directory for another directory", "SUB", DosCall::OpenDir,
          [](HandleFixture& t) {
              ASSERT_EQ(rename((t.tmp / "c/tree/sub").c_str(), (t.tmp / "c/aside").c_str()), 0);
              t.tmp.MakeDir("c/other");
              ASSERT_EQ(rename((t.tmp / "c/other").c_str(), (t.tmp / "c/tree/sub").c_str()), 0);
          },
-         enter, kDosEntryChanged},
+         enter, kDosEntryReplaced},
         {"directory for a file", "SUB", DosCall::OpenDir,
          [](HandleFixture& t) {
              ASSERT_EQ(rename((t.tmp / "c/tree/sub").c_str(), (t.tmp / "c/aside").c_str()), 0);
              t.tmp.WriteFile("c/tree/sub", "a file now");
          },
-         enter, kDosEntryChanged},
-        {"file to write for a link", "FILE.TXT", DosCall::Open, toOutsideFile, write, kDosEntryChanged},
+         enter, kDosEntryReplaced},
+        {"file to write for a link", "FILE.TXT", DosCall::Open, toOutsideFile, write, kDosEntryReplaced},
         {"file to write for another file", "FILE.TXT", DosCall::Open,
          [](HandleFixture& t) {
              ASSERT_EQ(rename((t.tmp / "c/tree/file.txt").c_str(), (t.tmp / "c/aside").c_str()), 0);
              ASSERT_EQ(link((t.tmp / "outside/secret").c_str(), (t.tmp / "c/tree/file.txt").c_str()), 0);
          },
-         write, kDosEntryChanged},
+         write, kDosEntryReplaced},
         {"file to clear read-only for a link", "FILE.TXT", DosCall::SetAttr, toOutsideFile,
          [](HandleFixture& t, const DosDirEntry& e) { return t.dos.SetAttrIn(t.tree, e, kAttrReadOnly); },
-         kDosEntryChanged},
+         kDosEntryReplaced},
         {"directory to remove for a link", "SUB", DosCall::RemoveDir,
          [](HandleFixture& t) { t.SwapForLink("sub", t.tmp / "outside/dir"); },
          [](HandleFixture& t, const DosDirEntry& e) {
@@ -152,7 +152,7 @@ TEST_F(DosDirHandleTest, AnEntrySwappedBeforeTheStepIsNeverActedOn) {
              EXPECT_EQ(unlink((t.tmp / "c/tree/sub/inner.txt").c_str()), 0);
              return t.dos.RemoveDirIn(t.tree, e);
          },
-         kDosEntryChanged},
+         kDosEntryReplaced},
     };
     for (const SwapCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,7 +181,7 @@ TEST_F(DosDirHandleTest, LinksAreNeverFollowed) {
         DosFile f;
         EXPECT_EQ(dos.OpenIn(tree, e, DosOpenMode::Write, f), kDosAccessDenied);
         EXPECT_EQ(dos.SetAttrIn(tree, e, kAttrReadOnly), kDosAccessDenied);
-        EXPECT_EQ(dos.RemoveDirIn(tree, e), kDosEntryChanged);
+        EXPECT_EQ(dos.RemoveDirIn(tree, e), kDosEntryReplaced);
         EXPECT_EQ(dos.DeleteIn(tree, e), kDosOk);
         struct stat st {};
         EXPECT_NE(lstat((tmp / "c/tree/").append(e.hostName).c_str(), &st), 0) << "the link itself went";

@@ -159,7 +159,7 @@ TEST(DosNameWalk, ADirectorySwappedAfterItsListingIsNotEntered) {
                               if (w.entry.name == "a") swapA();
                               return WalkStep::Continue;
                           }),
-                          kDosEntryChanged);
+                          kDosEntryReplaced);
             }
             EXPECT_EQ(seen, (Names{"a", "z.txt"}));
         }
@@ -266,7 +266,7 @@ TEST(DosNameWalk, DirectoriesItCannotWalkAreToldWithTheirReason) {
     if (geteuid() != 0) {
         EXPECT_TRUE(toldOf("C:\\LOCKED\\", kDosAccessDenied)) << testing::PrintToString(told);
     }
-    EXPECT_TRUE(toldOf("C:\\OPEN\\D\\", kDosEntryChanged)) << testing::PrintToString(told);
+    EXPECT_TRUE(toldOf("C:\\OPEN\\D\\", kDosEntryReplaced)) << testing::PrintToString(told);
 }
 
 // A bind mount of a directory inside itself makes a loop on one file system:
@@ -285,7 +285,7 @@ TEST(DosNameWalk, ALoopMadeByABindMountEnds) {
             files += !e.directory;
             return WalkStep::Continue;
         },
-        {}, [&](std::string_view, DosCode why) { troubles += why == kDosEntryChanged; }));
+        {}, [&](std::string_view, DosCode why) { troubles += why == kDosEntryReplaced; }));
     umount2((tmp / "top/loop").c_str(), MNT_DETACH);
     EXPECT_EQ(files, 1);
     EXPECT_EQ(troubles, 1);

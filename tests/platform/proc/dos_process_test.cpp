@@ -172,38 +172,35 @@ TEST_F(Translate, OnlyWhatIsPlainlyDosIsTranslated) {
     EXPECT_EQ(RunShell("echo sub Sub SUB arc"), "sub Sub SUB arc\n");
 }
 
-TEST_F(Translate, DosArchiverNamesRunTheAdapter) {
-    const std::string bin = tmp / "bin";
-    // No adapter beside the programs (nor in their private folder): the names stay as typed.
-    EXPECT_EQ(TranslateCommand(*dos, "pkzip C:\\A.ZIP", bin), "pkzip " + tmp.path() + "/c/A.ZIP");
-    tmp.WriteFile("bin/wynarc", "#!/bin/sh\necho adapter \"$@\"\n");
-    chmod((tmp / "bin/wynarc").c_str(), 0755);
+// The program that runs commands may stand a program of its own in for a program
+// word (a DOS archiver served by a helper): only in command position, only for the
+// words it knows, its words quoted as any other host text.
+TEST_F(Translate, AStandInReplacesOnlyTheProgramWordsItKnows) {
+    const ProgramStandIn standIn = [](std::string_view word) -> std::optional<std::vector<std::string>> {
+        if (word != "oldtool") return std::nullopt;
+        return std::vector<std::string>{"/opt/new tool/run", "old"};
+    };
     struct Case {
         std::string dos, host;
     };
     const std::vector<Case> cases = {
-        {"pkzip C:\\NEW.ZIP @/run/l", bin + "/wynarc pkzip " + tmp.path() + "/c/NEW.ZIP @/run/l"},
-        {"PKZIP.EXE -m x.zip", bin + "/wynarc pkzip -m x.zip"},
-        {"PkUnZip -d a.zip", bin + "/wynarc pkunzip -d a.zip"},
-        {"pkpak -d a.arc", bin + "/wynarc pkpak -d a.arc"},
-        {"PKUNPAK.exe a.arc", bin + "/wynarc pkunpak a.arc"},
-        {"ls | pkzip", "ls | " + bin + "/wynarc pkzip"},
-        // Only the program word, and only these names.
-        {"echo pkzip", "echo pkzip"},
-        {"arj a x.arj", "arj a x.arj"},
-        {"pkzip2 a", "pkzip2 a"},
-        {"lha a x.lzh", "lha a x.lzh"},
+        {"oldtool C:\\A.ZIP", "'/opt/new tool/run' old " + tmp.path() + "/c/A.ZIP"},
+        {"ls | oldtool -x", "ls | '/opt/new tool/run' old -x"},
+        {"echo oldtool", "echo oldtool"},
+        {"oldtool2 a", "oldtool2 a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TranslateCommand(*dos, c.dos, bin), c.host) << c.dos;
+    for (const Case& c : cases) EXPECT_EQ(TranslateCommand(*dos, c.dos, "", standIn), c.host) << c.dos;
+    // Without one, the word is the user's text.
+    EXPECT_EQ(TranslateCommand(*dos, "oldtool a", ""), "oldtool a");
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(CommandWords(*dos, " oldtool  -o ", "", standIn), (Words{"/opt/new tool/run", "old", "-o"}));
+    EXPECT_EQ(CommandWords(*dos, "x oldtool", "", standIn), (Words{"x", "oldtool"}));
 }
 
 TEST_F(Translate, CommandWordsForARunWithoutAShell) {
     const std::string bin = tmp / "bin";
-    tmp.WriteFile("bin/wynarc", "#!/bin/sh\n");
-    chmod((tmp / "bin/wynarc").c_str(), 0755);
     using Words = std::vector<std::string>;
     EXPECT_EQ(CommandWords(*dos, "arj e", bin), (Words{"arj", "e"}));
-    EXPECT_EQ(CommandWords(*dos, " PKUNPAK  -o ", bin), (Words{bin + "/wynarc", "pkunpak", "-o"}));
     EXPECT_EQ(CommandWords(*dos, "unzip -d C:\\DOC", bin), (Words{"unzip", "-d", tmp.path() + "/c/doc"}));
     // What only a shell could carry out is not run without one.
     for (const char* shellOnly : {"", "  ", "arj e; rm x", "arj e > log", "arj e $HOME", "a|b", "x `y`"})
