@@ -45,7 +45,15 @@ TEST(WynFmEndToEnd, ShowsTheFolderInBothPanelsAndQuits) {
     // The right panel becomes a file list too (Ctrl-L), then Tab makes it active.
     tmux.SendKeys("C-l");
     tmux.SendKeys("Tab");
-    ASSERT_TRUE(tmux.WaitFor("\xE2\x95\xA1\xE2\x96\xBA" "Files", &screen)) << screen;  // "╡►Files"
+    const bool rightActive = tmux.WaitUntil(
+        [](const std::string& s) {
+            const std::string top = s.substr(0, s.find('\n'));
+            const size_t inactive = top.find("\xE2\x95\xA1 Files");                 // "╡ Files"
+            const size_t active = top.find("\xE2\x95\xA1\xE2\x96\xBA" "Files");  // "╡►Files"
+            return inactive != std::string::npos && active != std::string::npos && inactive < active;
+        },
+        &screen);
+    ASSERT_TRUE(rightActive) << screen;
 
     tmux.SendKeys("C-q");
     ASSERT_TRUE(tmux.WaitFor("Exit the File Manager?", &screen)) << screen;

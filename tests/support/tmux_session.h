@@ -30,11 +30,14 @@ public:
     // The pane as a grid of cells with their colours.
     SgrScreen Cells();
     // Polls the pane until test(screen) holds; false at the deadline (screen holds the last capture).
-    bool WaitUntil(const std::function<bool(const std::string&)>& test, std::string* screen, int ms = 10000);
-    bool WaitFor(const std::string& text, std::string* screen, int ms = 10000);
-    bool WaitGone(const std::string& text, std::string* screen, int ms = 10000);
+    // The deadline only bounds a failing test: a loaded machine running the sanitizer build may
+    // take many seconds for a step that is instant on a quiet one.
+    bool WaitUntil(const std::function<bool(const std::string&)>& test, std::string* screen, int ms = kWaitMs);
+    bool WaitFor(const std::string& text, std::string* screen, int ms = kWaitMs);
+    bool WaitGone(const std::string& text, std::string* screen, int ms = kWaitMs);
     // Polls until the session has ended.
-    bool WaitForEnd(int ms = 10000);
+    bool WaitForEnd(int ms = kWaitMs);
+    static constexpr int kWaitMs = 30000;
 
 private:
     std::string socket_;
