@@ -154,6 +154,10 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
     tmux.SendKeys("y");
     ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return !dir.Exists("far/back.txt"); }, &screen, 10000))
         << screen;
+    // The deletion is over only when its panel lists the file no more: a key sent
+    // before that may be read by the deletion's own look for Esc.
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "back.txt") == 1; }, &screen))
+        << screen;
     Quit();
     EXPECT_TRUE(Mounts().empty());
 }
