@@ -6,9 +6,13 @@
 #   2,000 small files  WynFM's Copy Tree walk through the sshfs mount   vs  scp -r    (goal <= 1.3x)
 # both ways (to the remote drive, and from it), plus reading a 10,000-file remote
 # directory with every entry's attributes (what a panel reads; tree_bench size)
-# against "ls -l" over the same mount and sftp's own "ls -l" (no goal, for the record).
+# against "ls -l" over the same mount and sftp's own "ls -l" (no goal, for the record),
+# and the first screen of that directory in WynFM (R: mapped to it over ssh) against the
+# SFTP panel of GNU Midnight Commander (Debian package mc), each in tmux at 80 x 25,
+# from the program's start (connection included) to the first name on the screen.
 # The mount is made as WynFM makes it (the same sshfs options), once, before the clock starts.
-# Usage: bench/remote_copy.sh [runs]   (needs sshd, ssh, scp, sftp, sshfs and FUSE for this user)
+# Usage: bench/remote_copy.sh [runs]   (needs sshd, ssh, scp, sftp, sshfs and FUSE for this user;
+#   the panel rows also tmux, ssh-agent and mc, and are left out without them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
@@ -21,6 +25,8 @@ if [[ -z $bin ]]; then
   cmake --build "$build" --target tree_bench -j2 > /dev/null
   bin=$build/bench/tree_bench
 fi
+# WYN_FM: the wynfm to time (else the one beside tree_bench's build tree).
+wynfm=${WYN_FM:-$(cd "$(dirname "$bin")/.." && pwd)/wynfm}
 for tool in /usr/sbin/sshd ssh scp sftp sshfs; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
@@ -31,6 +37,8 @@ sshd_pid=
 cleanup() {
   fusermount3 -u -z "$work/mnt" 2> /dev/null || fusermount -u -z "$work/mnt" 2> /dev/null || true
   [[ -n $sshd_pid ]] && kill "$sshd_pid" 2> /dev/null || true
+  [[ -n ${agent_pid:-} ]] && kill "$agent_pid" 2> /dev/null || true
+  [[ -n ${tsock:-} ]] && tmux -L "$tsock" kill-server 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -122,3 +130,58 @@ row "2,000 files from the remote drive" "$bin copy $work/mnt/tree $work/local/ou
 row "10,000 remote names vs ls -l" "$bin size $work/mnt/many" "ls -l $work/mnt/many" "sleep 6"
 row "10,000 remote names vs sftp ls -l" "$bin size $work/mnt/many" \
     "echo 'ls -l $work/remote/many' | sftp -q -F $work/ssh_config -P $port -b - $dest" "sleep 6"
+
+# The first screen of the remote directory, WynFM against mc's SFTP panel. WynFM
+# starts in a local folder and is asked for R: with F2 (its first screen and the
+# keys count against it); mc is started on the sftp:// address. Both use the same
+# key (mc through an ssh-agent, WynFM's ssh through the wrapper) and both connect
+# afresh each run; the terminal is polled every 10 ms.
+if ! command -v tmux > /dev/null || ! command -v mc > /dev/null || ! command -v ssh-agent > /dev/null || [[ ! -x $wynfm ]]; then
+  echo "(first screen against mc left out: it needs tmux, ssh-agent, mc and $wynfm)"
+  exit 0
+fi
+eval "$(ssh-agent -s)" > /dev/null
+agent_pid=$SSH_AGENT_PID
+ssh-add -q "$work/user_key"
+mkdir -p "$work/mchome/.ssh" "$work/wynhome" "$work/run"
+chmod 700 "$work/mchome" "$work/mchome/.ssh" "$work/run"
+cp "$work/known_hosts" "$work/mchome/.ssh/known_hosts"
+tsock=wyn-remote-bench-$$
+t() { env -u TMUX tmux -f /dev/null -L "$tsock" "$@"; }
+t new-session -d -s idle -x 80 -y 25 "sleep 100000"
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+wait_screen() {  # text, start ms: waits until the screen shows the text
+  until t capture-pane -p -t run 2> /dev/null | grep -qF "$1"; do
+    sleep 0.01
+    (( $(now_ms) - $2 < 60000 )) || { echo "no \"$1\" within 60 s" >&2; t capture-pane -p -t run >&2; return 1; }
+  done
+}
+first_screen() {  # wyn|mc: prints the milliseconds from start to the first remote name
+  local t0 pid
+  t0=$(now_ms)
+  if [[ $1 == wyn ]]; then
+    t new-session -d -s run -x 80 -y 25 "cd '$work/local' && exec env HOME='$work/wynhome' XDG_RUNTIME_DIR='$work/run' PATH='$PATH' WYN='$work/wynhome' WYNDRIVES='C=$work/local;R=ssh://$user@127.0.0.1:$port$work/remote/many' '$wynfm'"
+    wait_screen 'C:\*.*' "$t0"
+    t send-keys -t run F2
+    wait_screen 'Select Drive' "$t0"
+    t send-keys -t run r
+  else
+    t new-session -d -s run -x 80 -y 25 "exec env HOME='$work/mchome' SSH_AUTH_SOCK='$SSH_AUTH_SOCK' mc -u 'sftp://$user@127.0.0.1:$port$work/remote/many' '$work/local'"
+  fi
+  wait_screen 'f00000.dat' "$t0"
+  echo $(( $(now_ms) - t0 ))
+  pid=$(t display -p -t run '#{pane_pid}')
+  if [[ $1 == wyn ]]; then t send-keys -t run C-q; sleep 0.2; t send-keys -t run y; fi
+  for _ in $(seq 500); do kill -0 "$pid" 2> /dev/null || break; sleep 0.01; done
+  t kill-session -t run 2> /dev/null || true
+  while kill -0 "$pid" 2> /dev/null; do sleep 0.01; done
+}
+first_screen wyn > /dev/null  # warm-up: WynFM's configuration is written once
+first_screen mc > /dev/null
+w=() m=()
+for _ in $(seq "$runs"); do
+  w+=("$(first_screen wyn)")
+  m+=("$(first_screen mc)")
+done
+wm=$(printf '%s\n' "${w[@]}" | median); mm=$(printf '%s\n' "${m[@]}" | median)
+printf '%-34s %6d ms  %6d ms  %5.2fx\n' "10,000 remote names, first screen" "$wm" "$mm" "$(echo "scale=3; $wm / $mm" | bc)"

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -100,6 +101,20 @@ struct TreeTransfer {
     TransferScope scope;
     DosDirStack sources{DosDirStack::kOpenBudget / 2}, targets{DosDirStack::kOpenBudget / 2};
     std::vector<CopyFrame> frames;  // one for each level of both stacks
+    // Every target directory of the walk (device, inode): a source directory
+    // among them is the walk meeting its own output.
+    std::set<std::pair<uint64_t, uint64_t>> targetsSeen;
+
+    void Made(const DosDirHandle& target) { targetsSeen.emplace(target.Device(), target.Inode()); }
+
+    // A copy into its own tree would copy its copy without end: whatever led
+    // here past the command's checks, the walk refuses and ends.
+    bool IntoItself(const DosDirHandle& source) {
+        if (!targetsSeen.contains({source.Device(), source.Inode()})) return false;
+        ctx().ui.Message(kIntoItself);
+        ctx().abortRequested = true;
+        return true;
+    }
 
     OpContext& ctx() { return run.ctx; }
 
@@ -184,6 +199,8 @@ struct TreeTransfer {
             if (rc == kDosOk) break;
             if (!RetryUnreadable(parent.Child(entry.name), rc)) return false;
         }
+        Made(target);
+        if (IntoItself(source)) return false;
         CopyFrame f;
         f.entry = entry;
         f.fresh = fresh;
@@ -260,6 +277,7 @@ struct TreeTransfer {
     // The tree `entry` of parent recreated inside into; whether (in a move) it is gone from the source.
     bool SourceTreeGoneAfterTransfer(DosDirHandle parent, const DosDirEntry& entry, DosDirHandle into,
                                      bool followLink) {
+        Made(into);
         sources.Push(std::move(parent));
         targets.Push(std::move(into));
         frames.emplace_back();  // the tree's parents: only the tree's own entry is acted on
@@ -270,8 +288,9 @@ struct TreeTransfer {
 
     // Everything in source copied into target, which both stay.
     void Contents(DosDirHandle source, DosDirHandle target) {
+        Made(target);
         CopyFrame f;
-        if (!Listed(source, target, f.entries)) return;
+        if (IntoItself(source) || !Listed(source, target, f.entries)) return;
         sources.Push(std::move(source));
         targets.Push(std::move(target));
         frames.push_back(std::move(f));
@@ -390,12 +409,16 @@ struct TreeTransfer {
                 target.path = DosChildPath(toDir.path, e.name);
                 return CopyOutcome::CannotOpen(rc);
             }
+            const int64_t bytesBefore = run.progress.bytesDone;
             CopyOutcome o = CopyOrMove(e, target, asked);
             // Something was there after all (put there meanwhile, or a name the
-            // target's file system does not tell from another): asked about as usual.
+            // target's file system does not tell from another): asked about as
+            // usual. The copy that found the name taken only at its end counts for nothing.
             if (unseen && o.end == CopyEnd::Failed && !c.abortRequested &&
-                LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists)
+                LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists) {
+                run.progress.bytesDone = bytesBefore;
                 o = CopyOrMove(e, target, asked);
+            }
             return o;
         };
         // A file left behind was asked about; Stop set AbortRequested.

@@ -350,8 +350,14 @@ DosCode DosFileCopy::Open(const DosCopySource& src, const DosCopyTarget& target,
     srcUid_ = st.st_uid;
     srcGid_ = st.st_gid;
 
-    if (const DosCode rc =
-            content_.Open(target.hostPath, {}, !target.exists, target.dir ? target.dir->fd() : -1, asMove);
+    using IfTaken = ContentReplacement::IfTaken;
+    // Nothing of a killed run can be in a directory this operation made: the
+    // name is only claimed exclusively at the end, not looked up first as well.
+    const IfTaken ifTaken = target.exists ? IfTaken::Replace
+                            : target.freshDirectory ? IfTaken::RefuseAtCommit
+                                                    : IfTaken::Refuse;
+    if (!target.exists) content_.PlanNewMode(mode_, asMove);
+    if (const DosCode rc = content_.Open(target.hostPath, {}, ifTaken, target.dir ? target.dir->fd() : -1, asMove);
         rc != kDosOk) {
         src_.Reset();
         return rc;

@@ -171,7 +171,8 @@ public:
     // the link listed there), read-locks it, and prepares the
     // target's new content. An existing read-only target is refused unless
     // replaceReadOnly; an existing directory always is; a target that was not
-    // there (!target.exists) and is there now gives kDosFileExists. DOS code.
+    // there (!target.exists) and is there now gives kDosFileExists (from
+    // Finish, in a directory this operation made: it is not looked up first). DOS code.
     // asMove: the copy is a move's, and keeps what mv keeps: the target's name
     // is replaced as a name (nothing of an old file stays, its other names keep
     // their content), and the new file gets the source's owner and group

@@ -41,6 +41,37 @@ mode_t ProcessUmask() {
     return mask;
 }
 
+// The bits a new file gets: its own exactly, or as a new file is given them (less the umask).
+mode_t ResolvedNewMode(mode_t newMode, bool exactMode) {
+    return exactMode ? newMode & 07777 : newMode & 0777 & ~ProcessUmask();
+}
+
+// Whether a file may be written under these bits before it is complete: only
+// its owner may write it (nobody can slip bytes into it on the way) and no
+// special bit is set before the content is whole.
+bool WritableOnlyByOwner(mode_t mode) { return (mode & 07022) == 0 && (mode & 0600) == 0600; }
+
+// The file systems (devices) that refused to rename only onto a free name, and
+// to make a hard link (sshfs refuses both): asked once, not again for every file.
+enum : unsigned { kNoRenameNoReplace = 1, kNoHardLink = 2 };
+thread_local std::vector<std::pair<dev_t, unsigned>> refusedCalls;
+
+unsigned RefusedOn(dev_t device) {
+    for (const auto& [dev, calls] : refusedCalls)
+        if (dev == device) return calls;
+    return 0;
+}
+
+void NoteRefused(dev_t device, unsigned call) {
+    if (device == 0) return;
+    for (auto& [dev, calls] : refusedCalls)
+        if (dev == device) {
+            calls |= call;
+            return;
+        }
+    refusedCalls.emplace_back(device, call);
+}
+
 // Where a descriptor can be linked from: an unnamed file gets its name through it.
 std::string FdLinkPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -52,9 +83,9 @@ bool CanLinkUnnamed() {
 // New content that has no name until it is complete, in dir (open as dirFd,
 // or AT_FDCWD): a kill leaves nothing behind. -1 where the file system or the
 // host cannot make one.
-int CreateUnnamed(const std::string& dir, int dirFd) {
+int CreateUnnamed(const std::string& dir, int dirFd, mode_t mode) {
     if (!CanLinkUnnamed()) return -1;
-    const int fd = openat(dirFd, dirFd == AT_FDCWD ? dir.c_str() : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kDosTempMode);
+    const int fd = openat(dirFd, dirFd == AT_FDCWD ? dir.c_str() : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0) HoldDosTempFile(fd);
     return fd;
 }
@@ -73,15 +104,15 @@ DosCode NameUnnamed(const Dos& dos, const std::string& dir, int dirFd, int fd, s
 }
 
 // A fresh temporary name in dir (open as dirFd, or AT_FDCWD), created
-// exclusively, mode 0600, claimed as ours and locked for as long as the
-// descriptor is open: a sweep never takes a file being written. `name`
-// receives its name in dir.
-int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, std::string& name) {
+// exclusively, with mode (0600, or bits only its owner may write), claimed as
+// ours and locked for as long as the descriptor is open: a sweep never takes a
+// file being written. `name` receives its name in dir.
+int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, mode_t mode, std::string& name) {
     int fd = -1;
     const DosCode rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
         const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
         const DosDirMark mark = dos.NameCache().MarkIfKept(dir, dirFd == AT_FDCWD ? -1 : dirFd);
-        fd = openat(dirFd, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kDosTempMode);
+        fd = openat(dirFd, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0) return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
         NoteChange(dos, mark, {}, n);
         return kDosOk;
@@ -105,19 +136,28 @@ int CreateScratch(const std::string& dir, int dirFd = AT_FDCWD) {
     return fd;
 }
 
-// Gives `to` the name `from` has (both in the directory dirFd), never over
-// something: kDosFileExists when the name was taken meanwhile. Where the file
-// system cannot say "only if free", a hard link does; where it has no links, a
-// look just before.
-DosCode RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
-    if (renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
-    if (errno == EEXIST) return kDosFileExists;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosCodeFromErrno(errno);
-    if (linkat(dirFd, from.c_str(), dirFd, to.c_str(), 0) == 0) {
-        (void)unlinkat(dirFd, from.c_str(), 0);  // the content already has its name; a leftover is ours and swept
-        return kDosOk;
+// Gives `to` the name `from` has (both in the directory dirFd, on device),
+// never over something: kDosFileExists when the name was taken meanwhile.
+// Where the file system cannot say "only if free", a hard link does; where it
+// has no links, a look just before. What a file system refused once is not
+// asked of it again (device 0: not known, always asked).
+DosCode RenameNoReplace(int dirFd, const std::string& from, const std::string& to, dev_t device) {
+    const unsigned refused = RefusedOn(device);
+    if (!(refused & kNoRenameNoReplace)) {
+        if (renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
+        if (errno == EEXIST) return kDosFileExists;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosCodeFromErrno(errno);
+        NoteRefused(device, kNoRenameNoReplace);
     }
-    if (errno == EEXIST) return kDosFileExists;
+    if (!(refused & kNoHardLink)) {
+        if (linkat(dirFd, from.c_str(), dirFd, to.c_str(), 0) == 0) {
+            (void)unlinkat(dirFd, from.c_str(), 0);  // the content already has its name; a leftover is ours and swept
+            return kDosOk;
+        }
+        if (errno == EEXIST) return kDosFileExists;
+        // Refused by the file system itself (not for want of a right to the name).
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) NoteRefused(device, kNoHardLink);
+    }
     struct stat st {};
     if (fstatat(dirFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kDosFileExists;
     if (renameat(dirFd, from.c_str(), dirFd, to.c_str()) != 0) return DosCodeFromErrno(errno);
@@ -140,8 +180,14 @@ std::string ContentReplacement::At(const std::string& name) const {
     return dirFd_ == AT_FDCWD ? JoinHostPath(dir_, name) : name;
 }
 
-DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, bool onlyNew, int dirFd,
+void ContentReplacement::PlanNewMode(mode_t newMode, bool exactMode) {
+    plannedMode_ = ResolvedNewMode(newMode, exactMode);
+}
+
+DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, IfTaken ifTaken, int dirFd,
                                  bool nameOnly) {
+    // Kept across the Discard that starts every Open.
+    const std::optional<mode_t> planned = plannedMode_;
     Discard();
     host_ = hostPath;
     dir_ = HostParent(hostPath);
@@ -151,8 +197,10 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
     const std::string& dir = dir_;
     const std::string at = At(name_);
     struct stat link {};
-    if (fstatat(dirFd_, at.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (onlyNew) return kDosFileExists;
+    if (ifTaken == IfTaken::RefuseAtCommit) {
+        // Not looked at: the name is taken only if still free (see CommitBeside).
+    } else if (fstatat(dirFd_, at.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (ifTaken == IfTaken::Refuse) return kDosFileExists;
         if (S_ISLNK(link.st_mode) && !MayWriteThroughLink(link, dir, dirFd_)) nameOnly = true;
         if (nameOnly) {
             if (S_ISDIR(link.st_mode)) return kDosAccessDenied;
@@ -170,16 +218,24 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
     }
     if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
     if (!inPlace_) {
-        fd_ = UniqueFd(CreateUnnamed(dir, dirFd_));
+        // A new file may be made with its final bits; one replacing another keeps the old one's.
+        const mode_t mode = !old_ && planned && WritableOnlyByOwner(*planned) ? *planned : kDosTempMode;
+        fd_ = UniqueFd(CreateUnnamed(dir, dirFd_, mode));
         unnamed_ = fd_.Valid();
-        if (!unnamed_) fd_ = UniqueFd(CreateTemporary(dos_, dir, dirFd_, temp_));
+        if (!unnamed_) fd_ = UniqueFd(CreateTemporary(dos_, dir, dirFd_, mode, temp_));
         if (!fd_.Valid()) {
             const int err = errno;
             temp_.clear();
             // A directory that takes no new files can still have its file rewritten.
             if (!old_ || nameOnly_ || (err != EACCES && err != EPERM && err != EROFS)) return DosCodeFromErrno(err);
             inPlace_ = true;
-        } else if (old_ && !nameOnly_) {
+        } else if (struct stat made {}; fstat(fd_.Get(), &made) == 0) {
+            // What it was made with (the umask and a server may take bits off):
+            // read now, while a network file system still holds its create's answer.
+            madeMode_ = static_cast<mode_t>(made.st_mode & 07777);
+            device_ = made.st_dev;
+        }
+        if (fd_.Valid() && old_ && !nameOnly_) {
             // Replacing the file must not hand it to another owner or group.
             struct stat now {};
             if ((fchown(fd_.Get(), old_->st_uid, old_->st_gid) != 0 &&
@@ -218,10 +274,9 @@ DosCode ContentReplacement::Commit(const Finishing& how) {
 
 DosCode ContentReplacement::CommitBeside(const Finishing& how) {
     if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
-    const mode_t mode = Replaces()        ? old_->st_mode & 07777
-                        : how.exactMode ? how.newMode & 07777
-                                        : how.newMode & 0777 & ~ProcessUmask();
-    if (fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
+    const mode_t mode = Replaces() ? old_->st_mode & 07777 : ResolvedNewMode(how.newMode, how.exactMode);
+    // The mode it was made with may be the one it needs already (see PlanNewMode).
+    if (mode != madeMode_ && fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
     if (how.touch)
         if (const DosCode rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
     if (how.durable) {
@@ -259,7 +314,7 @@ DosCode ContentReplacement::CommitBeside(const Finishing& how) {
         const DosDirMark renaming = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
         DosCode rc = kDosOk;
         if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
-        else rc = RenameNoReplace(dirFd_, from, to);
+        else rc = RenameNoReplace(dirFd_, from, to, device_);
         if (rc != kDosOk) return rc;
         NoteChange(dos_, renaming, temp_, name_);
         temp_.clear();
@@ -350,6 +405,9 @@ void ContentReplacement::Discard() {
     inPlace_ = false;
     nameOnly_ = false;
     unnamed_ = false;
+    plannedMode_.reset();
+    madeMode_.reset();
+    device_ = 0;
 }
 
 namespace {

@@ -26,6 +26,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -46,12 +47,22 @@ public:
     ContentReplacement(const ContentReplacement&) = delete;
     ContentReplacement& operator=(const ContentReplacement&) = delete;
 
+    // What Open does about a name that something holds already.
+    enum class IfTaken : uint8_t {
+        Replace,  // its content is replaced (or, nameOnly, the name)
+        Refuse,   // kDosFileExists, at Open or at Commit
+        // kDosFileExists at Commit only: for a name in a directory the caller
+        // made and fills alone. The exclusive naming at Commit refuses a name
+        // taken meanwhile all the same; a look at Open as well would cost a
+        // round trip per file on a network file system.
+        RefuseAtCommit,
+    };
+
     // Prepares new content for the file at hostPath (it may not exist yet; a
     // symbolic link is written through). spoolDir: where the content waits when
     // it must be written in place and the file's own directory takes no
     // scratch file ("" for the system's). Returns a DOS code: a directory or
-    // anything but a regular file is never replaced (access denied). onlyNew:
-    // the name must be free (kDosFileExists when it is not, now or at Commit).
+    // anything but a regular file is never replaced (access denied).
     // dirFd: an open descriptor of hostPath's directory (not owned, kept open
     // till Commit or Discard); everything is then done relative to it, so the
     // file lands in that very directory wherever its path leads meanwhile.
@@ -62,8 +73,14 @@ public:
     // another user owns it or its directory is sticky or not the user's own:
     // what it leads to may be a file the user never meant (the rule the
     // kernel's protected links apply in sticky directories).
-    [[nodiscard]] DosCode Open(const std::string& hostPath, const std::string& spoolDir = {}, bool onlyNew = false,
-                               int dirFd = -1, bool nameOnly = false);
+    [[nodiscard]] DosCode Open(const std::string& hostPath, const std::string& spoolDir = {},
+                               IfTaken ifTaken = IfTaken::Replace, int dirFd = -1, bool nameOnly = false);
+    // Before Open: the permission bits a new file will be given at Commit
+    // (Finishing::newMode and exactMode). Where they let only the owner write,
+    // the private file is made with them at once, as they show nothing the
+    // finished file will not show, and Commit changes no mode it already has:
+    // on a network file system each change of mode is a round trip.
+    void PlanNewMode(mode_t newMode, bool exactMode);
     // Where the new content goes, from its start (a plain write descriptor).
     int Fd() const { return fd_.Get(); }
     [[nodiscard]] DosCode Write(const void* data, size_t n);
@@ -117,6 +134,9 @@ private:
     bool inPlace_ = false;
     bool nameOnly_ = false;        // old_ is an entry replaced as a name (see Open)
     bool unnamed_ = false;         // fd_ is a file with no name yet (linked in at Commit)
+    std::optional<mode_t> plannedMode_;  // see PlanNewMode (resolved against the umask)
+    std::optional<mode_t> madeMode_;  // the bits the new file was made with, when known
+    dev_t device_ = 0;             // the file system it was made on (0: not known)
     UniqueFd fd_;                  // the temporary file, or the scratch file for an in-place write
     std::string temp_;             // name of our temporary file in the directory while it exists
 };

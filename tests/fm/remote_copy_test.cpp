@@ -2,6 +2,8 @@
 // come back whole, and a copy whose server goes away in the middle ends in the
 // one failure question instead of waiting for ever, with no file half written
 // under its real name.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
@@ -44,6 +48,17 @@ public:
 private:
     int calls_ = 0;
 };
+
+// The names in a directory as the server holds it.
+std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
 
 class RemoteCopy : public ::testing::Test {
 protected:
@@ -90,6 +105,16 @@ TEST_F(RemoteCopy, TreesGoToTheRemoteDriveAndComeBackWhole) {
     t.WriteFile("local/tree/a.txt", "alpha");
     t.WriteFile("local/tree/sub/b.dat", std::string(300000, 'b'));
     t.WriteFile("local/tree/sub/deeper/Long Name.txt", "long");
+    t.WriteFile("local/tree/run.sh", "#!/bin/sh\n");
+    t.WriteFile("local/tree/secret", "s");
+    // The bits each file must arrive with (as cp gives them: the umask applies).
+    const mode_t mask = umask(022);
+    umask(mask);
+    const std::pair<const char*, mode_t> modes[] = {
+        {"a.txt", 0644}, {"run.sh", 0755}, {"secret", 0600}, {"sub/b.dat", 0666}};
+    for (const auto& [name, mode] : modes) ASSERT_EQ(chmod((t / (std::string("local/tree/") + name)).c_str(), mode), 0);
+    const struct timespec stamp[2] = {{1600000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (t / "local/tree/a.txt").c_str(), stamp, 0), 0);
     t.MakeDir("local/back");
     test::ScriptedOpUi ui;
     OpContext ctx = Context(ui);
@@ -102,6 +127,18 @@ TEST_F(RemoteCopy, TreesGoToTheRemoteDriveAndComeBackWhole) {
     }
     EXPECT_EQ(t.ReadFile("far/tree/sub/b.dat"), std::string(300000, 'b'));
     EXPECT_EQ(t.ReadFile("far/tree/sub/deeper/Long Name.txt"), "long");
+    // Each file with its bits and time, and no private name left beside it
+    // (the server sees what the copy left, whatever sshfs caches).
+    for (const auto& [name, mode] : modes) {
+        struct stat st {};
+        ASSERT_EQ(stat((t / (std::string("far/tree/") + name)).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, mode & ~mask) << name;
+    }
+    struct stat a {};
+    ASSERT_EQ(stat((t / "far/tree/a.txt").c_str(), &a), 0);
+    EXPECT_EQ(a.st_mtim.tv_sec, 1600000000);
+    for (const char* dir : {"far/tree", "far/tree/sub", "far/tree/sub/deeper"})
+        for (const std::string& name : NamesIn(t / dir)) EXPECT_NE(name[0], '~') << dir << "/" << name;
     {
         CopyRun run(ctx);
         run.Start();
@@ -111,6 +148,34 @@ TEST_F(RemoteCopy, TreesGoToTheRemoteDriveAndComeBackWhole) {
     EXPECT_EQ(t.ReadFile("local/back/tree/sub/b.dat"), std::string(300000, 'b'));
     EXPECT_EQ(t.ReadFile("local/back/tree/sub/deeper/Long Name.txt"), "long");
     EXPECT_TRUE(ui.failures.empty()) << testing::PrintToString(ui.failures);
+}
+
+// sshfs can neither rename onto a free name only nor make a hard link: a name
+// another writer takes on the server while a file is copied into a directory
+// the copy made is still never overwritten, for the first file and for the
+// next ones, which no longer ask for what the mount refused.
+TEST_F(RemoteCopy, ANameTakenOnTheServerMeanwhileIsNotOverwritten) {
+    t.MakeDir("far/new");
+    test::ScriptedOpUi ui;
+    DosHostDir into;
+    ASSERT_EQ(ResolveDosDir(*dos, "R:\\NEW", into), kDosOk);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        SCOPED_TRACE(name);
+        t.WriteFile(std::string("local/") + name, "ours");
+        DosCopySource src;
+        ASSERT_EQ(LocateCopySource(*dos, std::string("C:\\") + name, src), kDosOk);
+        DosCopyTarget target = NewCopyTarget(into, src);
+        target.freshDirectory = true;
+        DosFileCopy copy(*dos);
+        ASSERT_EQ(copy.Open(src, target, false), kDosOk);
+        t.WriteFile(std::string("far/new/") + name, "theirs");
+        uint64_t n = 0;
+        do ASSERT_EQ(copy.Step(n), kDosOk);
+        while (n > 0);
+        EXPECT_EQ(copy.Finish(false), kDosFileExists);
+        EXPECT_EQ(t.ReadFile(std::string("far/new/") + name), "theirs");
+    }
+    for (const std::string& name : NamesIn(t / "far/new")) EXPECT_NE(name[0], '~') << name;
 }
 
 TEST_F(RemoteCopy, AServerGoneMidCopyEndsInTheFailureQuestionAndLeavesNoHalfFile) {

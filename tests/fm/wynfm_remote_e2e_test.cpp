@@ -134,9 +134,12 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
                                                                  s.find("to:") == std::string::npos; },
                                &screen))
         << screen;
-    ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return dir.Exists("far/moved.txt"); }, &screen)) << screen;
+    // A move across file systems erases its source only after the copy has its
+    // name there: both ends are waited for, whatever the screen shows meanwhile.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [&](const std::string&) { return dir.Exists("far/moved.txt") && !dir.Exists("left/moved.txt"); }, &screen))
+        << screen;
     EXPECT_EQ(dir.ReadFile("far/moved.txt"), "move me");
-    EXPECT_FALSE(dir.Exists("left/moved.txt"));
 
     // From the remote drive: back.txt (first by name there) comes to LEFT, then goes there.
     tmux.SendKeys("Tab Home F5");
@@ -150,6 +153,10 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
     ASSERT_TRUE(tmux.WaitFor("About to delete \"back.txt\"", &screen)) << screen;
     tmux.SendKeys("y");
     ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return !dir.Exists("far/back.txt"); }, &screen, 10000))
+        << screen;
+    // The deletion is over only when its panel lists the file no more: a key sent
+    // before that may be read by the deletion's own look for Esc.
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "back.txt") == 1; }, &screen))
         << screen;
     Quit();
     EXPECT_TRUE(Mounts().empty());

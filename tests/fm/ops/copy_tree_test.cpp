@@ -608,6 +608,27 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
     }
 }
 
+// A walk told to copy a tree into itself (past the command's own checks)
+// refuses when it meets its own output, and ends: nothing of the source is lost.
+TEST_F(CopyTreeTest, AWalkIntoItsOwnTreeIsRefused) {
+    const auto before = Snapshot(tmp / "src/TREE");
+    for (const bool wholeDirectory : {false, true}) {
+        SCOPED_TRACE(wholeDirectory ? "Directory Copy" : "Copy Tree");
+        ui.messages.clear();
+        abortRequested = false;
+        CopyRun run(ctx);
+        if (wholeDirectory)
+            CopyDirectoryLevel(run, tree, "C:\\SRC\\TREE", "C:\\SRC\\TREE\\B");
+        else
+            EXPECT_FALSE(CopyTreeLevel(run, tree, false, "C:\\SRC\\TREE", "C:\\SRC\\TREE\\B"));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to copy files into a|subdirectory of the directory|to be copied."});
+        // What the walk made before it met itself goes; B's own files stay.
+        for (const auto& e : std::filesystem::directory_iterator(tmp / "src/TREE/B"))
+            if (e.path().filename() != "hidden.txt" && e.path().filename() != "ro.txt") std::filesystem::remove_all(e.path());
+        EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
+    }
+}
+
 // Trees deeper than any limit a program would set are copied whole: the
 // copy holds every directory and file the count before it showed, and the
 // same under a small descriptor table.
