@@ -96,9 +96,12 @@ struct RemoteEndToEnd : ::testing::Test {
         }
         return out;
     }
-    // The copy dialog is gone and both panels list the name.
+    // The copy dialog and the progress window are gone and both panels list the name.
     static std::function<bool(const std::string&)> CopiedAndShown(const std::string& name) {
-        return [name](const std::string& s) { return s.find(" to:") == std::string::npos && test::CountOnScreen(s, name) == 2; };
+        return [name](const std::string& s) {
+            return s.find(" to:") == std::string::npos && s.find("Percent Complete") == std::string::npos &&
+                   test::CountOnScreen(s, name) == 2;
+        };
     }
     std::string binary;
     test::TempDir dir;
