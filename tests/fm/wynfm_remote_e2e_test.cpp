@@ -123,7 +123,9 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
     EXPECT_NE(screen.find("R:\\"), std::string::npos) << screen;
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitUntil(CopiedAndShown("notes.txt"), &screen)) << screen;
-    EXPECT_EQ(dir.ReadFile("far/notes.txt"), "copy me");
+    // The progress window may name the file too: its bytes on the server tell the end.
+    ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return dir.ReadFile("far/notes.txt") == "copy me"; }, &screen))
+        << screen;
 
     tmux.SendKeys("Home Down F6");
     ASSERT_TRUE(tmux.WaitFor("moved.txt\" to:", &screen)) << screen;
@@ -146,7 +148,11 @@ TEST_F(RemoteEndToEnd, FilesGoBothWaysAndQuittingUnmounts) {
     ASSERT_TRUE(tmux.WaitFor("Copy \"back.txt\" to:", &screen)) << screen;
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitUntil(CopiedAndShown("back.txt"), &screen)) << screen;
-    EXPECT_EQ(dir.ReadFile("left/back.txt"), "bring me back");
+    ASSERT_TRUE(
+        tmux.WaitUntil([&](const std::string&) { return dir.ReadFile("left/back.txt") == "bring me back"; }, &screen))
+        << screen;
+    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return test::CountOnScreen(s, "back.txt") == 2; }, &screen))
+        << screen;
     tmux.SendKeys("Home F8");
     ASSERT_TRUE(tmux.WaitFor("Deletion Verification", &screen)) << screen;
     tmux.SendKeys("y");
