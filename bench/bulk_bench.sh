@@ -32,18 +32,7 @@ cmake --build "$build" --target bulk_bench tree_bench -j2 > /dev/null
 bin=$build/bench/bulk_bench
 tree_bin=$build/bench/tree_bench
 
-# DIR with N files: even numbers 8.3 names, odd ones long names.
-mkflat() {
-  rm -rf "$1"
-  python3 - "$1" "$2" <<'PY'
-import os, sys
-d, n = sys.argv[1], int(sys.argv[2])
-os.makedirs(d)
-for i in range(n):
-    name = f"f{i:07d}.dat" if i % 2 == 0 else f"Long file name {i:07d}.text"
-    with open(os.path.join(d, name), "w") as f: f.write("x" * (i % 700))
-PY
-}
+. "$root/bench/fixture_dirs.sh"
 # Every (N/K)-th host name of DIR into LIST.
 pick() { ls -f "$1" | grep -v '^\.\.\?$' | sort | awk -v step="$(( $2 / $3 ))" -v k="$3" 'NR % step == 0 && c < k { print; c++ }' > "$4"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -113,22 +102,10 @@ if has delete; then
   read -r o2 t2 < <(delete_pair 1500 1500)
   row "Delete 1,500 of 20,000 vs all 1,500 of 1,500 (WynFM)" "$o" "$o2"
 fi
-# A tree of n files, 10 in each directory, 10 directories in each parent (n/10 + n/100 + 1 in all).
-mktree() {
-  python3 - "$1" "$2" <<'PY'
-import os, sys
-root, n = sys.argv[1], int(sys.argv[2])
-if not os.path.isdir(root):
-    for i in range(n):
-        d = f"{root}/A{i // 100:04d}/B{(i // 10) % 10:02d}"
-        os.makedirs(d, exist_ok=True)
-        with open(f"{d}/file {i:07d}.dat", "w") as f: f.write("x" * (i % 700))
-PY
-}
 # tree_pair N: median "ours tool" for Tree Deletion (None) of N files against rm -rf.
 tree_pair() {
   local tdir=$work/tree$1 a=() b=()
-  mktree "$tdir/master" "$1"
+  [[ -d $tdir/master ]] || mktree "$tdir/master" "$1"
   for _ in $(seq "$runs"); do
     rm -rf "$tdir/victim"; cp -a "$tdir/master" "$tdir/victim"; settle
     a+=("$("$tree_bin" delete "$tdir/victim" | awk '{ print $2 }')")

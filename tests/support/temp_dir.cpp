@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -45,6 +46,16 @@ void TempDir::MakeDir(std::string_view rel) const { std::filesystem::create_dire
 bool TempDir::Exists(std::string_view rel) const {
     struct stat st {};
     return lstat((*this / rel).c_str(), &st) == 0;
+}
+
+std::set<std::string> TempDir::Names() const {
+    std::set<std::string> out;
+    DIR* d = opendir(path_.c_str());
+    if (!d) return out;
+    while (const dirent* e = readdir(d))
+        if (e->d_name[0] != '.') out.insert(e->d_name);
+    closedir(d);
+    return out;
 }
 
 }  // namespace wyn::test

@@ -1,6 +1,7 @@
 // A private folder under /tmp for tests that need real files; removed with everything in it.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ public:
     std::string ReadFile(std::string_view rel) const;
     void MakeDir(std::string_view rel) const;
     bool Exists(std::string_view rel) const;
+    // The names in the folder itself, dot files left out.
+    std::set<std::string> Names() const;
 
 private:
     std::string path_;

@@ -23,14 +23,7 @@ class ReplaceContent : public ::testing::Test {
 protected:
     test::TempDir tmp;
     Dos dos{{{'C', tmp.path()}}, tmp.path()};
-    std::set<std::string> Names() const {
-        std::set<std::string> out;
-        DIR* d = opendir(tmp.path().c_str());
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') out.insert(e->d_name);
-        closedir(d);
-        return out;
-    }
+    std::set<std::string> Names() const { return tmp.Names(); }
     static mode_t ModeOf(int fd) {
         struct stat st {};
         EXPECT_EQ(fstat(fd, &st), 0);

@@ -34,14 +34,7 @@ protected:
         EXPECT_EQ(lstat((tmp / rel).c_str(), &st), 0) << rel;
         return st;
     }
-    std::set<std::string> Names() const {
-        std::set<std::string> out;
-        DIR* d = opendir(tmp.path().c_str());
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') out.insert(e->d_name);
-        closedir(d);
-        return out;
-    }
+    std::set<std::string> Names() const { return tmp.Names(); }
 };
 
 TEST_F(SafeWrite, KeepsModeAttributesAndExtendedAttributes) {
