@@ -3,6 +3,7 @@
 
 #include "common/config/colour_table.h"
 #include "common/config/session_record.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -12,6 +13,13 @@ namespace {
 constexpr char kFieldFill = '\xFA';  // "·"
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithIgnoringCase(std::string_view name, std::string_view text) {
+    if (name.size() < text.size()) return false;
+    for (size_t j = 0; j < text.size(); ++j)
+        if (UpperAscii(name[j]) != UpperAscii(text[j])) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -36,13 +44,16 @@ bool IsSpeedSearchCharacter(uint8_t ch) {
            ch == 125;
 }
 
-int FindSpeedSearchMatch(const std::vector<FileEntry>& entries, std::string_view text) {
+int FindSpeedSearchMatch(const std::vector<FileEntry>& entries, std::string_view text, bool hostNames) {
+    // Host names are UTF-8: the text is turned into it once, and since every
+    // CP437 character becomes a whole UTF-8 sequence, a byte prefix is a prefix
+    // of whole characters.
+    const std::string hostText = hostNames ? HostTextFromCp437(text) : std::string();
     for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string& name = entries[i].name;
-        if (name.size() < text.size()) continue;
-        bool same = true;
-        for (size_t j = 0; j < text.size() && same; ++j) same = UpperAscii(name[j]) == UpperAscii(text[j]);
-        if (same) return static_cast<int>(i) + 1;
+        const FileEntry& e = entries[i];
+        if (StartsWithIgnoringCase(e.name, text) ||
+            (hostNames && e.hostName && StartsWithIgnoringCase(*e.hostName, hostText)))
+            return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -83,11 +94,11 @@ void SpeedSearch::Close() {
     session_.inputMode = SessionRecord::kInputNormal;
 }
 
-int SpeedSearch::Extend(char ch, const std::vector<FileEntry>& entries) {
+int SpeedSearch::Extend(char ch, const std::vector<FileEntry>& entries, bool hostNames) {
     std::string& text = session_.speedSearch;
     if (text.size() >= kSpeedSearchMax) return 0;
     std::string wanted = text + UpperAscii(ch);
-    const int i = FindSpeedSearchMatch(entries, wanted);
+    const int i = FindSpeedSearchMatch(entries, wanted, hostNames);
     if (i != 0) text = std::move(wanted);
     return i;
 }

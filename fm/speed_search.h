@@ -30,8 +30,10 @@ bool EndsSpeedSearch(uint8_t key);
 bool IsSpeedSearchCharacter(uint8_t ch);
 
 // The 1-based index of the first entry whose name starts with text (compared
-// in upper case), or 0 when none does.
-int FindSpeedSearchMatch(const std::vector<FileEntry>& entries, std::string_view text);
+// in upper case), or 0 when none does. With hostNames (the Long names mode) an
+// entry's host name may start so as well as its DOS name, so a typed alias
+// still finds its file.
+int FindSpeedSearchMatch(const std::vector<FileEntry>& entries, std::string_view text, bool hostNames = false);
 
 // The top line that keeps entry index visible in a list of visible lines, given the top line now.
 int SpeedSearchTop(int top, int index, int visible);
@@ -56,7 +58,7 @@ public:
     void Close();
     // The text with ch added (in upper case) when some entry starts so: the 1-based
     // index of the first that does, for the cursor; 0 when none does and ch is not taken.
-    int Extend(char ch, const std::vector<FileEntry>& entries);
+    int Extend(char ch, const std::vector<FileEntry>& entries, bool hostNames);
     // Backspace: the text loses its last character. The character before it, taken off
     // too, is returned to be added again (so the cursor finds its entry); nullopt when
     // the text is then empty.

@@ -50,7 +50,7 @@ void WynFm::OpenSpeedSearch() {
 
 void WynFm::SpeedSearchAdd(char ch) {
     Panel& a = panels_[0];
-    const int i = speedSearch_.Extend(ch, a.entries);
+    const int i = speedSearch_.Extend(ch, a.entries, a.longNames);
     if (i == 0) return;  // nothing starts so: the character is not taken
     HideCursor();
     a.cursor = i;

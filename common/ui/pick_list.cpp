@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/cp437.h"
+#include "kit/text_cells.h"
 
 namespace wyn {
 
@@ -79,7 +80,7 @@ std::string PickList::ItemText(int32_t n) const {
 std::string PickList::ItemLine(int32_t n, bool bar) const {
     const int w = InnerWidth();
     const size_t room = static_cast<size_t>(std::max(0, w - 5));
-    std::string text = ItemText(n);
+    std::string text = utf8Items ? std::string() : ItemText(n);  // DrawLine writes UTF-8 over the blanks
     if (text.size() > room) {
         text.resize(room > 0 ? room - 1 : 0);
         if (room > 0) text += static_cast<char>(kMore);
@@ -104,8 +105,11 @@ void PickList::DrawLine(int32_t n, bool bar) {
     }
     const std::string line = ItemLine(n, bar);
     window_->WriteAt(left + 1, row, line, bar ? barColours : itemColours);
+    if (utf8Items)
+        WriteCellsFitted(input_.host().console.Video(), left + 5, row, DecodeCells(ItemText(n), TextEncoding::Utf8),
+                         static_cast<size_t>(std::max(0, w - 5)), bar ? barColours : itemColours);
     if (!bar) return;
-    if (!searchText.empty()) {
+    if (!searchText.empty() && !utf8Items) {
         const size_t at = AsciiUpper(line).find(searchText);
         if (at != std::string::npos)
             window_->WriteAt(left + 1 + static_cast<int>(at), row, std::string_view(line).substr(at, searchText.size()),

@@ -67,6 +67,9 @@ public:
     int32_t firstVisible = 1;
     std::string searchText;
     ItemTextProc itemText;
+    // The texts are UTF-8 (host names), drawn a character to a cell (two for a
+    // wide one) and cut with "»" where the line ends; else each byte is a CP437 cell.
+    bool utf8Items = false;
     uint8_t lastKey = 0;
 
 private:

@@ -26,6 +26,10 @@ struct FindRequest {
 struct FindResult {
     std::string name;  // lower case
     std::string dir;   // with a trailing "\"
+    // In the Long names mode, the same path with host names ("C:\My Files\"
+    // and "Report 2026.txt"); empty otherwise.
+    std::string hostDir;
+    std::string hostName;
 };
 
 // What the walk shows while it runs: the calls come when the operation's

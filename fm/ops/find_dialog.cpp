@@ -1,5 +1,6 @@
 #include "fm/ops/find_dialog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -134,9 +135,15 @@ std::optional<size_t> ScreenFindDialogs::Choose(const std::vector<FindResult>& r
     list.itemColours = s_.colours.Attr(Colour::TreeCdText);
     list.barColours = s_.colours.Attr(Colour::TreeCdHilightBar);
     list.searchColours = s_.colours.Attr(Colour::TreeCdHyprText);
-    list.itemText = [&results](int32_t n, std::string& text) {
-        text = n >= 1 && static_cast<size_t>(n) <= results.size() ? FindResultLine(results[static_cast<size_t>(n - 1)])
-                                                                  : std::string();
+    // Host paths are sorted by name first, not by the text the line shows.
+    const bool hostPaths = !results.empty() && !results.front().hostName.empty();
+    list.utf8Items = hostPaths;
+    list.sorted = !hostPaths;
+    const size_t cells = static_cast<size_t>(std::max(0, list.InnerWidth() - 5));
+    list.itemText = [&results, cells](int32_t n, std::string& text) {
+        text = n >= 1 && static_cast<size_t>(n) <= results.size()
+                   ? FindResultText(results[static_cast<size_t>(n - 1)], cells)
+                   : std::string();
     };
     const std::optional<int32_t> n = list.Pick();
     if (!n) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/text_cells.h"
+
 #include "fm/operation/walk_troubles.h"
 #include "fm/ops/find_text.h"
 #include "fm/panels/mask_match.h"
@@ -48,7 +50,12 @@ private:
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
             } else if (Contains(e)) {
-                out_.results.push_back({AsciiLower(e.name), std::string(e.dir)});
+                FindResult r{AsciiLower(e.name), std::string(e.dir), {}, {}};
+                if (dos_.LongNames()) {
+                    r.hostDir = HostDir(e.dir);
+                    r.hostName = std::string(e.hostName);
+                }
+                out_.results.push_back(std::move(r));
             }
             if (out_.aborted) return WalkStep::Stop;  // Esc while the file was read
         }
@@ -72,6 +79,24 @@ private:
         std::string d(dirWithSlash);
         if (d.size() > 3 && d.back() == '\\') d.pop_back();
         return d;
+    }
+
+    // A directory's path with host names, looked up once for all its matches
+    // (the walk lists a directory's entries together); the DOS path when its
+    // drive has no host root to name it from.
+    const std::string& HostDir(std::string_view dosDir) {
+        if (dosDir == hostDirOf_) return hostDir_;
+        hostDirOf_ = dosDir;
+        hostDir_ = hostDirOf_;
+        const std::string root = dos_.DriveRoot(dosDir.empty() ? 'C' : dosDir[0]);
+        const std::optional<std::string> host =
+            dosDir.size() > 3 ? dos_.HostPath(dosDir.substr(0, dosDir.size() - 1)) : std::nullopt;
+        if (root.empty() || !host || host->compare(0, root.size(), root) != 0) return hostDir_;
+        std::string rest = host->substr(root.size());
+        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+        std::replace(rest.begin(), rest.end(), '/', '\\');
+        hostDir_ = std::string(dosDir.substr(0, 3)) + rest + (rest.empty() ? "" : "\\");
+        return hostDir_;
     }
 
     WalkStep Abort() {
@@ -122,6 +147,7 @@ private:
     WalkTroubles troubles_;
     uint32_t entries_ = 0;
     std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
+    std::string hostDirOf_, hostDir_;  // the last directory HostDir named
 };
 
 }  // namespace
@@ -144,10 +170,31 @@ std::string FindResultLine(const FindResult& r) {
     return name + " in " + r.dir;
 }
 
+std::string FindResultText(const FindResult& r, size_t cells) {
+    if (r.hostName.empty()) return FindResultLine(r);
+    const std::string path = r.hostDir + r.hostName;
+    const std::vector<TextCell> c = DecodeCells(path, TextEncoding::Utf8);
+    constexpr size_t kKept = 3;  // "C:\", as the program cuts every long path
+    if (c.size() <= cells || cells < kKept + 2) return path;
+    size_t from = c.size() - (cells - kKept - 1);
+    std::string tail;
+    while (from < c.size() && c[from].len == 0) {  // the right half of a wide character the cut took
+        tail += ' ';
+        ++from;
+    }
+    return path.substr(0, c[kKept].at) + "\xE2\x80\xA6" + tail + path.substr(from < c.size() ? c[from].at : path.size());
+}
+
 void SortFindResults(std::vector<FindResult>& results) {
     std::vector<std::pair<std::string, size_t>> keys;
     keys.reserve(results.size());
-    for (size_t i = 0; i < results.size(); ++i) keys.emplace_back(DosUpper(FindResultLine(results[i])), i);
+    // By name, then directory: in the Long names mode by the host's.
+    for (size_t i = 0; i < results.size(); ++i) {
+        const FindResult& r = results[i];
+        keys.emplace_back(r.hostName.empty() ? DosUpper(FindResultLine(r))
+                                             : AsciiUpper(r.hostName) + '\0' + AsciiUpper(r.hostDir),
+                          i);
+    }
     std::sort(keys.begin(), keys.end());
     std::vector<FindResult> sorted;
     sorted.reserve(results.size());

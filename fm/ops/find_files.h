@@ -44,6 +44,10 @@ FindOutcome SearchFiles(const Dos& dos, OpUi& ui, const FindRequest& request, st
 
 // "readme.txt   in C:\DOCS\": the name padded to 12, " in ", the directory.
 std::string FindResultLine(const FindResult& r);
+// A result as its list line shows it in `cells` cells: in the Long names mode
+// the whole host path (UTF-8), cut after its drive with "…" when it is longer;
+// otherwise FindResultLine.
+std::string FindResultText(const FindResult& r, size_t cells);
 // By the whole line in capitals: by name, then by directory.
 void SortFindResults(std::vector<FindResult>& results);
 // "Find Files - Pattern: *.C  (12 found)".

@@ -7,6 +7,7 @@
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
+#include "platform/dos/dos_charset.h"
 
 namespace wyn {
 
@@ -46,16 +47,33 @@ std::string CompleteWildcardPattern(std::string_view typed) {
     return pattern;
 }
 
+namespace {
+
+// A host name in CP437 for matching: each character the code page lacks, and
+// each "*" or "?" the host allows in a name, becomes one NUL, which no typed
+// pattern holds, so only a "?" or "*" of the pattern matches it.
+std::string HostNameToMatch(std::string_view hostName) {
+    std::string name = Cp437FromUtf8Lossy(hostName, '\0');
+    for (char& c : name)
+        if (c == '*' || c == '?') c = '\0';
+    return name;
+}
+
+}  // namespace
+
 int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
     std::string_view patternName, patternExt;
     SplitNameExt(pattern, patternName, patternExt);
     const bool anyExtension = patternExt.empty() || patternExt == "*";
     int changed = 0;
-    for (FileEntry& e : panel.entries) {
-        if (!e.Selectable()) continue;
-        std::string name = e.name;
+    auto matches = [&](std::string name) {
         if (anyExtension && name.find('.') == std::string::npos) name += ".*";
-        if (e.selected == select || !WildcardMatch(name, pattern)) continue;
+        return WildcardMatch(name, pattern);
+    };
+    for (FileEntry& e : panel.entries) {
+        if (!e.Selectable() || e.selected == select) continue;
+        const bool hit = matches(e.name) || (panel.longNames && e.hostName && matches(HostNameToMatch(*e.hostName)));
+        if (!hit) continue;
         panel.Select(e, select);
         ++changed;
     }

@@ -23,7 +23,8 @@ std::string CompleteWildcardPattern(std::string_view typed);
 // the completed pattern to `select`, keeping the selected count in step. A
 // name without a point takes ".*" when the pattern's extension is empty or
 // "*", so "*.*" also finds names without an extension. Returns how many
-// entries changed.
+// entries changed. In the Long names mode a file's host name may match as
+// well as its DOS name (so a typed alias still works).
 int SelectByWildcard(Panel& panel, std::string_view pattern, bool select);
 
 // The command, for a file or archive panel, with the dialog of the operation's

@@ -221,6 +221,22 @@ TEST(SpeedSearchKeys, MatchingAndTopLine) {
     EXPECT_EQ(SpeedSearchTop(1, 15, 12), 4);
 }
 
+TEST(SpeedSearchKeys, LongNamesMatchTheHostNameAndTheAlias) {
+    std::vector<FileEntry> e(3);
+    e[0].name = "myquar~1.txt";
+    e[0].hostName = "My Quarterly Report.txt";
+    e[1].name = "_rone~1.txt";
+    e[1].hostName = "\xC3\x86r\xC3\xB8 notes.txt";  // "Ærø notes.txt"
+    e[2].name = "notes.txt";
+    EXPECT_EQ(FindSpeedSearchMatch(e, "MY", true), 1);
+    EXPECT_EQ(FindSpeedSearchMatch(e, "MY\x20Q", true), 1) << "a blank of the host name";
+    EXPECT_EQ(FindSpeedSearchMatch(e, "MYQUAR~", true), 1) << "the alias still finds its file";
+    EXPECT_EQ(FindSpeedSearchMatch(e, "\x92R", true), 2) << "a CP437 letter against the UTF-8 host name";
+    EXPECT_EQ(FindSpeedSearchMatch(e, "NOTES", true), 3);
+    EXPECT_EQ(FindSpeedSearchMatch(e, "MY\x20Q", false), 0) << "the default mode knows only the DOS names";
+    EXPECT_EQ(FindSpeedSearchMatch(e, "\x92", false), 0);
+}
+
 TEST(Templates, ExpandNameExtensionAndDirectory) {
     EXPECT_EQ(ExpandTemplate("edit @\\!.#", "C:\\DOC\\", "readme.txt"), "edit C:\\DOC\\readme.txt");
     EXPECT_EQ(ExpandTemplate("x ! #", "C:\\", "makefile"), "x makefile ");

@@ -82,15 +82,8 @@ TEST_F(LongNamesEndToEnd, MakeCopyRenameFindAndKeepEveryNameAcrossARestart) {
     tmux.SendKeys("C-y");
     tmux.SendText("q1*.*");
     tmux.SendKeys("Enter");
-    // The results name it by its alias, as DOS-facing paths do.
-    ASSERT_TRUE(tmux.WaitUntil(
-        [](const std::string& s) {
-            std::string upper = s;
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return upper.find("Q1REPO~1.TXT") != std::string::npos;
-        },
-        &screen))
-        << screen;
+    // The results name it by its host path.
+    ASSERT_TRUE(tmux.WaitFor("\\Project Files 2026\\Q1 Report 2026.txt", &screen)) << screen;
     tmux.SendKeys("Escape");
     ASSERT_TRUE(tmux.WaitUntil(
         [](const std::string& s) {

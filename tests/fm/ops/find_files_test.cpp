@@ -25,6 +25,7 @@ struct ScriptedFindDialogs final : FindDialogs, FindView {
     std::optional<FindRequest> request;
     std::optional<size_t> choice;
     Lines listed;
+    std::vector<FindResult> found;
     std::string title;
     bool sorted = false;
     std::vector<std::string> contentFiles;
@@ -36,6 +37,7 @@ struct ScriptedFindDialogs final : FindDialogs, FindView {
     void Sorting() override { sorted = true; }
     std::optional<size_t> Choose(const std::vector<FindResult>& results, const std::string& t) override {
         for (const FindResult& r : results) listed.push_back(FindResultLine(r));
+        found = results;
         title = t;
         return choice;
     }
@@ -288,6 +290,50 @@ TEST_F(FindTest, KeepsTheFirst5000) {
     EXPECT_TRUE(dialogs.lastCapped);
     EXPECT_EQ(dialogs.lastMatches, kMaxFindResults);
     EXPECT_EQ(dialogs.title, "Find Files - Pattern: *.dat  (5000 found)");
+}
+
+// A list line holds 54 cells. In the Long names mode it is the path with host
+// names, cut after its drive with "…" so that the name's end stays in sight
+// (a wide character the cut halves gives a blank); otherwise the line of DOS names.
+TEST(FindResults, LinesInBothModes) {
+    struct Case {
+        FindResult result;
+        size_t cells;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"report.txt", "C:\\DOCS\\"}, 54, "report.txt   in C:\\DOCS\\"},
+        {{"my~1.txt", "C:\\PROJEC~1\\", "C:\\Project Files 2026\\", "My Quarterly Report.txt"}, 54,
+         "C:\\Project Files 2026\\My Quarterly Report.txt"},
+        {{"my~1.txt", "C:\\PROJEC~1\\", "C:\\Project Files 2026\\", "My Quarterly Report.txt"}, 45,
+         "C:\\Project Files 2026\\My Quarterly Report.txt"},
+        {{"my~1.txt", "C:\\PROJEC~1\\", "C:\\Project Files 2026\\", "My Quarterly Report.txt"}, 20,
+         "C:\\…terly Report.txt"},
+        {{"______~1.txt", "C:\\____~1\\", "C:\\Ærø notes\\", "Привет мир.txt"}, 54, "C:\\Ærø notes\\Привет мир.txt"},
+        {{"x.txt", "C:\\______~1\\", "C:\\日本語のメモ\\", "x.txt"}, 21, "C:\\日本語のメモ\\x.txt"},
+        {{"x.txt", "C:\\______~1\\", "C:\\日本語のメモ\\", "x.txt"}, 12, "C:\\…モ\\x.txt"},
+        {{"x.txt", "C:\\______~1\\", "C:\\日本語のメモ\\", "x.txt"}, 11, "C:\\… \\x.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindResultText(c.result, c.cells), c.line) << c.cells << " " << c.line;
+}
+
+// Found in the Long names mode: the lines name the host's directories and
+// files, and the chosen one still puts the panel on the file by its DOS path.
+TEST_F(FindTest, LongNamesListHostPathsAndChooseByTheDosPath) {
+    tmp.MakeDir("Project Files 2026");
+    tmp.WriteFile("Project Files 2026/My Quarterly Report.txt", "figures");
+    dos.SetLongNames(true);
+    Find(Request("*.txt", FindScope::EntireDisk, "figures"), 0);
+    ASSERT_EQ(dialogs.found.size(), 1u);
+    EXPECT_EQ(FindResultText(dialogs.found[0], 54), "C:\\Project Files 2026\\My Quarterly Report.txt");
+    EXPECT_EQ(left.path, dialogs.found[0].dir);
+    DosDirEntry e;
+    ASSERT_EQ(dos.GetEntry(left.path + result.locate, e), kDosOk);
+    EXPECT_EQ(e.hostName, "My Quarterly Report.txt");
+    dos.SetLongNames(false);
+    Find(Request("*.txt", FindScope::EntireDisk, "figures"));
+    ASSERT_EQ(dialogs.found.size(), 1u);
+    EXPECT_EQ(FindResultText(dialogs.found[0], 54), FindResultLine(dialogs.found[0]));
 }
 
 TEST(FindResults, LinesSortAndElapsedTimes) {

@@ -69,6 +69,53 @@ TEST(WildcardSelection, MatchesFilesNeverDirectories) {
     }
 }
 
+TEST(WildcardSelection, LongNamesMatchTheHostNameAndTheAlias) {
+    struct Case {
+        const char* typed;
+        Names longMode, defaultMode;
+    };
+    const Case cases[] = {
+        {"MY*", {"myquar~1.txt"}, {"myquar~1.txt"}},
+        {"My Q*", {"myquar~1.txt"}, {}},
+        {"*Report*", {"myquar~1.txt"}, {}},
+        {"*.TXT",
+         {"myquar~1.txt", "_~1.txt", "_~2.txt", "______~1.txt", "what_~1.txt"},
+         {"myquar~1.txt", "_~1.txt", "_~2.txt", "______~1.txt", "what_~1.txt"}},
+        {"what.txt", {}, {}},
+        {"what?.*", {"what_~1.txt"}, {}},
+        {"_~1.txt", {"_~1.txt"}, {"_~1.txt"}},  // a typed alias still works
+        {"?.txt", {"_~1.txt", "_~2.txt"}, {}},  // a character CP437 lacks is one character
+        {"???.txt", {"_~1.txt", "_~2.txt", "______~1.txt"}, {"_~1.txt", "_~2.txt"}},  // not one per byte
+        {"*.tar.gz", {"backup~1.gz"}, {}},
+        {"*.gz", {"backup~1.gz"}, {"backup~1.gz"}},
+        {"\xC3*", {}, {}},  // a UTF-8 lead byte typed as a CP437 letter matches nothing
+    };
+    for (const Case& c : cases) {
+        for (const bool longNames : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (longNames ? " long names" : " default"));
+            Panel p;
+            test::FillPanel(p, {{"..", 0, true},
+                                {"PROJEC~1", 0, true},
+                                {"myquar~1.txt"},
+                                {"_~1.txt"},
+                                {"_~2.txt"},
+                                {"______~1.txt"},
+                                {"backup~1.gz"},
+                                {"what_~1.txt"}});
+            p.entries[1].hostName = "Project Files 2026";
+            p.entries[2].hostName = "My Quarterly Report.txt";
+            p.entries[3].hostName = "\xC3\xB8.txt";                      // "ø.txt"
+            p.entries[4].hostName = "\xC3\x98.txt";                      // "Ø.txt"
+            p.entries[5].hostName = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";  // "日本語.txt"
+            p.entries[6].hostName = "backup.tar.gz";
+            p.entries[7].hostName = "what?.txt";  // no wildcard in a host name
+            p.longNames = longNames;
+            SelectByWildcard(p, CompleteWildcardPattern(c.typed), true);
+            EXPECT_EQ(SelectedNames(p), longNames ? c.longMode : c.defaultMode);
+        }
+    }
+}
+
 struct DialogFixture : test::OpFixture {
     DialogFixture() {
         ApplyColours(config, colours);
