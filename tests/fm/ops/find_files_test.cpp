@@ -274,6 +274,10 @@ TEST_F(FindTest, NeverFollowsLinksNorReadsFifos) {
 // Directories the walk cannot read are named once it is done, with the
 // host's reason, and what it could read is still offered.
 TEST_F(FindTest, DirectoriesThatCannotBeReadAreNamed) {
+    // The sanitizer checks the first virtual call on a type through a pipe of its own, which
+    // two free descriptors cannot give while the walk holds them: meet the types once before.
+    (void)Find(Request("*.txt"));
+    ui.messages.clear();
     std::optional<test::DescriptorLimit> limit(std::in_place, test::DescriptorLimit::LeavingFree(2));
     const Lines found = Find(Request("*.txt"));
     limit.reset();
