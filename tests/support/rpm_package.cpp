@@ -23,17 +23,17 @@ std::string BuildRpm(const std::string& root, const std::string& rpmPath) {
     for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) files += "/" + e.path().filename().string() + "\n";
     if (ec || files.empty()) return "nothing to package under " + root;
     {
-        std::ofstream spec(work / "pkg.spec");
-        spec << "Name: fixture\nVersion: 1.0\nRelease: 1\nSummary: test fixture\nLicense: none\n"
+        std::ofstream recipe(work / "fixture.recipe");
+        recipe << "Name: fixture\nVersion: 1.0\nRelease: 1\nSummary: test fixture\nLicense: none\n"
                 "BuildArch: noarch\n%description\ntest fixture\n%install\n"
                 "cp -a " << ShellQuoteForTest(root) << "/. %{buildroot}/\n%files\n" << files;
-        if (!spec) return "cannot write the spec file";
+        if (!recipe) return "cannot write the package recipe";
     }
     const std::string log = (work / "rpmbuild.log").string();
     const std::string command =
         "rpmbuild -bb --quiet --define " + ShellQuoteForTest("_topdir " + (work / "top").string()) + " --define " +
         ShellQuoteForTest("_rpmdir " + (work / "out").string()) + " --define " + ShellQuoteForTest("_dbpath " + (work / "db").string()) +
-        " --define '_build_name_fmt fixture.rpm' " + ShellQuoteForTest((work / "pkg.spec").string()) + " >" + ShellQuoteForTest(log) +
+        " --define '_build_name_fmt fixture.rpm' " + ShellQuoteForTest((work / "fixture.recipe").string()) + " >" + ShellQuoteForTest(log) +
         " 2>&1";
     if (std::system(command.c_str()) != 0) {
         std::ifstream in(log);
