@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
+#include "support/wynfm_encrypt_keys.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -114,15 +115,8 @@ TEST(WynFmLinksEndToEnd, EncryptOnALinkToAFileScramblesTheFileAndKeepsTheLink) {
     ASSERT_TRUE(tmux.Start(command));
     std::string screen;
     ASSERT_TRUE(tmux.WaitFor("link.txt", &screen)) << screen;
-    tmux.SendKeys("Home Down M-F2");
-    ASSERT_TRUE(tmux.WaitFor("File Encryption", &screen)) << screen;
-    tmux.SendText("Secret1");
-    tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitFor("Please re-enter your password.", &screen)) << screen;
-    tmux.SendText("Secret1");
-    tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitFor("Are you sure?", &screen)) << screen;
-    tmux.SendKeys("y");
+    tmux.SendKeys("Home Down");
+    ASSERT_TRUE(test::EncryptUnderTheCursor(tmux, "Secret1", &screen)) << screen;
     const auto scrambled = [&] {
         const std::string now = dir.ReadFile("real/secret.txt");
         return !now.empty() && now.find("plain text") == std::string::npos;

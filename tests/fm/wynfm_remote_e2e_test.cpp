@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/tmux_session.h"
+#include "support/wynfm_encrypt_keys.h"
 
 namespace wyn {
 namespace WYN_FILE_LOCAL {
@@ -203,15 +204,7 @@ TEST_F(RemoteEndToEnd, AFileThereIsEditedEncryptedAndDecryptedInItsPlace) {
     tmux.SendKeys("Escape");
     ASSERT_TRUE(tmux.WaitGone("Wyn Text Editor", &screen)) << screen;
 
-    tmux.SendKeys("M-F2");
-    ASSERT_TRUE(tmux.WaitFor("File Encryption", &screen)) << screen;
-    tmux.SendText("Secret1");
-    tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitFor("Please re-enter your password.", &screen)) << screen;
-    tmux.SendText("Secret1");
-    tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitFor("Are you sure?", &screen)) << screen;
-    tmux.SendKeys("y");
+    ASSERT_TRUE(test::EncryptUnderTheCursor(tmux, "Secret1", &screen)) << screen;
     ASSERT_TRUE(onDisk([&] {
         const std::string now = dir.ReadFile("far/memo.txt");
         return !now.empty() && now.find("plain") == std::string::npos;
