@@ -19,6 +19,8 @@ std::string WordsForErrno(int err) {
         case EDQUOT: return "Disk full";
         case EISDIR: return "Is a directory";
         case ENAMETOOLONG: return "Name too long";
+        case EMFILE:
+        case ENFILE: return "Too many open files";
         default: break;
     }
     // The C library's own English text, whatever the locale: program strings are CP437.
@@ -36,6 +38,8 @@ std::string HostReason(DosCode dosCode) {
     if (err == 0 || DosCodeFromErrno(err) != dosCode) return {};
     return WordsForErrno(err);
 }
+
+std::string CodeWords(DosCode dosCode);
 
 }  // namespace
 
@@ -60,8 +64,20 @@ std::string HostFailureReasonText() {
     return err == 0 ? std::string() : WordsForErrno(err);
 }
 
+std::string FailureReasonText(const DosResult& result) {
+    if (result.hostErrno != 0 && DosCodeFromErrno(result.hostErrno) == result.code)
+        if (std::string host = WordsForErrno(result.hostErrno); !host.empty()) return host;
+    return CodeWords(result.code);
+}
+
 std::string FailureReasonText(DosCode dosCode) {
     if (std::string host = HostReason(dosCode); !host.empty()) return host;
+    return CodeWords(dosCode);
+}
+
+namespace {
+
+std::string CodeWords(DosCode dosCode) {
     switch (dosCode) {
         case kDosAccessDenied: return "Access denied";
         case kDosDiskWriteError: return "Disk full";
@@ -81,5 +97,7 @@ std::string FailureReasonText(DosCode dosCode) {
     }
     return "DOS error " + std::to_string(DosErrorNumber(dosCode));
 }
+
+}  // namespace
 
 }  // namespace wyn

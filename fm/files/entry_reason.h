@@ -18,6 +18,9 @@ std::string EntryReasonText(DosCode dosCode);
 // the errno behind the code when the DOS layer kept one that fits it; else
 // words for the DOS code. At most 48 characters.
 std::string FailureReasonText(DosCode dosCode);
+// The same words for a result that carries its host reason: the reason given
+// with it, never one kept from another failure.
+std::string FailureReasonText(const DosResult& result);
 // The same words for the last host error the DOS layer kept, whatever the
 // code; empty when it kept none.
 std::string HostFailureReasonText();

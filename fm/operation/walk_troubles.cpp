@@ -1,5 +1,7 @@
 #include "fm/operation/walk_troubles.h"
 
+#include <cerrno>
+
 #include "common/ui/dialogs.h"
 #include "fm/files/entry_reason.h"
 
@@ -17,15 +19,15 @@ std::string WithoutLastBackslash(std::string_view dir) {
 
 }  // namespace
 
-std::function<void(std::string_view, DosCode)> WalkTroubles::Collector() {
-    return [this](std::string_view dir, DosCode why) { Add(dir, why); };
+std::function<void(std::string_view, DosResult)> WalkTroubles::Collector() {
+    return [this](std::string_view dir, const DosResult& why) { Add(dir, why); };
 }
 
-void WalkTroubles::Add(std::string_view dosDir, DosCode why) {
-    // The host's words are read at once: the reason behind a later one replaces them.
+void WalkTroubles::Add(std::string_view dosDir, const DosResult& why) {
     if (count_++ == 0) {
         first_ = WithoutLastBackslash(dosDir);
-        reason_ = FailureReasonText(why);
+        // What failed here is reading a directory, whatever the device said.
+        reason_ = why.hostErrno == EIO ? "Read error" : FailureReasonText(why);
     }
 }
 

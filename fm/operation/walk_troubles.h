@@ -16,8 +16,8 @@ namespace wyn {
 class WalkTroubles {
 public:
     // What the walk is given to tell each one to.
-    std::function<void(std::string_view, DosCode)> Collector();
-    void Add(std::string_view dosDir, DosCode why);
+    std::function<void(std::string_view, DosResult)> Collector();
+    void Add(std::string_view dosDir, const DosResult& why);
     bool Any() const { return count_ > 0; }
     size_t Count() const { return count_; }
     // The message: how many, the first with its reason, and what that cost

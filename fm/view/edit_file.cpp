@@ -86,7 +86,7 @@ void RunSession(EditContext& ctx, Editor& editor, const std::string& path, bool 
         bool ok = false;
         for (;;) {
             if (savingRow) video.WriteText(1, savingRow, Padded("Saving file...", 80), kEditStatusAttr);
-            const DosCode rc = editor.Save(ctx.dos, path);
+            const DosResult rc = editor.Save(ctx.dos, path);
             if (savingRow) video.WriteText(1, savingRow, std::string(80, ' '), kEditStatusAttr);
             ok = rc == kDosOk;
             if (ok || ctx.input.InputClosed()) break;

@@ -80,7 +80,7 @@ public:
     std::string Bytes() const { return text_.Serialize(); }
     // Writes the text back (safely, see WriteWholeFile). A failure keeps the text
     // and its modified mark; the caller asks what to do about it. Returns a DOS code.
-    DosCode Save(const Dos& dos, std::string_view path);
+    DosResult Save(const Dos& dos, std::string_view path);
 
     // The window the text is shown in (1-based screen coordinates, inclusive).
     void Start(int left, int top, int right, int bottom);

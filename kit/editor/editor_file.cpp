@@ -31,9 +31,9 @@ int Editor::Load(const Dos& dos, std::string_view path) {
     return kEditLoaded;
 }
 
-DosCode Editor::Save(const Dos& dos, std::string_view path) {
+DosResult Editor::Save(const Dos& dos, std::string_view path) {
     const std::vector<std::string_view> pieces = text_.Pieces();
-    const DosCode rc = WriteWholeFile(dos, path, pieces);
+    const DosResult rc = WriteWholeFile(dos, path, pieces);
     if (rc != kDosOk) return rc;
     savedVersion_ = history_.Version();
     return kDosOk;

@@ -93,6 +93,24 @@ DosCode DosCodeFromErrno(int err);
 // For a code that a limit of the process explains (too many open files), one
 // message line (at most 48 characters) that names the limit; "" otherwise.
 std::string LimitCause(DosCode code);
+// A result and the host's reason behind it, carried together from the call
+// that failed to the message that names it, so that no later failure can
+// put its reason in the place of this one's. It reads as its DOS code.
+struct DosResult {
+    DosCode code = DosCode::Ok;
+    int hostErrno = 0;  // 0: no host call failed (a refusal of the layer's own)
+
+    DosResult() = default;
+    DosResult(DosCode c) : code(c) {}  // NOLINT(google-explicit-constructor): a code alone has no host reason
+    static DosResult FromErrno(int err) {
+        DosResult r(DosCodeFromErrno(err));
+        r.hostErrno = err;
+        return r;
+    }
+    operator DosCode() const { return code; }  // NOLINT(google-explicit-constructor): compared and passed as one
+};
+void PrintTo(const DosResult& result, std::ostream* out);
+
 // The errno of the last failure mapped on this thread (0: none since the clear).
 int LastHostError();
 void ClearHostError();

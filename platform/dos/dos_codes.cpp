@@ -55,6 +55,11 @@ void PrintTo(DosCode code, std::ostream* out) {
     *out << DosErrorNumber(code) << " (" << name << ")";
 }
 
+void PrintTo(const DosResult& result, std::ostream* out) {
+    PrintTo(result.code, out);
+    if (result.hostErrno != 0) *out << " errno " << result.hostErrno;
+}
+
 DosCode DosCodeFromErrno(int err) {
     if (err != 0) lastHostError = err;
     switch (err) {

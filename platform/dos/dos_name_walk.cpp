@@ -132,7 +132,7 @@ struct NameWalkFrame {
 // descriptors of its own besides the start's, which it holds throughout.
 struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
-    const std::function<void(std::string_view, DosCode)>& trouble;
+    const std::function<void(std::string_view, DosResult)>& trouble;
     DosNameReads reads;
     bool useXattr = true;
     bool listingInodes = false;  // see ListingInodesHold
@@ -148,7 +148,7 @@ struct Walker {
 
     std::string_view DirOf(const NameWalkFrame& f) const { return std::string_view(path).substr(0, f.dirLen); }
 
-    void Trouble(std::string_view dosDir, DosCode why) const {
+    void Trouble(std::string_view dosDir, const DosResult& why) const {
         if (trouble) trouble(dosDir, why);
     }
 
@@ -160,7 +160,7 @@ struct Walker {
         const size_t before = path.size();
         path += dosName;
         if (const int err = ListNamed(dup(fd.Get()), f.table, f.types, &f.inodes); err != 0) {
-            Trouble(path, DosCodeFromErrno(err));
+            Trouble(path, DosResult::FromErrno(err));
             path.resize(before);
             return false;
         }
@@ -262,14 +262,14 @@ struct Walker {
         if (step != WalkStep::Continue || kind != Kind::Directory) return step;
         // DOS paths are shown in capitals, whatever the host's letter case.
         const std::string subName = hostPaths ? host + "/" : DosUpper(names[i].dos) + "\\";
-        const auto told = [&](DosCode why) { Trouble(std::string(DirOf(f)) + subName, why); };
+        const auto told = [&](const DosResult& why) { Trouble(std::string(DirOf(f)) + subName, why); };
         if (!sub.Valid()) sub = OpenDirectoryAt(dirFd, host.c_str());
         if (!sub.Valid()) {
-            told(DosCodeFromErrno(errno));
+            told(DosResult::FromErrno(errno));
             return step;
         }
         if (!statOfSub && fstat(sub.Get(), &st) != 0) {
-            told(DosCodeFromErrno(errno));
+            told(DosResult::FromErrno(errno));
             return step;
         }
         // Only the directory listed, on this file system, and not one of its own
@@ -336,7 +336,7 @@ DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
 }
 
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                     DosNameReads reads, const std::function<void(std::string_view, DosCode)>& trouble) {
+                     DosNameReads reads, const std::function<void(std::string_view, DosResult)>& trouble) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;
@@ -351,7 +351,7 @@ DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<W
 }
 
 DosCode WalkHostFolder(int dirFd, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                       const std::function<void(std::string_view, DosCode)>& trouble,
+                       const std::function<void(std::string_view, DosResult)>& trouble,
                        const std::function<void(int, std::string_view)>& left) {
     UniqueFd fd(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) return DosCodeFromErrno(errno);

@@ -55,7 +55,7 @@ struct DosNameReads {
 // many open files, a read error, access denied, changed meanwhile) and the
 // walk goes on. Returns kDosOk, or kDosPathNotFound when dir is no directory.
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                     DosNameReads reads = {}, const std::function<void(std::string_view, DosCode)>& trouble = {});
+                     DosNameReads reads = {}, const std::function<void(std::string_view, DosResult)>& trouble = {});
 
 // The same walk over a host folder held open as dirFd (only read, never
 // closed), for folders of the program's own that no drive shows: each entry's
@@ -67,7 +67,7 @@ DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<W
 // hostName (name is its DOS alias). Returns kDosOk (a folder it cannot list is
 // told to trouble, with the path ""), or the host's reason it cannot open it.
 DosCode WalkHostFolder(int dirFd, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                       const std::function<void(std::string_view, DosCode)>& trouble = {},
+                       const std::function<void(std::string_view, DosResult)>& trouble = {},
                        const std::function<void(int, std::string_view)>& left = {});
 
 // One host directory's entries in directory order, named as a directory

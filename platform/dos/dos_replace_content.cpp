@@ -91,13 +91,13 @@ int CreateUnnamed(const std::string& dir, int dirFd, mode_t mode) {
 }
 
 // Gives the unnamed file fd a fresh private name in dir, claimed as ours.
-DosCode NameUnnamed(const Dos& dos, const std::string& dir, int dirFd, int fd, std::string& name) {
+DosResult NameUnnamed(const Dos& dos, const std::string& dir, int dirFd, int fd, std::string& name) {
     ClaimDosTempFile(fd);  // without a mark a leftover is named to the user, not swept
     return MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
         const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
         const DosDirMark mark = dos.NameCache().MarkIfKept(dir, dirFd == AT_FDCWD ? -1 : dirFd);
         if (linkat(AT_FDCWD, FdLinkPath(fd).c_str(), dirFd, at.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+            return errno == EEXIST ? DosResult(kDosFileExists) : DosResult::FromErrno(errno);
         NoteChange(dos, mark, {}, n);
         return kDosOk;
     }, name);
@@ -109,11 +109,11 @@ DosCode NameUnnamed(const Dos& dos, const std::string& dir, int dirFd, int fd, s
 // file being written. `name` receives its name in dir.
 int CreateTemporary(const Dos& dos, const std::string& dir, int dirFd, mode_t mode, std::string& name) {
     int fd = -1;
-    const DosCode rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
+    const DosResult rc = MakeDosTempName(DosTempKind::Content, [&](const std::string& n) -> DosCode {
         const std::string at = dirFd == AT_FDCWD ? JoinHostPath(dir, n) : n;
         const DosDirMark mark = dos.NameCache().MarkIfKept(dir, dirFd == AT_FDCWD ? -1 : dirFd);
         fd = openat(dirFd, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0) return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+        if (fd < 0) return errno == EEXIST ? DosResult(kDosFileExists) : DosResult::FromErrno(errno);
         NoteChange(dos, mark, {}, n);
         return kDosOk;
     }, name);
@@ -141,12 +141,12 @@ int CreateScratch(const std::string& dir, int dirFd = AT_FDCWD) {
 // Where the file system cannot say "only if free", a hard link does; where it
 // has no links, a look just before. What a file system refused once is not
 // asked of it again (device 0: not known, always asked).
-DosCode RenameNoReplace(int dirFd, const std::string& from, const std::string& to, dev_t device) {
+DosResult RenameNoReplace(int dirFd, const std::string& from, const std::string& to, dev_t device) {
     const unsigned refused = RefusedOn(device);
     if (!(refused & kNoRenameNoReplace)) {
         if (renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return kDosOk;
         if (errno == EEXIST) return kDosFileExists;
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosCodeFromErrno(errno);
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosResult::FromErrno(errno);
         NoteRefused(device, kNoRenameNoReplace);
     }
     if (!(refused & kNoHardLink)) {
@@ -160,7 +160,7 @@ DosCode RenameNoReplace(int dirFd, const std::string& from, const std::string& t
     }
     struct stat st {};
     if (fstatat(dirFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kDosFileExists;
-    if (renameat(dirFd, from.c_str(), dirFd, to.c_str()) != 0) return DosCodeFromErrno(errno);
+    if (renameat(dirFd, from.c_str(), dirFd, to.c_str()) != 0) return DosResult::FromErrno(errno);
     return kDosOk;
 }
 
@@ -184,7 +184,7 @@ void ContentReplacement::PlanNewMode(mode_t newMode, bool exactMode) {
     plannedMode_ = ResolvedNewMode(newMode, exactMode);
 }
 
-DosCode ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, IfTaken ifTaken, int dirFd,
+DosResult ContentReplacement::Open(const std::string& hostPath, const std::string& spoolDir, IfTaken ifTaken, int dirFd,
                                  bool nameOnly) {
     // Kept across the Discard that starts every Open.
     const std::optional<mode_t> planned = plannedMode_;
@@ -208,15 +208,15 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
             nameOnly_ = true;
         } else {
             struct stat st {};
-            if (fstatat(dirFd_, at.c_str(), &st, 0) != 0) return DosCodeFromErrno(errno);  // a dangling link is not written through
+            if (fstatat(dirFd_, at.c_str(), &st, 0) != 0) return DosResult::FromErrno(errno);  // a dangling link is not written through
             if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
             old_ = st;
             inPlace_ = S_ISLNK(link.st_mode) || st.st_nlink > 1;
         }
     } else if (errno != ENOENT) {
-        return DosCodeFromErrno(errno);
+        return DosResult::FromErrno(errno);
     }
-    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosResult::FromErrno(e);
     if (!inPlace_) {
         // A new file may be made with its final bits; one replacing another keeps the old one's.
         const mode_t mode = !old_ && planned && WritableOnlyByOwner(*planned) ? *planned : kDosTempMode;
@@ -227,7 +227,7 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
             const int err = errno;
             temp_.clear();
             // A directory that takes no new files can still have its file rewritten.
-            if (!old_ || nameOnly_ || (err != EACCES && err != EPERM && err != EROFS)) return DosCodeFromErrno(err);
+            if (!old_ || nameOnly_ || (err != EACCES && err != EPERM && err != EROFS)) return DosResult::FromErrno(err);
             inPlace_ = true;
         } else if (struct stat made {}; fstat(fd_.Get(), &made) == 0) {
             // What it was made with (the umask and a server may take bits off):
@@ -250,43 +250,43 @@ DosCode ContentReplacement::Open(const std::string& hostPath, const std::string&
     }
     if (inPlace_) {
         // Only the writer may open the file for writing: a read-only one is refused before anything.
-        if (faccessat(dirFd_, at.c_str(), W_OK, AT_EACCESS) != 0) return DosCodeFromErrno(errno);
+        if (faccessat(dirFd_, at.c_str(), W_OK, AT_EACCESS) != 0) return DosResult::FromErrno(errno);
         fd_ = UniqueFd(CreateScratch(dir, dirFd_));
         if (!fd_.Valid()) fd_ = UniqueFd(CreateScratch(spoolDir.empty() ? "/tmp" : spoolDir));
-        if (!fd_.Valid()) return DosCodeFromErrno(errno);
+        if (!fd_.Valid()) return DosResult::FromErrno(errno);
     }
     return kDosOk;
 }
 
-DosCode ContentReplacement::Write(const void* data, size_t n) {
+DosResult ContentReplacement::Write(const void* data, size_t n) {
     if (!fd_.Valid()) return kDosInvalidHandle;
-    if (const int e = dos_.Faults().Hit(DosCall::Write)) return DosCodeFromErrno(e);
-    if (const int err = WriteAll(fd_.Get(), data, n); err != 0) return DosCodeFromErrno(err);
+    if (const int e = dos_.Faults().Hit(DosCall::Write)) return DosResult::FromErrno(e);
+    if (const int err = WriteAll(fd_.Get(), data, n); err != 0) return DosResult::FromErrno(err);
     return kDosOk;
 }
 
-DosCode ContentReplacement::Commit(const Finishing& how) {
+DosResult ContentReplacement::Commit(const Finishing& how) {
     if (!fd_.Valid()) return kDosInvalidHandle;
-    const DosCode rc = inPlace_ ? CommitInPlace(how) : CommitBeside(how);
+    const DosResult rc = inPlace_ ? CommitInPlace(how) : CommitBeside(how);
     Discard();  // whatever is left of ours
     return rc;
 }
 
-DosCode ContentReplacement::CommitBeside(const Finishing& how) {
-    if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosCodeFromErrno(e);
+DosResult ContentReplacement::CommitBeside(const Finishing& how) {
+    if (const int e = dos_.Faults().Hit(DosCall::SetAttr)) return DosResult::FromErrno(e);
     const mode_t mode = Replaces() ? old_->st_mode & 07777 : ResolvedNewMode(how.newMode, how.exactMode);
     // The mode it was made with may be the one it needs already (see PlanNewMode).
-    if (mode != madeMode_ && fchmod(fd_.Get(), mode) != 0) return DosCodeFromErrno(errno);
+    if (mode != madeMode_ && fchmod(fd_.Get(), mode) != 0) return DosResult::FromErrno(errno);
     if (how.touch)
-        if (const DosCode rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
+        if (const DosResult rc = how.touch(fd_.Get()); rc != kDosOk) return rc;
     if (how.durable) {
-        if (const int e = dos_.Faults().Hit(DosCall::Flush)) return DosCodeFromErrno(e);
-        if (fdatasync(fd_.Get()) != 0 && errno != EINVAL) return DosCodeFromErrno(errno);
+        if (const int e = dos_.Faults().Hit(DosCall::Flush)) return DosResult::FromErrno(e);
+        if (fdatasync(fd_.Get()) != 0 && errno != EINVAL) return DosResult::FromErrno(errno);
     }
     // The file stays open, and so held, until it has its name: a sweep by
     // another run never takes it on the way.
-    if (const int e = dos_.Faults().Hit(DosCall::Close)) return DosCodeFromErrno(e);
-    if (const int e = dos_.Faults().Hit(DosCall::Rename)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Close)) return DosResult::FromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Rename)) return DosResult::FromErrno(e);
     const std::string to = At(name_);
     // Held from the look to the rename: every writer that asks for it looks
     // and renames in turn. No fault is injected in between, so a second
@@ -295,32 +295,32 @@ DosCode ContentReplacement::CommitBeside(const Finishing& how) {
     if (how.ifUnchanged) {
         dirLock = UniqueFd(dirFd_ == AT_FDCWD ? open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                               : openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!dirLock.Valid()) return DosCodeFromErrno(errno);
+        if (!dirLock.Valid()) return DosResult::FromErrno(errno);
         while (flock(dirLock.Get(), LOCK_EX) != 0)
-            if (errno != EINTR) return DosCodeFromErrno(errno);
+            if (errno != EINTR) return DosResult::FromErrno(errno);
         if (!StillAsOpened()) return kDosEntryReplaced;
     }
     if (unnamed_ && !old_) {
         const DosDirMark mark = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
         // A name of its own, and only if still free: the complete file appears at once.
         if (linkat(AT_FDCWD, FdLinkPath(fd_.Get()).c_str(), dirFd_, to.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            return errno == EEXIST ? kDosFileExists : DosCodeFromErrno(errno);
+            return errno == EEXIST ? DosResult(kDosFileExists) : DosResult::FromErrno(errno);
         NoteChange(dos_, mark, {}, name_);
     } else {
         // Over an old file it takes a private name first, then the file's in one step.
         if (unnamed_)
-            if (const DosCode rc = NameUnnamed(dos_, dir_, dirFd_, fd_.Get(), temp_); rc != kDosOk) return rc;
+            if (const DosResult rc = NameUnnamed(dos_, dir_, dirFd_, fd_.Get(), temp_); rc != kDosOk) return rc;
         const std::string from = At(temp_);
         const DosDirMark renaming = dos_.NameCache().MarkIfKept(dir_, dirFd_ == AT_FDCWD ? -1 : dirFd_);
-        DosCode rc = kDosOk;
-        if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+        DosResult rc = kDosOk;
+        if (old_) rc = renameat(dirFd_, from.c_str(), dirFd_, to.c_str()) == 0 ? DosResult() : DosResult::FromErrno(errno);
         else rc = RenameNoReplace(dirFd_, from, to, device_);
         if (rc != kDosOk) return rc;
         NoteChange(dos_, renaming, temp_, name_);
         temp_.clear();
         UnclaimDosTempFile(fd_.Get());
     }
-    if (const int err = fd_.Reset(); err != 0) return DosCodeFromErrno(err);
+    if (const int err = fd_.Reset(); err != 0) return DosResult::FromErrno(err);
     if (how.durable) SyncHostDirectory(dir_, dirFd_);
     return kDosOk;
 }
@@ -336,31 +336,31 @@ bool ContentReplacement::StillAsOpened() const {
            same(now.st_mtim, old_->st_mtim) && same(now.st_ctim, old_->st_ctim);
 }
 
-DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
+DosResult ContentReplacement::CommitInPlace(const Finishing& how) {
     if (how.ifUnchanged && !StillAsOpened()) return kDosEntryReplaced;
     struct stat scratch {};
-    if (fstat(fd_.Get(), &scratch) != 0) return DosCodeFromErrno(errno);
+    if (fstat(fd_.Get(), &scratch) != 0) return DosResult::FromErrno(errno);
     const uint64_t size = static_cast<uint64_t>(scratch.st_size);
-    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosCodeFromErrno(e);
+    if (const int e = dos_.Faults().Hit(DosCall::Open)) return DosResult::FromErrno(e);
     // Read as well, for the keep of its old content; a file that may only be written is written unkept.
     const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     UniqueFd f(openat(dirFd_, At(name_).c_str(), O_RDWR | flags));
     if (!f.Valid() && errno == EACCES) f = UniqueFd(openat(dirFd_, At(name_).c_str(), O_WRONLY | flags));
-    if (!f.Valid()) return DosCodeFromErrno(errno);
+    if (!f.Valid()) return DosResult::FromErrno(errno);
     // Still the very file we looked at, not one put under its name meanwhile.
     struct stat now {};
-    if (fstat(f.Get(), &now) != 0) return DosCodeFromErrno(errno);
+    if (fstat(f.Get(), &now) != 0) return DosResult::FromErrno(errno);
     if (now.st_dev != old_->st_dev || now.st_ino != old_->st_ino || !S_ISREG(now.st_mode)) return kDosAccessDenied;
     // Every name shows what is written here as it is written: until the file
     // is whole again, its old content waits beside it for a kill to be undone.
     RewriteKeep keep(dos_);
     if ((fcntl(f.Get(), F_GETFL) & O_ACCMODE) == O_RDWR)
-        if (const DosCode rc = keep.Make(dir_, dirFd_, name_, f.Get(), now, fd_.Get(), size); rc != kDosOk) return rc;
+        if (const DosResult rc = keep.Make(dir_, dirFd_, name_, f.Get(), now, fd_.Get(), size); rc != kDosOk) return rc;
     // Claiming the room first means a full disk is found before the old content is touched.
     const off_t oldSize = now.st_size;
     if (const int e = dos_.Faults().Hit(DosCall::Write)) {
         keep.Drop();
-        return DosCodeFromErrno(e);
+        return DosResult::FromErrno(e);
     }
     if (static_cast<off_t>(size) > oldSize) {
         const int err = posix_fallocate(f.Get(), 0, static_cast<off_t>(size));
@@ -368,17 +368,17 @@ DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
             // A claim that got part of the way only ever added bytes past the old end.
             if (ftruncate(f.Get(), oldSize) != 0) return kDosDiskWriteError;
             keep.Drop();
-            return DosCodeFromErrno(err);
+            return DosResult::FromErrno(err);
         }
     }
-    DosCode rc = CopyFileRange(fd_.Get(), 0, f.Get(), 0, size);
-    if (rc == kDosOk && ftruncate(f.Get(), static_cast<off_t>(size)) != 0) rc = DosCodeFromErrno(errno);
+    DosResult rc = CopyFileRange(fd_.Get(), 0, f.Get(), 0, size);
+    if (rc == kDosOk && ftruncate(f.Get(), static_cast<off_t>(size)) != 0) rc = DosResult::FromErrno(errno);
     if (rc == kDosOk && how.touch) rc = how.touch(f.Get());
     bool synced = false;
     if (rc == kDosOk) {
-        if (const int e = dos_.Faults().Hit(DosCall::Flush)) rc = DosCodeFromErrno(e);
+        if (const int e = dos_.Faults().Hit(DosCall::Flush)) rc = DosResult::FromErrno(e);
         else if (fdatasync(f.Get()) == 0) synced = true;
-        else if (errno != EINVAL) rc = DosCodeFromErrno(errno);
+        else if (errno != EINVAL) rc = DosResult::FromErrno(errno);
     }
     // A rewrite that stopped part of the way is undone at once; what cannot be
     // stays kept beside the file for the next run's sweep.
@@ -387,7 +387,7 @@ DosCode ContentReplacement::CommitInPlace(const Finishing& how) {
     int closeErr = dos_.Faults().Hit(DosCall::Close);
     if (const int err = f.Reset(); err != 0 && closeErr == 0) closeErr = err;
     // Once the content is on the disk, a close that fails has lost nothing of it.
-    if (rc == kDosOk && closeErr != 0 && !synced) rc = DosCodeFromErrno(closeErr);
+    if (rc == kDosOk && closeErr != 0 && !synced) rc = DosResult::FromErrno(closeErr);
     return rc;
 }
 

@@ -73,7 +73,7 @@ public:
     // another user owns it or its directory is sticky or not the user's own:
     // what it leads to may be a file the user never meant (the rule the
     // kernel's protected links apply in sticky directories).
-    [[nodiscard]] DosCode Open(const std::string& hostPath, const std::string& spoolDir = {},
+    [[nodiscard]] DosResult Open(const std::string& hostPath, const std::string& spoolDir = {},
                                IfTaken ifTaken = IfTaken::Replace, int dirFd = -1, bool nameOnly = false);
     // Before Open: the permission bits a new file will be given at Commit
     // (Finishing::newMode and exactMode). Where they let only the owner write,
@@ -83,7 +83,7 @@ public:
     void PlanNewMode(mode_t newMode, bool exactMode);
     // Where the new content goes, from its start (a plain write descriptor).
     int Fd() const { return fd_.Get(); }
-    [[nodiscard]] DosCode Write(const void* data, size_t n);
+    [[nodiscard]] DosResult Write(const void* data, size_t n);
     // Whether there was a file whose content is replaced, and its status when
     // there was (a name replaced as a name is not).
     bool Replaces() const { return old_.has_value() && !nameOnly_; }
@@ -110,14 +110,14 @@ public:
     };
     // The content is complete: it takes the name. A DOS code; on failure the
     // old file (or the empty name) is as it was and nothing of ours is left.
-    [[nodiscard]] DosCode Commit(const Finishing& how);
+    [[nodiscard]] DosResult Commit(const Finishing& how);
     // Gives up: what was written goes, the old file stays as it was.
     void Discard();
     bool IsOpen() const { return fd_.Valid(); }
 
 private:
-    DosCode CommitBeside(const Finishing& how);
-    DosCode CommitInPlace(const Finishing& how);
+    DosResult CommitBeside(const Finishing& how);
+    DosResult CommitInPlace(const Finishing& how);
     // Whether the name holds what Open saw there (see Finishing::ifUnchanged).
     bool StillAsOpened() const;
     void RemoveTemporary();

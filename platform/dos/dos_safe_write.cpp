@@ -57,23 +57,23 @@ ContentReplacement::Finishing ForBackup(const Dos& dos, const ContentReplacement
 
 }  // namespace
 
-DosCode WriteWholeFile(const Dos& dos, std::string_view dosPath, std::span<const std::string_view> pieces) {
+DosResult WriteWholeFile(const Dos& dos, std::string_view dosPath, std::span<const std::string_view> pieces) {
     std::string host;
     if (const DosCode rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
     ContentReplacement content(dos);
-    if (const DosCode rc = content.Open(host); rc != kDosOk) return rc;
+    if (const DosResult rc = content.Open(host); rc != kDosOk) return rc;
     for (std::string_view p : pieces)
-        if (const DosCode rc = content.Write(p.data(), p.size()); rc != kDosOk) return rc;
+        if (const DosResult rc = content.Write(p.data(), p.size()); rc != kDosOk) return rc;
     return content.Commit(ForBackup(dos, content, HostBaseName(host)));
 }
 
-DosCode WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, mode_t newMode, bool durable) {
+DosResult WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, mode_t newMode, bool durable) {
     // The folder as a drive of its own: the replacement acts through the DOS layer's rules.
     const std::string dir = HostParent(hostPath);
     const Dos dos({{'C', dir}}, dir);
     ContentReplacement content(dos);
-    if (const DosCode rc = content.Open(hostPath); rc != kDosOk) return rc;
-    if (const DosCode rc = content.Write(bytes.data(), bytes.size()); rc != kDosOk) return rc;
+    if (const DosResult rc = content.Open(hostPath); rc != kDosOk) return rc;
+    if (const DosResult rc = content.Write(bytes.data(), bytes.size()); rc != kDosOk) return rc;
     ContentReplacement::Finishing how;
     how.newMode = newMode;
     how.exactMode = true;
@@ -81,26 +81,26 @@ DosCode WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, 
     return content.Commit(how);
 }
 
-DosCode ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std::string& spoolDir) {
+DosResult ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std::string& spoolDir) {
     Discard();
     std::string host;
     if (const DosCode rc = LookAtOldFile(dos, dosPath, host); rc != kDosOk) return rc;
     dos_ = &dos;
     hostName_ = HostBaseName(host);
     content_.emplace(dos);
-    const DosCode rc = content_->Open(host, spoolDir);
+    const DosResult rc = content_->Open(host, spoolDir);
     if (rc != kDosOk) content_.reset();
     return rc;
 }
 
-DosCode ReplacingFile::Write(const void* data, size_t n) {
+DosResult ReplacingFile::Write(const void* data, size_t n) {
     if (!IsOpen()) return kDosInvalidHandle;
     return content_->Write(data, n);
 }
 
-DosCode ReplacingFile::Commit() {
+DosResult ReplacingFile::Commit() {
     if (!IsOpen()) return kDosInvalidHandle;
-    const DosCode rc = content_->Commit(ForBackup(*dos_, *content_, hostName_));
+    const DosResult rc = content_->Commit(ForBackup(*dos_, *content_, hostName_));
     Discard();
     return rc;
 }

@@ -17,10 +17,10 @@
 
 namespace wyn {
 
-// Returns a DOS code. A missing file is created. A read-only file gives access denied.
+// Returns a DOS code with its host reason. A missing file is created. A read-only file gives access denied.
 // The content is given as consecutive pieces, written one after the other.
-[[nodiscard]] DosCode WriteWholeFile(const Dos& dos, std::string_view path, std::span<const std::string_view> pieces);
-[[nodiscard]] inline DosCode WriteWholeFile(const Dos& dos, std::string_view path, std::string_view bytes) {
+[[nodiscard]] DosResult WriteWholeFile(const Dos& dos, std::string_view path, std::span<const std::string_view> pieces);
+[[nodiscard]] inline DosResult WriteWholeFile(const Dos& dos, std::string_view path, std::string_view bytes) {
     return WriteWholeFile(dos, path, std::span<const std::string_view>(&bytes, 1));
 }
 
@@ -28,7 +28,7 @@ namespace wyn {
 // (the session's runtime folder), with the same safety: newMode is the new
 // file's exact permission bits, and durable puts file and folder on the disk
 // before it returns. Returns a DOS code.
-[[nodiscard]] DosCode WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, mode_t newMode,
+[[nodiscard]] DosResult WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, mode_t newMode,
                                          bool durable);
 
 // The same safety for content that comes as a stream of unknown length: it
@@ -44,9 +44,9 @@ public:
     ~ReplacingFile() { Discard(); }
 
     // DOS codes, as WriteWholeFile gives them.
-    [[nodiscard]] DosCode Open(const Dos& dos, std::string_view path, const std::string& spoolDir);
-    [[nodiscard]] DosCode Write(const void* data, size_t n);
-    [[nodiscard]] DosCode Commit();
+    [[nodiscard]] DosResult Open(const Dos& dos, std::string_view path, const std::string& spoolDir);
+    [[nodiscard]] DosResult Write(const void* data, size_t n);
+    [[nodiscard]] DosResult Commit();
     void Discard();
     bool IsOpen() const { return content_.has_value() && content_->IsOpen(); }
 

@@ -131,7 +131,7 @@ DosCode PrintTarget::Open(const Dos& dos, const Environment& env, std::string_vi
 
 DosCode PrintTarget::Write(const void* data, size_t n) {
     if (file_.IsOpen() || replacing_.IsOpen()) {
-        const DosCode rc = file_.IsOpen() ? file_.Write(data, n) : replacing_.Write(data, n);
+        const DosCode rc = file_.IsOpen() ? file_.Write(data, n) : replacing_.Write(data, n).code;
         return rc == kDosOk ? rc : Fail(rc, "Writing to the print file failed.");
     }
     if (!fd_.Valid()) return kDosInvalidHandle;

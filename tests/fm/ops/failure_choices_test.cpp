@@ -14,6 +14,7 @@
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
 #include "fm/operation/description_writes.h"
+#include "fm/operation/walk_troubles.h"
 #include "fm/ops/archive_extract.h"
 #include "fm/ops/attributes_change.h"
 #include "fm/ops/copy_commands.h"
@@ -472,6 +473,35 @@ TEST(FailureReasons, WordsForTheHostErrorOrTheDosCode) {
         }
         EXPECT_EQ(FailureReasonText(c.code), c.words) << c.err << " " << DosErrorNumber(c.code);
     }
+    ClearHostError();
+}
+
+// A result that carries its host reason is named by that reason alone, however
+// many failures came after it; a directory a walk could not read says so.
+TEST(FailureReasons, AResultCarriesItsOwnReason) {
+    const struct {
+        int err;
+        const char* words;
+        const char* walkWords;
+    } kCases[] = {
+        {EMFILE, "Too many open files", "Too many open files"},
+        {ENFILE, "Too many open files", "Too many open files"},
+        {EIO, "Input/output error", "Read error"},
+        {EACCES, "Access denied", "Access denied"},
+        {ELOOP, "Too many levels of symbolic links", "Too many levels of symbolic links"},
+    };
+    for (const auto& c : kCases) {
+        const DosResult r = DosResult::FromErrno(c.err);
+        IgnoreError(DosCodeFromErrno(ENOSPC));  // a later failure of another kind
+        EXPECT_EQ(FailureReasonText(r), c.words) << c.err;
+        WalkTroubles troubles;
+        troubles.Collector()("C:\\A\\B\\", r);
+        troubles.Add("C:\\OTHER\\", DosResult::FromErrno(ENOSPC));
+        EXPECT_EQ(troubles.Text("Left out."),
+                  std::string("2 directories could not be read, first:|\"C:\\A\\B\"|(") + c.walkWords + ")|Left out.")
+            << c.err;
+    }
+    EXPECT_EQ(FailureReasonText(DosResult(kDosEntryReplaced)), "Replaced meanwhile (by a link or another entry)");
     ClearHostError();
 }
 
