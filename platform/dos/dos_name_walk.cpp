@@ -265,7 +265,8 @@ struct Walker {
         const auto told = [&](const DosResult& why) { Trouble(std::string(DirOf(f)) + subName, why); };
         if (!sub.Valid()) sub = OpenDirectoryAt(dirFd, host.c_str());
         if (!sub.Valid()) {
-            told(DosResult::FromErrno(errno));
+            // Listed as a directory, now a link or a file: something took its place.
+            told(errno == ELOOP || errno == ENOTDIR ? DosResult(kDosEntryReplaced) : DosResult::FromErrno(errno));
             return step;
         }
         if (!statOfSub && fstat(sub.Get(), &st) != 0) {
@@ -336,7 +337,8 @@ DosCode ListDosNamesAt(int dirFd, std::vector<DosDirEntry>& out) {
 }
 
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                     DosNameReads reads, const std::function<void(std::string_view, DosResult)>& trouble) {
+                     DosNameReads reads, const std::function<void(std::string_view, DosResult)>& trouble,
+                     const std::function<void(int, std::string_view)>& left) {
     std::string dosDir = dos.ExpandPath(dir);
     const std::optional<std::string> host = dos.HostPath(dosDir);
     if (!host) return kDosPathNotFound;
@@ -345,7 +347,7 @@ DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<W
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
-    Walker w{visit, trouble, reads, dos.UsesExtendedAttributes(), ListingInodesHold(fd.Get())};
+    Walker w{visit, trouble, reads, dos.UsesExtendedAttributes(), ListingInodesHold(fd.Get()), false, &left};
     w.Walk(std::move(fd), st, "", dosDir);
     return kDosOk;
 }

@@ -1,9 +1,10 @@
-// A tree walk that gives only DOS names and whether each entry is a directory:
-// no stamps or sizes, so a file costs no call of its own (the kind comes from
-// the directory listing). Find's name search and the tree scan walk whole
-// drives with it. Like WalkDosTree it never follows a symbolic link into a
-// directory, never crosses into another file system and passes over
-// directories it cannot read.
+// The one tree walk: DOS names and whether each entry is a directory, and
+// what else a walk asks for at a call per entry (no stamps or sizes unless
+// asked, so a file costs no call of its own: the kind comes from the directory
+// listing). Find, Tree Size, the tree scan, the archive extraction and the
+// clean-up of the program's own folders walk with it. It never follows a
+// symbolic link into a directory, never crosses into another file system and
+// tells each directory it cannot read.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,12 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_walk.h"
 
 namespace wyn {
+
+// What a visit tells the walk: go on (into a directory too), keep out of this
+// directory, or end the walk.
+enum class WalkStep { Continue, SkipDir, Stop };
 
 struct DosNameEntry {
     std::string_view dir;    // DOS path of its directory, with a trailing "\"
@@ -53,9 +57,12 @@ struct DosNameReads {
 // directories open, however deep the tree. Each directory it could not read,
 // enter or come back to is told to trouble (its DOS path and the reason: too
 // many open files, a read error, access denied, changed meanwhile) and the
-// walk goes on. Returns kDosOk, or kDosPathNotFound when dir is no directory.
+// walk goes on. left, when given, is told of each directory the walk has come
+// out of (see WalkHostFolder). Returns kDosOk, or kDosPathNotFound when dir is
+// no directory.
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
-                     DosNameReads reads = {}, const std::function<void(std::string_view, DosResult)>& trouble = {});
+                     DosNameReads reads = {}, const std::function<void(std::string_view, DosResult)>& trouble = {},
+                     const std::function<void(int, std::string_view)>& left = {});
 
 // The same walk over a host folder held open as dirFd (only read, never
 // closed), for folders of the program's own that no drive shows: each entry's

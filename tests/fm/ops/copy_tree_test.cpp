@@ -19,7 +19,7 @@
 #include "fm/ops/copy_tree.h"
 #include "fm/files/descriptions.h"
 #include "fm/operation/tree_cache.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_name_walk.h"
 #include "fm/ops/tree_size.h"
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
@@ -38,16 +38,18 @@ TreeServices PlainTree(Dos& dos) {
     t.treeSize = [&dos](const std::string& p) {
         TreeCount c;
         c.directories = 1;
-        IgnoreError(WalkDosTree(dos, p, kAttrHidden | kAttrSystem, [&](const DosWalkEntry& e) {
-            if (e.afterContents) return WalkStep::Continue;
-            if (e.entry.attr & kAttrDirectory) {
-                ++c.directories;
-            } else {
-                ++c.files;
-                c.bytes += static_cast<int64_t>(e.entry.size);
-            }
-            return WalkStep::Continue;
-        }));  // a count that stops short only makes the totals smaller
+        IgnoreError(WalkDosNames(
+            dos, p,
+            [&](const DosNameEntry& e) {
+                if (e.directory) {
+                    ++c.directories;
+                } else {
+                    ++c.files;
+                    c.bytes += static_cast<int64_t>(e.size);
+                }
+                return WalkStep::Continue;
+            },
+            DosNameReads{.fileSizes = true}));  // a count that stops short only makes the totals smaller
         return c;
     };
     return t;

@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <set>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_attr.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_name_walk.h"
 #include "platform/dos/drive_map.h"
 #include "platform/environment.h"
 #include "support/temp_dir.h"
@@ -483,10 +484,19 @@ TEST_F(DosFs, WalkerNeverFollowsLinksIntoDirectories) {
     tmp.WriteFile("c/tree/top.txt", "");
     ASSERT_EQ(symlink((tmp / "outside").c_str(), (tmp / "c/tree/a/link").c_str()), 0);
     std::vector<std::string> visits;
-    const DosCode rc = WalkDosTree(*dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
-        visits.push_back(std::string(w.afterContents ? "after " : "") + w.path + (w.entry.symlink ? " (link)" : ""));
-        return WalkStep::Continue;
-    });
+    std::vector<std::string> entered;  // the directories the walk is in, to name the one it leaves
+    const DosCode rc = WalkDosNames(
+        *dos, "C:\\TREE",
+        [&](const DosNameEntry& e) {
+            const std::string path = std::string(e.dir) + std::string(e.name);
+            visits.push_back(path + (e.link ? " (link)" : ""));
+            if (e.directory && !e.link) entered.push_back(path);
+            return WalkStep::Continue;
+        },
+        {}, {}, [&](int, std::string_view) {
+            visits.push_back("after " + entered.back());
+            entered.pop_back();
+        });
     EXPECT_EQ(rc, kDosOk);
     const std::vector<std::string> want = {
         // Each directory the walk goes into is in capitals in the paths below it.
@@ -499,9 +509,9 @@ TEST_F(DosFs, WalkerNeverFollowsLinksIntoDirectories) {
 
     // Stop ends the walk at once; SkipDir does not enter.
     visits.clear();
-    IgnoreError(WalkDosTree(*dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
-        visits.push_back(w.path);
-        return w.entry.attr & kAttrDirectory ? WalkStep::SkipDir : WalkStep::Continue;
+    IgnoreError(WalkDosNames(*dos, "C:\\TREE", [&](const DosNameEntry& e) {
+        visits.push_back(std::string(e.dir) + std::string(e.name));
+        return e.directory ? WalkStep::SkipDir : WalkStep::Continue;
     }));  // the visits are what is checked
     EXPECT_EQ(visits, (std::vector<std::string>{"C:\\TREE\\a", "C:\\TREE\\top.txt"}));
 }
@@ -512,17 +522,20 @@ TEST(DosWalk, DoesNotCrossIntoAnotherFileSystem) {
         GTEST_SKIP() << "no mount point to test with";
     Dos dos({{'Z', "/"}}, "/");
     bool sawProc = false, enteredProc = false;
-    IgnoreError(WalkDosTree(dos, "Z:\\", 0x16, [&](const DosWalkEntry& w) {
-        if (w.depth == 0 && w.entry.hostName == "proc") {
-            sawProc = true;
-            EXPECT_TRUE(w.entry.mountPoint);
-        }
-        if (w.path.rfind("Z:\\PROC\\", 0) == 0) enteredProc = true;
+    IgnoreError(WalkDosNames(dos, "Z:\\", [&](const DosNameEntry& e) {
+        if (e.depth == 0 && e.hostName == "proc") sawProc = true;
+        if (e.dir.starts_with("Z:\\PROC\\")) enteredProc = true;
         // Only the top level is needed here.
-        return w.depth == 0 && w.entry.hostName == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
+        return e.depth == 0 && e.hostName == "proc" ? WalkStep::Continue : WalkStep::SkipDir;
     }));  // the visits are what is checked
     EXPECT_TRUE(sawProc);
     EXPECT_FALSE(enteredProc);
+    // The listing the walk reads marks it as the mount point it is.
+    std::vector<DosDirEntry> top;
+    ASSERT_EQ(ListDosNames("/", top), kDosOk);
+    const auto listed = std::find_if(top.begin(), top.end(), [](const DosDirEntry& e) { return e.hostName == "proc"; });
+    ASSERT_NE(listed, top.end());
+    EXPECT_TRUE(listed->mountPoint);
 }
 
 // Sets a host entry's modification time an hour (or more) back: a directory that has not

@@ -1,4 +1,4 @@
-// The names-only walk: the same DOS names as the full walk, links to
+// The one tree walk: the DOS names of a tree, links to
 // directories listed but never entered, no crossing into other file systems.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/dos_walk.h"
 #include "platform/fd_io.h"
 #include "platform/proc/private_temp_dir.h"
 #include "support/deep_tree.h"
@@ -53,13 +52,10 @@ TEST(DosNameWalk, GivesTheNamesTheFullWalkGives) {
     ASSERT_EQ(mkfifo((tmp / "c/tree/pipe").c_str(), 0600), 0);
     Dos dos({{'C', tmp / "c"}}, tmp / "c");
 
-    Names full;
-    IgnoreError(WalkDosTree(dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
-        if (!w.afterContents) full.push_back(w.path + ((w.entry.attr & kAttrDirectory) ? " <dir>" : ""));
-        return WalkStep::Continue;
-    }));  // the visits are what is checked
     Names names = NameWalk(dos, "C:\\TREE");
-    EXPECT_EQ(names, full);
+    EXPECT_EQ(names, (Names{"C:\\TREE\\HIDDEN~1", "C:\\TREE\\a <dir>", "C:\\TREE\\A\\ARATHE~1.TEX", "C:\\TREE\\A\\b <dir>",
+                      "C:\\TREE\\A\\B\\leaf.txt", "C:\\TREE\\A\\filelink", "C:\\TREE\\A\\link <dir>", "C:\\TREE\\pipe",
+                      "C:\\TREE\\top.txt"}));
     EXPECT_NE(std::find(names.begin(), names.end(), "C:\\TREE\\A\\link <dir>"), names.end());
     for (const std::string& n : names) EXPECT_EQ(n.find("secret"), std::string::npos) << n;
 
@@ -86,7 +82,7 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
     Dos dos({{'C', tmp.path()}}, tmp.path());
     ASSERT_EQ(dos.SetAttr("C:\\T\\MARKED", kAttrDirectory | kAttrHidden | kAttrSystem), kDosOk);
     // Stored bits without hidden win over the point (where the file system keeps them).
-    IgnoreError(setxattr((tmp / "t/.shown").c_str(), "user.DOSATTRIB", "0x10", 4, 0));
+    const bool stored = setxattr((tmp / "t/.shown").c_str(), "user.DOSATTRIB", "0x10", 4, 0) == 0;
 
     struct Seen {
         std::string path;
@@ -94,12 +90,7 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
         uint8_t attr;
         bool operator==(const Seen&) const = default;
     };
-    std::vector<Seen> full, names;
-    IgnoreError(WalkDosTree(dos, "C:\\T", 0x16, [&](const DosWalkEntry& w) {
-        if (!w.afterContents)
-            full.push_back({w.path, w.depth, static_cast<uint8_t>(w.entry.attr & kAttrDirectory ? w.entry.attr : 0)});
-        return WalkStep::Continue;
-    }));  // the visits are what is checked
+    std::vector<Seen> names;
     std::map<std::string, size_t> nextIndex;
     ASSERT_EQ(WalkDosNames(
                   dos, "C:\\T",
@@ -111,11 +102,22 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
                   },
                   DosNameReads{.directoryAttributes = true}),
               kDosOk);
-    EXPECT_EQ(names, full);
+    const std::vector<Seen> expected = {
+        {"C:\\T\\DOTTED~1", 0, 0x12},
+        {"C:\\T\\SHOWN~1", 0, static_cast<uint8_t>(stored ? 0x10 : 0x12)},
+        {"C:\\T\\file.txt", 0, 0x00},
+        {"C:\\T\\marked", 0, 0x16},
+        {"C:\\T\\MARKED\\deep", 1, 0x10},
+        {"C:\\T\\MARKED\\DEEP\\er", 2, 0x10},
+        {"C:\\T\\MARKED\\DEEP\\ER\\leaf.txt", 3, 0x00},
+        {"C:\\T\\plain", 0, 0x10},
+        {"C:\\T\\PLAIN\\inner", 1, 0x10},
+    };
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(nextIndex["C:\\T\\"], 5u);
     const auto attrOf = [&](std::string_view host) {
         uint8_t a = 0;
-        for (const Seen& s : full)
+        for (const Seen& s : names)
             if (s.path.ends_with(host)) a = s.attr;
         return a;
     };
@@ -125,14 +127,13 @@ TEST(DosNameWalk, DirectoryAttributesAndPlacesAreThoseOfTheFullWalk) {
 }
 
 // A directory swapped between its listing and its entering - for a link to a
-// directory outside, or for another directory - is never walked into, by
-// either walk; the rest of the tree still is.
+// directory outside, or for another directory - is never walked into, and is
+// told as replaced; the rest of the tree still is walked.
 TEST(DosNameWalk, ADirectorySwappedAfterItsListingIsNotEntered) {
     enum class Swap { ForALink, ForAnotherDirectory };
     for (const Swap swap : {Swap::ForALink, Swap::ForAnotherDirectory}) {
-        for (const bool namesOnly : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (swap == Swap::ForALink ? "link" : "directory")
-                                            << (namesOnly ? ", names walk" : ", full walk"));
+        {
+            SCOPED_TRACE(swap == Swap::ForALink ? "link" : "directory");
             test::TempDir tmp;
             tmp.MakeDir("c/tree/a");
             tmp.WriteFile("c/tree/a/inside.txt", "");
@@ -146,23 +147,18 @@ TEST(DosNameWalk, ADirectorySwappedAfterItsListingIsNotEntered) {
                 else ASSERT_EQ(rename((tmp / "c/outside").c_str(), (tmp / "c/tree/a").c_str()), 0);
             };
             Names seen;
-            if (namesOnly) {
-                EXPECT_EQ(WalkDosNames(dos, "C:\\TREE", [&](const DosNameEntry& e) {
+            std::vector<std::pair<std::string, DosCode>> told;
+            EXPECT_EQ(WalkDosNames(
+                          dos, "C:\\TREE",
+                          [&](const DosNameEntry& e) {
                               seen.push_back(std::string(e.name));
                               if (e.name == "a") swapA();
                               return WalkStep::Continue;
-                          }),
-                          kDosOk);
-            } else {
-                EXPECT_EQ(WalkDosTree(dos, "C:\\TREE", 0x16, [&](const DosWalkEntry& w) {
-                              if (w.afterContents) return WalkStep::Continue;
-                              seen.push_back(w.entry.name);
-                              if (w.entry.name == "a") swapA();
-                              return WalkStep::Continue;
-                          }),
-                          kDosEntryReplaced);
-            }
+                          },
+                          {}, [&](std::string_view dir, DosResult why) { told.emplace_back(dir, why.code); }),
+                      kDosOk);
             EXPECT_EQ(seen, (Names{"a", "z.txt"}));
+            EXPECT_EQ(told, (std::vector<std::pair<std::string, DosCode>>{{"C:\\TREE\\A\\", kDosEntryReplaced}}));
         }
     }
 }
