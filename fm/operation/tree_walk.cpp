@@ -86,11 +86,12 @@ TreeTable ScanTree(OpContext& ctx, char drive, size_t maxNodes) {
     RenumberTree(nodes);
     if (window) window->ShowDone(1);
     if (!full.empty())
-        ctx.ui.Message("The tree holds at most " + std::to_string(maxNodes - 1) + " directories.|It stops before|\"" +
-                       ShortenPath(full, kScanMessagePath) + "\"|and lacks every directory after it.");
+        // A message box holds three lines of 48 characters.
+        ctx.ui.Message("The tree holds at most " + std::to_string(maxNodes - 1) + " directories.|It stops before \"" +
+                       ShortenPath(full, kScanMessagePath - 16) + "\"|and lacks every directory after it.");
     if (!tooDeep.empty())
-        ctx.ui.Message("The tree holds directories to " + std::to_string(kMaxTreeLevel) + " levels.|It lacks|\"" +
-                       ShortenPath(tooDeep, kScanMessagePath) + "\"|and any other as deep.");
+        ctx.ui.Message("The tree holds directories to " + std::to_string(kMaxTreeLevel) + " levels.|It lacks \"" +
+                       ShortenPath(tooDeep, kScanMessagePath - 9) + "\"|and any other as deep.");
     if (troubles.Any()) ctx.ui.Message(troubles.Text("The tree lacks what lies below."));
     return nodes;
 }

@@ -8,7 +8,9 @@
 namespace wyn {
 namespace {
 
-constexpr int kTroublePath = 44;  // quotes around it fill a 48-character line
+// A message box holds three lines of 48 characters: the directory shares one with its reason.
+constexpr size_t kLineWidth = 48;
+constexpr size_t kShortestPath = 10;
 
 // A directory as a message names it: without its last "\" (a root keeps it).
 std::string WithoutLastBackslash(std::string_view dir) {
@@ -34,7 +36,11 @@ void WalkTroubles::Add(std::string_view dosDir, const DosResult& why) {
 std::string WalkTroubles::Text(std::string_view consequence) const {
     const std::string head = count_ == 1 ? "A directory could not be read:"
                                          : std::to_string(count_) + " directories could not be read, first:";
-    return head + "|\"" + ShortenPath(first_, kTroublePath) + "\"|(" + reason_ + ")|" + std::string(consequence);
+    std::string reason = reason_;
+    // Quotes, a space and brackets: 5 characters besides the path and the reason.
+    if (reason.size() + 5 + kShortestPath > kLineWidth) reason.resize(kLineWidth - 5 - kShortestPath);
+    const int pathWidth = static_cast<int>(kLineWidth - 5 - reason.size());
+    return head + "|\"" + ShortenPath(first_, pathWidth) + "\" (" + reason + ")|" + std::string(consequence);
 }
 
 }  // namespace wyn

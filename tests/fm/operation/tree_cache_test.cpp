@@ -254,11 +254,11 @@ TEST(TreeScan, EveryCutIsToldWithItsPlace) {
         const char* message;
     } cases[] = {
         {"past the deepest level", kMaxTreeLevel + 2, kMaxTreeNodes, -1, 4 + kMaxTreeLevel,
-         "The tree holds directories to 255 levels.|It lacks|\"C:\\..D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
+         "The tree holds directories to 255 levels.|It lacks \"C:\\..\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
         {"past the most directories", 3, 5, -1, 5,
-         "The tree holds at most 4 directories.|It stops before|\"C:\\DEEP\\D\\D\"|and lacks every directory after it."},
+         "The tree holds at most 4 directories.|It stops before \"C:\\DEEP\\D\\D\"|and lacks every directory after it."},
         {"directories that cannot be read", 3, kMaxTreeNodes, 2, 4,
-         "3 directories could not be read, first:|\"C:\\A\"|(Too many open files)|The tree lacks what lies below."},
+         "3 directories could not be read, first:|\"C:\\A\" (Too many open files)|The tree lacks what lies below."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

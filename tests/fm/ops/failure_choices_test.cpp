@@ -498,7 +498,7 @@ TEST(FailureReasons, AResultCarriesItsOwnReason) {
         troubles.Collector()("C:\\A\\B\\", r);
         troubles.Add("C:\\OTHER\\", DosResult::FromErrno(ENOSPC));
         EXPECT_EQ(troubles.Text("Left out."),
-                  std::string("2 directories could not be read, first:|\"C:\\A\\B\"|(") + c.walkWords + ")|Left out.")
+                  std::string("2 directories could not be read, first:|\"C:\\A\\B\" (") + c.walkWords + ")|Left out.")
             << c.err;
     }
     EXPECT_EQ(FailureReasonText(DosResult(kDosEntryReplaced)), "Replaced meanwhile (by a link or another entry)");

@@ -282,7 +282,7 @@ TEST_F(FindTest, DirectoriesThatCannotBeReadAreNamed) {
     const Lines found = Find(Request("*.txt"));
     limit.reset();
     EXPECT_EQ(found, Lines{"readme.txt   in C:\\"});
-    EXPECT_EQ(ui.messages, Lines{"2 directories could not be read, first:|\"C:\\DOCS\"|(Too many open files)|"
+    EXPECT_EQ(ui.messages, Lines{"2 directories could not be read, first:|\"C:\\DOCS\" (Too many open files)|"
                                  "Find did not search what lies below."});
 }
 
