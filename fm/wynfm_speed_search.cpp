@@ -38,6 +38,8 @@ void WynFm::SpeedSearchKey(uint8_t key, char32_t typed) {
         return;
     }
     if (IsSpeedSearchCharacter(c)) return add(ch);
+    // Host names hold blanks: in the Long names mode a search goes on over one.
+    if (c == ' ' && panels_[0].longNames && speedSearch_.IsOpen() && !session_.speedSearch.empty()) return add(ch);
     if (c == key::kF1) ShowHelpTopic(kSpeedSearchHelpTopic);
 }
 

@@ -1,15 +1,20 @@
 #include "fm/panels/mask_match.h"
 
+#include <string>
 #include <vector>
+
+#include "platform/dos/dos_charset.h"
 
 namespace wyn {
 
 namespace {
 char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char32_t Up(char32_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // Iterative glob with back-tracking to the last star: linear in practice, never recursive.
-bool Glob(std::string_view p, std::string_view s) {
-    size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
+template <typename Text>
+bool Glob(Text p, Text s) {
+    size_t pi = 0, si = 0, star = Text::npos, mark = 0;
     while (si < s.size()) {
         if (pi < p.size() && (p[pi] == '?' || Up(p[pi]) == Up(s[si]))) {
             ++pi;
@@ -17,7 +22,7 @@ bool Glob(std::string_view p, std::string_view s) {
         } else if (pi < p.size() && p[pi] == '*') {
             star = pi++;
             mark = si;
-        } else if (star != std::string_view::npos) {
+        } else if (star != Text::npos) {
             pi = star + 1;
             si = ++mark;
         } else {
@@ -28,7 +33,21 @@ bool Glob(std::string_view p, std::string_view s) {
     return pi == p.size();
 }
 bool OnlyStars(std::string_view s) { return s.find_first_not_of('*') == std::string_view::npos; }
+
+// The characters of a host name or host text; a byte that is no UTF-8 stands for
+// itself beyond the code points, so it matches only "?" or "*".
+std::u32string Characters(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    ForEachCharacter(utf8, [&out](char32_t c, std::string_view) { out += c; });
+    return out;
+}
 }  // namespace
+
+bool HostNameMatches(std::string_view hostName, std::string_view pattern) {
+    const std::u32string p = Characters(pattern), s = Characters(hostName);
+    return Glob(std::u32string_view(p), std::u32string_view(s));
+}
 
 bool WildcardMatch(std::string_view name, std::string_view pattern) {
     // Wildcards on both sides rule out the one-sided back-tracking of Glob; a

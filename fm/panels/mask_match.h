@@ -16,6 +16,11 @@ bool MaskMatches(std::string_view mask, std::string_view name);
 // README and READ.ME. Either side may hold wildcards; when one side is used up
 // the rest of the other must be "*" only. Letter case is ignored.
 bool WildcardMatch(std::string_view name, std::string_view pattern);
+// Matches a host name (UTF-8) against a pattern of host text as WildcardMatch
+// matches a name without wildcards, a character at a time: "?" is one character
+// of the name, "*" any run, and a "*" or "?" in the name is only itself. ASCII
+// letters match in either case, as DOS folds no other.
+bool HostNameMatches(std::string_view hostName, std::string_view pattern);
 // Splits "NAME.EXT" at its last point into name and extension (without the point).
 void SplitNameExt(std::string_view file, std::string_view& name, std::string_view& ext);
 
