@@ -62,6 +62,15 @@ std::string DosTextFromTyped(std::string_view utf8) {
     return out;
 }
 
+size_t LastCharacterBytes(std::string_view dosText) {
+    constexpr size_t kLongestCarried = 5;  // a NUL and four bytes of UTF-8
+    for (size_t n = 2; n <= kLongestCarried && n <= dosText.size(); ++n) {
+        char32_t c;
+        if (CarriedCharacter(dosText, dosText.size() - n, c) == n) return n;
+    }
+    return dosText.empty() ? 0 : 1;
+}
+
 std::string Cp437Shown(std::string_view dosText, char replacement) {
     if (dosText.find('\0') == std::string_view::npos) return std::string(dosText);
     std::string out;

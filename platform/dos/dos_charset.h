@@ -23,6 +23,9 @@ std::string HostTextFromCp437(std::string_view cp437);
 // DOS name and no host name holds a NUL, so the form names nothing else, and
 // HostTextFromCp437 turns it back into the host's name.
 std::string DosTextFromTyped(std::string_view utf8);
+// The bytes the last character of DOS-side text takes: a carried one's NUL and
+// sequence, else one (0 for an empty text).
+size_t LastCharacterBytes(std::string_view dosText);
 // DOS-side text for a line of the screen's code page: a character DosTextFromTyped
 // carried for the host shows as `replacement`.
 std::string Cp437Shown(std::string_view dosText, char replacement = '?');

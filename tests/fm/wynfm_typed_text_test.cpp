@@ -173,5 +173,32 @@ TEST(WynFmTypedText, SpeedSearchTakesTypedLetters) {
     EXPECT_TRUE(f.console.Beeps().empty()) << "a character no name holds is passed over like one that matches none";
 }
 
+// In the Long names mode a letter the code page lacks takes the search on over
+// a host name that holds it; Backspace takes one off whole.
+TEST(WynFmTypedText, LongNamesSpeedSearchTakesLettersTheCodePageLacks) {
+    FmFixture f(wyn::TestBinaryDir(), false);
+    f.dir.WriteFile("My Notes.txt", "n");
+    f.dir.WriteFile("My \u00f8re.txt", "o");
+    f.dir.WriteFile("My \u65e5\u672c.txt", "j");
+    f.dir.WriteFile("WYNFM.LFN", "LongNames=on\r\n");
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    f.fm->DispatchKey(key::AltLetter('M'));
+    ASSERT_EQ(f.fm->Session().inputMode, 7);
+    Push(f, {"y \u65e5", KeyEvent{0x0E, 8, 0}, "\u00f8r"});
+    int taken = 0;
+    std::string text, name, box;
+    f.fm->GetInput().AddIdleTask([&] {
+        if (taken++) return;
+        text = f.fm->Session().speedSearch;
+        name = f.fm->Active().Current() ? f.fm->Active().Current()->HostName() : "";
+        box = f.Row(21).substr(19, 12);
+        f.console.SetCloseWhenEmpty(true);
+    });
+    f.fm->Run();
+    EXPECT_EQ(text, std::string("MY \0\xC3\xB8R", 7));
+    EXPECT_EQ(name, "My \u00f8re.txt");
+    EXPECT_EQ(box, "MY ?R\xFA\xFA\xFA\xFA\xFA\xFA\xFA") << "a stand-in for the letter";
+}
+
 }  // namespace
 }  // namespace wyn
