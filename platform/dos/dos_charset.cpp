@@ -71,20 +71,34 @@ size_t LastCharacterBytes(std::string_view dosText) {
     return dosText.empty() ? 0 : 1;
 }
 
-std::string Cp437Shown(std::string_view dosText, char replacement) {
+namespace {
+
+// The text with each carried character replaced by what shows(its bytes) gives.
+template <typename Shows>
+std::string ReplaceCarried(std::string_view dosText, Shows shows) {
     if (dosText.find('\0') == std::string_view::npos) return std::string(dosText);
     std::string out;
     out.reserve(dosText.size());
     for (size_t i = 0; i < dosText.size();) {
         char32_t c;
         if (const size_t n = CarriedCharacter(dosText, i, c)) {
-            out += replacement;
+            out += shows(dosText.substr(i + 1, n - 1));
             i += n;
         } else {
             out += dosText[i++];
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string CarriedAsUtf8(std::string_view dosText) {
+    return ReplaceCarried(dosText, [](std::string_view utf8) { return utf8; });
+}
+
+std::string Cp437Shown(std::string_view dosText, char replacement) {
+    return ReplaceCarried(dosText, [replacement](std::string_view) { return std::string_view(&replacement, 1); });
 }
 
 size_t DecodeValidUtf8(std::string_view s, size_t pos, char32_t& out, bool* incomplete) {

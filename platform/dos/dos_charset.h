@@ -26,6 +26,9 @@ std::string DosTextFromTyped(std::string_view utf8);
 // The bytes the last character of DOS-side text takes: a carried one's NUL and
 // sequence, else one (0 for an empty text).
 size_t LastCharacterBytes(std::string_view dosText);
+// DOS-side text for a UTF-8 line (a message box of the Long names mode): each
+// carried character as its own bytes, every other byte as it is.
+std::string CarriedAsUtf8(std::string_view dosText);
 // DOS-side text for a line of the screen's code page: a character DosTextFromTyped
 // carried for the host shows as `replacement`.
 std::string Cp437Shown(std::string_view dosText, char replacement = '?');

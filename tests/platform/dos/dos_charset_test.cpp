@@ -33,6 +33,9 @@ TEST(TypedText, GoesToTheDosSideAndBackWhole) {
         EXPECT_EQ(DosTextFromTyped(c.typed), c.dos);
         EXPECT_EQ(HostTextFromCp437(c.dos), c.typed);
         EXPECT_EQ(Cp437Shown(c.dos), c.shown);
+        std::string utf8Line = c.dos;  // the carried characters' own bytes, the rest as it was
+        std::erase(utf8Line, '\0');
+        EXPECT_EQ(CarriedAsUtf8(c.dos), utf8Line);
     }
     // A NUL that carries nothing stays what it was.
     EXPECT_EQ(HostTextFromCp437(std::string("a\0b", 3)), std::string("a\0b", 3));
