@@ -2,9 +2,9 @@
 
 #include "common/config/colour_table.h"
 #include "fm/operation/dialog_parts.h"
-#include "fm/operation/name_field.h"
 #include "fm/operation/op_ui.h"
 #include "fm/panels/dialog_style.h"
+#include "fm/panels/name_field.h"
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"

@@ -2,9 +2,9 @@
 
 #include "common/config/colour_table.h"
 #include "common/config/session_record.h"
-#include "fm/operation/name_field.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/mask_match.h"
+#include "fm/panels/name_field.h"
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"

@@ -1,7 +1,7 @@
 #include "fm/view/edit_new_file.h"
 
 #include "common/config/colour_table.h"
-#include "fm/operation/name_field.h"
+#include "fm/panels/name_field.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"

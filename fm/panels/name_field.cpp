@@ -1,4 +1,4 @@
-#include "fm/operation/name_field.h"
+#include "fm/panels/name_field.h"
 
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_names.h"
