@@ -200,5 +200,26 @@ TEST(WynFmTypedText, LongNamesSpeedSearchTakesLettersTheCodePageLacks) {
     EXPECT_EQ(box, "MY ?R\xFA\xFA\xFA\xFA\xFA\xFA\xFA") << "a stand-in for the letter";
 }
 
+// In the Long names mode a name typed in letters the code page lacks makes the
+// directory, and the message about a name taken shows those letters themselves.
+TEST(WynFmTypedText, LongNamesMakeDirectoryTakesAndTellsLettersTheCodePageLacks) {
+    const std::string japanese = "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2";
+    FmFixture f(wyn::TestBinaryDir(), false);
+    f.dir.WriteFile("WYNFM.LFN", "LongNames=on\r\n");
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    const KeyEvent f7{0x41, 0, 0}, enter{0x1C, 13, 0};
+    Push(f, {f7, japanese.c_str(), enter, f7, japanese.c_str(), enter});
+    std::string screen;
+    f.fm->GetInput().AddIdleTask([&] {
+        if (!screen.empty()) return;
+        for (int r = 1; r <= 25; ++r) screen += f.console.Video().RowUtf8(r) + "\n";
+        f.console.SetCloseWhenEmpty(true);
+    });
+    f.fm->Run();
+    EXPECT_TRUE(f.dir.Exists(japanese));
+    EXPECT_NE(screen.find("A directory has that name"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\\" + japanese), std::string::npos) << screen;
+}
+
 }  // namespace
 }  // namespace wyn
