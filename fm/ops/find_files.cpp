@@ -1,6 +1,7 @@
 #include "fm/ops/find_files.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/text_cells.h"
 
@@ -26,7 +27,8 @@ class Search {
 public:
     Search(const Dos& dos, OpUi& ui, const FindRequest& request, FindView* view)
         : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive),
-          hostPattern_(dos.LongNames() ? HostTextFromCp437(request.pattern) : std::string()) {
+          hostPattern_(dos.LongNames() ? std::make_optional<HostNamePattern>(HostTextFromCp437(request.pattern))
+                                       : std::nullopt) {
         if (!finder_.Empty()) buffer_.resize(kFindBlockSize);
     }
 
@@ -49,7 +51,7 @@ private:
             const std::string dir = std::string(e.dir) + std::string(e.name);
             return Poll(&dir) ? Abort() : WalkStep::Continue;
         }
-        const bool hostMatch = !hostPattern_.empty() && HostNameMatches(e.hostName, hostPattern_);
+        const bool hostMatch = hostPattern_ && hostPattern_->Matches(e.hostName);
         if (hostMatch || WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
@@ -143,7 +145,7 @@ private:
     uint32_t entries_ = 0;
     std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
     std::string hostDirOf_, hostDir_;  // the last directory HostDir named
-    const std::string hostPattern_;     // the pattern as host text, which host names also match
+    const std::optional<HostNamePattern> hostPattern_;  // in the Long names mode, which host names also match
 };
 
 }  // namespace

@@ -58,10 +58,10 @@ int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
         return WildcardMatch(name, pattern);
     };
     // A host name without a point ends in one, which "*" of the extension matches.
-    const std::string hostPattern = panel.longNames ? HostTextFromCp437(pattern) : std::string();
+    const HostNamePattern hostPattern(panel.longNames ? HostTextFromCp437(pattern) : std::string());
     auto hostMatches = [&](std::string name) {
         if (anyExtension && name.find('.') == std::string::npos) name += '.';
-        return HostNameMatches(name, hostPattern);
+        return hostPattern.Matches(name);
     };
     for (FileEntry& e : panel.entries) {
         if (!e.Selectable() || e.selected == select) continue;

@@ -34,19 +34,29 @@ bool Glob(Text p, Text s) {
 }
 bool OnlyStars(std::string_view s) { return s.find_first_not_of('*') == std::string_view::npos; }
 
-// The characters of a host name or host text; a byte that is no UTF-8 stands for
-// itself beyond the code points, so it matches only "?" or "*".
-std::u32string Characters(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The characters of a host name or host text into out; a byte that is no UTF-8
+// stands for itself beyond the code points, so it matches only "?" or "*".
+void Characters(std::string_view utf8, std::u32string& out) {
+    out.clear();
     ForEachCharacter(utf8, [&out](char32_t c, std::string_view) { out += c; });
-    return out;
 }
 }  // namespace
 
-bool HostNameMatches(std::string_view hostName, std::string_view pattern) {
-    const std::u32string p = Characters(pattern), s = Characters(hostName);
-    return Glob(std::u32string_view(p), std::u32string_view(s));
+HostNamePattern::HostNamePattern(std::string_view pattern) : bytes_(pattern), ascii_(IsAscii(pattern)) {
+    Characters(pattern, chars_);
+}
+
+bool HostNamePattern::Matches(std::string_view hostName) const {
+    // ASCII on both sides: a byte is a character.
+    if (ascii_ && IsAscii(hostName)) return Glob(std::string_view(bytes_), hostName);
+    Characters(hostName, name_);
+    return Glob(std::u32string_view(chars_), std::u32string_view(name_));
 }
 
 bool WildcardMatch(std::string_view name, std::string_view pattern) {
