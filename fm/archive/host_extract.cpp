@@ -1,6 +1,5 @@
 #include "fm/archive/host_extract.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "fm/archive/member_data.h"
 #include "fm/archive/member_key.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_name_walk.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -468,25 +468,6 @@ ExtractResult ExtractHostMembers(ArchiveSource& src, const std::string& destHost
 
 namespace {
 
-// The names in a folder open as dirFd, sorted (a walk in a steady order).
-std::vector<std::string> SortedFolderNames(int dirFd) {
-    std::vector<std::string> names;
-    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) return names;
-    DIR* d = fdopendir(listFd);
-    if (!d) {
-        close(listFd);
-        return names;
-    }
-    while (struct dirent* e = readdir(d)) {
-        const std::string_view n = e->d_name;
-        if (n != "." && n != "..") names.emplace_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // One entry the archiver made, moved into the destination's folder toDir.
 MemberEnd MoveExtractedEntry(int fromDir, const std::string& name, const struct stat& st, int toDir,
                   const std::vector<std::string>& levels, const std::string& shown, ExtractHooks& hooks) {
@@ -520,64 +501,68 @@ ExtractResult MoveInExtracted(int from, const std::string& destHost, ExtractHook
         return result;
     }
     DirTree tree(root.Get());
-    // The walk's folders, each with its names still to move.
-    struct Level {
-        UniqueFd fd;
-        std::vector<std::string> levels;
-        std::vector<std::string> names;
-        size_t next = 0;
-    };
-    std::vector<Level> stack;
-    stack.push_back({UniqueFd(fcntl(from, F_DUPFD_CLOEXEC, 0)), {}, SortedFolderNames(from), 0});
-    while (!stack.empty()) {
-        Level& at = stack.back();
-        if (at.next >= at.names.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const std::string name = at.names[at.next++];
-        std::vector<std::string> levels = at.levels;
-        levels.push_back(name);
+    // The levels of the folder the walk is in (the folder's own entries are at depth 0).
+    std::vector<std::string> folders;
+    // One entry, tried again while the hook says so; false when the hook stopped the whole move.
+    const auto move = [&](const DosNameEntry& e, const std::vector<std::string>& levels) {
+        const std::string name(e.hostName);
         const std::string shown = Joined(levels, levels.size());
-        const int fromDir = at.fd.Get();
+        const int fromDir = e.dirFd;
         for (;;) {
             struct stat st;
-            if (fstatat(fromDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
+            if (fstatat(fromDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return WalkStep::SkipDir;
             if (hooks.begin && !hooks.begin(shown, S_ISREG(st.st_mode) ? st.st_size : 0)) {
                 result.stopped = true;
-                return result;
+                return WalkStep::Stop;
             }
             DosCode err = kDosOk;
             MemberEnd end(kDosOk);
             if (S_ISDIR(st.st_mode)) {
-                UniqueFd sub(openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                end = !sub.Valid() ? MemberEnd(DosCodeFromErrno(errno))
-                                   : tree.Open(levels, levels.size(), err) < 0 ? MemberEnd(err) : MemberEnd(kDosOk);
-                if (end.Written()) {
-                    std::vector<std::string> names = SortedFolderNames(sub.Get());
-                    stack.push_back({std::move(sub), levels, std::move(names), 0});
-                }
+                // The walk goes into it when its place in the destination is there.
+                end = tree.Open(levels, levels.size(), err) < 0 ? MemberEnd(err) : MemberEnd(kDosOk);
             } else {
                 const int toDir = tree.Open(levels, levels.size() - 1, err);
                 end = toDir < 0 ? MemberEnd(err) : MoveExtractedEntry(fromDir, name, st, toDir, levels, shown, hooks);
                 if (end.Written() && hooks.wrote && S_ISREG(st.st_mode) && !hooks.wrote(st.st_size)) {
                     ++result.files;
                     result.stopped = true;
-                    return result;
+                    return WalkStep::Stop;
                 }
             }
             if (end.Written()) ++result.files;
-            if (!end.failed) break;
+            if (!end.failed) return S_ISDIR(st.st_mode) ? WalkStep::Continue : WalkStep::SkipDir;
             AfterFailure next = hooks.failed ? hooks.failed(shown, end.why) : AfterFailure::GoOn;
             if (next == AfterFailure::Retry && end.why.Refused()) next = AfterFailure::GoOn;
             if (next == AfterFailure::Retry) continue;
             ++result.failures;
             if (next == AfterFailure::Stop) {
                 result.stopped = true;
-                return result;
+                return WalkStep::Stop;
             }
-            break;
+            return WalkStep::SkipDir;
         }
+    };
+    const DosCode rc = WalkHostFolder(
+        from,
+        [&](const DosNameEntry& e) {
+            if (result.stopped) return WalkStep::Stop;
+            folders.resize(static_cast<size_t>(e.depth));
+            std::vector<std::string> levels = folders;
+            levels.emplace_back(e.hostName);
+            const WalkStep step = move(e, levels);
+            if (step == WalkStep::Continue) folders = std::move(levels);
+            return step;
+        },
+        [&](std::string_view dir, DosCode why) {
+            // A folder of the archiver's that could not be read or entered: its members are not moved in.
+            if (result.stopped) return;
+            const std::string shown(dir.substr(0, dir.empty() ? 0 : dir.size() - 1));
+            ++result.failures;
+            if (hooks.failed && hooks.failed(shown, {why}) == AfterFailure::Stop) result.stopped = true;
+        });
+    if (rc != kDosOk) {
+        ++result.failures;
+        if (hooks.failed) IgnoreError(hooks.failed(destHost, {rc}));  // nothing to go on with: the end either way
     }
     return result;
 }

@@ -24,10 +24,6 @@ std::unique_ptr<DeleteView> OpUi::OpenDeleteView(const char*) { return nullptr; 
 
 std::unique_ptr<ArchiverConsole> OpUi::OpenArchiverConsole(std::string_view) { return nullptr; }
 
-std::optional<AttributeChoice> OpUi::AskAttributes(const AttributePrompt&) { return std::nullopt; }
-
-std::optional<TimeFields> OpUi::AskFileTime(const TimePrompt&) { return std::nullopt; }
-
 std::optional<std::vector<FormField>> OpUi::AskForm(const DialogForm&) { return std::nullopt; }
 
 std::unique_ptr<FindDialogs> OpUi::OpenFindDialogs() { return nullptr; }

@@ -141,10 +141,6 @@ public:
     // The screen an archiver hand-off runs on, under its title; null when
     // nothing shows it (the archiver still runs through RunInWindow).
     virtual std::unique_ptr<ArchiverConsole> OpenArchiverConsole(std::string_view title);
-    // The "Set File Attributes" and "Set File Time" dialogs: the answer, or
-    // nullopt for Cancel (a UI that shows no dialogs cancels).
-    virtual std::optional<AttributeChoice> AskAttributes(const AttributePrompt& prompt);
-    virtual std::optional<TimeFields> AskFileTime(const TimePrompt& prompt);
     // The screens of Find file(s) (null: none, and the command does nothing).
     virtual std::unique_ptr<FindDialogs> OpenFindDialogs();
     // A dialog described as data: its fields as the user left them at Ok, or

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "fm/ops/attributes_change_dialog.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/picked_entry.h"
 #include "platform/console.h"
@@ -73,7 +74,7 @@ OpResult ChangeAttributes(OpContext& ctx, const AttributeAsker& ask) {
 }
 
 OpResult AttributesCommand(OpContext& ctx) {
-    return ChangeAttributes(ctx, [&ctx](const AttributePrompt& p) { return ctx.ui.AskAttributes(p); });
+    return ChangeAttributes(ctx, [&ctx](const AttributePrompt& p) { return AskAttributes(ctx.ui, p); });
 }
 
 }  // namespace wyn

@@ -1,14 +1,12 @@
 #include "fm/ops/attributes_change_dialog.h"
 
 #include <string>
-#include <vector>
 
 #include "common/config/colour_table.h"
 #include "fm/operation/dialog_parts.h"
 #include "fm/ops/attributes_change.h"
+#include "fm/ops/dialog_form_screen.h"
 #include "fm/panels/dialog_style.h"
-#include "kit/form.h"
-#include "kit/window.h"
 #include "platform/dos/dos.h"
 #include "platform/video.h"
 
@@ -16,64 +14,87 @@ namespace wyn {
 
 namespace {
 
-constexpr int kLeft = 13, kRight = 68;
+constexpr int kLeft = 13, kRight = 68, kAboveMiddle = 5, kHeight = 10;
+constexpr const char* kTitle = "Set File Attributes";
+constexpr int kTitleCol = 14;
 
-int DialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 5; }
-
-WindowStyle Style(const OpScreen& s) { return DialogStyle(s.colours, "Set File Attributes", 14, TitleBrackets::Tee); }
+// The attribute bits in the order of their boxes.
+constexpr uint8_t kBoxBits[] = {kAttrReadOnly, kAttrHidden, kAttrSystem, kAttrArchive};
 
 struct Box {
     const char* label;
-    int row;  // relative to T
+    int row;  // below the box's top line
     bool right;
 };
 
+// Labels at L+5 and L+25, each box one column after its label.
+constexpr Box kOneFileBoxes[] = {
+    {"Read Only:", 5, false}, {"   Hidden:", 6, false}, {"   System:", 5, true}, {"  Archive:", 6, true}};
+constexpr Box kSeveralBoxes[] = {{"Read Only:", 4, false}, {"   Hidden:", 5, false}, {"   System:", 6, false},
+                                 {"  Archive:", 4, true},  {"    Merge:", 5, true},  {"    Clear:", 6, true}};
+
 }  // namespace
 
-std::unique_ptr<OpNotice> ShowAttributesNotice(OpScreen& s) {
-    const int t = DialogTop(s);
-    return ShowNoticeWindow(s, kLeft, t, kRight, t + 10, Style(s), 3, "Changing attributes, please wait...",
-                            s.colours.Attr(Colour::FunctionText));
-}
-
-std::optional<AttributeChoice> AskAttributes(OpScreen& s, const AttributePrompt& prompt) {
-    const int t = DialogTop(s);
-    const uint8_t text = s.colours.Attr(Colour::FunctionText);
-    Window w(s.video, kLeft, t, kRight, t + 10, Style(s));
+DialogForm AttributesForm(const AttributePrompt& prompt) {
+    DialogForm d;
+    d.title = kTitle;
+    d.titleCol = kTitleCol;
+    d.left = kLeft;
+    d.right = kRight;
+    d.aboveMiddle = kAboveMiddle;
+    d.height = kHeight;
     const bool several = prompt.several;
-    w.WriteCentred(2, several ? "Setting attributes for " + std::to_string(prompt.count) + " files."
-                              : "Setting attributes for \"" + prompt.name + "\".",
-                   text);
-    // Labels at L+5 and L+25, each box one column after its label.
-    const Box oneBoxes[] = {
-        {"Read Only:", 5, false}, {"   Hidden:", 6, false}, {"   System:", 5, true}, {"  Archive:", 6, true}};
-    const Box severalBoxes[] = {{"Read Only:", 4, false}, {"   Hidden:", 5, false}, {"   System:", 6, false},
-                                {"  Archive:", 4, true},  {"    Merge:", 5, true},  {"    Clear:", 6, true}};
-    const uint8_t bits[] = {kAttrReadOnly, kAttrHidden, kAttrSystem, kAttrArchive};
-    Form form(s.input);
-    form.SetColours(DialogColours(s.colours));
-    form.SetKeyHook(HelpHook(s.showHelp, kHelpAttributes, true));
-    std::vector<int> fields;
-    const Box* boxes = several ? severalBoxes : oneBoxes;
-    const size_t n = several ? std::size(severalBoxes) : std::size(oneBoxes);
+    d.lines.push_back({0, 2,
+                       several ? "Setting attributes for " + std::to_string(prompt.count) + " files."
+                               : "Setting attributes for \"" + prompt.name + "\"."});
+    const Box* boxes = several ? kSeveralBoxes : kOneFileBoxes;
+    const size_t n = several ? std::size(kSeveralBoxes) : std::size(kOneFileBoxes);
     for (size_t i = 0; i < n; ++i) {
         const int col = kLeft + (boxes[i].right ? 25 : 5);
-        w.WriteAt(col, t + boxes[i].row, boxes[i].label, text);
-        bool on = false;
-        if (i < 4) on = !several && (prompt.current & bits[i]);
-        else on = i == 4;  // Merge starts on, Clear off
-        fields.push_back(form.AddBool(col + 11, t + boxes[i].row, on, BoolStyle::Boxed));
+        d.lines.push_back({col, boxes[i].row, boxes[i].label});
+        FormField box;
+        box.kind = FormFieldKind::Check;
+        box.col = col + 11;
+        box.row = boxes[i].row;
+        if (i < std::size(kBoxBits)) box.on = !several && (prompt.current & kBoxBits[i]);
+        else box.on = i == std::size(kBoxBits);  // Merge starts on, Clear off
+        d.fields.push_back(box);
     }
-    AddOkCancel(form, 28, t + 8, 44, t + 8);
-    if (!form.Run().accepted) return std::nullopt;
+    d.okCol = 28;
+    d.okRow = 8;
+    d.cancelCol = 44;
+    d.cancelRow = 8;
+    d.helpTopic = kHelpAttributes;
+    return d;
+}
+
+AttributeChoice AttributeChoiceOfFields(const std::vector<FormField>& fields) {
     AttributeChoice c;
-    for (size_t i = 0; i < 4; ++i)
-        if (form.Bool(fields[i])) c.bits = static_cast<uint8_t>(c.bits | bits[i]);
-    if (several) {
-        c.merge = form.Bool(fields[4]);
-        c.clear = form.Bool(fields[5]);
+    for (size_t i = 0; i < std::size(kBoxBits) && i < fields.size(); ++i)
+        if (fields[i].on) c.bits = static_cast<uint8_t>(c.bits | kBoxBits[i]);
+    if (fields.size() > std::size(kBoxBits) + 1) {
+        c.merge = fields[std::size(kBoxBits)].on;
+        c.clear = fields[std::size(kBoxBits) + 1].on;
     }
     return c;
+}
+
+std::optional<AttributeChoice> AskAttributes(OpUi& ui, const AttributePrompt& prompt) {
+    const std::optional<std::vector<FormField>> fields = ui.AskForm(AttributesForm(prompt));
+    if (!fields) return std::nullopt;
+    return AttributeChoiceOfFields(*fields);
+}
+
+std::optional<AttributeChoice> AskAttributes(OpScreen& screen, const AttributePrompt& prompt) {
+    const std::optional<std::vector<FormField>> fields = RunDialogForm(screen, AttributesForm(prompt));
+    if (!fields) return std::nullopt;
+    return AttributeChoiceOfFields(*fields);
+}
+
+std::unique_ptr<OpNotice> ShowAttributesNotice(OpScreen& s) {
+    const int t = s.video.Rows() / 2 - kAboveMiddle;
+    return ShowNoticeWindow(s, kLeft, t, kRight, t + kHeight, DialogStyle(s.colours, kTitle, kTitleCol, TitleBrackets::Tee),
+                            3, "Changing attributes, please wait...", s.colours.Attr(Colour::FunctionText));
 }
 
 }  // namespace wyn

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "fm/ops/file_times_change_dialog.h"
 #include "fm/panels/panel.h"
 #include "fm/operation/picked_entry.h"
 #include "platform/console.h"
@@ -132,7 +133,7 @@ OpResult ChangeFileTimes(OpContext& ctx, const TimeAsker& ask, const DosStamp& n
 }
 
 OpResult FileTimeCommand(OpContext& ctx) {
-    return ChangeFileTimes(ctx, [&ctx](const TimePrompt& p) { return ctx.ui.AskFileTime(p); },
+    return ChangeFileTimes(ctx, [&ctx](const TimePrompt& p) { return AskFileTime(ctx.ui, p); },
                            DosStampFromUnix(static_cast<int64_t>(std::time(nullptr))));
 }
 

@@ -1,46 +1,71 @@
 #include "fm/ops/file_times_change_dialog.h"
 
+#include <vector>
+
 #include "common/config/colour_table.h"
 #include "fm/operation/dialog_parts.h"
+#include "fm/ops/dialog_form_screen.h"
 #include "fm/ops/file_times_change.h"
 #include "fm/panels/dialog_style.h"
-#include "kit/form.h"
-#include "kit/window.h"
 #include "platform/video.h"
 
 namespace wyn {
 
 namespace {
 
-constexpr int kTimeLeft = 15, kTimeRight = 65;
+constexpr int kTimeLeft = 15, kTimeRight = 65, kTimeAboveMiddle = 4, kTimeHeight = 9;
+constexpr const char* kTimeTitle = "Set File Time";
+constexpr int kTimeTitleCol = 16;
 
-int TimeDialogTop(const OpScreen& s) { return s.video.Rows() / 2 - 4; }
-
-WindowStyle TimeStyle(const OpScreen& s) { return DialogStyle(s.colours, "Set File Time", 16, TitleBrackets::Tee); }
+std::optional<TimeFields> TimeFieldsOf(const std::optional<std::vector<FormField>>& fields) {
+    if (!fields || fields->size() < 2) return std::nullopt;
+    return TimeFields{(*fields)[0].text, (*fields)[1].text};
+}
 
 }  // namespace
 
-std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& s) {
-    const int t = TimeDialogTop(s);
-    return ShowNoticeWindow(s, kTimeLeft, t, kTimeRight, t + 9, TimeStyle(s), 4, "Changing file times...Please Wait...",
-                            s.colours.Attr(Colour::FunctionText));
+DialogForm FileTimeForm(const TimePrompt& prompt) {
+    DialogForm d;
+    d.title = kTimeTitle;
+    d.titleCol = kTimeTitleCol;
+    d.left = kTimeLeft;
+    d.right = kTimeRight;
+    d.aboveMiddle = kTimeAboveMiddle;
+    d.height = kTimeHeight;
+    d.lines = {{20, 2, prompt.prompt}, {20, 4, "  Time (HH:MM:SS):"}, {20, 5, "Date (MM/DD/YYYY):"}};
+    FormField time;
+    time.kind = FormFieldKind::Picture;
+    time.col = 39;
+    time.row = 4;
+    time.picture = "##:##:##";
+    time.text = prompt.fields.time;
+    FormField date = time;
+    date.row = 5;
+    date.picture = "##/##/####";
+    date.text = prompt.fields.date;
+    d.fields = {time, date};
+    d.okCol = 28;
+    d.okRow = 7;
+    d.cancelCol = 44;
+    d.cancelRow = 7;
+    d.helpTopic = kHelpFileTime;
+    d.focus = prompt.onDate ? 1 : 0;
+    return d;
 }
 
-std::optional<TimeFields> AskFileTime(OpScreen& s, const TimePrompt& prompt) {
-    const int t = TimeDialogTop(s);
-    const uint8_t text = s.colours.Attr(Colour::FunctionText);
-    Window w(s.video, kTimeLeft, t, kTimeRight, t + 9, TimeStyle(s));
-    w.WriteAt(20, t + 2, prompt.prompt, text);
-    w.WriteAt(20, t + 4, "  Time (HH:MM:SS):", text);
-    w.WriteAt(20, t + 5, "Date (MM/DD/YYYY):", text);
-    Form form(s.input);
-    form.SetColours(DialogColours(s.colours));
-    form.SetKeyHook(HelpHook(s.showHelp, kHelpFileTime, true));
-    const int time = form.AddPicture(39, t + 4, "##:##:##", prompt.fields.time);
-    const int date = form.AddPicture(39, t + 5, "##/##/####", prompt.fields.date);
-    AddOkCancel(form, 28, t + 7, 44, t + 7);
-    if (!form.Run(prompt.onDate ? date : time).accepted) return std::nullopt;
-    return TimeFields{form.Text(time), form.Text(date)};
+std::optional<TimeFields> AskFileTime(OpUi& ui, const TimePrompt& prompt) {
+    return TimeFieldsOf(ui.AskForm(FileTimeForm(prompt)));
+}
+
+std::optional<TimeFields> AskFileTime(OpScreen& screen, const TimePrompt& prompt) {
+    return TimeFieldsOf(RunDialogForm(screen, FileTimeForm(prompt)));
+}
+
+std::unique_ptr<OpNotice> ShowFileTimesNotice(OpScreen& s) {
+    const int t = s.video.Rows() / 2 - kTimeAboveMiddle;
+    return ShowNoticeWindow(s, kTimeLeft, t, kTimeRight, t + kTimeHeight,
+                            DialogStyle(s.colours, kTimeTitle, kTimeTitleCol, TitleBrackets::Tee), 4,
+                            "Changing file times...Please Wait...", s.colours.Attr(Colour::FunctionText));
 }
 
 }  // namespace wyn

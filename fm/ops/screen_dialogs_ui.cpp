@@ -50,16 +50,6 @@ std::unique_ptr<ArchiverConsole> ScreenDialogsUi::OpenArchiverConsole(std::strin
     return s ? OpenArchiverConsoleWindow(*s, title) : nullptr;
 }
 
-std::optional<AttributeChoice> ScreenDialogsUi::AskAttributes(const AttributePrompt& prompt) {
-    OpScreen* s = Screen();
-    return s ? ::wyn::AskAttributes(*s, prompt) : std::nullopt;
-}
-
-std::optional<TimeFields> ScreenDialogsUi::AskFileTime(const TimePrompt& prompt) {
-    OpScreen* s = Screen();
-    return s ? ::wyn::AskFileTime(*s, prompt) : std::nullopt;
-}
-
 std::optional<std::vector<FormField>> ScreenDialogsUi::AskForm(const DialogForm& form) {
     OpScreen* s = Screen();
     return s ? RunDialogForm(*s, form) : std::nullopt;

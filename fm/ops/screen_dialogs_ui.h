@@ -21,8 +21,6 @@ public:
     DeleteChoice AskTreeDeletion(const TreeDeleteVerification& v, bool defaultYes) override;
     std::unique_ptr<DeleteView> OpenDeleteView(const char* title) override;
     std::unique_ptr<ArchiverConsole> OpenArchiverConsole(std::string_view title) override;
-    std::optional<AttributeChoice> AskAttributes(const AttributePrompt& prompt) override;
-    std::optional<TimeFields> AskFileTime(const TimePrompt& prompt) override;
     std::optional<std::vector<FormField>> AskForm(const DialogForm& form) override;
     std::unique_ptr<FindDialogs> OpenFindDialogs() override;
     std::unique_ptr<TreeSizeView> OpenTreeSizeView() override;

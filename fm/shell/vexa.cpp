@@ -47,6 +47,7 @@ struct Listed {
     DosStamp stamp;
     uint64_t size = 0;
     std::string name;
+    std::string hostName;
     bool IsDirectory() const { return (attr & kAttrDirectory) != 0; }
 };
 
@@ -284,6 +285,7 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
                 l.stamp = e.stamp;
                 l.size = e.size;
                 l.name = (e.attr & kAttrDirectory) ? UpperText(e.name) : LowerText(e.name);
+                l.hostName = std::move(e.hostName);
                 entries.push_back(std::move(l));
             }
         }
@@ -309,20 +311,32 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
     }
 
     // Descriptions of the listed entries, read once as a stream: only their texts are
-    // kept, and the reading ends when each has its text.
-    std::unordered_map<std::string, std::string> descriptions;
+    // kept, and the reading ends when each has its text. A long name is described
+    // under itself in quotes or, in older files, under its alias: the first line
+    // in either form gives its text.
+    std::vector<std::string> descriptions(entries.size());
     if (!o.brief && !o.wide && !entries.empty()) {
-        std::unordered_map<std::string, bool> waiting;
-        for (const Listed& e : entries) waiting.emplace(UpperText(e.name), false);
-        size_t left = waiting.size();
+        std::unordered_map<std::string, std::vector<size_t>> waiting;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Listed& e = entries[i];
+            const std::string alias = UpperText(e.name);
+            const std::string key = DescriptionKey(e.name, e.hostName);
+            waiting[alias].push_back(i);
+            if (key != alias) waiting[key].push_back(i);
+        }
+        std::vector<bool> described(entries.size(), false);
+        size_t left = entries.size();
         // No file or a failed read: the listing simply shows no (more) descriptions.
         IgnoreError(ReadDescriptionLines(dos, target.dir, [&](std::string_view line) {
             const auto it = waiting.find(DescribedName(line));
-            if (it != waiting.end() && !it->second) {
-                it->second = true;
-                descriptions.emplace(it->first, DescriptionText(line));
+            if (it == waiting.end()) return true;
+            for (size_t i : it->second) {
+                if (described[i]) continue;
+                described[i] = true;
+                descriptions[i] = DescriptionText(line);
                 --left;
             }
+            waiting.erase(it);
             return left > 0;
         }));
     }
@@ -330,7 +344,8 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
     uint64_t total = 0;
     std::string wideLine;
     int inWideLine = 0;
-    for (const Listed& e : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Listed& e = entries[i];
         total += e.size;
         std::string line;
         if (o.wide) {
@@ -345,8 +360,7 @@ void VexaList(const Dos& dos, const Environment& env, std::string_view commandTe
             line = FilledTo(e.name, 13);
             line += e.IsDirectory() ? std::string("  Sub-Dir") : SizeRightAligned(e.size, 9);
             line += " " + DateText(e.stamp) + "  " + TimeText(e.stamp) + " " + " ";
-            const auto d = descriptions.find(UpperText(e.name));
-            if (d != descriptions.end()) line += d->second;
+            line += descriptions[i];
         }
         if (!pager.Line(line)) return;
     }

@@ -89,8 +89,8 @@ int ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types,
     return table.Entries().size() == types.size() ? 0 : EIO;
 }
 
-// How many directories a walk holds open at once, whatever its depth: the
-// deepest ones. One above them is opened again through ".." of its child, and
+// How many directories a walk holds open at once besides its start, whatever
+// its depth: the deepest ones. One above them is opened again through ".." of its child, and
 // checked to be the very directory it listed, when the walk comes back to it.
 constexpr size_t kOpenDirectoryBudget = 16;
 
@@ -115,8 +115,8 @@ UniqueFd OpenDirectoryAt(int dirFd, const char* name) {
 
 // One directory of the walk: its listing and how far the walk is through it.
 struct NameWalkFrame {
-    UniqueFd fd;  // closed while the walk is deeper than the budget allows
-    std::string hostName;  // its name in its parent (the start's whole host path)
+    UniqueFd fd;  // closed while the walk is deeper than the budget allows (never the start's)
+    std::string hostName;  // its name in its parent ("" for the start)
     dev_t dev = 0;
     ino_t ino = 0;
     size_t dirLen = 0;  // its DOS path is the walk's path up to here (with a trailing "\")
@@ -129,18 +129,21 @@ struct NameWalkFrame {
 
 // An explicit stack, never recursion: a tree as deep as the host allows is
 // walked in constant stack space and with at most kOpenDirectoryBudget
-// descriptors of its own.
+// descriptors of its own besides the start's, which it holds throughout.
 struct Walker {
     const std::function<WalkStep(const DosNameEntry&)>& visit;
     const std::function<void(std::string_view, DosCode)>& trouble;
     DosNameReads reads;
     bool useXattr = true;
     bool listingInodes = false;  // see ListingInodesHold
+    // Paths of host names joined by "/" instead of DOS names joined by "\".
+    bool hostPaths = false;
+    const std::function<void(int, std::string_view)>* left = nullptr;
     std::vector<NameWalkFrame> stack;
     std::unordered_set<ino_t> ancestors;  // on the one file system walked: a bind mount makes no loop
-    size_t firstOpen = 0;                 // frames below it have their descriptor closed
-    // The deepest directory's DOS path; each frame's is a prefix of it, so a
-    // deep tree costs no copy of its path per level.
+    size_t firstOpen = 1;                 // frames from 1 below it have their descriptor closed
+    // The deepest directory's path; each frame's is a prefix of it, so a deep
+    // tree costs no copy of its path per level.
     std::string path;
 
     std::string_view DirOf(const NameWalkFrame& f) const { return std::string_view(path).substr(0, f.dirLen); }
@@ -178,13 +181,13 @@ struct Walker {
         return fd.Valid() && fstat(fd.Get(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino;
     }
 
-    // Frame k opened again by its path from the start, each step checked to be
-    // the directory listed there; invalid when any is no longer.
+    // Frame k (k >= 1) opened again by its path from the start, which stays
+    // open, each step checked to be the directory listed there; invalid when
+    // any is no longer.
     UniqueFd ReopenByPath(size_t k) const {
-        UniqueFd fd(open(stack[0].hostName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!Is(fd, stack[0])) return {};
+        UniqueFd fd;
         for (size_t j = 1; j <= k; ++j) {
-            fd = OpenDirectoryAt(fd.Get(), stack[j].hostName.c_str());
+            fd = OpenDirectoryAt(j == 1 ? stack[0].fd.Get() : fd.Get(), stack[j].hostName.c_str());
             if (!Is(fd, stack[j])) return {};
         }
         return fd;
@@ -199,17 +202,20 @@ struct Walker {
         if (stack.empty()) return;
         NameWalkFrame& parent = stack.back();
         path.resize(parent.dirLen);
-        if (parent.fd.Valid()) return;
-        UniqueFd up = done.fd.Valid() ? OpenDirectoryAt(done.fd.Get(), "..") : UniqueFd();
-        if (!Is(up, parent)) up = ReopenByPath(stack.size() - 1);
-        if (!up.Valid()) {
-            // Moved or swapped meanwhile: what is left of it is not walked.
-            Trouble(DirOf(parent), kDosEntryReplaced);
-            parent.next = parent.table.Entries().size();
-            return;
+        if (!parent.fd.Valid()) {
+            UniqueFd up = done.fd.Valid() ? OpenDirectoryAt(done.fd.Get(), "..") : UniqueFd();
+            if (!Is(up, parent)) up = ReopenByPath(stack.size() - 1);
+            if (!up.Valid()) {
+                // Moved or swapped meanwhile: what is left of it is not walked.
+                Trouble(DirOf(parent), kDosEntryReplaced);
+                parent.next = parent.table.Entries().size();
+                return;
+            }
+            parent.fd = std::move(up);
+            firstOpen = stack.size() - 1;
         }
-        parent.fd = std::move(up);
-        firstOpen = stack.size() - 1;
+        done.fd.Reset();  // a directory is left closed: a removal of it may follow
+        if (left && *left) (*left)(parent.fd.Get(), done.hostName);
     }
 
     void Walk(UniqueFd root, const struct stat& st, std::string hostPath, std::string_view dosDir) {
@@ -255,7 +261,7 @@ struct Walker {
         const WalkStep step = visit(e);
         if (step != WalkStep::Continue || kind != Kind::Directory) return step;
         // DOS paths are shown in capitals, whatever the host's letter case.
-        const std::string subName = DosUpper(names[i].dos) + "\\";
+        const std::string subName = hostPaths ? host + "/" : DosUpper(names[i].dos) + "\\";
         const auto told = [&](DosCode why) { Trouble(std::string(DirOf(f)) + subName, why); };
         if (!sub.Valid()) sub = OpenDirectoryAt(dirFd, host.c_str());
         if (!sub.Valid()) {
@@ -340,7 +346,19 @@ DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<W
     if (fstat(fd.Get(), &st) != 0) return kDosPathNotFound;
     if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
     Walker w{visit, trouble, reads, dos.UsesExtendedAttributes(), ListingInodesHold(fd.Get())};
-    w.Walk(std::move(fd), st, *host, dosDir);
+    w.Walk(std::move(fd), st, "", dosDir);
+    return kDosOk;
+}
+
+DosCode WalkHostFolder(int dirFd, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                       const std::function<void(std::string_view, DosCode)>& trouble,
+                       const std::function<void(int, std::string_view)>& left) {
+    UniqueFd fd(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) return DosCodeFromErrno(errno);
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) return DosCodeFromErrno(errno);
+    Walker w{visit, trouble, {}, false, ListingInodesHold(fd.Get()), true, &left};
+    w.Walk(std::move(fd), st, "", "");
     return kDosOk;
 }
 

@@ -57,6 +57,19 @@ struct DosNameReads {
 DosCode WalkDosNames(const Dos& dos, std::string_view dir, const std::function<WalkStep(const DosNameEntry&)>& visit,
                      DosNameReads reads = {}, const std::function<void(std::string_view, DosCode)>& trouble = {});
 
+// The same walk over a host folder held open as dirFd (only read, never
+// closed), for folders of the program's own that no drive shows: each entry's
+// dir is its host path below the folder, every level followed by "/" ("" for
+// the folder's own entries), and troubles name directories the same way.
+// left, when given, is told of each directory the walk has come out of, with
+// the descriptor of its parent and its host name there, which lets a walk
+// remove a directory once it has emptied it. An entry's own name there is
+// hostName (name is its DOS alias). Returns kDosOk (a folder it cannot list is
+// told to trouble, with the path ""), or the host's reason it cannot open it.
+DosCode WalkHostFolder(int dirFd, const std::function<WalkStep(const DosNameEntry&)>& visit,
+                       const std::function<void(std::string_view, DosCode)>& trouble = {},
+                       const std::function<void(int, std::string_view)>& left = {});
+
 // One host directory's entries in directory order, named as a directory
 // search names them, their kind taken from the listing: a directory is
 // stated only to tell a mount point, a symbolic link (which is never

@@ -1,6 +1,5 @@
 #include "platform/proc/private_temp_dir.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,43 +11,26 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_name_walk.h"
 #include "platform/proc/session_file.h"
 
 namespace wyn {
 namespace {
 
-// Deeper than any archiver writes: a folder nested further is left rather than
-// walked without end.
-constexpr int kMostLevels = 64;
-
-// Empties the folder open as dirFd: files and links are unlinked, folders emptied
-// through descriptors opened without following links, then removed.
-void EmptyFolder(int dirFd, int level) {
-    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) return;
-    DIR* d = fdopendir(listFd);
-    if (!d) {
-        close(listFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (struct dirent* e = readdir(d)) {
-        const std::string_view n = e->d_name;
-        if (n != "." && n != "..") names.emplace_back(n);
-    }
-    closedir(d);
-    for (const std::string& n : names) {
-        if (unlinkat(dirFd, n.c_str(), 0) == 0) continue;
-        if (errno != EISDIR && errno != EPERM) continue;
-        if (level < kMostLevels) {
-            const int sub = openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) {
-                EmptyFolder(sub, level + 1);
-                close(sub);
-            }
-        }
-        unlinkat(dirFd, n.c_str(), AT_REMOVEDIR);
-    }
+// Empties the folder open as dirFd, however deep it goes: files and links are
+// unlinked, folders emptied (entered without following links) and then removed.
+// What cannot be removed stays, in a folder that is the program's own.
+void EmptyFolder(int dirFd) {
+    IgnoreError(WalkHostFolder(
+        dirFd,
+        [](const DosNameEntry& e) {
+            if (e.directory && !e.link) return WalkStep::Continue;
+            IgnoreError(unlinkat(e.dirFd, std::string(e.hostName).c_str(), 0));  // what stays is left
+            return WalkStep::Continue;
+        },
+        {}, [](int parentFd, std::string_view name) {
+            IgnoreError(unlinkat(parentFd, std::string(name).c_str(), AT_REMOVEDIR));  // what stays is left
+        }));  // a folder that cannot be listed is left as it is
 }
 
 }  // namespace
@@ -141,7 +123,7 @@ DosCode PrivateTempDir::OpenRegularFile(std::string_view relativePath, UniqueFd&
 
 void PrivateTempDir::Remove() {
     if (!dirFd_.Valid()) return;
-    EmptyFolder(dirFd_.Get(), 0);
+    EmptyFolder(dirFd_.Get());
     dirFd_.Reset();
     if (parentFd_.Valid()) unlinkat(parentFd_.Get(), name_.c_str(), AT_REMOVEDIR);
     else rmdir(path_.c_str());

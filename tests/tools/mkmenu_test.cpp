@@ -1,6 +1,7 @@
 // The menu generator checks the menu source against the command table: a key
-// hint that is not the command's default key, a command missing from the menu
-// or a help topic missing from the help file fails the build.
+// hint that is not the command's default key, a command missing from the menu,
+// a help topic missing from the help file or help text naming another key than
+// the table's fails the build.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -84,6 +85,13 @@ TEST(MenuGenerator, SourceThatDisagreesWithTheCommandTableFails) {
          help, "command 'SortKey' has no menu text"},
         {"a help file without a command's topic", menus, Replaced(help, "@topic 430 ", "@topic 431 "),
          "no topic 430, the help of command Print"},
+        {"a command's topic naming another key than the command's",
+         menus, Replaced(help, "{2 Alt-F6} changes the attributes", "{2 Alt-F7} changes the attributes"),
+         "topic 400 names none of the keys \"Alt-F6\" of command Attributes"},
+        {"a command's topic naming one of its two keys", menus,
+         Replaced(help, "({2 Alt-F2}\nfor the left panel, {2 Alt-F3}", "({2 Alt-F2}\nfor the left panel, {2 Shift-F2}"), ""},
+        {"the keys at a glance naming a key that runs no command", menus,
+         Replaced(help, "{2 Ctrl-O}  hide", "{2 Ctrl-K}  hide"), "names the key \"Ctrl-K\", which runs no command"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,8 @@
 //   mkmenu menus.txt KESTRAL.LIB [WYNFM.HLP]
 //
 // With a help file, the generator also fails when a help topic the command
-// table names is not in it.
+// table names is not in it, when a command's topic names none of its default
+// keys, or when the keys at a glance name a key that runs no command.
 //
 // The source format is described at the top of menus.txt. The library is written
 // in version 2 ("TPROMENULIB2"); the menus go into the directory in source order.
@@ -48,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -408,22 +410,78 @@ private:
     Menu* menu_ = nullptr;
 };
 
-// Fails unless every help topic of the command table is a topic of the help file.
-void CheckHelpTopics(const std::string& path) {
+// The help file's pages by topic number ("@topic <number> <title>" opens one).
+std::map<int, std::string> ReadHelpTopics(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "mkmenu: cannot read %s\n", path.c_str());
         std::exit(1);
     }
-    std::set<int> topics;
+    std::map<int, std::string> topics;
+    std::string* page = nullptr;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("@topic ", 0) == 0) topics.insert(std::atoi(line.c_str() + 7));
+        if (line.rfind("@topic ", 0) == 0) {
+            page = &topics[std::atoi(line.c_str() + 7)];
+        } else if (page) {
+            *page += line;
+            *page += '\n';
+        }
     }
+    return topics;
+}
+
+// The key names a page shows as keys: "{2 name}".
+std::set<std::string> KeysNamedIn(const std::string& page) {
+    std::set<std::string> keys;
+    for (size_t at = page.find("{2 "); at != std::string::npos; at = page.find("{2 ", at + 1)) {
+        const size_t end = page.find('}', at);
+        if (end == std::string::npos) break;
+        keys.insert(page.substr(at + 3, end - at - 3));
+    }
+    return keys;
+}
+
+// The topic that lists the keys of the panels at a glance: every key it names
+// that the key tables know must run a command by default.
+constexpr int kKeysAtAGlanceTopic = 2;
+
+// Fails unless the help file agrees with the command table: every help topic
+// of the table is in the file, the topic of a command with default keys names
+// one of them, and the keys at a glance are keys the table binds.
+void CheckHelp(const std::string& path) {
+    const std::map<int, std::string> topics = ReadHelpTopics(path);
     for (const wyn::CommandRow& row : wyn::kCommandTable) {
-        if (row.helpTopic != 0 && !topics.count(row.helpTopic)) {
+        if (row.helpTopic == 0) continue;
+        const auto topic = topics.find(row.helpTopic);
+        if (topic == topics.end()) {
             std::fprintf(stderr, "%s: no topic %d, the help of command %s\n", path.c_str(), row.helpTopic,
                          std::string(row.name).c_str());
+            std::exit(1);
+        }
+        if (row.keys.empty()) continue;
+        const std::set<std::string> named = KeysNamedIn(topic->second);
+        bool found = false;
+        for (size_t i = 0; !wyn::KeyNameAt(row.keys, i).empty(); ++i)
+            found = found || named.count(std::string(wyn::KeyNameAt(row.keys, i)));
+        if (!found) {
+            std::fprintf(stderr, "%s: topic %d names none of the keys \"%s\" of command %s\n", path.c_str(),
+                         row.helpTopic, std::string(row.keys).c_str(), std::string(row.name).c_str());
+            std::exit(1);
+        }
+    }
+    const auto glance = topics.find(kKeysAtAGlanceTopic);
+    if (glance == topics.end()) return;
+    for (const std::string& key : KeysNamedIn(glance->second)) {
+        const wyn::KeySlot slot = wyn::KeySlotOf(key);
+        if (slot.kind == wyn::KeySlotKind::Unknown) continue;  // a key of the panels' own, as Up or Home
+        bool bound = false;
+        for (const wyn::CommandRow& row : wyn::kCommandTable)
+            for (size_t i = 0; !wyn::KeyNameAt(row.keys, i).empty(); ++i)
+                bound = bound || wyn::SameSlot(wyn::KeySlotOf(wyn::KeyNameAt(row.keys, i)), slot);
+        if (!bound) {
+            std::fprintf(stderr, "%s: topic %d names the key \"%s\", which runs no command\n", path.c_str(),
+                         kKeysAtAGlanceTopic, key.c_str());
             std::exit(1);
         }
     }
@@ -436,7 +494,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkmenu menus.txt KESTRAL.LIB [WYNFM.HLP]\n");
         return 2;
     }
-    if (argc == 4) CheckHelpTopics(argv[3]);
+    if (argc == 4) CheckHelp(argv[3]);
     g_file = argv[1];
     std::ifstream in(argv[1]);
     if (!in) {

@@ -22,6 +22,7 @@
 #include "fm/ops/copy_fixture.h"
 #include "fm/panels/archive_panel.h"
 #include "platform/environment.h"
+#include "support/deep_tree.h"
 #include "support/test_paths.h"
 
 namespace wyn::test {
@@ -460,6 +461,29 @@ TEST(ArchiveExtract, WhatAnArchiverUnpackedIsMovedInUnderTheRule) {
     EXPECT_EQ(f.Stat("dst/a").st_mode & 07777, 0755u);
     EXPECT_TRUE(S_ISLNK(f.Stat("dst/in").st_mode));
     EXPECT_EQ(f.tmp.ReadFile("dst/d/x"), "x");
+}
+
+// A tree an archiver unpacked deeper than a program would go is moved in to its bottom.
+TEST(ArchiveExtract, WhatAnArchiverUnpackedIsMovedInAtAnyDepth) {
+    ArchiveCopy f;
+    f.tmp.MakeDir("from");
+    const test::DeepChain chain(f.tmp / "from", test::kDepthCases[0].depth);
+    UniqueFd from(open((f.tmp / "from").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ExtractHooks hooks;
+    int failures = 0;
+    hooks.failed = [&](const std::string&, MemberFailure) {
+        ++failures;
+        return AfterFailure::GoOn;
+    };
+    const ExtractResult r = MoveInExtracted(from.Get(), f.tmp / "dst", hooks);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(r.files, chain.Made() + 1);
+    const UniqueFd dst(open((f.tmp / "dst").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd at(dup(dst.Get()));
+    for (int i = 0; i < chain.Made() && at.Valid(); ++i) at = UniqueFd(openat(at.Get(), "d", O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(at.Valid());
+    EXPECT_EQ(faccessat(at.Get(), "leaf.txt", F_OK, 0), 0);
+    test::DeepChain::Remove(f.tmp / "dst", chain.Made());
 }
 
 // ZIP names in UTF-8, however the archiver said so (Info-ZIP's zip without a

@@ -239,8 +239,7 @@ TEST_F(FilesTest, TheCommandsTakeTheirAnswersFromTheUi) {
     Select({1, 2});
     ui.attributeAnswers = {AttributeChoice{kAttrReadOnly, true, false}, std::nullopt};
     EXPECT_TRUE(AttributesCommand(ctx).refresh & kRefreshReread);
-    ASSERT_EQ(ui.attributePrompts.size(), 1u);
-    EXPECT_EQ(ui.attributePrompts[0].count, 2);
+    EXPECT_EQ(ui.attributeTexts, (Names{"Setting attributes for 2 files."}));
     EXPECT_TRUE(Attr("a.txt") & kAttrReadOnly);
     EXPECT_TRUE(Attr("b.txt") & kAttrReadOnly);
     EXPECT_FALSE(Attr("c.txt") & kAttrReadOnly);

@@ -20,6 +20,7 @@
 #include "fm/operation/op_ui.h"
 #include "fm/operation/reading_views.h"
 #include "fm/ops/screen_dialogs_ui.h"
+#include "platform/dos/dos.h"
 
 namespace wyn::test {
 
@@ -80,8 +81,9 @@ public:
     // a dialog with none left fails the test and is cancelled.
     std::deque<std::optional<AttributeChoice>> attributeAnswers;
     std::deque<std::optional<TimeFields>> timeAnswers;
-    // What each of them showed.
-    std::vector<AttributePrompt> attributePrompts;
+    // What each of them showed: the attribute dialog's line over its boxes,
+    // the time dialog's prompt and fields.
+    std::vector<std::string> attributeTexts;
     std::vector<TimePrompt> timePrompts;
     // Answers for the "Create Directory" and "Describe File(s)" dialogs, in
     // order (nullopt: Cancel), and what the description dialog showed.
@@ -178,19 +180,11 @@ public:
         treeDeletions.push_back(v);
         return Next(deleteChoices, "tree deletion of " + v.path);
     }
-    std::optional<AttributeChoice> AskAttributes(const AttributePrompt& p) override {
-        if (screen) return ScreenDialogsUi::AskAttributes(p);
-        attributePrompts.push_back(p);
-        return Next(attributeAnswers, "attributes dialog");
-    }
-    std::optional<TimeFields> AskFileTime(const TimePrompt& p) override {
-        if (screen) return ScreenDialogsUi::AskFileTime(p);
-        timePrompts.push_back(p);
-        return Next(timeAnswers, "time dialog for " + p.prompt);
-    }
     // The forms answer by their title, as the user would tell them apart.
     std::optional<std::vector<FormField>> AskForm(const DialogForm& form) override {
         if (screen) return ScreenDialogsUi::AskForm(form);
+        if (form.title == "Set File Attributes") return AttributeForm(form);
+        if (form.title == "Set File Time") return TimeForm(form);
         std::optional<std::string> answer;
         if (form.title == "Create Directory") {
             answer = Next(directoryNameAnswers, "directory name dialog");
@@ -345,6 +339,33 @@ private:
     private:
         CopyDialogs& to_;
     };
+
+    // The attribute dialog's boxes as the user sees them: Read Only, Hidden,
+    // System, Archive, then Merge and Clear for several files.
+    std::optional<std::vector<FormField>> AttributeForm(const DialogForm& form) {
+        attributeTexts.push_back(form.lines.front().text);
+        const std::optional<AttributeChoice> c = Next(attributeAnswers, "attributes dialog");
+        if (!c) return std::nullopt;
+        std::vector<FormField> fields = form.fields;
+        const uint8_t bits[] = {kAttrReadOnly, kAttrHidden, kAttrSystem, kAttrArchive};
+        for (size_t i = 0; i < std::size(bits) && i < fields.size(); ++i) fields[i].on = (c->bits & bits[i]) != 0;
+        if (fields.size() == 6) {
+            fields[4].on = c->merge;
+            fields[5].on = c->clear;
+        }
+        return fields;
+    }
+    // The time dialog: its time field, then its date field.
+    std::optional<std::vector<FormField>> TimeForm(const DialogForm& form) {
+        const std::string& prompt = form.lines.front().text;
+        timePrompts.push_back({prompt, {form.fields[0].text, form.fields[1].text}, form.focus == 1});
+        const std::optional<TimeFields> typed = Next(timeAnswers, "time dialog for " + prompt);
+        if (!typed) return std::nullopt;
+        std::vector<FormField> fields = form.fields;
+        fields[0].text = typed->time;
+        fields[1].text = typed->date;
+        return fields;
+    }
 
     // The next scripted answer; with none left the test fails and the dialog
     // gets its empty answer (cancelled, declined).

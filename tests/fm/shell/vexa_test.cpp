@@ -139,6 +139,29 @@ TEST_F(VexaListing, TrailingBackslashListsTheContentsWithTheirDescriptions) {
                      }));
 }
 
+// A long name is described under itself in quotes, or under its alias as older
+// files have it; the listing itself names both by their aliases.
+TEST_F(VexaListing, LongNamesTakeTheirQuotedOrAliasLines) {
+    tree.File("LONG/My Report.txt", "1");
+    tree.File("LONG/Old Notes.txt", "22");
+    tree.File("LONG/Ærø notes.txt", "333");
+    tree.File("LONG/DESCRIPT.ION",
+              "\"My Report.txt\" quarterly figures\r\nOLDNOT~1.TXT kept from before\r\n"
+              "\"Ærø notes.txt\" island\r\nMYREPO~1.TXT a later alias line\r\n");
+    std::vector<std::string> lines = List("DIR LONG\\*.TXT /ON");
+    DropFreeLine(lines);
+    ASSERT_EQ(lines.size(), 7u);
+    // The sizes tell the files apart: 1 "My Report.txt", 2 "Old Notes.txt", 3 "Ærø notes.txt".
+    const std::string texts[] = {"quarterly figures", "kept from before", "island"};
+    for (size_t i = 3; i < 6; ++i) {
+        ASSERT_GE(lines[i].size(), 41u) << lines[i];
+        const int size = std::stoi(lines[i].substr(13, 9));
+        ASSERT_TRUE(size >= 1 && size <= 3) << lines[i];
+        EXPECT_EQ(lines[i].substr(41), texts[size - 1]) << lines[i];
+        EXPECT_NE(lines[i].find('~'), std::string::npos) << "the listing names the alias: " << lines[i];
+    }
+}
+
 TEST_F(VexaListing, WithoutABackslashTheDirectoryEntryItselfIsListed) {
     std::vector<std::string> lines = List("DIR SUB");
     DropFreeLine(lines);

@@ -20,6 +20,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_walk.h"
 #include "platform/fd_io.h"
+#include "platform/proc/private_temp_dir.h"
 #include "support/deep_tree.h"
 #include "support/temp_dir.h"
 
@@ -219,6 +220,59 @@ TEST(DosNameWalk, ATreeOfAnyDepthIsWalkedToItsBottom) {
         EXPECT_TRUE(leaf);
         EXPECT_EQ(troubles, 0);
     }
+}
+
+// The walk of a folder of the program's own and its clean-up, which empties
+// it through that walk, over the same deep trees: every level is walked and
+// removed, with a link to a folder outside removed but never followed.
+TEST(DosNameWalk, AFolderOfOurOwnIsWalkedAndRemovedAtAnyDepth) {
+    for (const test::DepthCase& c : test::kDepthCases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " levels, descriptors " << c.descriptors);
+        test::TempDir tmp;
+        const test::MemoryDir memory;
+        const std::string root = memory.PathOr(tmp);
+        ASSERT_EQ(mkdir((root + "/outside").c_str(), 0755), 0);
+        ASSERT_EQ(close(creat((root + "/outside/kept.txt").c_str(), 0644)), 0);
+        PrivateTempDir scratch;
+        ASSERT_EQ(scratch.CreateIn(root), kDosOk);
+        const test::DeepChain chain(scratch.HostPath(), c.depth);
+        ASSERT_EQ(chain.Made(), c.depth);
+        ASSERT_EQ(symlink((root + "/outside").c_str(), (scratch.HostPath() + "/link").c_str()), 0);
+        std::optional<test::DescriptorLimit> limit(std::in_place, c.descriptors);
+        int deepest = -1, directories = 0, troubles = 0, lefts = 0;
+        const std::string made = root + "/" + scratch.Name();
+        EXPECT_EQ(WalkHostFolder(
+                      scratch.Fd(),
+                      [&](const DosNameEntry& e) {
+                          deepest = std::max(deepest, e.depth);
+                          directories += e.directory && !e.link;
+                          return WalkStep::Continue;
+                      },
+                      [&](std::string_view, DosCode) { ++troubles; }, [&](int, std::string_view) { ++lefts; }),
+                  kDosOk);
+        scratch.Remove();
+        limit.reset();
+        EXPECT_EQ(directories, c.depth);
+        EXPECT_EQ(lefts, c.depth);
+        EXPECT_EQ(deepest, c.depth);
+        EXPECT_EQ(troubles, 0);
+        EXPECT_EQ(access((root + "/outside/kept.txt").c_str(), F_OK), 0);
+        struct stat st {};
+        EXPECT_NE(lstat(made.c_str(), &st), 0) << "the folder is still there";
+    }
+    // Paths below the folder are host paths, level by level.
+    test::TempDir tmp;
+    tmp.MakeDir("top/A Long Folder");
+    tmp.WriteFile("top/A Long Folder/x.txt", "");
+    const UniqueFd top(open((tmp / "top").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Names seen;
+    EXPECT_EQ(WalkHostFolder(top.Get(),
+                             [&](const DosNameEntry& e) {
+                                 seen.push_back(std::string(e.dir) + std::string(e.hostName));
+                                 return WalkStep::Continue;
+                             }),
+              kDosOk);
+    EXPECT_EQ(seen, (Names{"A Long Folder", "A Long Folder/x.txt"}));
 }
 
 // What the walk could not do is told with the directory and the reason, and
