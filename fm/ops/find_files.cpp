@@ -1,15 +1,18 @@
 #include "fm/ops/find_files.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/text_cells.h"
 
+#include "fm/files/shown_path.h"
 #include "fm/operation/walk_troubles.h"
 #include "fm/ops/find_text.h"
 #include "fm/panels/mask_match.h"
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_read_file.h"
@@ -23,7 +26,9 @@ constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
 class Search {
 public:
     Search(const Dos& dos, OpUi& ui, const FindRequest& request, FindView* view)
-        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive) {
+        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive),
+          hostPattern_(dos.LongNames() ? std::make_optional<HostNamePattern>(HostTextFromCp437(request.pattern))
+                                       : std::nullopt) {
         if (!finder_.Empty()) buffer_.resize(kFindBlockSize);
     }
 
@@ -46,7 +51,8 @@ private:
             const std::string dir = std::string(e.dir) + std::string(e.name);
             return Poll(&dir) ? Abort() : WalkStep::Continue;
         }
-        if (WildcardMatch(e.name, request_.pattern)) {
+        const bool hostMatch = hostPattern_ && hostPattern_->Matches(e.hostName);
+        if (hostMatch || WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
             } else if (Contains(e)) {
@@ -82,20 +88,11 @@ private:
     }
 
     // A directory's path with host names, looked up once for all its matches
-    // (the walk lists a directory's entries together); the DOS path when its
-    // drive has no host root to name it from.
+    // (the walk lists a directory's entries together).
     const std::string& HostDir(std::string_view dosDir) {
         if (dosDir == hostDirOf_) return hostDir_;
         hostDirOf_ = dosDir;
-        hostDir_ = hostDirOf_;
-        const std::string root = dos_.DriveRoot(dosDir.empty() ? 'C' : dosDir[0]);
-        const std::optional<std::string> host =
-            dosDir.size() > 3 ? dos_.HostPath(dosDir.substr(0, dosDir.size() - 1)) : std::nullopt;
-        if (root.empty() || !host || host->compare(0, root.size(), root) != 0) return hostDir_;
-        std::string rest = host->substr(root.size());
-        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-        std::replace(rest.begin(), rest.end(), '/', '\\');
-        hostDir_ = std::string(dosDir.substr(0, 3)) + rest + (rest.empty() ? "" : "\\");
+        hostDir_ = ShownPath(dos_, dosDir);
         return hostDir_;
     }
 
@@ -148,6 +145,7 @@ private:
     uint32_t entries_ = 0;
     std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
     std::string hostDirOf_, hostDir_;  // the last directory HostDir named
+    const std::optional<HostNamePattern> hostPattern_;  // in the Long names mode, which host names also match
 };
 
 }  // namespace
@@ -172,17 +170,7 @@ std::string FindResultLine(const FindResult& r) {
 
 std::string FindResultText(const FindResult& r, size_t cells) {
     if (r.hostName.empty()) return FindResultLine(r);
-    const std::string path = r.hostDir + r.hostName;
-    const std::vector<TextCell> c = DecodeCells(path, TextEncoding::Utf8);
-    constexpr size_t kKept = 3;  // "C:\", as the program cuts every long path
-    if (c.size() <= cells || cells < kKept + 2) return path;
-    size_t from = c.size() - (cells - kKept - 1);
-    std::string tail;
-    while (from < c.size() && c[from].len == 0) {  // the right half of a wide character the cut took
-        tail += ' ';
-        ++from;
-    }
-    return path.substr(0, c[kKept].at) + "\xE2\x80\xA6" + tail + path.substr(from < c.size() ? c[from].at : path.size());
+    return FitPathCells(r.hostDir + r.hostName, cells);
 }
 
 void SortFindResults(std::vector<FindResult>& results) {
@@ -203,7 +191,7 @@ void SortFindResults(std::vector<FindResult>& results) {
 }
 
 std::string FindListTitle(std::string_view pattern, size_t found) {
-    return "Find Files - Pattern: " + std::string(pattern) + "  (" + std::to_string(found) + " found)";
+    return "Find Files - Pattern: " + Cp437Shown(pattern) + "  (" + std::to_string(found) + " found)";
 }
 
 OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
