@@ -9,8 +9,8 @@ namespace wyn {
 namespace {
 
 // A message box holds three lines of 48 characters: the directory shares one with its reason.
-constexpr size_t kLineWidth = 48;
-constexpr size_t kShortestPath = 10;
+constexpr size_t kTroubleLineWidth = 48;
+constexpr size_t kTroubleShortestPath = 10;
 
 // A directory as a message names it: without its last "\" (a root keeps it).
 std::string WithoutLastBackslash(std::string_view dir) {
@@ -38,8 +38,8 @@ std::string WalkTroubles::Text(std::string_view consequence) const {
                                          : std::to_string(count_) + " directories could not be read, first:";
     std::string reason = reason_;
     // Quotes, a space and brackets: 5 characters besides the path and the reason.
-    if (reason.size() + 5 + kShortestPath > kLineWidth) reason.resize(kLineWidth - 5 - kShortestPath);
-    const int pathWidth = static_cast<int>(kLineWidth - 5 - reason.size());
+    if (reason.size() + 5 + kTroubleShortestPath > kTroubleLineWidth) reason.resize(kTroubleLineWidth - 5 - kTroubleShortestPath);
+    const int pathWidth = static_cast<int>(kTroubleLineWidth - 5 - reason.size());
     return head + "|\"" + ShortenPath(first_, pathWidth) + "\" (" + reason + ")|" + std::string(consequence);
 }
 
