@@ -5,6 +5,7 @@
 #include "common/ui/dialogs.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/wipe.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_path.h"
@@ -81,6 +82,19 @@ void CopyRun::Tick() {
     if (view) view->Show(progress, fileSize, fileWritten);
     ctx.ui.Idle();
     if (EscWaiting(ctx.ui) && AskAbort(ctx.ui)) ctx.abortRequested = true;
+}
+
+SourceDescriptions ReadSourceDescriptions(const Dos& dos, const std::string& dosDir) {
+    SourceDescriptions out;
+    for (const std::string& line : ReadDescriptionFile(dos, WithTrailingBackslash(dosDir)))
+        out.emplace(DescribedName(line), DescriptionText(line));
+    return out;
+}
+
+std::string DescriptionIn(const SourceDescriptions& lines, const DosCopySource& s) {
+    auto it = lines.find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+    if (it == lines.end()) it = lines.find(AsciiUpper(s.name));
+    return it == lines.end() ? std::string() : it->second;
 }
 
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
