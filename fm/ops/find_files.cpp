@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "kit/text_cells.h"
 
@@ -12,6 +13,7 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_read_file.h"
@@ -25,7 +27,9 @@ constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
 class Search {
 public:
     Search(const Dos& dos, OpUi& ui, const FindRequest& request, FindView* view)
-        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive) {
+        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive),
+          hostPattern_(dos.LongNames() ? std::make_optional<HostNamePattern>(HostTextFromCp437(request.pattern))
+                                       : std::nullopt) {
         if (!finder_.Empty()) buffer_.resize(kFindBlockSize);
     }
 
@@ -48,7 +52,8 @@ private:
             const std::string dir = std::string(e.dir) + std::string(e.name);
             return Poll(&dir) ? Abort() : WalkStep::Continue;
         }
-        if (WildcardMatch(e.name, request_.pattern)) {
+        const bool hostMatch = hostPattern_ && hostPattern_->Matches(e.hostName);
+        if (hostMatch || WildcardMatch(e.name, request_.pattern)) {
             if (Contains(e) && !Keep(e)) {
                 // Memory ran out: the matches kept are listed, and the list says there were more.
                 out_.capped = true;
@@ -152,6 +157,7 @@ private:
     uint32_t entries_ = 0;
     std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
     std::string hostDirOf_, hostDir_;  // the last directory HostDir named
+    const std::optional<HostNamePattern> hostPattern_;  // in the Long names mode, which host names also match
 };
 
 }  // namespace
@@ -197,7 +203,7 @@ void SortFindResults(std::vector<FindResult>& results) {
 }
 
 std::string FindListTitle(std::string_view pattern, size_t found) {
-    return "Find Files - Pattern: " + std::string(pattern) + "  (" + std::to_string(found) + " found)";
+    return "Find Files - Pattern: " + Cp437Shown(pattern) + "  (" + std::to_string(found) + " found)";
 }
 
 OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
