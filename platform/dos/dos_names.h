@@ -124,6 +124,8 @@ private:
     // Gives entries_[i] its alias: the lowest stem~n.ext that claim takes (false: in use).
     void GiveAlias(size_t i, const std::function<bool(const std::string&)>& claim);
     void IndexHost(size_t i);
+    // The entry of a host name that is its own DOS name (no alias).
+    const Entry* FindOwnName(std::string_view hostName) const;
     // Drops the removed entries once they are half the table.
     void Compact();
     // The entries added since the order was last laid out join it.
