@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ui/dialogs.h"
 #include "fm/crypt/password.h"
 #include "fm/operation/copy_view.h"
 #include "fm/operation/crypt_view.h"
@@ -139,10 +140,11 @@ public:
     // left, Esc and a failed test.
     std::deque<std::optional<std::string>> treePicks;
 
-    void Message(std::string_view text) override { messages.emplace_back(text); }
+    // The texts are recorded as the boxes show them: the paths in them cut to fit.
+    void Message(std::string_view text) override { messages.push_back(MessageBoxText(text)); }
     uint8_t Ask(const Question& q) override {
-        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(q.text));
-        failures.push_back(std::string(q.text) + "|" + std::string(q.reason));
+        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(MessageBoxText(q.text)));
+        failures.push_back(MessageBoxText(q.text) + "|" + std::string(q.reason));
         failuresOfferedSkipAll.push_back(q.several);
         if (onFailure) onFailure();
         if (failAnswers.empty()) return static_cast<uint8_t>(FailAnswer::Skip);
