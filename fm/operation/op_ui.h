@@ -152,8 +152,10 @@ public:
     virtual std::unique_ptr<PrintView> OpenPrintView();
     // The "Wildcard Selection" dialog offering lastPattern (a UI that shows no dialogs cancels).
     virtual WildcardRequest AskWildcard(std::string_view lastPattern);
-    // A notice that stays up while a command works; null when nothing shows it.
-    virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
+    // A notice that stays up while a command works, naming `subject` where it
+    // names one (the remote drive being connected to); null when nothing shows it.
+    virtual std::unique_ptr<OpNotice> ShowNotice(BusyNotice which, std::string_view subject);
+    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) { return ShowNotice(which, {}); }
 
     // The password dialog of the encryption commands (null: none, and the
     // command does nothing).
@@ -165,8 +167,6 @@ public:
     // ssh's question about a host key it does not know (with the fingerprint):
     // true only when the user trusts it (a UI that shows no dialogs says no).
     virtual bool AskHostKey(std::string_view who, std::string_view question);
-    // "Connecting to ann@nas..." while a remote drive is mounted (null: none).
-    virtual std::unique_ptr<OpNotice> ShowConnectingNotice(std::string_view who);
     // The "Wyn Tree" window of a scan of a drive's directories (null: none).
     virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
     // The notice of the archive `name` read whole to be listed (null: none).

@@ -77,7 +77,7 @@ WildcardRequest ScreenDialogsUi::AskWildcard(std::string_view lastPattern) {
     return s ? AskWildcardSelection(*s, lastPattern) : WildcardRequest{};
 }
 
-std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
+std::unique_ptr<OpNotice> ScreenDialogsUi::ShowNotice(BusyNotice which, std::string_view subject) {
     OpScreen* s = Screen();
     if (!s) return nullptr;
     switch (which) {
@@ -87,6 +87,7 @@ std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
         case BusyNotice::DescribingFiles: return ShowDescribingNotice(*s);
         case BusyNotice::ReadingTreeFile: return ShowTreeFileNotice(*s, "Reading tree file...");
         case BusyNotice::SavingTreeFile: return ShowTreeFileNotice(*s, "Saving tree file...");
+        case BusyNotice::ConnectingRemote: return ShowRemoteConnectingNotice(*s, subject);
     }
     return nullptr;
 }
@@ -99,11 +100,6 @@ std::unique_ptr<CryptDialogs> ScreenDialogsUi::OpenCryptDialogs(const CryptPromp
 bool ScreenDialogsUi::AskLoginSecret(std::string_view who, std::string_view question, std::string& answer) {
     OpScreen* s = Screen();
     return s && AskRemoteLoginSecret(*s, who, question, answer);
-}
-
-std::unique_ptr<OpNotice> ScreenDialogsUi::ShowConnectingNotice(std::string_view who) {
-    OpScreen* s = Screen();
-    return s ? ShowRemoteConnectingNotice(*s, who) : nullptr;
 }
 
 bool ScreenDialogsUi::AskHostKey(std::string_view who, std::string_view question) {

@@ -222,9 +222,9 @@ public:
         views.push_back("reading " + std::string(name));
         return std::make_unique<RecordedReading>(views);
     }
-    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override {
-        if (screen) return ScreenDialogsUi::ShowBusyNotice(which);
-        views.push_back("notice " + NoticeName(which));
+    std::unique_ptr<OpNotice> ShowNotice(BusyNotice which, std::string_view subject) override {
+        if (screen) return ScreenDialogsUi::ShowNotice(which, subject);
+        views.push_back("notice " + NoticeName(which) + (subject.empty() ? "" : " " + std::string(subject)));
         return nullptr;
     }
 
@@ -324,6 +324,7 @@ private:
             case BusyNotice::DescribingFiles: return "describing files";
             case BusyNotice::ReadingTreeFile: return "reading tree file";
             case BusyNotice::SavingTreeFile: return "saving tree file";
+            case BusyNotice::ConnectingRemote: return "connecting to";
         }
         return "?";
     }
