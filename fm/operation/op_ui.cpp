@@ -40,9 +40,7 @@ std::unique_ptr<CryptDialogs> OpUi::OpenCryptDialogs(const CryptPrompt&) { retur
 bool OpUi::AskLoginSecret(std::string_view, std::string_view, std::string&) { return false; }
 bool OpUi::AskHostKey(std::string_view, std::string_view) { return false; }
 
-std::unique_ptr<TreeScanView> OpUi::OpenTreeScanView() { return nullptr; }
-
-std::unique_ptr<ArchiveReadingView> OpUi::OpenArchiveReadingView(std::string_view) { return nullptr; }
+std::unique_ptr<ReadingView> OpUi::OpenReadingView(ReadingKind, std::string_view) { return nullptr; }
 
 bool OpUi::ViewFile(const FileToView&) { return false; }
 

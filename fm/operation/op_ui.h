@@ -19,6 +19,7 @@
 #include "fm/operation/dialog_form.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/file_viewing.h"
+#include "fm/operation/reading_views.h"
 #include "fm/operation/tree_picker_prompt.h"
 #include "fm/shell/run_window.h"
 
@@ -35,8 +36,7 @@ class DeleteView;
 class FindDialogs;
 class TreeSizeView;
 class CryptDialogs;
-class TreeScanView;
-class ArchiveReadingView;
+class ReadingView;
 struct CryptPrompt;
 struct DeleteChoice;
 struct DeleteVerification;
@@ -167,10 +167,8 @@ public:
     // ssh's question about a host key it does not know (with the fingerprint):
     // true only when the user trusts it (a UI that shows no dialogs says no).
     virtual bool AskHostKey(std::string_view who, std::string_view question);
-    // The "Wyn Tree" window of a scan of a drive's directories (null: none).
-    virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
-    // The notice of the archive `name` read whole to be listed (null: none).
-    virtual std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name);
+    // The view of a long read (name: the archive being read); null when nothing shows it.
+    virtual std::unique_ptr<ReadingView> OpenReadingView(ReadingKind kind, std::string_view name);
 
     // The viewer, the editor and the directory tree picker. A UI that shows
     // no screens shows none of them: the calls give false (nothing shown) or

@@ -42,7 +42,7 @@ private:
 }  // namespace
 
 TreeTable ScanTree(OpContext& ctx, char drive, size_t maxNodes) {
-    const std::unique_ptr<TreeScanView> window = ctx.ui.OpenTreeScanView();
+    const std::unique_ptr<ReadingView> window = ctx.ui.OpenReadingView(ReadingKind::TreeScan, {});
     const bool showHidden = ctx.config.ShowHiddenFiles != 0;
     const std::string root = std::string(1, drive) + ":\\";
     TreeTable nodes;
@@ -82,7 +82,7 @@ TreeTable ScanTree(OpContext& ctx, char drive, size_t maxNodes) {
         },
         DosNameReads{.directoryAttributes = !showHidden}, troubles.Collector()));
     RenumberTree(nodes);
-    if (window) window->ShowDone(1);
+    if (window) window->Show({}, 1);
     if (!full.empty())
         ctx.ui.Message("The tree holds at most " + std::to_string(maxNodes - 1) + " directories.|It stops before|\"" +
                        PathToFit(full) + "\"|and lacks every directory after it.");

@@ -107,14 +107,14 @@ bool ScreenDialogsUi::AskHostKey(std::string_view who, std::string_view question
     return s && AskRemoteHostKey(*s, who, question);
 }
 
-std::unique_ptr<TreeScanView> ScreenDialogsUi::OpenTreeScanView() {
+std::unique_ptr<ReadingView> ScreenDialogsUi::OpenReadingView(ReadingKind kind, std::string_view name) {
     OpScreen* s = Screen();
-    return s ? OpenTreeScanWindow(*s) : nullptr;
-}
-
-std::unique_ptr<ArchiveReadingView> ScreenDialogsUi::OpenArchiveReadingView(std::string_view name) {
-    OpScreen* s = Screen();
-    return s ? OpenArchiveReadingNotice(*s, name) : nullptr;
+    if (!s) return nullptr;
+    switch (kind) {
+        case ReadingKind::TreeScan: return OpenTreeScanWindow(*s);
+        case ReadingKind::Archive: return OpenArchiveReadingNotice(*s, name);
+    }
+    return nullptr;
 }
 
 bool ScreenDialogsUi::ViewFile(const FileToView& file) {

@@ -213,14 +213,10 @@ public:
         cryptPrompts.push_back(p);
         return std::make_unique<ScriptedPasswordBox>(*this, "dialog");
     }
-    std::unique_ptr<TreeScanView> OpenTreeScanView() override {
-        if (screen) return ScreenDialogsUi::OpenTreeScanView();
-        return std::make_unique<RecordedScan>(views);
-    }
-    std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name) override {
-        if (screen) return ScreenDialogsUi::OpenArchiveReadingView(name);
-        views.push_back("reading " + std::string(name));
-        return std::make_unique<RecordedReading>(views);
+    std::unique_ptr<ReadingView> OpenReadingView(ReadingKind kind, std::string_view name) override {
+        if (screen) return ScreenDialogsUi::OpenReadingView(kind, name);
+        if (kind == ReadingKind::Archive) views.push_back("reading " + std::string(name));
+        return std::make_unique<RecordedReading>(views, kind);
     }
     std::unique_ptr<OpNotice> ShowNotice(BusyNotice which, std::string_view subject) override {
         if (screen) return ScreenDialogsUi::ShowNotice(which, subject);
@@ -296,25 +292,21 @@ private:
         ScriptedOpUi& ui_;
         const char* name_;
     };
-    class RecordedScan final : public TreeScanView {
+    // A long read's view: "scan <dir> <percent>" or "scan done <percent>" for
+    // the tree scan, "read <percent>" for an archive.
+    class RecordedReading final : public ReadingView {
     public:
-        explicit RecordedScan(std::vector<std::string>& log) : log_(log) {}
-        void Show(std::string_view dir, double done) override {
-            log_.push_back("scan " + std::string(dir) + " " + Percent(done));
+        RecordedReading(std::vector<std::string>& log, ReadingKind kind) : log_(log), kind_(kind) {}
+        void Show(std::string_view place, double done) override {
+            const std::string percent = std::to_string(static_cast<int>(done * 100 + 0.5));
+            if (kind_ == ReadingKind::Archive) log_.push_back("read " + percent);
+            else if (place.empty()) log_.push_back("scan done " + percent);
+            else log_.push_back("scan " + std::string(place) + " " + percent);
         }
-        void ShowDone(double done) override { log_.push_back("scan done " + Percent(done)); }
-
-    private:
-        static std::string Percent(double done) { return std::to_string(static_cast<int>(done * 100 + 0.5)); }
-        std::vector<std::string>& log_;
-    };
-    class RecordedReading final : public ArchiveReadingView {
-    public:
-        explicit RecordedReading(std::vector<std::string>& log) : log_(log) {}
-        void ShowPercent(int percent) override { log_.push_back("read " + std::to_string(percent)); }
 
     private:
         std::vector<std::string>& log_;
+        ReadingKind kind_;
     };
     static std::string NoticeName(BusyNotice which) {
         switch (which) {
