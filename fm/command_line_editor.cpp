@@ -11,8 +11,8 @@ namespace wyn {
 
 namespace {
 // The fewest columns the command line keeps beside the prompt.
-constexpr size_t kMinEditWidth = 20;
 constexpr size_t kLineWidth = 78;
+constexpr size_t kMinEditWidth = kLineWidth - CommandLineEditor::kMaxPromptCells;
 constexpr char kScrolledLeft = '\xAE', kScrolledRight = '\xAF';  // "«" and "»"
 
 bool IsWordChar(char c) {
@@ -21,7 +21,7 @@ bool IsWordChar(char c) {
 
 }  // namespace
 
-std::string ExpandPrompt(std::string_view format, std::string_view currentDir, char drive) {
+std::string ExpandPrompt(std::string_view format, std::string_view currentDir, char drive, bool keepCase) {
     if (format.empty()) format = "$p$g";
     std::string out;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -32,7 +32,7 @@ std::string ExpandPrompt(std::string_view format, std::string_view currentDir, c
         if (++i >= format.size()) break;
         switch (format[i]) {
             case 'P': out += currentDir; break;
-            case 'p': out += AsciiLower(std::string(currentDir)); break;
+            case 'p': out += keepCase ? std::string(currentDir) : AsciiLower(std::string(currentDir)); break;
             case 'G':
             case 'g': out += '>'; break;
             case 'E':

@@ -15,11 +15,14 @@ struct SessionRecord;
 
 // The prompt PROMPT's format gives ("$p$g" when empty); $P/$p the directory (lower case
 // for $p), $G/$g ">", $E/$e Esc. The drive letter alone when it comes out empty.
-std::string ExpandPrompt(std::string_view format, std::string_view currentDir, char drive);
+// A directory of host names (keepCase) is given as it is by both.
+std::string ExpandPrompt(std::string_view format, std::string_view currentDir, char drive, bool keepCase = false);
 
 class CommandLineEditor {
 public:
     static constexpr size_t kTypingLimit = 127;
+    // The most of the row a prompt takes: the line keeps 20 columns to edit in.
+    static constexpr size_t kMaxPromptCells = 58;
 
     const std::string& Text() const { return text_; }
     bool Empty() const { return text_.empty(); }

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "platform/proc/command_translate.h"
+#include "fm/files/shown_path.h"
 #include "fm/wynfm.h"
+#include "kit/text_cells.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 
@@ -16,6 +18,22 @@ void WynFm::DrawPrompt() {
     VideoModel& v = host_.console.Video();
     if ((session_.panelsShown && bottom_ >= dosRow_) || dosRow_ > v.Rows()) dosRow_ = std::min(bottom_ + 1, v.Rows());
     if (dosRow_ < 1) dosRow_ = v.Rows();
+    if (longNames_) {
+        // The directory by its host names: the prompt's cells stand in for it while
+        // the line is laid out, cut after its drive with "…" where it would leave
+        // the typing too little room.
+        std::string prompt = ExpandPrompt(host_.env.Get("PROMPT").value_or(""), ShownPath(dos_, dos_.CurrentDir()),
+                                          static_cast<char>(dos_.CurrentDrive()), true);
+        if (CellWidth(prompt) > CommandLineEditor::kMaxPromptCells)
+            prompt = FitPathCells(prompt, CommandLineEditor::kMaxPromptCells);
+        const size_t cells = CellWidth(prompt);
+        const CommandLineEditor::Shown shown = commandLine_.Layout(std::string(cells, ' '));
+        v.WriteText(1, dosRow_, shown.row, 0x07);
+        WriteTextCells(v, 1, dosRow_, prompt, true, cells, 0x07);
+        v.SetCursor(shown.cursorCol, dosRow_);
+        v.SetCursorVisible(true);
+        return;
+    }
     const CommandLineEditor::Shown shown = commandLine_.Layout(PromptText());
     v.WriteText(1, dosRow_, shown.row, 0x07);
     v.SetCursor(shown.cursorCol, dosRow_);

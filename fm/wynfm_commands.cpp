@@ -215,6 +215,7 @@ void WynFm::LongNamesCommand() {
 void WynFm::SetLongNames(bool on) {
     longNames_ = on;
     dos_.SetLongNames(on);
+    dialogs_.SetHostText(on);
     for (Panel& p : panels_) p.longNames = on;
 }
 

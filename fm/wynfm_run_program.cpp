@@ -126,7 +126,8 @@ void WynFm::RestoreStateAfterRestart() {
     services_.xms.LoadFrom(SessionStoreDir(sessionFile_));
     RestorePanelState();
     // What was kept is taken: the store must not bring it back again.
-    services_.xms.SaveTo(SessionStoreDir(sessionFile_));
+    // A store that cannot be rewritten brings the same blocks back once more at most.
+    IgnoreError(services_.xms.SaveTo(SessionStoreDir(sessionFile_)));
     StoreSession();
 }
 
@@ -148,7 +149,7 @@ bool WynFm::HandOff(const std::string& command) {
     StoreHandOff(session_, interpreter, command);
     SavePanelState();
     if (session_.savedStateFlag == SessionRecord::kStateSaved &&
-        (!sessionFile_.IsOpen() || services_.xms.SaveTo(SessionStoreDir(sessionFile_)) != 0)) {
+        (!sessionFile_.IsOpen() || services_.xms.SaveTo(SessionStoreDir(sessionFile_)) != kDosOk)) {
         // Not kept for the next run: the selection is simply not restored.
         services_.xms.Free(session_.savedStateHandle);
         session_.savedStateFlag = SessionRecord::kNothingSaved;

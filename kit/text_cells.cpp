@@ -1,5 +1,7 @@
 #include "kit/text_cells.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/unicode_width.h"
 
@@ -170,6 +172,39 @@ void WriteCellsFitted(VideoModel& v, int col, int row, const std::vector<TextCel
     if (cells.size() <= width) return WriteCells(v, col, row, cells, 0, width, attr);
     WriteCells(v, col, row, cells, 0, width - 1, attr);
     v.Put(col + static_cast<int>(width) - 1, row, Cell{0xAF, attr});  // »
+}
+
+std::string FitPathCells(std::string_view path, size_t cells) {
+    const std::vector<TextCell> c = DecodeCells(path, TextEncoding::Utf8);
+    if (c.size() <= cells) return std::string(path);
+    constexpr size_t kKept = 3;  // "C:\"
+    if (cells < kKept + 2) {  // no room for the cut: as much of the beginning as fits
+        size_t end = 0;
+        for (size_t i = 0; i < cells && i < c.size(); ++i)
+            if (c[i].len != 0) end = c[i].at + c[i].len;
+        // A wide character whose right half did not fit is left out.
+        if (cells > 0 && c[cells - 1].len != 0 && cells < c.size() && c[cells].len == 0) end = c[cells - 1].at;
+        return std::string(path.substr(0, end));
+    }
+    std::string out(path.substr(0, c[kKept].len == 0 ? c[kKept - 1].at : c[kKept].at));
+    out += "\xE2\x80\xA6";  // …
+    size_t from = c.size() - (cells - kKept - 1);
+    while (from < c.size() && c[from].len == 0) {  // the right half of a wide character the cut took
+        out += ' ';
+        ++from;
+    }
+    if (from < c.size()) out += path.substr(c[from].at);
+    return out;
+}
+
+size_t CellWidth(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return text.size();
+    return DecodeCells(text, TextEncoding::Utf8).size();
+}
+
+void WriteTextCells(VideoModel& v, int col, int row, std::string_view text, bool utf8, size_t width, uint8_t attr) {
+    WriteCells(v, col, row, DecodeCells(text, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437), 0, width, attr);
 }
 
 std::string_view WithoutCutSequence(std::string_view line) {

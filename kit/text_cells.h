@@ -63,6 +63,16 @@ void WriteCells(VideoModel& v, int col, int row, const std::vector<TextCell>& ce
 void WriteCellsFitted(VideoModel& v, int col, int row, const std::vector<TextCell>& cells, size_t width,
                       uint8_t attr);
 
+// A path in UTF-8 as it shows in `cells` cells: whole when it fits, else its
+// first three cells (the drive), "…" and as much of its end as fits, as the
+// program cuts every long path. A wide character the cut halves shows as a blank.
+std::string FitPathCells(std::string_view path, size_t cells);
+// How many cells a UTF-8 text takes.
+size_t CellWidth(std::string_view text);
+// Writes a text at (col,row) in width cells, padded with blanks: a UTF-8 text
+// (utf8) a character to a cell, two for a wide one; else a CP437 byte to a cell.
+void WriteTextCells(VideoModel& v, int col, int row, std::string_view text, bool utf8, size_t width, uint8_t attr);
+
 // One character of a text being edited, at a byte offset: how it shows (its
 // CP437 byte, its override, 1 or 2 cells) and how many bytes it takes. In UTF-8
 // a byte that starts no valid sequence is a character of its own, and one the

@@ -31,20 +31,6 @@ DosCode KeepBackup(const ConfigFiles& files) {
     return files.store.Rename(files.path, bak);
 }
 
-// After a save that stopped between removing the old file and renaming the new
-// one into place, the complete new file is still under its temporary name.
-bool RecoverInterruptedSave(const ConfigFiles& files, ConfigRecord& rec) {
-    const std::string tmp = ConfigTempPath(files.path);
-    if (!files.store.Attributes(tmp)) return false;
-    std::vector<uint8_t> bytes;
-    if (files.store.ReadFile(tmp, kConfigFileSize, bytes) != kDosOk) return false;
-    ConfigRecord loaded;
-    if (ParseConfigImage(bytes, loaded) != ConfigImageStatus::Ok) return false;
-    if (files.store.Rename(tmp, files.path) != kDosOk) return false;
-    rec = std::move(loaded);
-    return true;
-}
-
 // Defaults into the record and the live table, then a new file - unless the old
 // one is still there and could not be put aside.
 void UseDefaults(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colours, bool oldFileThere) {
@@ -66,10 +52,6 @@ void UseDefaults(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colou
 ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colours) {
     const std::optional<uint8_t> attr = files.store.Attributes(files.path);
     if (!attr) {
-        if (RecoverInterruptedSave(files, rec)) {
-            ApplyColours(rec, colours);
-            return ConfigLoadResult::Loaded;
-        }
         UseDefaults(files, rec, colours, false);
         return ConfigLoadResult::CreatedDefaults;
     }
@@ -102,25 +84,12 @@ ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourT
 DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours) {
     CaptureColours(colours, rec);
     const std::vector<uint8_t> image = BuildConfigImage(rec);
-    const std::string tmp = ConfigTempPath(files.path);
 
     DosCode rc = kDosOk;
     const std::optional<uint8_t> attr = files.store.Attributes(files.path);
     if (attr && (*attr & (kAttrReadOnly | kAttrDirectory))) rc = kDosAccessDenied;
-    if (rc == kDosOk) rc = files.store.ReplaceWhole(files.path, tmp, image);
+    if (rc == kDosOk) rc = files.store.ReplaceWhole(files.path, image);
     if (rc != kDosOk) ShowSaveError(files, rc);
-    return rc;
-}
-
-DosCode ConfigStore::ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes) {
-    const bool exists = Attributes(path).has_value();
-    DosCode rc = WriteFile(tempPath, bytes);
-    if (rc != kDosOk) {
-        IgnoreError(Delete(tempPath));  // our own partial copy; rc says why
-        return rc;
-    }
-    rc = exists ? Replace(tempPath, path) : Rename(tempPath, path);
-    if (rc != kDosOk) IgnoreError(Delete(tempPath));  // the old file stays in place; rc says why
     return rc;
 }
 

@@ -28,20 +28,12 @@ public:
     // Opens the file and reads n bytes into out. When the file is shorter, out holds
     // what there was and the result is kDosReadPastEnd.
     virtual DosCode ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) = 0;
-    // Creates (or truncates) the file and writes every byte; closes it in every case.
-    virtual DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) = 0;
     virtual DosCode Delete(const std::string& path) = 0;
     // Never replaces an existing target.
     virtual DosCode Rename(const std::string& from, const std::string& to) = 0;
-    // Puts a complete file in place of another; a store that can do it in one step does.
-    virtual DosCode Replace(const std::string& from, const std::string& to) {
-        const DosCode rc = Delete(to);
-        return rc != kDosOk ? rc : Rename(from, to);
-    }
-    // Gives the file at path (there or not) this whole content: on any failure
-    // the old content stays. A store that can write it beside the file and put
-    // it in place in one step does; this one goes through tempPath.
-    virtual DosCode ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes);
+    // Gives the file at path (there or not) this whole content in one step: on
+    // any failure the old content stays, and no other name is ever written.
+    virtual DosCode ReplaceWhole(const std::string& path, std::span<const uint8_t> bytes) = 0;
 };
 
 // Shows a message with one Ok button ("|" separates its lines).
@@ -66,9 +58,9 @@ enum class ConfigLoadResult {
 // that copy cannot be made. Never fails.
 ConfigLoadResult LoadConfig(const ConfigFiles& files, ConfigRecord& rec, ColourTable& colours);
 
-// Takes the live colours into rec, then writes the whole file: to a temporary
-// file beside it first, which then replaces the old one, so a failed write
-// never leaves a damaged WYNFM.CFG. Shows the save error on failure. Returns
+// Takes the live colours into rec, then replaces the whole file in one step
+// (see ConfigStore::ReplaceWhole), so a failed write never leaves a damaged
+// WYNFM.CFG. Shows the save error on failure. Returns
 // the DOS result code.
 DosCode SaveConfig(const ConfigFiles& files, ConfigRecord& rec, const ColourTable& colours);
 
@@ -78,12 +70,10 @@ public:
     explicit DosConfigStore(Dos& dos) : dos_(dos) {}
     std::optional<uint8_t> Attributes(const std::string& path) override;
     DosCode ReadFile(const std::string& path, size_t n, std::vector<uint8_t>& out) override;
-    DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) override;
     DosCode Delete(const std::string& path) override;
     DosCode Rename(const std::string& from, const std::string& to) override;
-    DosCode Replace(const std::string& from, const std::string& to) override;
-    // Beside the file under a private name, keeping its owner, mode and other names.
-    DosCode ReplaceWhole(const std::string& path, const std::string& tempPath, std::span<const uint8_t> bytes) override;
+    // Keeping the file's owner, mode and other names.
+    DosCode ReplaceWhole(const std::string& path, std::span<const uint8_t> bytes) override;
 
 private:
     Dos& dos_;

@@ -1,6 +1,5 @@
 #include "common/config/config_file.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_replace.h"
 #include "platform/dos/dos_safe_write.h"
 
 namespace wyn {
@@ -26,23 +25,11 @@ DosCode DosConfigStore::ReadFile(const std::string& path, size_t n, std::vector<
     return rc;
 }
 
-DosCode DosConfigStore::WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
-    DosFile f;
-    if (DosCode rc = dos_.Create(path, 0, f); rc != kDosOk) return rc;
-    DosCode rc = f.Write(bytes.data(), bytes.size());
-    // The new file must be on the disk before it replaces the old one.
-    if (rc == kDosOk) rc = f.Flush();
-    const DosCode closeRc = f.Close();
-    return rc != kDosOk ? rc : closeRc;
-}
-
 DosCode DosConfigStore::Delete(const std::string& path) { return dos_.Delete(path); }
 
 DosCode DosConfigStore::Rename(const std::string& from, const std::string& to) { return dos_.Rename(from, to); }
 
-DosCode DosConfigStore::Replace(const std::string& from, const std::string& to) { return ReplaceFile(dos_, from, to); }
-
-DosCode DosConfigStore::ReplaceWhole(const std::string& path, const std::string&, std::span<const uint8_t> bytes) {
+DosCode DosConfigStore::ReplaceWhole(const std::string& path, std::span<const uint8_t> bytes) {
     return WriteWholeFile(dos_, path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

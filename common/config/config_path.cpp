@@ -41,8 +41,4 @@ std::string ConfigBackupPath(std::string_view configPath) {
     return std::string(DirectoryPart(configPath)) + "WYNFM.BAK";
 }
 
-std::string ConfigTempPath(std::string_view configPath) {
-    return std::string(DirectoryPart(configPath)) + "WYNFM.$$$";
-}
-
 }  // namespace wyn

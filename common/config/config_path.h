@@ -24,9 +24,7 @@ std::string ConfigFilePath(const Environment& env, std::string_view programPath)
 // A home directory (ending in "\") followed by "WYNFM.CFG".
 std::string ConfigFileIn(std::string_view homeDir);
 
-// Beside the configuration file: the kept copy of a damaged file, and the
-// temporary file a save is written to before it replaces the real one.
+// Beside the configuration file: the kept copy of a damaged file.
 std::string ConfigBackupPath(std::string_view configPath);
-std::string ConfigTempPath(std::string_view configPath);
 
 }  // namespace wyn

@@ -7,6 +7,7 @@
 
 #include "common/path_in_text.h"
 #include "kit/form.h"
+#include "kit/text_cells.h"
 #include "kit/window.h"
 
 namespace wyn {
@@ -31,7 +32,10 @@ struct ButtonSpec {
 };
 
 // The frame shared by all four boxes, with the text lines written.
-Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_view text, bool centre) {
+// Host text: the lines are UTF-8 (host names in the Long names mode), a
+// character to a cell; the rest of the line is the box's blank.
+Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_view text, bool centre,
+               bool hostText) {
     const int mid = v.Rows() / 2;
     WindowStyle style;
     style.frame = FrameKind::Double;
@@ -42,8 +46,16 @@ Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_
     style.titleCol = 17;
     Window w(v, kBoxLeft, mid - 4, kBoxRight, mid + 5, style);
     const auto lines = SplitMessageLines(text);
-    for (int i = 0; i < 3; ++i)
-        w.WriteAt(17, w.Top() + 2 + i, centre ? Centre(lines[static_cast<size_t>(i)], kInnerWidth) : lines[static_cast<size_t>(i)], attr);
+    for (int i = 0; i < 3; ++i) {
+        const std::string& line = lines[static_cast<size_t>(i)];
+        if (!hostText) {
+            w.WriteAt(17, w.Top() + 2 + i, centre ? Centre(line, kInnerWidth) : line, attr);
+            continue;
+        }
+        const size_t cells = std::min(CellWidth(line), static_cast<size_t>(kInnerWidth));
+        const size_t pad = centre ? (kInnerWidth - cells) / 2 : 0;
+        WriteTextCells(v, 17 + static_cast<int>(pad), w.Top() + 2 + i, line, true, cells, attr);
+    }
     return w;
 }
 
@@ -213,7 +225,7 @@ void Dialogs::DrawPercentBar(int col, int row, uint8_t attr, int width, int32_t 
 void Dialogs::ShowMessage(std::string_view text, bool centre) {
     ClearTrackedButtons();
     VideoModel& v = input_.host().console.Video();
-    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Message", text, centre);
+    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Message", text, centre, hostText_);
     DrawButton(36, w.Bottom() - 2, 8, "Ok", "O", 'O');
     const bool cursor = v.CursorVisible();
     v.SetCursorVisible(false);
@@ -227,7 +239,7 @@ uint8_t Dialogs::Ask(std::string_view text, bool centre, int buttons, int defaul
     static constexpr ButtonSpec kAll[] = {{"Yes", 'Y', 20}, {"No", 'N', 31}, {"Cancel", 'C', 42}, {"All", 'A', 53}};
     const ButtonSpec* specs = buttons == 2 ? kYesNo : buttons == 3 ? kYesNoCancel : kAll;
     VideoModel& v = input_.host().console.Video();
-    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Verification", text, centre);
+    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Verification", text, centre, hostText_);
     // Esc is No in the two-button box, Cancel otherwise.
     return Choose(input_, w, specs, buttons, 8, defaultIndex, buttons == 2 ? 1 : 2);
 }
@@ -240,7 +252,7 @@ uint8_t Dialogs::AskFailure(std::string_view text, std::string_view reason, bool
     static constexpr ButtonSpec kOne[] = {{"Retry", 'R', 22}, {"Skip", 'S', 34}, {"Stop", 'T', 46}};
     ClearTrackedButtons();
     VideoModel& v = input_.host().console.Video();
-    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Error", text, true);
+    Window w = OpenBox(v, colours_.Attr(Colour::MessageWindow), "Error", text, true, hostText_);
     const std::string why(reason.substr(0, kInnerWidth));
     w.WriteAt(17, w.Top() + 5, Centre(why, kInnerWidth), colours_.Attr(Colour::MessageWindow));
     // The focus starts on Skip: Enter held down never loops on a failure that stays.

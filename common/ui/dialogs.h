@@ -59,6 +59,11 @@ public:
     void ClearTrackedButtons() { tracked_.Clear(); }
     void DrawPercentBar(int col, int row, uint8_t attr, int width, int32_t done, int32_t total);
 
+    // The texts of the boxes are UTF-8 (they name files by their host names, in
+    // the shell's Long names mode); off, each byte is a CP437 character.
+    void SetHostText(bool on) { hostText_ = on; }
+    bool HostText() const { return hostText_; }
+
     // Where the console warning of a full button table goes (standard error by default).
     void SetConsoleWriter(std::function<void(std::string_view)> w) { console_ = std::move(w); }
 
@@ -72,6 +77,7 @@ private:
     const ColourTable& colours_;
     TrackedButtons tracked_;
     std::function<void(std::string_view)> console_;
+    bool hostText_ = false;
 };
 
 }  // namespace wyn

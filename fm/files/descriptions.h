@@ -43,9 +43,9 @@ std::string GetDescription(const Dos& dos, std::string_view path);
 // The file is named by a DOS path; a file already gone is named by its host name
 // too (hostName), so that a line under its long name goes with it.
 // Removes every line for the file (the other lines are kept trimmed, empty
-// ones dropped); deletes DESCRIPT.ION when nothing is left. Every rewrite goes
-// through the temporary file "descript.)$(", so a failure leaves the original
-// as it was; a read-only or unreadable DESCRIPT.ION is never replaced
+// ones dropped); deletes DESCRIPT.ION when nothing is left. Every rewrite
+// replaces the whole file in one step, so a failure leaves the original as it
+// was; a read-only or unreadable DESCRIPT.ION is never replaced
 // (kDosAccessDenied or the read error). Returns a DOS code.
 DosCode RemoveDescription(const Dos& dos, std::string_view path, std::string_view hostName = {});
 // Replaces the file's entry by the first 40 characters of text (appended at

@@ -4,6 +4,7 @@
 
 #include "kit/text_cells.h"
 
+#include "fm/files/shown_path.h"
 #include "fm/operation/walk_troubles.h"
 #include "fm/ops/find_text.h"
 #include "fm/panels/mask_match.h"
@@ -82,20 +83,11 @@ private:
     }
 
     // A directory's path with host names, looked up once for all its matches
-    // (the walk lists a directory's entries together); the DOS path when its
-    // drive has no host root to name it from.
+    // (the walk lists a directory's entries together).
     const std::string& HostDir(std::string_view dosDir) {
         if (dosDir == hostDirOf_) return hostDir_;
         hostDirOf_ = dosDir;
-        hostDir_ = hostDirOf_;
-        const std::string root = dos_.DriveRoot(dosDir.empty() ? 'C' : dosDir[0]);
-        const std::optional<std::string> host =
-            dosDir.size() > 3 ? dos_.HostPath(dosDir.substr(0, dosDir.size() - 1)) : std::nullopt;
-        if (root.empty() || !host || host->compare(0, root.size(), root) != 0) return hostDir_;
-        std::string rest = host->substr(root.size());
-        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-        std::replace(rest.begin(), rest.end(), '/', '\\');
-        hostDir_ = std::string(dosDir.substr(0, 3)) + rest + (rest.empty() ? "" : "\\");
+        hostDir_ = ShownPath(dos_, dosDir);
         return hostDir_;
     }
 
@@ -172,17 +164,7 @@ std::string FindResultLine(const FindResult& r) {
 
 std::string FindResultText(const FindResult& r, size_t cells) {
     if (r.hostName.empty()) return FindResultLine(r);
-    const std::string path = r.hostDir + r.hostName;
-    const std::vector<TextCell> c = DecodeCells(path, TextEncoding::Utf8);
-    constexpr size_t kKept = 3;  // "C:\", as the program cuts every long path
-    if (c.size() <= cells || cells < kKept + 2) return path;
-    size_t from = c.size() - (cells - kKept - 1);
-    std::string tail;
-    while (from < c.size() && c[from].len == 0) {  // the right half of a wide character the cut took
-        tail += ' ';
-        ++from;
-    }
-    return path.substr(0, c[kKept].at) + "\xE2\x80\xA6" + tail + path.substr(from < c.size() ? c[from].at : path.size());
+    return FitPathCells(r.hostDir + r.hostName, cells);
 }
 
 void SortFindResults(std::vector<FindResult>& results) {

@@ -46,6 +46,9 @@ struct Panel {
     // The Long names mode (one switch for the program, kept by both panels):
     // the list shows and sorts the entries' host names instead of their DOS names.
     bool longNames = false;
+    // In that mode, the directory's host path as the path line shows it, and
+    // the DOS path it was found for (read with the list, not at every redraw).
+    std::string shownPath, shownPathOf;
 
     bool IsListMode() const { return PanelModeHasList(mode); }
     bool ListsFiles() const { return PanelModeListsFiles(mode); }

@@ -131,9 +131,17 @@ void DrawPathLine(PanelScreen& s, const Panel& p) {
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         text = name + ":\\" + p.archivePath + s.config.IncludeMask;
     }
+    const uint8_t attr = s.colours.Attr(Colour::DirectoryText);
+    // The mode's host path in cells, cut after its drive with "…".
+    if (p.longNames && p.mode != kPanelArchive && !p.shownPath.empty() && p.shownPathOf == p.path) {
+        const std::string shown = p.shownPath + s.config.IncludeMask;
+        std::string line = " " + FitPathCells(shown, p.truncated ? 26 : 28);
+        if (p.truncated) line += " +";
+        return WriteTextCells(s.video, p.left + 1, 2, line, true, 29, attr);
+    }
     std::string line = " " + ShortenPath(text, 28);
     if (p.truncated) line = " " + ShortenPath(text, 26) + " +";  // the directory holds more than a panel lists
-    s.video.WriteText(p.left + 1, 2, Pad(line, 29), s.colours.Attr(Colour::DirectoryText));
+    s.video.WriteText(p.left + 1, 2, Pad(line, 29), attr);
 }
 
 // What an empty list says: nothing there, or why the directory could not be read.

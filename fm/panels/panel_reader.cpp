@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "fm/files/descriptions.h"
+#include "fm/files/shown_path.h"
 #include "fm/panels/mask_match.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"
@@ -25,6 +26,8 @@ int ReadDirectoryPanel(const Dos& dos, Panel& panel, const ReadOptions& options)
     if (panel.path.empty() || panel.path.back() != '\\') panel.path += '\\';
     FreePanelList(panel);
     panel.readError = kDosOk;
+    panel.shownPath = options.hostNames ? ShownPath(dos, panel.path) : std::string();
+    panel.shownPathOf = options.hostNames ? panel.path : std::string();
     // ".." is no entry of the directory: a limit of N lists N entries and "..".
     SortEngine<FileEntry> sorter(
         static_cast<size_t>(options.maxEntries) + 1, 27,

@@ -12,6 +12,7 @@
 
 #include "platform/dos/dos_code.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/remote_address.h"
 #include "platform/fd_io.h"
 
@@ -75,7 +76,8 @@ private:
     std::vector<DosDirEntry> ready_;  // made at find-first: ".", "..", the volume label, the first match
     size_t nextReady_ = 0;
     std::shared_ptr<const DosDirNames> names_;  // the directory's names still to be read
-    size_t nextName_ = 0;
+    DosNameTable::Place nextName_;
+    bool namesDone_ = false;
     std::string dirHost_;
     std::string pattern_;
     bool wild_ = false;

@@ -111,14 +111,14 @@ DosCode Dos::FindFirst(std::string_view pattern, uint8_t attrMask, DosFindState&
 bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
     if (!state.names_) return false;
     const DosNameTable& table = state.names_->table;
-    const size_t all = table.Entries().size();
-    while (state.nextName_ < all) {
+    while (!state.namesDone_) {
         const DosNameTable::Entry* te = nullptr;
         if (state.wild_) {
-            te = &table.InOrder(state.nextName_++);
+            te = table.Next(state.nextName_);
+            if (!te) break;
             if (te->removed || !DosWildcardMatch(state.pattern_, te->dos)) continue;
         } else {
-            state.nextName_ = all;  // a plain name matches one entry at most
+            state.namesDone_ = true;  // a plain name matches one entry at most
             te = table.Lookup(state.pattern_);
             if (!te) break;
         }
@@ -140,7 +140,7 @@ bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
 }
 
 size_t DosFindState::Remaining() const {
-    return ready_.size() - nextReady_ + (names_ ? names_->table.Entries().size() - nextName_ : 0);
+    return ready_.size() - nextReady_ + (names_ && !namesDone_ ? names_->table.CountFrom(nextName_) : 0);
 }
 
 DosCode Dos::FindNext(DosFindState& state, DosDirEntry& out) const {

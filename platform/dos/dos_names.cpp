@@ -154,7 +154,11 @@ DosNameTable::DosNameTable(std::vector<std::string> hostNames, bool hostLookups,
 
 void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults,
                          const EarlierAliases* earlier) {
+    // Room for a few additions: a copy of some files into a large directory does
+    // not move every entry of its table to take the first of them.
+    if (hostLookups) entries_.reserve(hostNames.size() + hostNames.size() / 32 + 16);
     entries_.resize(hostNames.size());
+    ordered_ = hostNames.size();
     byDos_.reserve(hostNames.size());
 
     // Pass 1: names that can stand for themselves claim their upper-case form, first come first.
@@ -259,15 +263,11 @@ void DosNameTable::IndexHost(size_t i) {
 const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
     if (const Entry* had = FindHost(hostName)) return *had;
     const size_t i = entries_.size();
-    // Its place in host-name order: moving indexes up costs little next to the names' own upkeep.
-    if (order_.empty()) {
-        order_.resize(entries_.size());
-        for (size_t k = 0; k < order_.size(); ++k) order_[k] = k;
-    }
-    const auto at = std::lower_bound(order_.begin(), order_.end(), hostName,
-                                     [this](size_t k, const std::string& h) { return entries_[k].host < h; });
-    order_.insert(at, i);
     entries_.push_back(Entry{hostName, "", false, false});
+    // Its place in host-name order among the others added since the last lay-out.
+    const auto at = std::lower_bound(added_.begin(), added_.end(), hostName,
+                                     [this](size_t k, const std::string& h) { return entries_[k].host < h; });
+    added_.insert(at, i);
     Entry& e = entries_.back();
     const auto cp = Cp437FromUtf8(e.host);
     if (cp && IsValidDosName(*cp) && byDos_.emplace(DosUpper(*cp), i).second) {
@@ -276,7 +276,53 @@ const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
         GiveAlias(i);
     }
     IndexHost(i);
+    if (added_.size() >= 64 && added_.size() * added_.size() > ordered_) MergeAdded();
     return entries_[i];
+}
+
+void DosNameTable::MergeAdded() {
+    std::vector<size_t> merged;
+    merged.reserve(entries_.size());
+    size_t a = 0;
+    for (size_t k = 0; k < ordered_; ++k) {
+        const size_t i = OrderedAt(k);
+        while (a < added_.size() && entries_[added_[a]].host < entries_[i].host) merged.push_back(added_[a++]);
+        merged.push_back(i);
+    }
+    merged.insert(merged.end(), added_.begin() + static_cast<std::ptrdiff_t>(a), added_.end());
+    order_ = std::move(merged);
+    ordered_ = order_.size();
+    added_.clear();
+}
+
+size_t DosNameTable::NextIndex(Place& p) const {
+    const bool haveOrdered = p.ordered < ordered_, haveAdded = p.added < added_.size();
+    if (!haveOrdered) return haveAdded ? added_[p.added++] : kNoEntry;
+    const size_t o = OrderedAt(p.ordered);
+    if (haveAdded && entries_[added_[p.added]].host < entries_[o].host) return added_[p.added++];
+    ++p.ordered;
+    return o;
+}
+
+const DosNameTable::Entry* DosNameTable::Next(Place& p) const {
+    const size_t i = NextIndex(p);
+    return i == kNoEntry ? nullptr : &entries_[i];
+}
+
+DosNameTable::Place DosNameTable::LowerBound(std::string_view host) const {
+    Place p;
+    size_t lo = 0, hi = ordered_;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (std::string_view(entries_[OrderedAt(mid)].host) < host) lo = mid + 1;
+        else hi = mid;
+    }
+    p.ordered = lo;
+    p.added = static_cast<size_t>(
+        std::lower_bound(added_.begin(), added_.end(), host,
+                         [this](size_t k, std::string_view h) { return std::string_view(entries_[k].host) < h; }) -
+        added_.begin());
+    return p;
 }
 
 bool DosNameTable::Remove(std::string_view hostName) {
@@ -312,10 +358,13 @@ void DosNameTable::Compact() {
     if (removed_ < 64 || removed_ * 2 < entries_.size()) return;
     std::vector<Entry> kept;
     kept.reserve(entries_.size() - removed_);
-    for (size_t k = 0; k < entries_.size(); ++k)
-        if (Entry& e = entries_[order_.empty() ? k : order_[k]]; !e.removed) kept.push_back(std::move(e));
+    Place p;
+    for (size_t i = NextIndex(p); i != kNoEntry; i = NextIndex(p))
+        if (!entries_[i].removed) kept.push_back(std::move(entries_[i]));
     entries_ = std::move(kept);
     order_.clear();
+    added_.clear();
+    ordered_ = entries_.size();
     removed_ = 0;
     byDos_.clear();
     byHost_.clear();
@@ -333,7 +382,7 @@ size_t DosNameTable::MemoryBytes() const {
     const auto heap = [](const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; };
     constexpr size_t kNode = sizeof(std::pair<const std::string, size_t>) + 2 * sizeof(void*);
     const size_t hostIndexes = byHost_.empty() ? 0 : 2;
-    size_t n = entries_.capacity() * sizeof(Entry) + order_.capacity() * sizeof(size_t);
+    size_t n = entries_.capacity() * sizeof(Entry) + (order_.capacity() + added_.capacity()) * sizeof(size_t);
     for (const Entry& e : entries_) n += heap(e.host) * (1 + (e.alias ? hostIndexes : 0)) + heap(e.dos) * 2;
     n += (byDos_.size() + byHost_.size() + byHostFolded_.size() + nextTry_.size()) * kNode;
     n += (byDos_.bucket_count() + byHost_.bucket_count() + byHostFolded_.bucket_count() + nextTry_.bucket_count()) *

@@ -85,10 +85,20 @@ public:
     size_t MemoryBytes() const;
 
     // In host-name order as built; those added since follow in the order they came, and
-    // entries marked removed are to be passed over. InOrder gives them all in host-name order.
+    // entries marked removed are to be passed over. Next gives them all in host-name order.
     const std::vector<Entry>& Entries() const { return entries_; }
-    // The kth of Entries() in host-name order (k < Entries().size()), as a fresh listing has them.
-    const Entry& InOrder(size_t k) const { return order_.empty() ? entries_[k] : entries_[order_[k]]; }
+    // A place in host-name order, as a fresh listing has the entries. Good while
+    // the table is not changed.
+    struct Place {
+        size_t ordered = 0;  // entries passed that were in order before the last additions
+        size_t added = 0;    // ... and that were added since
+    };
+    // The entry at p (removed ones too), p moved past it; null at the end.
+    const Entry* Next(Place& p) const;
+    // The first place whose entry's host name is not before host.
+    Place LowerBound(std::string_view host) const;
+    // How many entries lie at p and after it.
+    size_t CountFrom(const Place& p) const { return entries_.size() - p.ordered - p.added; }
     // Entries not removed.
     size_t Size() const { return entries_.size() - removed_; }
     // A host name the directory gained: its entry (the one already there when it had the
@@ -113,14 +123,25 @@ private:
     void IndexHost(size_t i);
     // Drops the removed entries once they are half the table.
     void Compact();
+    // The entries added since the order was last laid out join it.
+    void MergeAdded();
+    size_t OrderedAt(size_t k) const { return order_.empty() ? k : order_[k]; }
+    // The index of the entry at p, p moved past it; kNoEntry at the end.
+    static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+    size_t NextIndex(Place& p) const;
 
     struct Folded {
         size_t index = 0;
         size_t count = 0;  // host names with this ASCII upper-case form; more than one: ambiguous
     };
     std::vector<Entry> entries_;
-    // Indexes of entries_ in host-name order, once an entry was added (empty: entries_ is in order).
+    // Indexes of entries_[0, ordered_) in host-name order (empty: they are in order
+    // already). The entries added after them are indexed, in host-name order, by
+    // added_, which joins order_ once it holds about the square root of the table:
+    // an addition to a large directory moves a few hundred indexes, not all of them.
     std::vector<size_t> order_;
+    size_t ordered_ = 0;
+    std::vector<size_t> added_;
     size_t removed_ = 0;
     bool partial_ = false;
     std::unordered_map<std::string, size_t> byDos_;   // upper-cased DOS name

@@ -67,6 +67,20 @@ DosCode WriteWholeFile(const Dos& dos, std::string_view dosPath, std::span<const
     return content.Commit(ForBackup(dos, content, HostBaseName(host)));
 }
 
+DosCode WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, mode_t newMode, bool durable) {
+    // The folder as a drive of its own: the replacement acts through the DOS layer's rules.
+    const std::string dir = HostParent(hostPath);
+    const Dos dos({{'C', dir}}, dir);
+    ContentReplacement content(dos);
+    if (const DosCode rc = content.Open(hostPath); rc != kDosOk) return rc;
+    if (const DosCode rc = content.Write(bytes.data(), bytes.size()); rc != kDosOk) return rc;
+    ContentReplacement::Finishing how;
+    how.newMode = newMode;
+    how.exactMode = true;
+    how.durable = durable;
+    return content.Commit(how);
+}
+
 DosCode ReplacingFile::Open(const Dos& dos, std::string_view dosPath, const std::string& spoolDir) {
     Discard();
     std::string host;

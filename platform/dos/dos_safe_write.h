@@ -24,6 +24,13 @@ namespace wyn {
     return WriteWholeFile(dos, path, std::span<const std::string_view>(&bytes, 1));
 }
 
+// A whole file of the program's own in a host folder that no drive need show
+// (the session's runtime folder), with the same safety: newMode is the new
+// file's exact permission bits, and durable puts file and folder on the disk
+// before it returns. Returns a DOS code.
+[[nodiscard]] DosCode WriteWholeHostFile(const std::string& hostPath, std::string_view bytes, mode_t newMode,
+                                         bool durable);
+
 // The same safety for content that comes as a stream of unknown length: it
 // takes the name only at Commit. A write that is given up (Discard, or the
 // object going away uncommitted) leaves the old file as it was. spoolDir is

@@ -100,17 +100,9 @@ bool PlainName(std::string_view name) {
 // The names of the table that begin with prefix, found by halving: the table
 // is in host-name order, so a directory of any size costs a few comparisons.
 void CollectPrefixed(const DosNameTable& table, std::string_view prefix, std::vector<std::string>& out) {
-    size_t lo = 0, hi = table.Entries().size();
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (std::string_view(table.InOrder(mid).host) < prefix) lo = mid + 1;
-        else hi = mid;
-    }
-    for (size_t k = lo; k < table.Entries().size(); ++k) {
-        const DosNameTable::Entry& e = table.InOrder(k);
-        if (!e.host.starts_with(prefix)) break;
-        if (!e.removed) out.push_back(e.host);
-    }
+    DosNameTable::Place at = table.LowerBound(prefix);
+    for (const DosNameTable::Entry* e = table.Next(at); e && e->host.starts_with(prefix); e = table.Next(at))
+        if (!e->removed) out.push_back(e->host);
 }
 
 std::vector<uint8_t> Head(int fd, size_t bytes) {

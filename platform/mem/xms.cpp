@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/dos_safe_write.h"
 #include "platform/fd_io.h"
 
 namespace wyn {
@@ -91,23 +92,16 @@ uint32_t ExtendedMemory::BlockKb(uint16_t handle) const {
     return it == blocks_.end() ? 0 : static_cast<uint32_t>(it->second.size() / 1024u);
 }
 
-int ExtendedMemory::SaveTo(const std::string& hostDir) const {
+DosCode ExtendedMemory::SaveTo(const std::string& hostDir) const {
     const std::string final = hostDir + "/" + kStoreFileName;
     if (blocks_.empty()) {
-        if (::unlink(final.c_str()) != 0 && errno != ENOENT) return errno;
-        return 0;
+        if (::unlink(final.c_str()) != 0 && errno != ENOENT) return DosCodeFromErrno(errno);
+        return kDosOk;
     }
     const std::vector<uint8_t> out = StoreBytes();
-    // Written beside the final name and renamed over it, so a failure leaves the old store whole.
-    std::string tmp = hostDir + "/.xms-blocks.XXXXXX";
-    UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
-    if (!fd.Valid()) return errno;
-    int err = WriteAll(fd.Get(), out.data(), out.size());
-    if (err == 0 && ::fsync(fd.Get()) != 0) err = errno;
-    if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
-    if (err == 0 && ::rename(tmp.c_str(), final.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(tmp.c_str());
-    return err;
+    // A failure leaves the old store whole, and a kill leaves no part of the new one.
+    return WriteWholeHostFile(final, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), 0600,
+                              true);
 }
 
 int ExtendedMemory::LoadFrom(const std::string& hostDir) {

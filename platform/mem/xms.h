@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_code.h"
+
 namespace wyn {
 
 // XMS driver error codes (returned in BL by the real driver).
@@ -61,8 +63,8 @@ public:
     bool ValidHandle(uint16_t handle) const { return present_ && blocks_.count(handle) != 0; }
 
     // Stores every allocated block in hostDir (one file, replaced atomically;
-    // removed when no block is left). Returns 0 or an errno value.
-    int SaveTo(const std::string& hostDir) const;
+    // removed when no block is left). Returns a DOS code.
+    [[nodiscard]] DosCode SaveTo(const std::string& hostDir) const;
     // Brings back the blocks SaveTo stored, under their handles; a damaged file
     // restores nothing. Blocks that clash with live handles or exceed the free
     // capacity are skipped. Returns 0 (also when there is no file) or an errno value.

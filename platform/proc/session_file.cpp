@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_safe_write.h"
 #include "platform/environment.h"
 
 namespace wyn {
@@ -122,17 +123,8 @@ std::string SessionFile::CompanionName(std::string_view suffix) const { return F
 
 DosCode SessionFile::WriteCompanion(std::string_view suffix, std::string_view bytes) const {
     if (dir_.empty()) return kDosPathNotFound;
-    const std::string name = CompanionName(suffix);
-    const std::string temp = name + ".new";
-    unlink(temp.c_str());
-    UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.Valid()) return DosCodeFromErrno(errno);
-    int err = WriteAll(fd.Get(), bytes);
-    if (const int closeErr = fd.Reset(); err == 0) err = closeErr;
-    DosCode code = err == 0 ? kDosOk : DosCodeFromErrno(err);
-    if (code == kDosOk && rename(temp.c_str(), name.c_str()) != 0) code = DosCodeFromErrno(errno);
-    if (code != kDosOk) unlink(temp.c_str());
-    return code;
+    // Read back only after this run has ended: no need to wait for the disk.
+    return WriteWholeHostFile(CompanionName(suffix), bytes, 0600, false);
 }
 
 std::optional<std::string> SessionFile::ReadCompanion(std::string_view suffix, size_t limit) const {

@@ -26,7 +26,13 @@ struct LongNamesEndToEnd : ::testing::Test {
         const std::string command = "cd " + test::ShellQuoteForTest(dir / "work") + " && WYN='C:\\' WYNDRIVES=" +
                                     test::ShellQuoteForTest("C=" + dir.path() + ";Z=/") + " exec " + binary;
         ASSERT_TRUE(tmux.Start(command));
-        ASSERT_TRUE(tmux.WaitFor("C:\\WORK\\*.*", &screen)) << screen;
+        // The path line: the DOS path, or the host's in the Long names mode.
+        ASSERT_TRUE(tmux.WaitUntil(
+            [](const std::string& s) {
+                return s.find("C:\\WORK\\*.*") != std::string::npos || s.find("C:\\work\\*.*") != std::string::npos;
+            },
+            &screen))
+            << screen;
     }
     void Quit() {
         tmux.SendKeys("C-q");
@@ -66,8 +72,13 @@ TEST_F(LongNamesEndToEnd, MakeCopyRenameFindAndKeepEveryNameAcrossARestart) {
     ASSERT_TRUE(tmux.WaitGone("Copy \"", &screen)) << screen;
 
     tmux.SendKeys("Home Down Enter");  // into the directory
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) { return s.find("C:\\WORK\\PROJEC~1") != std::string::npos; },
-                               &screen))
+    // The path line and the prompt name it by its host path.
+    ASSERT_TRUE(tmux.WaitUntil(
+        [](const std::string& s) {
+            return s.find("\\Project Files 2026\\*.*") != std::string::npos &&
+                   s.find("C:\\work\\Project Files 2026>") != std::string::npos;
+        },
+        &screen))
         << screen;
     tmux.SendKeys("Home Down F6");  // "..", the copy
     ASSERT_TRUE(tmux.WaitFor("Rename file \"My Quarterly Report.txt\" to:", &screen)) << screen;

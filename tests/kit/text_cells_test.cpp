@@ -149,5 +149,30 @@ TEST(TextCells, TypedTextAsEachEncodingHoldsIt) {
     }
 }
 
+// A long path keeps its drive and its end around "…", counted in cells.
+TEST(TextCells, APathCutToItsCellsKeepsTheDriveAndTheEnd) {
+    struct Case {
+        const char* path;
+        size_t cells;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C:\\SHORT\\", 28, "C:\\SHORT\\"},
+        {"C:\\abcdefghij\\klmnopqrst", 12, "C:\\\u2026mnopqrst"},
+        {"C:\\Ærø notes\\Привет мир.txt", 14, "C:\\\u2026ет мир.txt"},
+        // The cut falls on a wide character: its half left is a blank.
+        {"C:\\日本語のメモ.txt", 11, "C:\\\u2026 モ.txt"},
+        {"C:\\日本語のメモ.txt", 12, "C:\\\u2026メモ.txt"},
+        // Too narrow for the cut: as much of the beginning as fits, no half character.
+        {"C:\\日本語", 4, "C:\\"},
+        {"C:\\abc", 4, "C:\\a"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = FitPathCells(c.path, c.cells);
+        EXPECT_EQ(shown, c.shown) << c.path << " in " << c.cells;
+        EXPECT_LE(CellWidth(shown), c.cells) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace wyn

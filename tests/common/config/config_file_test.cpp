@@ -104,7 +104,6 @@ TEST(ConfigPath, HomeDirectoryRules) {
     EXPECT_EQ(ProgramDirectory("C:\\WYN\\WYNFM.EXE"), "C:\\WYN");
     EXPECT_EQ(ProgramDirectory("C:\\WYNFM.EXE"), "C:\\");
     EXPECT_EQ(ConfigBackupPath("C:\\WYN\\WYNFM.CFG"), "C:\\WYN\\WYNFM.BAK");
-    EXPECT_EQ(ConfigTempPath("C:\\WYN\\WYNFM.CFG"), "C:\\WYN\\WYNFM.$$$");
 }
 
 // ---- Loading and saving over an in-memory store ---------------------------
@@ -116,7 +115,7 @@ public:
         uint8_t attr = kAttrArchive;
     };
     std::map<std::string, File> files;
-    DosCode writeFailure = kDosOk;   // returned by WriteFile (after writing part of the data)
+    DosCode writeFailure = kDosOk;   // returned by ReplaceWhole (which then changes nothing)
     DosCode renameFailure = kDosOk;  // returned by Rename
     DosCode readFailure = kDosOk;    // returned by ReadFile
     std::vector<std::string> log;
@@ -135,14 +134,10 @@ public:
         out.assign(b.begin(), b.begin() + static_cast<ptrdiff_t>(std::min(n, b.size())));
         return out.size() < n ? kDosReadPastEnd : kDosOk;
     }
-    DosCode WriteFile(const std::string& path, std::span<const uint8_t> bytes) override {
-        log.push_back("write " + path);
-        File& f = files[path];
-        if (writeFailure != kDosOk) {
-            f.bytes.assign(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(bytes.size() / 2));
-            return writeFailure;
-        }
-        f.bytes.assign(bytes.begin(), bytes.end());
+    DosCode ReplaceWhole(const std::string& path, std::span<const uint8_t> bytes) override {
+        log.push_back("replace " + path);
+        if (writeFailure != kDosOk) return writeFailure;
+        files[path].bytes.assign(bytes.begin(), bytes.end());
         return kDosOk;
     }
     DosCode Delete(const std::string& path) override {
@@ -162,7 +157,7 @@ public:
 
 constexpr const char* kCfg = "C:\\WYN\\WYNFM.CFG";
 constexpr const char* kBak = "C:\\WYN\\WYNFM.BAK";
-constexpr const char* kTmp = "C:\\WYN\\WYNFM.$$$";
+constexpr const char* kTmp = "C:\\WYN\\WYNFM.$$$";  // the name older saves went through
 
 class ConfigLoadSave : public ::testing::Test {
 protected:
@@ -271,24 +266,23 @@ TEST_F(ConfigLoadSave, DirectoryInThePlaceOfTheFileIsLeftAlone) {
     EXPECT_EQ(rec, Defaults());
 }
 
-TEST_F(ConfigLoadSave, InterruptedSaveIsRecoveredFromTheTemporaryFile) {
-    ConfigRecord saved = Defaults();
-    saved.SaverMinutes = 9;
-    store.files[kTmp].bytes = BuildConfigImage(saved);
-    EXPECT_EQ(LoadConfig(files, rec, colours), ConfigLoadResult::Loaded);
-    EXPECT_EQ(rec, saved);
-    EXPECT_EQ(Cfg(), BuildConfigImage(saved));
-    EXPECT_EQ(store.files.count(kTmp), 0u);
+// A file of the user's beside WYNFM.CFG is never taken for one of ours,
+// whatever its name and content.
+TEST_F(ConfigLoadSave, FilesBesideItAreLeftAlone) {
+    ConfigRecord other = Defaults();
+    other.SaverMinutes = 9;
+    for (const std::vector<uint8_t>& content : {BuildConfigImage(other), std::vector<uint8_t>(500, 1)}) {
+        store.files.clear();
+        store.files[kTmp].bytes = content;
+        EXPECT_EQ(LoadConfig(files, rec, colours), ConfigLoadResult::CreatedDefaults);
+        EXPECT_EQ(rec, Defaults());
+        EXPECT_EQ(Cfg(), BuildConfigImage(Defaults()));
+        ASSERT_EQ(store.files.count(kTmp), 1u);
+        EXPECT_EQ(store.files.at(kTmp).bytes, content);
+    }
 }
 
-TEST_F(ConfigLoadSave, TornTemporaryFileIsIgnored) {
-    store.files[kTmp].bytes = std::vector<uint8_t>(500, 1);
-    EXPECT_EQ(LoadConfig(files, rec, colours), ConfigLoadResult::CreatedDefaults);
-    EXPECT_EQ(Cfg(), BuildConfigImage(Defaults()));
-    EXPECT_EQ(store.files.count(kTmp), 0u) << "the next save reused and renamed it";
-}
-
-TEST_F(ConfigLoadSave, SaveWritesTheLiveColoursThroughATemporaryFile) {
+TEST_F(ConfigLoadSave, SaveWritesTheLiveColoursInOneStep) {
     rec = Defaults();
     store.files[kCfg].bytes = BuildConfigImage(rec);
     colours.SetAttr(Colour::StatusBar, 0x5A);
@@ -300,8 +294,7 @@ TEST_F(ConfigLoadSave, SaveWritesTheLiveColoursThroughATemporaryFile) {
     EXPECT_EQ(Cfg()[85 + 239 + 16], 0x5A);
     EXPECT_EQ(Cfg(), BuildConfigImage(rec));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(store.log, (std::vector<std::string>{std::string("write ") + kTmp, std::string("delete ") + kCfg,
-                                                   std::string("rename ") + kTmp + " " + kCfg}));
+    EXPECT_EQ(store.log, (std::vector<std::string>{std::string("replace ") + kCfg}));
 }
 
 TEST_F(ConfigLoadSave, FailedSaveLeavesTheOldFileWhole) {
@@ -314,7 +307,6 @@ TEST_F(ConfigLoadSave, FailedSaveLeavesTheOldFileWhole) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error saving configuration file.||DOS Return Code 101.");
     EXPECT_EQ(Cfg(), old);
-    EXPECT_EQ(store.files.count(kTmp), 0u);
     EXPECT_EQ(rec.PanelSize, 1) << "the record in memory stays as it was";
 }
 

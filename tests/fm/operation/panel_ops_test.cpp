@@ -138,7 +138,7 @@ TEST_F(PanelOps, StateSurvivesARestartThroughStoredExtendedMemory) {
         SavePanelState(ctx);  // either order: the left block goes first
     }
     TempDir store;
-    ASSERT_EQ(xms.SaveTo(store.path()), 0);
+    ASSERT_EQ(xms.SaveTo(store.path()), kDosOk);
     std::array<uint8_t, SessionRecord::kSize> bytes{};
     EncodeSessionRecord(session, bytes);
 

@@ -353,6 +353,21 @@ TEST(DosNameTableChanges, OtherEntriesKeepTheirNamesWhereAFreshListingWouldRenum
     }
 }
 
+// The host names not removed, in the order the table walks them from the first one not before `from`.
+std::vector<std::string> HostOrder(const DosNameTable& table, std::string_view from) {
+    std::vector<std::string> out;
+    DosNameTable::Place p = table.LowerBound(from);
+    for (const DosNameTable::Entry* e = table.Next(p); e; e = table.Next(p))
+        if (!e->removed) out.push_back(e->host);
+    return out;
+}
+
+std::vector<std::string> KeysFrom(const std::map<std::string, std::string>& known, std::string_view from) {
+    std::vector<std::string> out;
+    for (auto it = known.lower_bound(std::string(from)); it != known.end(); ++it) out.push_back(it->first);
+    return out;
+}
+
 // Many changes in a row, with the removed entries dropped from time to time: no two
 // host names ever share a DOS name, every name leads back to its entry, and no entry
 // already there changes its name.
@@ -382,6 +397,13 @@ TEST(DosNameTableChanges, LongSeriesOfChangesKeepsNamesUniqueAndStable) {
                 ASSERT_EQ(e.dos, known[host]);
             }
             known[host] = e.dos;
+        }
+        // In host-name order at any time, whether the additions have joined the order yet or not.
+        if (step % 97 == 0) {
+            ASSERT_EQ(HostOrder(table, {}), KeysFrom(known, {})) << "after step " << step;
+        }
+        if (step % 89 == 0) {
+            ASSERT_EQ(HostOrder(table, "longf"), KeysFrom(known, "longf")) << "after step " << step;
         }
     }
     EXPECT_EQ(NamesOf(table), known);

@@ -105,7 +105,7 @@ TEST(ExtendedMemory, BlocksSurviveARestartUnderTheirHandles) {
         ASSERT_EQ(first.Allocate(33, kept), kXmsOk);
         ASSERT_EQ(first.Write(kept, 33 * 1024 - 5, "state", 5), kXmsOk);
         ASSERT_EQ(first.Free(gone), kXmsOk);
-        ASSERT_EQ(first.SaveTo(dir.path()), 0);
+        ASSERT_EQ(first.SaveTo(dir.path()), kDosOk);
     }
     struct stat st {};
     ASSERT_EQ(::stat(dir.store().c_str(), &st), 0);
@@ -123,7 +123,7 @@ TEST(ExtendedMemory, BlocksSurviveARestartUnderTheirHandles) {
 
     // Once the last block is freed, saving removes the store.
     ASSERT_EQ(second.Free(kept), kXmsOk);
-    ASSERT_EQ(second.SaveTo(dir.path()), 0);
+    ASSERT_EQ(second.SaveTo(dir.path()), kDosOk);
     EXPECT_NE(::access(dir.store().c_str(), F_OK), 0);
     ExtendedMemory third;
     EXPECT_EQ(third.LoadFrom(dir.path()), 0) << "no store is not an error";
@@ -136,7 +136,7 @@ TEST(ExtendedMemory, DamagedOrForeignStoresRestoreNothing) {
         ExtendedMemory xms;
         uint16_t h = 0;
         ASSERT_EQ(xms.Allocate(1, h), kXmsOk);
-        ASSERT_EQ(xms.SaveTo(dir.path()), 0);
+        ASSERT_EQ(xms.SaveTo(dir.path()), kDosOk);
     }
     // Cut short: the block's bytes are missing.
     ASSERT_EQ(::truncate(dir.store().c_str(), 100), 0);
@@ -173,7 +173,7 @@ TEST(ExtendedMemory, RestoredBlocksDoNotClobberLiveOnes) {
         ExtendedMemory xms;
         ASSERT_EQ(xms.Allocate(1, h), kXmsOk);
         ASSERT_EQ(xms.Write(h, 0, "old", 3), kXmsOk);
-        ASSERT_EQ(xms.SaveTo(dir.path()), 0);
+        ASSERT_EQ(xms.SaveTo(dir.path()), kDosOk);
     }
     ExtendedMemory live;
     uint16_t mine = 0;

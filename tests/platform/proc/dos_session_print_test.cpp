@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "platform/dos/print_dest.h"
@@ -70,6 +72,29 @@ TEST(SessionFile, IsAPrivateSharedRecord) {
     ASSERT_EQ(symlink((other / "real").c_str(), (other / "wyn").c_str()), 0);
     Environment env2({"XDG_RUNTIME_DIR=" + other.path()});
     EXPECT_EQ(SessionFile::Open(env2, 0x0005, true, b), kDosAccessDenied);
+}
+
+// A small file that travels with the record replaces the one before whole,
+// and no other name in the folder is written or removed on the way.
+TEST(SessionFile, ACompanionIsReplacedWholeAndNothingBesideItIsTouched) {
+    TempDir tmp;
+    Environment env({"XDG_RUNTIME_DIR=" + tmp.path()});
+    SessionFile a;
+    ASSERT_EQ(SessionFile::CreateFresh(env, a), kDosOk);
+    const std::string base = "wyn/" + a.FileName().substr(a.FileName().rfind('/') + 1) + ".dir";
+    for (const char* beside : {".new", ".tmp", "~"}) tmp.WriteFile(base + beside, "the user's own");
+    ASSERT_EQ(a.WriteCompanion("dir", "first"), kDosOk);
+    ASSERT_EQ(a.WriteCompanion("dir", "second, longer"), kDosOk);
+    EXPECT_EQ(a.ReadCompanion("dir", 100), "second, longer");
+    struct stat st {};
+    ASSERT_EQ(stat((tmp / base).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const char* beside : {".new", ".tmp", "~"}) EXPECT_EQ(tmp.ReadFile(base + beside), "the user's own") << beside;
+    size_t names = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp / "wyn")) ++names;
+    EXPECT_EQ(names, 5u) << "the record, its companion and the three files beside it";
+    a.RemoveCompanion("dir");
+    IgnoreError(a.Remove());  // the folder goes with the test's
 }
 
 TEST(SessionFile, ARecordCutShortByAnotherProgramIsAFailedLoadNotACrash) {

@@ -1,0 +1,24 @@
+// How a DOS path is shown to the user. In the Long names mode the shell names
+// files by their host names, so a path in a dialog, a message, a progress
+// window or on the panel's path line is the host path under its drive letter
+// ("C:\My Files\Report 2026.txt", UTF-8); otherwise it is the DOS path itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wyn {
+
+class Dos;
+
+// The path as shown: in the Long names mode the drive, then the host names of
+// its components (a component not there yet as given); the DOS path itself
+// otherwise, and for a path that names nothing on a drive (an archive's inside).
+// A trailing "\" is kept.
+std::string ShownPath(const Dos& dos, std::string_view dosPath);
+// The same fitted to `width` columns: the DOS path shortened as every path is
+// ("C:\..", then its end); in the Long names mode the host path in cells, cut
+// with "…" after its drive.
+std::string ShownPathIn(const Dos& dos, std::string_view dosPath, int width);
+
+}  // namespace wyn

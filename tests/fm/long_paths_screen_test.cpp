@@ -1,0 +1,96 @@
+// Long paths in the Long names mode: the panel's path line and the prompt show
+// the directory by its host names, cut after the drive with "…" where they are
+// too long; off, both are the DOS paths as before.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fm/fm_fixture.h"
+#include "kit/input.h"
+
+namespace wyn {
+namespace WYN_FILE_LOCAL {
+
+const std::string kProject = "Project Files 2026";
+const std::string kJapanese = "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2";  // 6 wide characters
+const std::string kDanish = "\u00c6r\u00f8 notes";
+const std::string kLongAscii(120, 'l');
+
+// The program in a tree of long names: C:\Project Files 2026\日本語のメモ\Ærø notes\lll...
+struct LongPaths : FmFixture {
+    explicit LongPaths(bool longNames) {
+        dir.MakeDir(kProject + "/" + kJapanese + "/" + kDanish + "/" + kLongAscii);
+        dir.WriteFile(kProject + "/" + kJapanese + "/" + kDanish + "/" + kLongAscii + "/Report.txt", "r");
+        EXPECT_FALSE(fm->Start(longNames ? std::vector<std::string>{"--long-names"} : std::vector<std::string>{})
+                         .has_value());
+    }
+    // Enters the directory of the active panel that has this host name.
+    void Enter(const std::string& name) {
+        Panel& a = fm->Active();
+        for (int i = 1; i <= a.Count(); ++i)
+            if (a.entries[static_cast<size_t>(i - 1)].HostName() == name) a.cursor = i;
+        ASSERT_EQ(a.Current()->HostName(), name);
+        fm->DispatchKey(key::kEnter);
+    }
+    std::string Cells(int row, int col, int width) { return console.Video().RowUtf8(row, col, col + width - 1); }
+    // The row the DOS cursor is on, below the panel window.
+    int PromptRow() {
+        EXPECT_GT(console.Video().CursorRow(), fm->WindowBottom());
+        return console.Video().CursorRow();
+    }
+};
+
+TEST(LongPaths, ThePathLineAndThePromptShowTheHostPathCutAfterTheDrive) {
+    struct Step {
+        const std::string* into;
+        std::string pathLine;  // 29 cells from the panel's column 2
+        std::string prompt;    // up to the cursor
+    };
+    const std::string deep = "C:\\" + kProject + "\\" + kJapanese + "\\" + kDanish;
+    const Step steps[] = {
+        {&kProject, " C:\\Project Files 2026\\*.*   ", "C:\\Project Files 2026>"},
+        {&kJapanese, " C:\\\u2026es 2026\\\u65e5\u672c\u8a9e\u306e\u30e1\u30e2\\*.*",
+         "C:\\Project Files 2026\\" + kJapanese + ">"},
+        {&kDanish, " C:\\\u2026\u672c\u8a9e\u306e\u30e1\u30e2\\\u00c6r\u00f8 notes\\*.*", deep + ">"},
+        // 58 cells at most: the drive, "…" and the last 54.
+        {&kLongAscii, " C:\\\u2026" + std::string(20, 'l') + "\\*.*", "C:\\\u2026" + std::string(53, 'l') + ">"},
+    };
+    for (const int rows : {25, 50}) {
+        SCOPED_TRACE(rows);
+        LongPaths f(true);
+        if (rows == 50) {
+            f.console.SetDeviceSize(80, 50);
+            f.fm->DispatchKey(240);  // Alt-F9
+            ASSERT_EQ(f.console.Video().Rows(), 50);
+        }
+        for (const Step& s : steps) {
+            SCOPED_TRACE(*s.into);
+            f.Enter(*s.into);
+            const Panel& a = f.fm->Active();
+            EXPECT_EQ(f.Cells(2, a.left + 1, 29), s.pathLine);
+            const int row = f.PromptRow();
+            EXPECT_EQ(f.Cells(row, 1, 80).substr(0, s.prompt.size()), s.prompt);
+        }
+        // The cursor follows the prompt's cells, not its bytes.
+        EXPECT_EQ(f.console.Video().CursorCol(), 59);
+        f.Type("dir");
+        EXPECT_EQ(f.Cells(f.PromptRow(), 1, 61), "C:\\\u2026" + std::string(53, 'l') + ">dir");
+        EXPECT_EQ(f.console.Video().CursorCol(), 62);
+    }
+}
+
+TEST(LongPaths, OffThePathLineAndThePromptAreTheDosPaths) {
+    LongPaths f(false);
+    f.Enter(kProject);
+    f.Enter(kJapanese);
+    const Panel& a = f.fm->Active();
+    ASSERT_EQ(a.path.find('~'), 9u) << a.path;  // C:\PROJEC~1\...
+    const std::string line = " " + a.path + "*.*";
+    EXPECT_EQ(f.Cells(2, a.left + 1, 29), line + std::string(29 - line.size(), ' '));
+    std::string prompt = a.path.substr(0, a.path.size() - 1) + ">";
+    for (char& c : prompt) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(f.Row(f.PromptRow()).substr(0, prompt.size()), prompt);
+}
+
+}  // namespace WYN_FILE_LOCAL
+}  // namespace wyn
