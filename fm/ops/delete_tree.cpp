@@ -30,6 +30,10 @@ struct DeleteFrame {
     DosFindState state;
     bool listed = false;  // the search found something to go through
     bool hasDescriptions = false;
+    // Where it has a description file: its DOS path and the files erased from it,
+    // whose lines go at once when something stays (else the file goes whole).
+    std::string dosPath;
+    std::vector<ErasedName> erased;
     bool somethingStays = false;
     bool lost = false;  // could not be come back to: what is left of it stays
 };
@@ -40,6 +44,13 @@ enum class DeleteEntry { Yes, Gone, Stays, Stop };
 // of any depth the host allows goes without a limit of its own.
 struct TreeDeleter {
     TreeDeleter(OpContext& c, DeleteProgress& p, TreeCacheEdit& e) : ctx(c), progress(p), edit(e) {}
+    TreeDeleter(const TreeDeleter&) = delete;
+    TreeDeleter& operator=(const TreeDeleter&) = delete;
+    // A walk that stopped midway still takes the lines of what it erased.
+    ~TreeDeleter() {
+        for (const DeleteFrame& f : frames)
+            if (!f.lost) IgnoreError(RemoveErasedDescriptions(ctx.dos, f.dosPath, f.erased));  // a stale line harms nothing
+    }
 
     OpContext& ctx;
     DeleteProgress& progress;
@@ -76,8 +87,13 @@ struct TreeDeleter {
     bool Begin(const DosDirHandle& dir, DeleteFrame& f, bool& stop) {
         DosDirEntry description;
         f.hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
+        if (f.hasDescriptions) f.dosPath = dir.Child("");
+        // A wipe reads each file whole; a plain erase only what stands in its way.
+        const DosEntryDetail detail =
+            progress.Method() == WipeMethod::None ? DosEntryDetail::ForErase : DosEntryDetail::Full;
         for (;;) {
-            const DosCode found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, f.state);
+            const DosCode found =
+                ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, f.state, detail);
             if (found == kDosOk || found == kDosNoMoreFiles) {
                 f.listed = found == kDosOk;
                 return true;
@@ -120,8 +136,7 @@ struct TreeDeleter {
             const DeleteOutcome done = progress.DeleteFound(dir, e);
             f.somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
             // The description goes only with its file: a kept file keeps it.
-            if (done == DeleteOutcome::Erased && f.hasDescriptions)
-                IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name), e.hostName));  // a stale line names no file and harms nothing
+            if (done == DeleteOutcome::Erased && f.hasDescriptions) f.erased.push_back({e.name, e.hostName});
         }
         return !StopRequested();
     }
@@ -138,8 +153,12 @@ struct TreeDeleter {
                 ctx.dos.GetEntryIn(dirs.Top(), kDescriptionFileName, description) == kDosOk) {
                 const DeleteOutcome done = progress.DeleteFound(dirs.Top(), description);  // reported inside
                 f.somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
+                if (done == DeleteOutcome::Erased) f.erased.clear();
                 if (StopRequested()) return false;
             }
+            // What stays keeps its lines; the erased files' go.
+            if (!f.lost) IgnoreError(RemoveErasedDescriptions(ctx.dos, f.dosPath, f.erased));  // a stale line harms nothing
+            f.erased.clear();
         }
         const DeleteFrame done = std::move(frames.back());
         frames.pop_back();
