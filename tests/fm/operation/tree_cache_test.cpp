@@ -256,7 +256,7 @@ TEST(TreeScan, EveryCutIsToldWithItsPlace) {
         const char* message;
     } cases[] = {
         {"past the deepest level", kMaxTreeLevel + 2, kMaxTreeNodes, -1, 4 + kMaxTreeLevel,
-         "The tree holds directories to 255 levels.|It lacks|\"C:\\..D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
+         "The tree holds directories to 255 levels.|It lacks|\"C:\\..D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
         {"past the most directories", 3, 5, -1, 5,
          "The tree holds at most 4 directories.|It stops before|\"C:\\DEEP\\D\\D\"|and lacks every directory after it."},
         {"directories that cannot be read", 3, kMaxTreeNodes, 2, 4,
