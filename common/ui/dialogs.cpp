@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "kit/form.h"
 #include "kit/text_cells.h"
 #include "kit/window.h"
@@ -98,7 +99,51 @@ uint8_t Choose(Input& input, const Window& w, const ButtonSpec* specs, int butto
 
 }  // namespace
 
-std::array<std::string, 3> SplitMessageLines(std::string_view text) {
+namespace {
+
+// One line with its marked paths cut so it holds at most `width` characters.
+std::string FittedLine(std::string_view line, int width) {
+    std::string plain;
+    std::vector<std::pair<size_t, std::string>> paths;  // where each path starts in plain, and the path
+    for (size_t at = 0; at < line.size();) {
+        const size_t start = line.find(kPathStartMark, at);
+        const size_t end = start == std::string_view::npos ? start : line.find(kPathEndMark, start + 1);
+        if (end == std::string_view::npos) {
+            plain += line.substr(at);
+            break;
+        }
+        plain += line.substr(at, start - at);
+        paths.emplace_back(plain.size(), std::string(line.substr(start + 1, end - start - 1)));
+        plain += paths.back().second;
+        at = end + 1;
+    }
+    // Cut from the last path back, so the places of the earlier ones stay right.
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+        const int over = static_cast<int>(plain.size()) - width;
+        if (over <= 0) break;
+        const std::string& path = it->second;
+        const std::string cut = ShortenPath(path, static_cast<int>(path.size()) - over);
+        plain.replace(it->first, path.size(), cut);
+    }
+    return plain;
+}
+
+}  // namespace
+
+std::string MessageBoxText(std::string_view text) {
+    std::string out;
+    for (size_t at = 0;;) {
+        const size_t bar = text.find('|', at);
+        out += FittedLine(text.substr(at, bar == std::string_view::npos ? bar : bar - at), kInnerWidth);
+        if (bar == std::string_view::npos) return out;
+        out += '|';
+        at = bar + 1;
+    }
+}
+
+std::array<std::string, 3> SplitMessageLines(std::string_view marked) {
+    const std::string fitted = MessageBoxText(marked);
+    const std::string_view text = fitted;
     std::array<std::string, 3> lines;
     const size_t first = text.find('|');
     if (first == std::string_view::npos) {

@@ -13,8 +13,12 @@
 
 namespace wyn {
 
-// Up to three display lines from a "|"-separated text.
+// Up to three display lines from a "|"-separated text, each path marked in it
+// (path_in_text.h) cut so its line fits the box.
 std::array<std::string, 3> SplitMessageLines(std::string_view text);
+// The text as the message and question boxes show it: each marked path cut so
+// its line fits the box, and the marks gone.
+std::string MessageBoxText(std::string_view text);
 std::string ShortenPath(std::string_view text, int maxLength);
 
 // Buttons the mouse can click: key code and rectangle.

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/operation/op_ui.h"
 #include "fm/operation/picked_entry.h"
 #include "platform/dos/dos.h"
@@ -12,8 +12,6 @@ namespace wyn {
 namespace {
 
 constexpr int64_t kBarScale = 1000;
-// A path in a message box, quotes included, fills one of its 48-character lines.
-constexpr int kLinkQuestionPath = 46;
 
 }  // namespace
 
@@ -60,7 +58,7 @@ bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
 bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
     const std::string others = otherNames == 1 ? "1 other name that keeps"
                                                : std::to_string(otherNames) + " other names that keep";
-    return AskAboutFile("\"" + ShortenPath(fullPath, kLinkQuestionPath) + "\"|has " + others +
+    return AskAboutFile("\"" + PathToFit(fullPath) + "\"|has " + others +
                             " its data:|erase this name only, without a wipe?",
                         allOtherNames_);
 }
@@ -108,7 +106,7 @@ DeleteOutcome DeleteProgress::DeletePicked(const DosDirHandle& dir, const FileEn
         }
         if (rc == kDosFileNotFound) return DeleteOutcome::Missing;
         const FileStep step = failures_.AskWithReason(
-            "Unable to erase file|\"" + ShortenPath(full, kLinkQuestionPath) + "\".", PickedFailureReason(rc));
+            "Unable to erase file|\"" + PathToFit(full) + "\".", PickedFailureReason(rc));
         if (step != FileStep::Retry) return DeleteOutcome::Failed;
     }
 }
@@ -161,7 +159,7 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
         if (kept) return DeleteOutcome::Kept;
         if (rc == kDosOk) break;
         // The file is still there, with its attributes: the user's to try again, pass over or stop at.
-        const FileStep step = failures_.Ask("Unable to erase file|\"" + ShortenPath(full, kLinkQuestionPath) + "\".", rc);
+        const FileStep step = failures_.Ask("Unable to erase file|\"" + PathToFit(full) + "\".", rc);
         if (step == FileStep::Retry) continue;
         return DeleteOutcome::Failed;
     }

@@ -2,15 +2,15 @@
 
 #include <cerrno>
 
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/files/entry_reason.h"
 
 namespace wyn {
 namespace {
 
-// A message box holds three lines of 48 characters: the directory shares one with its reason.
-constexpr size_t kTroubleLineWidth = 48;
-constexpr size_t kTroubleShortestPath = 10;
+// The reason shares its line with the directory; cut to this, it leaves the
+// path at least ten characters of a message line.
+constexpr size_t kReasonMostChars = 33;
 
 // A directory as a message names it: without its last "\" (a root keeps it).
 std::string WithoutLastBackslash(std::string_view dir) {
@@ -37,10 +37,8 @@ std::string WalkTroubles::Text(std::string_view consequence) const {
     const std::string head = count_ == 1 ? "A directory could not be read:"
                                          : std::to_string(count_) + " directories could not be read, first:";
     std::string reason = reason_;
-    // Quotes, a space and brackets: 5 characters besides the path and the reason.
-    if (reason.size() + 5 + kTroubleShortestPath > kTroubleLineWidth) reason.resize(kTroubleLineWidth - 5 - kTroubleShortestPath);
-    const int pathWidth = static_cast<int>(kTroubleLineWidth - 5 - reason.size());
-    return head + "|\"" + ShortenPath(first_, pathWidth) + "\" (" + reason + ")|" + std::string(consequence);
+    if (reason.size() > kReasonMostChars) reason.resize(kReasonMostChars);
+    return head + "|\"" + PathToFit(first_) + "\" (" + reason + ")|" + std::string(consequence);
 }
 
 }  // namespace wyn

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/wipe.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_path.h"
@@ -23,7 +24,7 @@ constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
     const std::string dir(DirOf(target));
     if (run.descriptionsRefused.contains(dir)) return false;
-    const FileStep step = run.failures.Run("Unable to write the description of|" + ShortenPath(target, 48),
+    const FileStep step = run.failures.Run("Unable to write the description of|" + PathToFit(target),
                                            [&] { return SetDescription(run.ctx.dos, target, description); });
     if (step == FileStep::Done) return true;
     run.descriptionsRefused.insert(dir);
@@ -33,7 +34,7 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
 // Something a stopped run may have left that cannot be proven ours: kept, and the user told.
 void NameLeftover(OpContext& ctx, const std::string& hostPath) {
     const std::optional<std::string> shown = ctx.dos.DosPathOf(hostPath);
-    ctx.ui.Message("An earlier run that was stopped may have left|" + ShortenPath(shown ? *shown : hostPath, 48) +
+    ctx.ui.Message("An earlier run that was stopped may have left|" + PathToFit(shown ? *shown : hostPath) +
                    "|It is kept: delete it if it is not yours.");
 }
 
@@ -88,6 +89,19 @@ void CopyRun::Tick() {
     if (EscWaiting(ctx.ui) && AskAbort(ctx.ui)) ctx.abortRequested = true;
 }
 
+SourceDescriptions ReadSourceDescriptions(const Dos& dos, const std::string& dosDir) {
+    SourceDescriptions out;
+    for (const std::string& line : ReadDescriptionFile(dos, WithTrailingBackslash(dosDir)))
+        out.emplace(DescribedName(line), DescriptionText(line));
+    return out;
+}
+
+std::string DescriptionIn(const SourceDescriptions& lines, const DosCopySource& s) {
+    auto it = lines.find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+    if (it == lines.end()) it = lines.find(AsciiUpper(s.name));
+    return it == lines.end() ? std::string() : it->second;
+}
+
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {
     if (target.plainName) return target.path;
     const std::optional<std::string> shown = dos.DosPathOf(target.hostPath);
@@ -101,7 +115,7 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     // A link says so, and where it leads: what is overwritten may be far from the name.
     const std::string question =
         target.link ? target.path + "|already exists: a symbolic link to|" +
-                          ShortenPath(Cp437FromUtf8Lossy(target.linkText, '?'), 48) + "|Okay to overwrite?"
+                          PathToFit(Cp437FromUtf8Lossy(target.linkText, '?')) + "|Okay to overwrite?"
                     : target.path + "|already exists.|Okay to overwrite?";
     switch (run.ctx.ui.AskYesNoCancelAll(question, OpAnswer::No)) {
         case OpAnswer::Yes: return run.overwriteAnswered = true;
@@ -121,7 +135,7 @@ bool CompleteCopiedFile(CopyRun& run, const DosCopyTarget& target, bool timeKept
     if (!timeKept && !run.timeNotKeptTold) {
         // Said once: a run over many such files is not a message per file.
         run.timeNotKeptTold = true;
-        run.ctx.ui.Message(ShortenPath(target.path, 48) +
+        run.ctx.ui.Message(PathToFit(target.path) +
                            "|was written, but its date and time|could not be kept (Access denied).");
     }
     return description.empty() || WriteDescription(run, TargetDosPath(run.ctx.dos, target), description);

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "common/command_table.h"
 #include "common/config/session_record.h"
-#include "common/ui/dialogs.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_workers.h"
@@ -44,19 +44,16 @@ constexpr int kHelpCopyTree = CommandHelpTopic(CommandCode::CopyTree),
               kHelpMoveTree = CommandHelpTopic(CommandCode::PruneGraft);
 constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
 constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
-constexpr int kTreeMessagePath = 40;
 
-
-// The first lines of the question about a directory that cannot be made:
-// a box line holds 48 characters, quotes and full stop included.
+// The first lines of the question about a directory that cannot be made.
 std::string CannotCreateText(const std::string& path) {
-    return "Unable to create directory|\"" + ShortenPath(path, 45) + "\".";
+    return "Unable to create directory|\"" + PathToFit(path) + "\".";
 }
 
 // The first lines of the question about a source directory whose entries
 // cannot be read.
 std::string CannotReadText(const std::string& path) {
-    return "Unable to read directory|\"" + ShortenPath(path, kTreeMessagePath) + "\"";
+    return "Unable to read directory|\"" + PathToFit(path) + "\"";
 }
 
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
@@ -91,7 +88,7 @@ struct CopyFrame {
     bool fresh = false;  // its copy was made by this walk
     bool all = true;     // everything in it went (in a move, nothing is left)
     bool lost = false;   // could not be come back to: the rest of it stays
-    std::optional<std::unordered_map<std::string, std::string>> descriptions;
+    std::optional<SourceDescriptions> descriptions;
 };
 
 struct TreeTransfer {
@@ -337,7 +334,7 @@ struct TreeTransfer {
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
-        const std::string text = what + "|\"" + ShortenPath(path, kTreeMessagePath) + "\"|(" + why + ")" +
+        const std::string text = what + "|\"" + PathToFit(path) + "\"|(" + why + ")" +
                                  (move ? " It stays." : "") + " Continue?";
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
@@ -359,29 +356,15 @@ struct TreeTransfer {
             if (!f.descriptions)
                 f.descriptions = std::any_of(f.entries.begin(), f.entries.end(),
                                              [](const DosDirEntry& d) { return IsDescriptionFile(d.name); })
-                                     ? ReadDescriptions(sources.Top().DosPath())
-                                     : Descriptions{};
-            run.describe = [&f](const DosCopySource& s) {
-                // Under its long name first, else under its alias as older files have it.
-                auto it = f.descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
-                if (it == f.descriptions->end()) it = f.descriptions->find(AsciiUpper(s.name));
-                return it == f.descriptions->end() ? std::string() : it->second;
-            };
+                                     ? ReadSourceDescriptions(ctx().dos, sources.Top().DosPath())
+                                     : SourceDescriptions{};
+            run.describe = [&f](const DosCopySource& s) { return DescriptionIn(*f.descriptions, s); };
             f.all &= File(sources.Top(), targets.Top(), e, f.fresh);
             run.describe = nullptr;
             // The description file itself may have gone with a move.
             if (IsDescriptionFile(e.name)) f.descriptions.reset();
         }
         if (scope == TransferScope::ContentsOnly) run.Tick();
-    }
-
-    // The directory's description lines by name (the first line of a name counts).
-    using Descriptions = std::unordered_map<std::string, std::string>;
-    Descriptions ReadDescriptions(const std::string& dir) {
-        Descriptions out;
-        for (const std::string& line : ReadDescriptionFile(ctx().dos, WithTrailingBackslash(dir)))
-            out.emplace(DescribedName(line), DescriptionText(line));
-        return out;
     }
 
     // Enters a directory of the deepest source directory; false when it is
@@ -459,8 +442,8 @@ struct TreeTransfer {
         const FileStep step = CopyStep(run, attempt, [&](const CopyOutcome&) {
             const std::string& path = run.source.path;
             if (move) return "Unable to copy file|" + path + " to|" + target.path;
-            return "Unable to copy|" + ShortenPath(path, kTreeMessagePath) + " to|" +
-                   ShortenPath(target.path, kTreeMessagePath);
+            return "Unable to copy|" + PathToFit(path) + " to|" +
+                   PathToFit(target.path);
         });
         run.source.dir = nullptr;  // the directory is not held past this level
         run.progress.currentFile += 1;

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "common/config/config_record.h"
-#include "common/ui/dialogs.h"
 #include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
@@ -22,9 +22,6 @@
 namespace wyn {
 
 namespace {
-
-// A path in a question box, quotes included, fills one of its 48-character lines.
-constexpr int kQuestionPath = 46;
 
 // A directory of the tree being emptied: how far its listing has come and
 // whether anything in it stays.
@@ -72,7 +69,7 @@ struct TreeDeleter {
     // A directory of the tree that stays, said once (never again for the
     // directories above it, which stay because of it); whether to go on.
     bool GoOnWithout(const std::string& path, const std::string& what, const std::string& why) {
-        return ctx.ui.AskYesNo("\"" + ShortenPath(path, kQuestionPath) + "\"|" + what + " (" + why +
+        return ctx.ui.AskYesNo("\"" + PathToFit(path) + "\"|" + what + " (" + why +
                                    ").|Go on with the rest of the tree?",
                                OpAnswer::Yes) == OpAnswer::Yes;
     }
@@ -81,7 +78,7 @@ struct TreeDeleter {
     // failure question, shared with the files' (Skip all covers both). Whether
     // to try again; after Skip the walk goes on, after Stop (stop) it ends.
     bool TryAgain(const std::string& path, const std::string& what, DosCode rc, bool& stop) {
-        const FileStep step = progress.Failures().Ask("\"" + ShortenPath(path, kQuestionPath) + "\"|" + what + ".", rc);
+        const FileStep step = progress.Failures().Ask("\"" + PathToFit(path) + "\"|" + what + ".", rc);
         stop = step == FileStep::Stop;
         return step == FileStep::Retry;
     }
@@ -278,7 +275,7 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
         if (rc != kDosFileNotFound) {
             FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
             IgnoreError(failures.AskWithReason(  // one directory: every answer leaves it alone
-                "\"" + ShortenPath(parent.Child(picked.name), kQuestionPath) + "\"|was left in place.",
+                "\"" + PathToFit(parent.Child(picked.name)) + "\"|was left in place.",
                 PickedFailureReason(rc)));
         }
         return Refresh(kRefreshEverything);
