@@ -51,9 +51,11 @@ Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_
             w.WriteAt(17, w.Top() + 2 + i, centre ? Centre(line, kInnerWidth) : line, attr);
             continue;
         }
-        const size_t cells = std::min(CellWidth(line), static_cast<size_t>(kInnerWidth));
-        const size_t pad = centre ? (kInnerWidth - cells) / 2 : 0;
-        WriteTextCells(v, 17 + static_cast<int>(pad), w.Top() + 2 + i, line, true, cells, attr);
+        // A line longer than the box (a long name) ends in "»" at its edge.
+        const std::vector<TextCell> cells = DecodeCells(line, TextEncoding::Utf8);
+        const size_t width = std::min(cells.size(), static_cast<size_t>(kInnerWidth));
+        const size_t pad = centre ? (kInnerWidth - width) / 2 : 0;
+        WriteCellsFitted(v, 17 + static_cast<int>(pad), w.Top() + 2 + i, cells, width, attr);
     }
     return w;
 }
@@ -122,6 +124,10 @@ std::string ShortenPath(std::string_view text, int maxLength) {
     if (maxLength < 5 || static_cast<int>(text.size()) <= maxLength) return std::string(text);
     return std::string(text.substr(0, 3)) + ".." +
            std::string(text.substr(text.size() - static_cast<size_t>(maxLength - 5)));
+}
+
+std::string FitPath(std::string_view shown, int width, bool hostText) {
+    return hostText ? FitPathCells(shown, static_cast<size_t>(std::max(width, 0))) : ShortenPath(shown, width);
 }
 
 bool TrackedButtons::Track(uint8_t key, int left, int top, int right, int bottom) {

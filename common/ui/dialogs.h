@@ -16,6 +16,9 @@ namespace wyn {
 // Up to three display lines from a "|"-separated text.
 std::array<std::string, 3> SplitMessageLines(std::string_view text);
 std::string ShortenPath(std::string_view text, int maxLength);
+// A shown path fitted to width columns: ShortenPath's cut, or for a path of
+// host names (hostText, UTF-8) the one in cells, with "…" after its drive.
+std::string FitPath(std::string_view shown, int width, bool hostText);
 
 // Buttons the mouse can click: key code and rectangle.
 class TrackedButtons {

@@ -22,8 +22,16 @@ std::string ShownPath(const Dos& dos, std::string_view dosPath) {
 }
 
 std::string ShownPathIn(const Dos& dos, std::string_view dosPath, int width) {
-    if (!dos.LongNames()) return ShortenPath(dosPath, width);
-    return FitPathCells(ShownPath(dos, dosPath), static_cast<size_t>(std::max(width, 0)));
+    return FitPath(ShownPath(dos, dosPath), width, dos.LongNames());
+}
+
+std::string ShownPathInBox(const Dos& dos, std::string_view dosPath) {
+    constexpr size_t kBoxCells = 48;
+    return dos.LongNames() ? FitPathCells(ShownPath(dos, dosPath), kBoxCells) : std::string(dosPath);
+}
+
+std::string ShownName(const Dos& dos, std::string_view dosName, std::string_view hostName) {
+    return std::string(dos.LongNames() && !hostName.empty() ? hostName : dosName);
 }
 
 }  // namespace wyn

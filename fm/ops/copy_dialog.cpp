@@ -10,6 +10,7 @@
 #include "fm/ops/tree_picker.h"
 #include "kit/form.h"
 #include "kit/input.h"
+#include "kit/text_cells.h"
 #include "kit/window.h"
 #include "platform/dos/dos_names.h"
 
@@ -55,17 +56,22 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     Window& box = *state_->window;
     const uint8_t text = c.Attr(Colour::FunctionText);
 
+    // In the Long names mode the prompt names the file by its host name (UTF-8).
+    const auto WritePrompt = [&](int col, int row, const std::string& prompt, uint8_t attr) {
+        if (!screen_.longNames) return box.WriteAt(col, row, prompt, attr);
+        WriteTextCells(video, col, row, prompt, true, CellWidth(prompt), attr);
+    };
     Form form(screen_.input);
     form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
     int field;
     if (request.directoryRename) {
-        box.WriteAt(L + 3, top + 4, request.prompt, text);
-        const int col = L + 3 + static_cast<int>(request.prompt.size()) + 1;
+        WritePrompt(L + 3, top + 4, request.prompt, text);
+        const int col = L + 3 + static_cast<int>(screen_.longNames ? CellWidth(request.prompt) : request.prompt.size()) + 1;
         field = form.AddText(col, top + 4, path,
                              {kRenameWidth, screen_.longNames ? kLongNameMaxLength : kRenameWidth, false}, &path);
         AddOkCancel(form, 28, top + 8, 44, top + 8);
     } else {
-        box.WriteAt(L + 3, top + 3, request.prompt, text);
+        WritePrompt(L + 3, top + 3, request.prompt, text);
         field = form.AddText(L + 2, top + 5, path, {kFieldWidth, screen_.longNames ? kLongPathMax : kFieldMax, false},
                              &path);
         form.AddButton(22, top + 8, "Ok", Button('O'));
@@ -90,7 +96,7 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     if (request.directoryRename) form.SetKeyHook(HelpKeys(screen_.showHelp, request.helpTopic));
     const FormResult r = form.Run(field);
     if (!r.accepted) return false;
-    state_->progress.emplace(box, screen_.dialogs, c, [this] { screen_.input.host().console.Flush(); });
+    state_->progress.emplace(box, screen_.dialogs, c, ctx_.dos, [this] { screen_.input.host().console.Flush(); });
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/ui/dialogs.h"
 #include "fm/files/descriptions.h"
+#include "fm/files/shown_path.h"
 #include "fm/files/wipe.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
@@ -23,7 +24,7 @@ constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
     const std::string dir(DirOf(target));
     if (run.descriptionsRefused.contains(dir)) return false;
-    const FileStep step = run.failures.Run("Unable to write the description of|" + ShortenPath(target, 48),
+    const FileStep step = run.failures.Run("Unable to write the description of|" + ShownPathIn(run.ctx.dos, target, 48),
                                            [&] { return SetDescription(run.ctx.dos, target, description); });
     if (step == FileStep::Done) return true;
     run.descriptionsRefused.insert(dir);
@@ -95,9 +96,9 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
     // A link says so, and where it leads: what is overwritten may be far from the name.
     const std::string question =
-        target.link ? target.path + "|already exists: a symbolic link to|" +
+        target.link ? ShownPathInBox(run.ctx.dos, target.path) + "|already exists: a symbolic link to|" +
                           ShortenPath(Cp437FromUtf8Lossy(target.linkText, '?'), 48) + "|Okay to overwrite?"
-                    : target.path + "|already exists.|Okay to overwrite?";
+                    : ShownPathInBox(run.ctx.dos, target.path) + "|already exists.|Okay to overwrite?";
     switch (run.ctx.ui.AskYesNoCancelAll(question, OpAnswer::No)) {
         case OpAnswer::Yes: return run.overwriteAnswered = true;
         case OpAnswer::All: run.overwriteAll = true; return run.overwriteAnswered = true;
@@ -150,7 +151,7 @@ CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, co
     if (!copy.TimeKept() && !run.timeNotKeptTold) {
         // Said once: a run over many such files is not a message per file.
         run.timeNotKeptTold = true;
-        ctx.ui.Message(ShortenPath(target.path, 48) + "|was written, but its date and time|could not be kept (Access denied).");
+        ctx.ui.Message(ShownPathIn(ctx.dos, target.path, 48) + "|was written, but its date and time|could not be kept (Access denied).");
     }
     described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
     return CopyOutcome::Done();
