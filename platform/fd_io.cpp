@@ -1,7 +1,9 @@
 #include "platform/fd_io.h"
 
 #include <cerrno>
+#include <linux/magic.h>
 #include <poll.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace wyn {
@@ -34,6 +36,24 @@ int WriteAll(int fd, const void* data, size_t n, bool waitWhenFull, int giveUpMs
         n -= static_cast<size_t>(w);
     }
     return 0;
+}
+
+bool OnFileSystemThatWaits(int fd) {
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case FUSE_SUPER_MAGIC:
+        case NFS_SUPER_MAGIC:
+        case CIFS_SUPER_MAGIC:
+        case SMB2_SUPER_MAGIC:
+        case SMB_SUPER_MAGIC:
+        case V9FS_MAGIC:
+        case CEPH_SUPER_MAGIC:
+        case AFS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace wyn

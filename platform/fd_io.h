@@ -49,4 +49,9 @@ private:
     return WriteAll(fd, bytes.data(), bytes.size(), waitWhenFull, giveUpMs);
 }
 
+// Whether fd (a file or directory) lies on a file system whose every call
+// waits for another machine or process to answer (NFS, SMB, FUSE such as
+// sshfs, ...): there, work on many small files gains from overlapping the waits.
+bool OnFileSystemThatWaits(int fd);
+
 }  // namespace wyn

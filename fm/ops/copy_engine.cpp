@@ -79,7 +79,12 @@ std::string CopyRun::Description() const { return describe ? describe(source) : 
 
 void CopyRun::Tick() {
     if (!ctx.ui.ProgressDue()) return;
-    if (view) view->Show(progress, fileSize, fileWritten);
+    if (view && bytesInFlight == 0) view->Show(progress, fileSize, fileWritten);
+    if (view && bytesInFlight != 0) {
+        CopyProgress shown = progress;
+        shown.bytesDone += bytesInFlight;
+        view->Show(shown, fileSize, fileWritten);
+    }
     ctx.ui.Idle();
     if (EscWaiting(ctx.ui) && AskAbort(ctx.ui)) ctx.abortRequested = true;
 }
@@ -108,6 +113,36 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     return false;
 }
 
+void PrepareTargetDirectory(CopyRun& run, const DosCopyTarget& target) {
+    if (target.freshDirectory) return;
+    for (const std::string& left : run.sweep.Before(run.ctx.dos, target.hostPath)) NameLeftover(run.ctx, left);
+}
+
+bool CompleteCopiedFile(CopyRun& run, const DosCopyTarget& target, bool timeKept, const std::string& description) {
+    if (!timeKept && !run.timeNotKeptTold) {
+        // Said once: a run over many such files is not a message per file.
+        run.timeNotKeptTold = true;
+        run.ctx.ui.Message(ShownPathIn(run.ctx.dos, target.path, 48) +
+                           "|was written, but its date and time|could not be kept (Access denied).");
+    }
+    return description.empty() || WriteDescription(run, TargetDosPath(run.ctx.dos, target), description);
+}
+
+CopyOutcome CopyFileContent(DosFileCopy& copy, const DosCopySource& src, const DosCopyTarget& target, bool durable,
+                            bool asMove, const ContentWatch& watch) {
+    if (const DosCode rc = copy.Open(src, target, asMove, asMove); rc != kDosOk) return CopyOutcome::CannotOpen(rc);
+    if (watch.opened) watch.opened(copy);
+    const auto stopped = [&] { return watch.stopped && watch.stopped(); };
+    while (!stopped()) {
+        uint64_t n = 0;
+        if (const DosCode rc = copy.Step(n); rc != kDosOk) return CopyOutcome::Failed(rc);  // the copy removes its output
+        if (n == 0) break;
+        if (watch.piece) watch.piece(n);
+    }
+    if (stopped()) return CopyOutcome::Skipped();  // abandoned: the partial target goes with the copy
+    return CopyOutcome::Of(copy.Finish(durable));
+}
+
 CopyOutcome CopyOneFile(CopyRun& run, const DosCopyTarget& target, bool durable, bool asked) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
@@ -128,32 +163,25 @@ CopyOutcome CopyData(CopyRun& run, const DosCopyTarget& target, bool durable, co
                      bool& described, uint8_t* sourceAttr, DosSourceState* opened, bool asMove) {
     OpContext& ctx = run.ctx;
     CopyProgress& p = run.progress;
-    if (!target.freshDirectory)
-        for (const std::string& left : run.sweep.Before(ctx.dos, target.hostPath)) NameLeftover(ctx, left);
+    PrepareTargetDirectory(run, target);
     DosFileCopy copy(ctx.dos);
-    if (const DosCode rc = copy.Open(run.source, target, asMove, asMove); rc != kDosOk)
-        return CopyOutcome::CannotOpen(rc);
-    if (sourceAttr) *sourceAttr = copy.SourceAttr();
-    if (opened) *opened = copy.SourceState();
-    run.fileSize = static_cast<int64_t>(copy.SourceSize());
-    run.fileWritten = 0;
-    run.Tick();
-    while (!ctx.abortRequested) {
-        uint64_t n = 0;
-        if (const DosCode rc = copy.Step(n); rc != kDosOk) return CopyOutcome::Failed(rc);  // the copy removes its output
-        if (n == 0) break;
+    ContentWatch watch;
+    watch.opened = [&](const DosFileCopy& c) {
+        if (sourceAttr) *sourceAttr = c.SourceAttr();
+        if (opened) *opened = c.SourceState();
+        run.fileSize = static_cast<int64_t>(c.SourceSize());
+        run.fileWritten = 0;
+        run.Tick();
+    };
+    watch.piece = [&](uint64_t n) {
         run.fileWritten += static_cast<int64_t>(n);
         p.bytesDone += static_cast<int64_t>(n);
         run.Tick();
-    }
-    if (ctx.abortRequested) return CopyOutcome::Skipped();  // abandoned: the partial target goes with the copy
-    if (const DosCode rc = copy.Finish(durable); rc != kDosOk) return CopyOutcome::Failed(rc);
-    if (!copy.TimeKept() && !run.timeNotKeptTold) {
-        // Said once: a run over many such files is not a message per file.
-        run.timeNotKeptTold = true;
-        ctx.ui.Message(ShownPathIn(ctx.dos, target.path, 48) + "|was written, but its date and time|could not be kept (Access denied).");
-    }
-    described = description.empty() || WriteDescription(run, TargetDosPath(ctx.dos, target), description);
+    };
+    watch.stopped = [&] { return ctx.abortRequested; };
+    if (const CopyOutcome o = CopyFileContent(copy, run.source, target, durable, asMove, watch); o.end != CopyEnd::Done)
+        return o;
+    described = CompleteCopiedFile(run, target, copy.TimeKept(), description);
     return CopyOutcome::Done();
 }
 

@@ -75,6 +75,12 @@ struct CopyRun {
     // The file in hand: its size and the bytes of it written so far.
     int64_t fileSize = 0;
     int64_t fileWritten = 0;
+    // Bytes written of the files copied side by side, not yet counted in progress.
+    int64_t bytesInFlight = 0;
+    // How many files a tree copy copies side by side: below 0 as the file
+    // systems call for (several where either side waits for another machine),
+    // 0 or 1 one at a time.
+    int parallelFiles = -1;
 
     // Clears the operation-wide answers (at the start of every operation).
     void Start();
@@ -91,6 +97,31 @@ struct CopyRun {
 // true to go on, and the file's overwrite question counts as answered. Cancel
 // also sets AbortRequested.
 bool AskOverwrite(CopyRun& run, const DosCopyTarget& target);
+
+// What the copy of one file's content tells as it goes. Every member may be unset.
+struct ContentWatch {
+    // The source is open and the target prepared (before the first byte).
+    std::function<void(const DosFileCopy& copy)> opened;
+    // Another piece of the content is written.
+    std::function<void(uint64_t bytes)> piece;
+    // Whether to abandon the copy (it ends Skipped, with nothing of it left).
+    std::function<bool()> stopped;
+};
+
+// Opens, copies and finishes the content of src at the target with copy (see
+// DosFileCopy::Open for replaceReadOnly and asMove): no question, no message,
+// nothing shown, so it may run on a thread of its own. A failure or an
+// abandoned copy leaves nothing under the target's name.
+CopyOutcome CopyFileContent(DosFileCopy& copy, const DosCopySource& src, const DosCopyTarget& target, bool durable,
+                            bool asMove, const ContentWatch& watch);
+
+// Before a file is copied into a directory that the operation did not make:
+// what a killed run of ours left there goes (see DosTemporarySweep), what may
+// not be ours is named to the user.
+void PrepareTargetDirectory(CopyRun& run, const DosCopyTarget& target);
+// After a file's content is copied there: the user hears once of times that
+// could not be kept, and the description goes along. Whether it did.
+bool CompleteCopiedFile(CopyRun& run, const DosCopyTarget& target, bool timeKept, const std::string& description);
 
 // Copies the source to the target (progress.target is set from it). A
 // source that is the target itself is refused with a message. durable: the

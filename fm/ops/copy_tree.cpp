@@ -18,6 +18,7 @@
 #include "fm/files/shown_path.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
+#include "fm/ops/copy_workers.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
 #include "fm/ops/make_directory.h"
@@ -33,6 +34,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
+#include "platform/fd_io.h"
 
 namespace wyn {
 
@@ -105,6 +107,9 @@ struct TreeTransfer {
     // Every target directory of the walk (device, inode): a source directory
     // among them is the walk meeting its own output.
     std::set<std::pair<uint64_t, uint64_t>> targetsSeen;
+    // The threads copying files side by side (none: one file at a time). Declared
+    // after the stacks, so it is gone before the directories its files use.
+    std::unique_ptr<CopyWorkers> workers;
 
     void Made(const DosDirHandle& target) { targetsSeen.emplace(target.Device(), target.Inode()); }
 
@@ -225,6 +230,7 @@ struct TreeTransfer {
     // Leaves the deepest level on both sides; in a move its source directory is
     // removed once emptied.
     void Leave() {
+        Land();
         OpContext& c = ctx();
         const CopyFrame done = std::move(frames.back());
         frames.pop_back();
@@ -282,8 +288,10 @@ struct TreeTransfer {
         sources.Push(std::move(parent));
         targets.Push(std::move(into));
         frames.emplace_back();  // the tree's parents: only the tree's own entry is acted on
+        StartWorkers(sources.Top(), targets.Top());
         if (!Enter(entry, false, followLink)) return false;
         Drain(1);
+        Land();
         return move && frames.size() == 1 && frames.back().all && !ctx().abortRequested;
     }
 
@@ -292,10 +300,12 @@ struct TreeTransfer {
         Made(target);
         CopyFrame f;
         if (IntoItself(source) || !Listed(source, target, f.entries)) return;
+        StartWorkers(source, target);
         sources.Push(std::move(source));
         targets.Push(std::move(target));
         frames.push_back(std::move(f));
         Drain(0);
+        Land();
     }
 
     // Whether the entries of `from` are listed by name alone: a copy, and a move
@@ -337,6 +347,7 @@ struct TreeTransfer {
     void Entry(CopyFrame& f, size_t i) {
         const DosDirEntry& e = f.entries[i];
         if ((e.attr & kAttrDirectory) && !e.symlink) {
+            Land();
             // f moves when a level is entered: not used after this.
             const bool fresh = f.fresh;
             if (!Directory(e, fresh)) frames[frames.size() - 1].all = false;
@@ -390,7 +401,14 @@ struct TreeTransfer {
 
     // Whether (in a move) the file is gone from the source.
     bool File(const DosDirHandle& from, const DosDirHandle& to, const DosDirEntry& e, bool fresh) {
-        OpContext& c = ctx();
+        if (workers) {
+            // The lines of the files before it are in the target's description
+            // file before that is copied, as when the files go one at a time.
+            if (IsDescriptionFile(e.name)) Land();
+            else do Collect(workers->Full());
+                while (workers->Full());
+            if (ctx().abortRequested) return false;
+        }
         DosCopySource source = SourceInDir(HostDirOf(from), e);
         source.attrKnown = !NamesOnly(from, to);
         run.SetSource(std::move(source));
@@ -398,26 +416,42 @@ struct TreeTransfer {
         // each source name; the description file is the one it may have written first.
         const bool unseen = fresh && !IsDescriptionFile(e.name);
         const DosHostDir toDir = HostDirOf(to);
-        DosCopyTarget target;
+        if (workers && SideBySide(toDir, e, fresh, unseen)) return true;
+        return FileInHand(toDir, e, fresh, unseen, std::nullopt, {});
+    }
+
+    // The source in hand copied or moved to its target in toDir until it works
+    // or the user answers the failure question. first: how a try made side by
+    // side ended, at target (the first try); whether (in a move) the file is gone.
+    bool FileInHand(const DosHostDir& toDir, const DosDirEntry& e, bool fresh, bool unseen,
+                    std::optional<CopyOutcome> first, DosCopyTarget target) {
+        OpContext& c = ctx();
         const auto attempt = [&](bool asked) {
-            DosCode rc = kDosOk;
-            if (unseen)
-                target = NewCopyTarget(toDir, run.source);
-            else
-                rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
-            target.freshDirectory = fresh;
-            if (rc != kDosOk) {
-                target.path = DosChildPath(toDir.path, e.name);
-                return CopyOutcome::CannotOpen(rc);
-            }
             const int64_t bytesBefore = run.progress.bytesDone;
-            CopyOutcome o = CopyOrMove(e, target, asked);
+            CopyOutcome o;
+            if (first) {
+                o = *first;
+                first.reset();
+            } else {
+                DosCode rc = kDosOk;
+                if (unseen)
+                    target = NewCopyTarget(toDir, run.source);
+                else
+                    rc = LocateCopyTarget(c.dos, toDir, run.source, !fresh, target);
+                target.freshDirectory = fresh;
+                if (rc != kDosOk) {
+                    target.path = DosChildPath(toDir.path, e.name);
+                    return CopyOutcome::CannotOpen(rc);
+                }
+                o = CopyOrMove(e, target, asked);
+            }
             // Something was there after all (put there meanwhile, or a name the
             // target's file system does not tell from another): asked about as
             // usual. The copy that found the name taken only at its end counts for nothing.
             if (unseen && o.end == CopyEnd::Failed && !c.abortRequested &&
                 LocateCopyTarget(c.dos, toDir, run.source, false, target) == kDosOk && target.exists) {
                 run.progress.bytesDone = bytesBefore;
+                target.freshDirectory = fresh;
                 o = CopyOrMove(e, target, asked);
             }
             return o;
@@ -434,6 +468,87 @@ struct TreeTransfer {
         run.progress.currentFile += 1;
         run.Tick();
         return step == FileStep::Done;
+    }
+
+    // A file copied side by side with others: what it needs for the rest of its copy once it ended.
+    struct WalkJob final : CopyWorkers::Job {
+        DosDirEntry entry;
+        DosHostDir toDir;
+        bool fresh = false;
+        bool unseen = false;
+        std::string description;
+    };
+
+    // Where each file's calls wait for another machine, a copy hands plain
+    // files bound for a name nothing has yet to threads of their own: up to
+    // CopyWorkers::Count() at once. The sources and targets directories stay
+    // open meanwhile: every file in hand is taken back (Land) before the walk
+    // enters or leaves a directory.
+    void StartWorkers(const DosDirHandle& source, const DosDirHandle& target) {
+        if (move || workers) return;
+        int n = run.parallelFiles;
+        if (n < 0) n = OnFileSystemThatWaits(source.fd()) || OnFileSystemThatWaits(target.fd()) ? CopyWorkers::kForRemote : 0;
+        if (n < 2) return;
+        workers = std::make_unique<CopyWorkers>(ctx().dos, n);
+        if (workers->Count() == 0) workers.reset();
+    }
+
+    // Hands the source in hand to the workers when it can go there: a plain
+    // file whose target name is free (in a directory the walk made, not even
+    // looked up). Whether it went.
+    bool SideBySide(const DosHostDir& toDir, const DosDirEntry& e, bool fresh, bool unseen) {
+        if (e.symlink || IsDescriptionFile(e.name)) return false;
+        auto job = std::make_unique<WalkJob>();
+        if (unseen) {
+            job->target = NewCopyTarget(toDir, run.source);
+        } else if (LocateCopyTarget(ctx().dos, toDir, run.source, !fresh, job->target) != kDosOk || job->target.exists) {
+            return false;  // asked about (or its failure told) here, as ever
+        }
+        job->target.freshDirectory = fresh;
+        PrepareTargetDirectory(run, job->target);
+        run.progress.target = job->target.path;
+        job->source = run.source;
+        job->entry = e;
+        job->toDir = toDir;
+        job->fresh = fresh;
+        job->unseen = unseen;
+        job->description = run.Description();
+        workers->Add(std::move(job));
+        run.source.dir = nullptr;  // held by the job alone
+        return true;
+    }
+
+    // Takes back the files that ended (waiting for one when wait), each
+    // finished as a file copied in hand is: its count, its description, and
+    // for a failure the failure question, with Retry copying it here.
+    void Collect(bool wait) {
+        if (ctx().abortRequested) workers->Abandon();
+        for (std::unique_ptr<CopyWorkers::Job>& done : workers->TakeFinished(wait ? 50 : 0)) {
+            WalkJob& job = static_cast<WalkJob&>(*done);
+            if (job.outcome.end == CopyEnd::Done) {
+                run.progress.bytesDone += job.written.load();
+                IgnoreError(CompleteCopiedFile(run, job.target, job.timeKept, job.description));  // a copy: nothing hangs on it
+                run.progress.currentFile += 1;
+            } else if (job.outcome.end == CopyEnd::Failed && !ctx().abortRequested) {
+                // The question names this file and its own reason.
+                const DosCopySource held = run.source;
+                auto describe = std::exchange(run.describe, [&job](const DosCopySource&) { return job.description; });
+                run.SetSource(job.source);
+                SetHostError(job.hostError);
+                IgnoreError(FileInHand(job.toDir, job.entry, job.fresh, job.unseen, job.outcome, job.target));
+                run.describe = std::move(describe);
+                run.SetSource(held);
+            } else {
+                run.progress.currentFile += 1;  // abandoned: an Esc or a Stop ended the operation
+            }
+        }
+        run.bytesInFlight = workers->BytesInHand();
+        run.Tick();
+    }
+
+    // Takes back every file in hand.
+    void Land() {
+        while (workers && workers->InHand() > 0) Collect(true);
     }
 
     CopyOutcome CopyOrMove(const DosDirEntry& e, const DosCopyTarget& target, bool asked) {

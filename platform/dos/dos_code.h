@@ -96,5 +96,8 @@ std::string LimitCause(DosCode code);
 // The errno of the last failure mapped on this thread (0: none since the clear).
 int LastHostError();
 void ClearHostError();
+// Makes err (a failure another thread met, 0: none) this thread's last one, so
+// that the message about it names the same cause.
+void SetHostError(int err);
 
 }  // namespace wyn

@@ -14,6 +14,7 @@ thread_local int lastHostError = 0;
 
 int LastHostError() { return lastHostError; }
 void ClearHostError() { lastHostError = 0; }
+void SetHostError(int err) { lastHostError = err; }
 
 std::string LimitCause(DosCode code) {
     if (code != DosCode::TooManyOpenFiles) return {};

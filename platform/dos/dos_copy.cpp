@@ -425,6 +425,13 @@ DosCode DosFileCopy::Finish(bool durable) {
         Abandon();
         return kDosSourceChanged;
     }
+    // Fewer bytes than the file still shows: a network file system whose server
+    // went away ends the reads as if the file ended there. (A pseudo file of the
+    // kernel may show more than it holds: only there is a short read its content.)
+    if (done_ < size_ && OnFileSystemThatWaits(src_.Get())) {
+        Abandon();
+        return DosCodeFromErrno(EIO);
+    }
     ContentReplacement::Finishing how;
     how.newMode = mode_;
     how.exactMode = asMove_;

@@ -3,13 +3,17 @@
 // check that nothing a user owns is lost; and a hook that runs just before a
 // chosen call, so a test can change the tree under an operation at an exact
 // step (a directory swapped for a link between listing and entering it). A
-// program that never arms it pays one counter increment per call.
+// program that never arms it pays one counter increment per call. Calls may
+// come from several threads at once (files copied side by side): the counts
+// stay exact, and a planned failure, action or watch meets them one at a time.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 namespace wyn {
 
@@ -42,7 +46,7 @@ public:
     void BeforeNth(DosCall call, int nth, std::function<void()> action);
     // From now on, watch runs just before every call takes effect: what a test
     // sees there is what a kill at that moment would leave behind.
-    void Watch(std::function<void(DosCall)> watch) { watch_ = std::move(watch); }
+    void Watch(std::function<void(DosCall)> watch);
     // From now on, act as a file system that cannot swap two names (Exchange
     // gives kDosInvalidFunction without counting a call), so that tests reach
     // what is done on such file systems.
@@ -51,7 +55,7 @@ public:
     // Forgets the plan, the action, the watch, the pretence and the counts.
     void Reset();
     // Calls of that kind since the last Reset.
-    int Calls(DosCall call) const { return counts_[Index(call)]; }
+    int Calls(DosCall call) const { return counts_[Index(call)].load(std::memory_order_relaxed); }
     // Whether the planned failure happened.
     bool Fired() const { return fired_; }
     // Host directories read in full to name their entries since the last Reset
@@ -79,17 +83,21 @@ public:
 
 private:
     static size_t Index(DosCall c) { return static_cast<size_t>(c); }
-    std::array<int, kDosCallKinds> counts_{};
+    // Whether anything is planned: without, a call is one atomic increment.
+    std::atomic<bool> armed_{false};
+    std::array<std::atomic<int>, kDosCallKinds> counts_{};
+    // Held by a call that meets a plan; the action and the watch may call the layer again.
+    std::recursive_mutex mutex_;
     DosCall call_ = DosCall::Open;
     std::function<void(DosCall)> watch_;
     int failAt_ = 0;  // 0: nothing planned
     int err_ = 0;
-    bool fired_ = false;
+    std::atomic<bool> fired_{false};
     bool failOn_ = false;  // every call from failAt_ on fails
-    bool noExchange_ = false;
-    int listings_ = 0;
-    int growths_ = 0;
-    int refuseAt_ = 0;  // 0: no growth refused
+    std::atomic<bool> noExchange_{false};
+    std::atomic<int> listings_{0};
+    std::atomic<int> growths_{0};
+    std::atomic<int> refuseAt_{0};  // 0: no growth refused
     DosCall actionCall_ = DosCall::Open;
     int actionAt_ = 0;  // 0: no action
     std::function<void()> action_;

@@ -27,6 +27,7 @@
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_copy.h"
+#include "platform/dos/dos_temp_names.h"
 #include "platform/environment.h"
 #include "platform/proc/sshfs_mounts.h"
 #include "support/ssh_server.h"
@@ -61,7 +62,7 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 }
 
 class RemoteCopy : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         const std::string why = test::SshServer::Unusable();
         if (!why.empty()) GTEST_SKIP() << why;
@@ -207,6 +208,43 @@ TEST_F(RemoteCopy, AServerGoneMidCopyEndsInTheFailureQuestionAndLeavesNoHalfFile
     EXPECT_FALSE(t.Exists("far/big.dat"));
     EXPECT_FALSE(t.Exists("far/BIG.DAT"));
 }
+
+// Files copied side by side (as to and from every remote drive) when the
+// server goes away: one failure question, Stop ends the copy in good time,
+// and on neither side is a file half written under its real name (a private
+// name may stay on the server for the next run's sweep: the connection that
+// would remove it is gone).
+void PullThePlugMidTree(RemoteCopy& f, bool up) {
+    test::TempDir& t = f.t;
+    const std::string from = up ? "local/tree" : "far/tree", into = up ? "far/tree" : "local/back/tree";
+    t.MakeDir(from);
+    t.MakeDir("local/back");
+    const std::string content(256 << 10, up ? 'u' : 'd');
+    for (int i = 0; i < 24; ++i) t.WriteFile(from + "/f" + std::to_string(i) + ".dat", content);
+    PlugPullingUi ui;
+    ui.pull = [&] { f.server.KillAll(); };
+    ui.failAnswers = {FailAnswer::Stop};
+    OpContext ctx = f.Context(ui);
+    const TreeServices tree{[](const std::string&) {}, [](const std::string&) {},
+                            [](const std::string&) { return TreeCount{}; }, {}};
+    const auto started = std::chrono::steady_clock::now();
+    {
+        CopyRun run(ctx);
+        run.Start();
+        EXPECT_FALSE(CopyTreeLevel(run, tree, false, up ? "C:\\TREE" : "R:\\TREE", up ? "R:\\" : "C:\\BACK"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_EQ(ui.failures.size(), 1u) << testing::PrintToString(ui.failures);
+    for (const std::string& name : NamesIn(t / into)) {
+        if (up && DosTempKindOf(name)) continue;
+        EXPECT_FALSE(DosTempKindOf(name)) << name;
+        EXPECT_EQ(t.ReadFile(into + "/" + name).size(), content.size()) << name;
+    }
+}
+
+TEST_F(RemoteCopy, AServerGoneWhileFilesGoSideBySideToItLeavesOnlyWholeFiles) { PullThePlugMidTree(*this, true); }
+
+TEST_F(RemoteCopy, AServerGoneWhileFilesComeSideBySideFromItLeavesOnlyWholeFiles) { PullThePlugMidTree(*this, false); }
 
 }  // namespace WYN_FILE_LOCAL
 }  // namespace wyn

@@ -5,7 +5,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fm/ops/op_fixture.h"
@@ -64,5 +69,25 @@ struct CopyFixture : OpFixture {
     }
     ScriptedCopyDialogs& dialogs = ui.copyDialogs;
 };
+
+// Every entry below a host folder: relative path -> content ("/" ends a
+// directory's path, "->target" is a link's content; links are named, never followed).
+inline std::map<std::string, std::string> TreeSnapshot(const std::string& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string rel = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) {
+            out[rel] = "->" + std::filesystem::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            out[rel + "/"] = "";
+        } else {
+            std::ifstream f(it->path(), std::ios::binary);
+            out[rel].assign(std::istreambuf_iterator<char>(f), {});
+        }
+    }
+    return out;
+}
 
 }  // namespace wyn::test

@@ -30,6 +30,7 @@ namespace wyn {
 namespace WYN_FILE_LOCAL {
 
 using test::CopyFixture;
+using test::TreeSnapshot;
 
 // Plain directory services: no stored tree to keep in step.
 TreeServices PlainTree(Dos& dos) {
@@ -53,24 +54,6 @@ TreeServices PlainTree(Dos& dos) {
     return t;
 }
 
-// Every file below a host folder: relative path -> content ("->target" for a link).
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string rel = std::filesystem::relative(it->path(), root).string();
-        if (it->is_symlink()) {
-            out[rel] = "->" + std::filesystem::read_symlink(it->path()).string();
-        } else if (it->is_directory()) {
-            out[rel + "/"] = "";
-        } else {
-            std::ifstream f(it->path(), std::ios::binary);
-            out[rel].assign(std::istreambuf_iterator<char>(f), {});
-        }
-    }
-    return out;
-}
 
 struct CopyTreeTest : CopyFixture, ::testing::Test {
     CopyTreeTest() {
@@ -93,13 +76,13 @@ struct CopyTreeTest : CopyFixture, ::testing::Test {
 };
 
 TEST_F(CopyTreeTest, CopyTreeRecreatesEverythingWithAttributesAndDescriptions) {
-    const auto before = Snapshot(tmp / "src/TREE");
+    const auto before = TreeSnapshot(tmp / "src/TREE");
     ui.answers = {OpAnswer::Yes};  // DESCRIPT.ION met after a file wrote its line there (directory order)
     const OpResult r = CopyTreeFiles(ctx, dialogs, tree, false);
     EXPECT_STREQ(dialogs.requests.at(0).title, "Copy Tree");
     EXPECT_EQ(dialogs.requests.at(0).prompt, "Copy the tree \"TREE\" to:");
-    EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
-    EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
+    EXPECT_EQ(TreeSnapshot(tmp / "dst/TREE"), before);
+    EXPECT_EQ(TreeSnapshot(tmp / "src/TREE"), before);
     uint8_t attr = 0;
     ASSERT_EQ(dos.GetAttr("C:\\DST\\TREE\\B\\HIDDEN.TXT", attr), kDosOk);
     EXPECT_TRUE(attr & kAttrHidden);
@@ -151,13 +134,13 @@ TEST_F(CopyTreeTest, AFileThatAppearsInADirectoryTheCopyMadeIsAskedAbout) {
 }
 
 TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {
-    const auto before = Snapshot(tmp / "src/TREE");
+    const auto before = TreeSnapshot(tmp / "src/TREE");
     const ino_t inode = Stat("src/TREE").st_ino;
     std::vector<std::pair<std::string, std::string>> renamed;
     tree.renamed = [&](const std::string& from, const std::string& to) { renamed.emplace_back(from, to); };
     CopyTreeFiles(ctx, dialogs, tree, true);
     EXPECT_STREQ(dialogs.requests.at(0).title, "Move Tree");
-    EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
+    EXPECT_EQ(TreeSnapshot(tmp / "dst/TREE"), before);
     EXPECT_FALSE(tmp.Exists("src/TREE"));
     EXPECT_EQ(Stat("dst/TREE").st_ino, inode);
     EXPECT_EQ(renamed, (std::vector<std::pair<std::string, std::string>>{{"C:\\SRC\\TREE", "C:\\DST\\TREE"}}));
@@ -168,11 +151,11 @@ TEST_F(CopyTreeTest, MoveTreeOnOneFileSystemIsOneRename) {
 TEST_F(CopyTreeTest, MoveTreeIntoAnExistingTreeRenamesEachFileAndRemovesTheEmptiedDirectories) {
     tmp.MakeDir("dst/TREE/A");
     tmp.WriteFile("dst/TREE/A/theirs.txt", "theirs");
-    const auto before = Snapshot(tmp / "src/TREE");
+    const auto before = TreeSnapshot(tmp / "src/TREE");
     const ino_t inode = Stat("src/TREE/A/DEEP/two.txt").st_ino;
     ui.answers = {OpAnswer::Yes};
     CopyTreeFiles(ctx, dialogs, tree, true);
-    auto after = Snapshot(tmp / "dst/TREE");
+    auto after = TreeSnapshot(tmp / "dst/TREE");
     EXPECT_EQ(after["A/theirs.txt"], "theirs");
     after.erase("A/theirs.txt");
     EXPECT_EQ(after, before);
@@ -189,11 +172,11 @@ TEST_F(CopyTreeTest, LongDirectoryNamesStayLong) {
     ASSERT_EQ(SetDescription(dos, "C:\\SRC\\MYPROJ~1\\LONGDI~1\\SHORT.TXT", "described"), kDosOk);
     Reread();
     ASSERT_TRUE(Highlight("MYPROJ~1"));
-    const auto before = Snapshot(tmp / "src/My Project");
+    const auto before = TreeSnapshot(tmp / "src/My Project");
     ui.answers = {OpAnswer::Yes};  // DESCRIPT.ION met after the line for short.txt was written there
     CopyTreeFiles(ctx, dialogs, tree, false);
     EXPECT_EQ(GetDescription(dos, "C:\\DST\\MYPROJ~1\\LONGDI~1\\SHORT.TXT"), "described");
-    EXPECT_EQ(Snapshot(tmp / "dst/My Project"), before);
+    EXPECT_EQ(TreeSnapshot(tmp / "dst/My Project"), before);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -202,7 +185,7 @@ TEST_F(CopyTreeTest, LinksInsideATreeStayLinks) {
     ASSERT_EQ(symlink("/", (tmp / "src/TREE/to-root").c_str()), 0);
     ui.answers = {OpAnswer::Yes};
     CopyTreeFiles(ctx, dialogs, tree, false);
-    EXPECT_EQ(Snapshot(tmp / "dst/TREE"), Snapshot(tmp / "src/TREE"));
+    EXPECT_EQ(TreeSnapshot(tmp / "dst/TREE"), TreeSnapshot(tmp / "src/TREE"));
     EXPECT_TRUE(S_ISLNK(Stat("dst/TREE/to-root").st_mode));
 }
 
@@ -218,13 +201,13 @@ TEST_F(CopyTreeTest, MoveTreeToAnotherFileSystemCopiesAndErases) {
         GTEST_SKIP() << "/dev/shm is on the same file system";
     }
     ASSERT_EQ(symlink("A/one.txt", (tmp / "src/TREE/to-file").c_str()), 0);
-    const auto before = Snapshot(tmp / "src/TREE");
+    const auto before = TreeSnapshot(tmp / "src/TREE");
     Dos two({{'C', tmp.path()}, {'D', other}}, tmp / "src");
     OpContext c2{two, config, session, left, right, abortRequested, ui};
     dialogs.destination = "D:\\";
     ui.answers = {OpAnswer::Yes};
     CopyTreeFiles(c2, dialogs, PlainTree(two), true);
-    EXPECT_EQ(Snapshot(other + "/TREE"), before);
+    EXPECT_EQ(TreeSnapshot(other + "/TREE"), before);
     EXPECT_FALSE(tmp.Exists("src/TREE"));
     EXPECT_TRUE(ui.messages.empty());
     std::filesystem::remove_all(other);
@@ -287,13 +270,13 @@ TEST_F(CopyTreeTest, DestinationsThatAreRefused) {
     for (const Case& c : cases) {
         ui.messages.clear();
         dialogs.destination = c.destination;
-        const auto before = Snapshot(tmp.path());
+        const auto before = TreeSnapshot(tmp.path());
         if (c.directoryCopy)
             DirectoryCopyFiles(ctx, dialogs, tree);
         else
             CopyTreeFiles(ctx, dialogs, tree, false);
         EXPECT_EQ(ui.messages, c.messages) << c.destination;
-        EXPECT_EQ(Snapshot(tmp.path()), before) << c.destination;
+        EXPECT_EQ(TreeSnapshot(tmp.path()), before) << c.destination;
         EXPECT_FALSE(abortRequested);
     }
 }
@@ -323,7 +306,7 @@ TEST_F(CopyTreeTest, MoveTreeOnALinkToADirectoryMovesTheLink) {
             other.clear();
         }
     }
-    const auto linked = Snapshot(tmp / "src/TREE");
+    const auto linked = TreeSnapshot(tmp / "src/TREE");
     for (bool across : {false, true}) {
         if (across && other.empty()) continue;  // no second file system here
         SCOPED_TRACE(across ? "across file systems" : "one file system");
@@ -345,7 +328,7 @@ TEST_F(CopyTreeTest, MoveTreeOnALinkToADirectoryMovesTheLink) {
         EXPECT_TRUE(S_ISLNK(st.st_mode));
         EXPECT_EQ(std::filesystem::read_symlink(moved).string(), "TREE");
         EXPECT_FALSE(std::filesystem::is_symlink(tmp / "src/LINKDIR"));
-        EXPECT_EQ(Snapshot(tmp / "src/TREE"), linked);
+        EXPECT_EQ(TreeSnapshot(tmp / "src/TREE"), linked);
         std::filesystem::remove(moved);
     }
     if (!other.empty()) std::filesystem::remove_all(other);
@@ -364,7 +347,7 @@ TEST_F(CopyTreeTest, MoveTreeCopiesOnlyWhenTheRenameCrossesFileSystems) {
         {"busy", EBUSY, "Error 16 - Unable to move|C:\\SRC\\TREE to|C:\\DST\\TREE|Device or resource busy"},
         {"another file system", EXDEV, ""},
     };
-    const auto before = Snapshot(tmp / "src/TREE");
+    const auto before = TreeSnapshot(tmp / "src/TREE");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
@@ -378,12 +361,12 @@ TEST_F(CopyTreeTest, MoveTreeCopiesOnlyWhenTheRenameCrossesFileSystems) {
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         if (*c.message != '\0') {
             EXPECT_EQ(ui.failures, std::vector<std::string>{c.message});
-            EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
+            EXPECT_EQ(TreeSnapshot(tmp / "src/TREE"), before);
             EXPECT_FALSE(tmp.Exists("dst/TREE"));
             continue;
         }
         EXPECT_TRUE(ui.failures.empty()) << ui.failures.front();
-        EXPECT_EQ(Snapshot(tmp / "dst/TREE"), before);
+        EXPECT_EQ(TreeSnapshot(tmp / "dst/TREE"), before);
         EXPECT_FALSE(tmp.Exists("src/TREE"));
     }
 }
@@ -446,7 +429,7 @@ TEST(CopyTreeFaults, AFailureAnywhereInATreeCopyOrMoveLosesNoFile) {
                 EXPECT_TRUE(atSource) << rel;
             }
         }
-        for (const auto& [rel, content] : Snapshot(other ? shm : f.tmp / "dst"))
+        for (const auto& [rel, content] : TreeSnapshot(other ? shm : f.tmp / "dst"))
             EXPECT_EQ(rel.find(".TMP"), std::string::npos) << rel;
     };
     for (const Mode mode : {Mode::Copy, Mode::Move, Mode::MoveInto, Mode::MoveAcross}) {
@@ -507,7 +490,7 @@ TEST(CopyTreeUnreadable, ADirectoryThatCannotBeReadIsReportedAndALinkInItsPlaceN
             EXPECT_TRUE(q.ends_with(swapForLink ? "|Replaced meanwhile (by a link or another entry)" : "|No such file or directory"))
                 << q;
         }
-        for (const auto& [rel, content] : Snapshot(f.tmp / "dst")) {
+        for (const auto& [rel, content] : TreeSnapshot(f.tmp / "dst")) {
             EXPECT_NE(content, "not in the tree") << rel;
         }
     }
@@ -549,7 +532,7 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
         f.tmp.MakeDir("elsewhere");
         f.tmp.WriteFile("elsewhere/secret.txt", "not in the tree");
         if (c.move) f.tmp.MakeDir("dst/TREE");
-        const auto outside = Snapshot(f.tmp / "elsewhere");
+        const auto outside = TreeSnapshot(f.tmp / "elsewhere");
         TreeServices tree = PlainTree(f.dos);
         f.Reread();
         ASSERT_TRUE(f.Highlight("TREE"));
@@ -574,7 +557,7 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
         f.ui.failAnswers = {FailAnswer::Skip};
         CopyTreeFiles(f.ctx, f.dialogs, tree, c.move);
 
-        EXPECT_EQ(Snapshot(f.tmp / "elsewhere"), outside);
+        EXPECT_EQ(TreeSnapshot(f.tmp / "elsewhere"), outside);
         EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front();
         EXPECT_TRUE(f.ui.questions.empty()) << f.ui.questions.front();
         EXPECT_EQ(f.tmp.ReadFile("dst/TREE/B/two.txt"), "two");
@@ -611,7 +594,7 @@ TEST(CopyTreeSwaps, ADirectorySwappedForALinkIsNeverEnteredOnEitherSide) {
 // A walk told to copy a tree into itself (past the command's own checks)
 // refuses when it meets its own output, and ends: nothing of the source is lost.
 TEST_F(CopyTreeTest, AWalkIntoItsOwnTreeIsRefused) {
-    const auto before = Snapshot(tmp / "src/TREE");
+    const auto before = TreeSnapshot(tmp / "src/TREE");
     for (const bool wholeDirectory : {false, true}) {
         SCOPED_TRACE(wholeDirectory ? "Directory Copy" : "Copy Tree");
         ui.messages.clear();
@@ -625,7 +608,7 @@ TEST_F(CopyTreeTest, AWalkIntoItsOwnTreeIsRefused) {
         // What the walk made before it met itself goes; B's own files stay.
         for (const auto& e : std::filesystem::directory_iterator(tmp / "src/TREE/B"))
             if (e.path().filename() != "hidden.txt" && e.path().filename() != "ro.txt") std::filesystem::remove_all(e.path());
-        EXPECT_EQ(Snapshot(tmp / "src/TREE"), before);
+        EXPECT_EQ(TreeSnapshot(tmp / "src/TREE"), before);
     }
 }
 
