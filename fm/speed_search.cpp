@@ -94,21 +94,25 @@ void SpeedSearch::Close() {
     session_.inputMode = SessionRecord::kInputNormal;
 }
 
-int SpeedSearch::Extend(char ch, const std::vector<FileEntry>& entries, bool hostNames) {
+int SpeedSearch::Extend(std::string_view ch, const std::vector<FileEntry>& entries, bool hostNames) {
     std::string& text = session_.speedSearch;
-    if (text.size() >= kSpeedSearchMax) return 0;
-    std::string wanted = text + UpperAscii(ch);
+    // The record holds the text's bytes: a character that would not fit whole is not taken.
+    if (ch.empty() || text.size() + ch.size() > kSpeedSearchMax) return 0;
+    std::string wanted = text;
+    if (ch.size() == 1) wanted += UpperAscii(ch[0]);
+    else wanted += ch;
     const int i = FindSpeedSearchMatch(entries, wanted, hostNames);
     if (i != 0) text = std::move(wanted);
     return i;
 }
 
-std::optional<char> SpeedSearch::Shorten() {
+std::optional<std::string> SpeedSearch::Shorten() {
     std::string& text = session_.speedSearch;
-    if (!text.empty()) text.pop_back();
+    text.resize(text.size() - LastCharacterBytes(text));
     if (text.empty()) return std::nullopt;
-    const char last = text.back();
-    text.pop_back();
+    const size_t n = LastCharacterBytes(text);
+    std::string last = text.substr(text.size() - n);
+    text.resize(text.size() - n);
     return last;
 }
 
@@ -117,10 +121,12 @@ void SpeedSearch::Draw() {
     box_->DrawFrame();
     box_->Clear();
     box_->WriteAt(col_ - 13, row_, "Search Text:", colours_.Attr(Colour::FunctionText));
-    std::string field = session_.speedSearch;
+    // A character the code page lacks shows as a stand-in.
+    std::string field = Cp437Shown(session_.speedSearch);
+    const int typed = static_cast<int>(field.size());
     field.resize(kSpeedSearchMax, kFieldFill);
     box_->WriteAt(col_, row_, field, colours_.Attr(Colour::DirectoryHilight));
-    video_.SetCursor(col_ + static_cast<int>(session_.speedSearch.size()), row_);
+    video_.SetCursor(col_ + typed, row_);
     video_.SetCursorVisible(true);
 }
 

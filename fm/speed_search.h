@@ -56,13 +56,15 @@ public:
     // The box gone, the text emptied and the input mode back to normal; the caller
     // repaints what lay beneath.
     void Close();
-    // The text with ch added (in upper case) when some entry starts so: the 1-based
-    // index of the first that does, for the cursor; 0 when none does and ch is not taken.
-    int Extend(char ch, const std::vector<FileEntry>& entries, bool hostNames);
+    // The text with a character added (ASCII letters in upper case) when some entry
+    // starts so: the 1-based index of the first that does, for the cursor; 0 when none
+    // does and the character is not taken. ch is DOS-side text of one character: in the
+    // Long names mode one the code page lacks as DosTextFromTyped carries it.
+    int Extend(std::string_view ch, const std::vector<FileEntry>& entries, bool hostNames);
     // Backspace: the text loses its last character. The character before it, taken off
     // too, is returned to be added again (so the cursor finds its entry); nullopt when
     // the text is then empty.
-    std::optional<char> Shorten();
+    std::optional<std::string> Shorten();
     // The box, the field and the cursor in it, painted again (a panel may have drawn over it).
     void Draw();
 

@@ -267,7 +267,7 @@ private:
     // Speed search (wynfm_speed_search.cpp).
     void SpeedSearchKey(uint8_t key, char32_t typed = 0);
     void OpenSpeedSearch();
-    void SpeedSearchAdd(char ch);
+    void SpeedSearchAdd(std::string_view ch);  // one character of DOS-side text
     void CloseSpeedSearch();
 
     // What main (or a test) built for this WynFm; host_ and dos_ name two of its parts.

@@ -10,6 +10,7 @@
 #include "fm/panels/panel_cursor.h"
 #include "fm/operation/panel_ops.h"
 #include "fm/wynfm.h"
+#include "platform/dos/dos_charset.h"
 #include "kit/input.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
@@ -37,13 +38,14 @@ public:
         screen_.longNames = fm.longNames_;
     }
 
-    void Message(std::string_view text) override { fm_.dialogs_.ShowMessage(text, true); }
+    void Message(std::string_view text) override { fm_.dialogs_.ShowMessage(Shown(text), true); }
     uint8_t Ask(const Question& q) override {
+        const std::string text = Shown(q.text);
         switch (q.kind) {
-            case QuestionKind::YesNo: return fm_.dialogs_.AskYesNo(q.text, true, q.focus == static_cast<uint8_t>(OpAnswer::No));
-            case QuestionKind::YesNoCancel: return fm_.dialogs_.AskYesNoCancel(q.text, true, q.focus);
-            case QuestionKind::YesNoCancelAll: return fm_.dialogs_.AskYesNoCancelAll(q.text, true, q.focus);
-            case QuestionKind::Failure: return fm_.dialogs_.AskFailure(q.text, q.reason, q.several);
+            case QuestionKind::YesNo: return fm_.dialogs_.AskYesNo(text, true, q.focus == static_cast<uint8_t>(OpAnswer::No));
+            case QuestionKind::YesNoCancel: return fm_.dialogs_.AskYesNoCancel(text, true, q.focus);
+            case QuestionKind::YesNoCancelAll: return fm_.dialogs_.AskYesNoCancelAll(text, true, q.focus);
+            case QuestionKind::Failure: return fm_.dialogs_.AskFailure(text, Shown(q.reason), q.several);
         }
         return static_cast<uint8_t>(OpAnswer::Cancel);
     }
@@ -61,6 +63,12 @@ public:
     OpScreen* Screen() override { return &screen_; }
 
 private:
+    // A letter a typed name holds that the code page lacks: itself in a box of host
+    // text, else a stand-in.
+    std::string Shown(std::string_view text) const {
+        return fm_.dialogs_.HostText() ? CarriedAsUtf8(text) : Cp437Shown(text);
+    }
+
     WynFm& fm_;
     OpScreen screen_;
     uint64_t lastProgressMs_ = 0;

@@ -778,9 +778,13 @@ bool Form::FieldKey(uint8_t key) {
     // A character beyond ASCII comes with a code that may also be a key's (C7h is
     // both a box side and Home): it is only ever typed, into a field that takes it.
     if (const char32_t uc = input_.CharOf(key); uc >= 0x80) {
-        if (!f.anyCharacter) return false;
+        // A plain text takes it as the code page's byte, where the code page has that
+        // very character (not a look-alike, nor the '?' of none).
+        const bool cp437 = key >= 0x80 && Cp437ToUnicode(key) == uc;
+        const bool plainText = f.kind == FieldKind::Text || f.kind == FieldKind::Password;
+        if (!f.anyCharacter && !(plainText && cp437)) return false;
         ReplaceOffered(f);
-        PutChar(f, key, uc);
+        PutChar(f, key, f.anyCharacter ? uc : 0);
         DrawField(focus_);
         return true;
     }

@@ -51,7 +51,8 @@ struct TextFieldOptions {
     bool upper = false;   // typed letters become capitals
     // Takes every character the keyboard types, those CP437 lacks too (a search
     // text for a UTF-8 file). Such a field speaks UTF-8: its value, what it writes
-    // back and Text(). Other text fields take ASCII and refuse the rest.
+    // back and Text(). Other text fields take ASCII and the characters CP437 has,
+    // as its bytes, and refuse the rest.
     bool anyCharacter = false;
 };
 

@@ -27,7 +27,8 @@ struct FormField {
     int maxLength = 0;          // Text: the longest value (0: the width)
     std::string picture;        // Picture
     int longNameWidth = 0;      // Text that is a file name: its width in the Long names mode, where it
-                                // takes a host name of any length (0: not a name)
+                                // takes a host name as the host does (fm/panels/name_field.h; 0: not a name)
+    bool longPath = false;      // such a field takes a path: as long as the host takes one
 };
 
 struct FormLine {

@@ -8,11 +8,11 @@
 #include "fm/operation/op_context.h"
 #include "fm/ops/progress_window.h"
 #include "fm/ops/tree_picker.h"
+#include "fm/panels/name_field.h"
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/text_cells.h"
 #include "kit/window.h"
-#include "platform/dos/dos_names.h"
 
 namespace wyn {
 
@@ -20,8 +20,6 @@ namespace {
 
 constexpr uint8_t kCtrlF9 = 230;
 constexpr int kFieldWidth = 61, kFieldMax = 80, kRenameWidth = 12;
-// A path of long names, as long as the host takes one (PATH_MAX less its end).
-constexpr int kLongPathMax = 4095;
 constexpr size_t kPickedMax = kFieldMax;
 
 // A directory chosen from the drive's tree (rescanned first when asked), cut
@@ -64,30 +62,31 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     Form form(screen_.input);
     form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
     int field;
+    const bool longNames = screen_.longNames;
+    const std::string start = NameFieldStart(path, longNames);
     if (request.directoryRename) {
         WritePrompt(L + 3, top + 4, request.prompt, text);
-        const int col = L + 3 + static_cast<int>(screen_.longNames ? CellWidth(request.prompt) : request.prompt.size()) + 1;
-        field = form.AddText(col, top + 4, path,
-                             {kRenameWidth, screen_.longNames ? kLongNameMaxLength : kRenameWidth, false}, &path);
+        const int col = L + 3 + static_cast<int>(longNames ? CellWidth(request.prompt) : request.prompt.size()) + 1;
+        field = form.AddText(col, top + 4, start, NameFieldOptions({kRenameWidth, kRenameWidth}, longNames));
         AddOkCancel(form, 28, top + 8, 44, top + 8);
     } else {
         WritePrompt(L + 3, top + 3, request.prompt, text);
-        field = form.AddText(L + 2, top + 5, path, {kFieldWidth, screen_.longNames ? kLongPathMax : kFieldMax, false},
-                             &path);
+        field = form.AddText(L + 2, top + 5, start,
+                             NameFieldOptions({kFieldWidth, kFieldMax, kFieldWidth, true}, longNames));
         form.AddButton(22, top + 8, "Ok", Button('O'));
         ButtonOptions tree = Button('T', ButtonRole::Command);
-        tree.action = [this, field](Form& f) {
+        tree.action = [this, field, longNames](Form& f) {
             const std::string chosen = PickFromTree(ctx_, false);
-            if (!chosen.empty()) f.SetText(field, chosen);
+            if (!chosen.empty()) f.SetText(field, NameFieldStart(chosen, longNames));
         };
         const int treeButton = form.AddButton(36, top + 8, "Tree", tree);
         form.AddButton(50, top + 8, "Cancel", Button('C', ButtonRole::Cancel));
         const KeyHook help = HelpKeys(screen_.showHelp, request.helpTopic);
-        form.SetKeyHook([this, help, field, treeButton](Form& f, uint8_t& k) -> HookResult {
+        form.SetKeyHook([this, help, field, treeButton, longNames](Form& f, uint8_t& k) -> HookResult {
             if (k == key::kF9) return {HookAction::Press, treeButton};
             if (k == kCtrlF9) {
                 const std::string chosen = PickFromTree(ctx_, true);
-                if (!chosen.empty()) f.SetText(field, chosen);
+                if (!chosen.empty()) f.SetText(field, NameFieldStart(chosen, longNames));
                 return {HookAction::Handled};
             }
             return help(f, k);
@@ -96,6 +95,8 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     if (request.directoryRename) form.SetKeyHook(HelpKeys(screen_.showHelp, request.helpTopic));
     const FormResult r = form.Run(field);
     if (!r.accepted) return false;
+    // A value left as it was offered stays whole, even one longer than the field takes.
+    if (form.Changed(field)) path = NameFromField(form.Text(field), longNames);
     state_->progress.emplace(box, screen_.dialogs, c, ctx_.dos, [this] { screen_.input.host().console.Flush(); });
     return true;
 }

@@ -4,10 +4,10 @@
 #include "fm/operation/dialog_parts.h"
 #include "fm/operation/op_ui.h"
 #include "fm/panels/dialog_style.h"
+#include "fm/panels/name_field.h"
 #include "kit/form.h"
 #include "kit/input.h"
 #include "kit/window.h"
-#include "platform/dos/dos_names.h"
 #include "platform/video.h"
 
 namespace wyn {
@@ -39,14 +39,10 @@ std::optional<std::vector<FormField>> RunDialogForm(OpScreen& s, const DialogFor
     for (const FormField& f : d.fields) {
         switch (f.kind) {
             case FormFieldKind::Text: {
-                TextFieldOptions options;
-                options.width = f.width;
-                if (f.maxLength > 0) options.maxLength = f.maxLength;
-                if (s.longNames && f.longNameWidth > 0) {
-                    options.width = f.longNameWidth;
-                    options.maxLength = kLongNameMaxLength;
-                }
-                ids.push_back(form.AddText(f.col, top + f.row, f.text, options));
+                const bool longName = s.longNames && f.longNameWidth > 0;
+                const NameFieldSize size{f.width, f.maxLength > 0 ? f.maxLength : f.width, f.longNameWidth, f.longPath};
+                ids.push_back(form.AddText(f.col, top + f.row, NameFieldStart(f.text, longName),
+                                           NameFieldOptions(size, longName)));
                 break;
             }
             case FormFieldKind::Picture: ids.push_back(form.AddPicture(f.col, top + f.row, f.picture, f.text)); break;
@@ -59,6 +55,8 @@ std::optional<std::vector<FormField>> RunDialogForm(OpScreen& s, const DialogFor
     std::vector<FormField> out = d.fields;
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i].kind == FormFieldKind::Check) out[i].on = form.Bool(ids[i]);
+        else if (out[i].kind == FormFieldKind::Text)
+            out[i].text = NameFromField(form.Text(ids[i]), s.longNames && out[i].longNameWidth > 0);
         else out[i].text = form.Text(ids[i]);
     }
     return out;

@@ -8,6 +8,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/pick_list.h"
 #include "fm/panels/dialog_style.h"
+#include "fm/panels/name_field.h"
 #include "fm/panels/panel_format.h"
 #include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
@@ -104,9 +105,12 @@ std::optional<FindRequest> ScreenFindDialogs::Ask() {
     const FindRequest defaults;
     Form form(s_.input);
     form.SetColours(DialogColours(s_.colours));
-    TextFieldOptions pattern;
-    pattern.width = static_cast<int>(kFindPatternLength);
-    const int patternField = form.AddText(26, t + 2, defaults.pattern, pattern);
+    // In the Long names mode a pattern of host names, shown up to the frame.
+    constexpr int kPatternWidth = static_cast<int>(kFindPatternLength), kLongPatternWidth = 40;
+    const bool longNames = s_.longNames;
+    const int patternField =
+        form.AddText(26, t + 2, NameFieldStart(defaults.pattern, longNames),
+                     NameFieldOptions({kPatternWidth, kPatternWidth, kLongPatternWidth}, longNames));
     TextFieldOptions containing;
     containing.width = static_cast<int>(kFindTextLength);
     const int textField = form.AddText(26, t + 5, defaults.containing, containing);
@@ -116,7 +120,7 @@ std::optional<FindRequest> ScreenFindDialogs::Ask() {
     if (!form.Run().accepted) return std::nullopt;
 
     FindRequest r;
-    r.pattern = form.Text(patternField);
+    r.pattern = NameFromField(form.Text(patternField), longNames);
     r.containing = form.Text(textField);
     r.caseSensitive = form.Bool(caseField);
     r.scope = static_cast<FindScope>(form.Choice(scopeField) + 2);

@@ -1,6 +1,7 @@
 #include "fm/ops/find_files.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/text_cells.h"
 
@@ -11,6 +12,7 @@
 #include "fm/panels/panel.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_name_walk.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_read_file.h"
@@ -24,7 +26,9 @@ constexpr size_t kMaxPanelPath = 80;  // a panel path lives in a String[80]
 class Search {
 public:
     Search(const Dos& dos, OpUi& ui, const FindRequest& request, FindView* view)
-        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive) {
+        : dos_(dos), ui_(ui), request_(request), view_(view), finder_(request.containing, request.caseSensitive),
+          hostPattern_(dos.LongNames() ? std::make_optional<HostNamePattern>(HostTextFromCp437(request.pattern))
+                                       : std::nullopt) {
         if (!finder_.Empty()) buffer_.resize(kFindBlockSize);
     }
 
@@ -47,7 +51,8 @@ private:
             const std::string dir = std::string(e.dir) + std::string(e.name);
             return Poll(&dir) ? Abort() : WalkStep::Continue;
         }
-        if (WildcardMatch(e.name, request_.pattern)) {
+        const bool hostMatch = hostPattern_ && hostPattern_->Matches(e.hostName);
+        if (hostMatch || WildcardMatch(e.name, request_.pattern)) {
             if (out_.results.size() >= kMaxFindResults) {
                 out_.capped = true;
             } else if (Contains(e)) {
@@ -148,6 +153,7 @@ private:
     uint32_t entries_ = 0;
     std::string_view currentDir_;  // the walk's directory, alive while its entries are visited
     std::string hostDirOf_, hostDir_;  // the last directory HostDir named
+    const std::optional<HostNamePattern> hostPattern_;  // in the Long names mode, which host names also match
 };
 
 }  // namespace
@@ -193,7 +199,7 @@ void SortFindResults(std::vector<FindResult>& results) {
 }
 
 std::string FindListTitle(std::string_view pattern, size_t found) {
-    return "Find Files - Pattern: " + std::string(pattern) + "  (" + std::to_string(found) + " found)";
+    return "Find Files - Pattern: " + Cp437Shown(pattern) + "  (" + std::to_string(found) + " found)";
 }
 
 OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {

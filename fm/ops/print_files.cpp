@@ -140,7 +140,8 @@ OpResult PrintFiles(OpContext& ctx, const PrintAsker& ask) {
     }
     const std::optional<std::string> typed = ask(prompt);
     if (!typed) return Refresh(kRefreshPanels);
-    const std::string target = typed->substr(0, SessionRecord::kPrintLen);
+    // A file of long names is printed to whole (the record keeps what its field holds).
+    const std::string target = ctx.dos.LongNames() ? *typed : typed->substr(0, SessionRecord::kPrintLen);
     if (target.find_first_not_of(' ') == std::string::npos) return Refresh(kRefreshPanels);
     ctx.session.printDestination = target;
 

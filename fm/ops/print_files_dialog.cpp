@@ -72,6 +72,8 @@ DialogForm PrintTargetForm(const PrintPrompt& prompt) {
     target.text = prompt.target;
     target.width = 57;
     target.maxLength = static_cast<int>(SessionRecord::kPrintLen);
+    target.longNameWidth = target.width;
+    target.longPath = true;
     d.fields = {target};
     d.okCol = 28;
     d.okRow = 7;

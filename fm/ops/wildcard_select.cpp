@@ -4,6 +4,7 @@
 #include "common/config/session_record.h"
 #include "fm/panels/dialog_style.h"
 #include "fm/panels/mask_match.h"
+#include "fm/panels/name_field.h"
 #include "fm/panels/panel.h"
 #include "kit/form.h"
 #include "kit/window.h"
@@ -17,10 +18,10 @@ WildcardRequest AskWildcardSelection(OpScreen& screen, std::string_view lastPatt
     Form form(screen.input);
     form.SetColours(DialogColours(screen.colours));
     form.SetKeyHook(HelpHook(screen.showHelp, kHelpWildcardSelection, true));
-    TextFieldOptions field;
-    field.width = 12;
-    field.maxLength = 12;
-    const int patternField = form.AddText(41, 12, lastPattern, field);
+    // In the Long names mode a pattern of host names, shown up to the frame.
+    const bool longNames = screen.longNames;
+    const int patternField =
+        form.AddText(41, 12, NameFieldStart(lastPattern, longNames), NameFieldOptions({12, 12, 18}, longNames));
     ButtonOptions select;
     select.hot = 'S';
     form.AddButton(23, 14, "Select", select);
@@ -35,7 +36,7 @@ WildcardRequest AskWildcardSelection(OpScreen& screen, std::string_view lastPatt
     const FormResult r = form.Run();
     WildcardRequest request;
     if (!r.accepted) return request;
-    request.pattern = form.Text(patternField);
+    request.pattern = NameFromField(form.Text(patternField), longNames);
     // Enter in the pattern field selects, as the first button would.
     request.choice = r.button == deselectButton ? WildcardChoice::Deselect : WildcardChoice::Select;
     return request;
@@ -47,20 +48,6 @@ std::string CompleteWildcardPattern(std::string_view typed) {
     return pattern;
 }
 
-namespace {
-
-// A host name in CP437 for matching: each character the code page lacks, and
-// each "*" or "?" the host allows in a name, becomes one NUL, which no typed
-// pattern holds, so only a "?" or "*" of the pattern matches it.
-std::string HostNameToMatch(std::string_view hostName) {
-    std::string name = Cp437FromUtf8Lossy(hostName, '\0');
-    for (char& c : name)
-        if (c == '*' || c == '?') c = '\0';
-    return name;
-}
-
-}  // namespace
-
 int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
     std::string_view patternName, patternExt;
     SplitNameExt(pattern, patternName, patternExt);
@@ -70,9 +57,15 @@ int SelectByWildcard(Panel& panel, std::string_view pattern, bool select) {
         if (anyExtension && name.find('.') == std::string::npos) name += ".*";
         return WildcardMatch(name, pattern);
     };
+    // A host name without a point ends in one, which "*" of the extension matches.
+    const HostNamePattern hostPattern(panel.longNames ? HostTextFromCp437(pattern) : std::string());
+    auto hostMatches = [&](std::string name) {
+        if (anyExtension && name.find('.') == std::string::npos) name += '.';
+        return hostPattern.Matches(name);
+    };
     for (FileEntry& e : panel.entries) {
         if (!e.Selectable() || e.selected == select) continue;
-        const bool hit = matches(e.name) || (panel.longNames && e.hostName && matches(HostNameToMatch(*e.hostName)));
+        const bool hit = matches(e.name) || (panel.longNames && e.hostName && hostMatches(*e.hostName));
         if (!hit) continue;
         panel.Select(e, select);
         ++changed;

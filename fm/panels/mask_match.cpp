@@ -1,15 +1,20 @@
 #include "fm/panels/mask_match.h"
 
+#include <string>
 #include <vector>
+
+#include "platform/dos/dos_charset.h"
 
 namespace wyn {
 
 namespace {
 char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char32_t Up(char32_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // Iterative glob with back-tracking to the last star: linear in practice, never recursive.
-bool Glob(std::string_view p, std::string_view s) {
-    size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
+template <typename Text>
+bool Glob(Text p, Text s) {
+    size_t pi = 0, si = 0, star = Text::npos, mark = 0;
     while (si < s.size()) {
         if (pi < p.size() && (p[pi] == '?' || Up(p[pi]) == Up(s[si]))) {
             ++pi;
@@ -17,7 +22,7 @@ bool Glob(std::string_view p, std::string_view s) {
         } else if (pi < p.size() && p[pi] == '*') {
             star = pi++;
             mark = si;
-        } else if (star != std::string_view::npos) {
+        } else if (star != Text::npos) {
             pi = star + 1;
             si = ++mark;
         } else {
@@ -28,7 +33,31 @@ bool Glob(std::string_view p, std::string_view s) {
     return pi == p.size();
 }
 bool OnlyStars(std::string_view s) { return s.find_first_not_of('*') == std::string_view::npos; }
+
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The characters of a host name or host text into out; a byte that is no UTF-8
+// stands for itself beyond the code points, so it matches only "?" or "*".
+void Characters(std::string_view utf8, std::u32string& out) {
+    out.clear();
+    ForEachCharacter(utf8, [&out](char32_t c, std::string_view) { out += c; });
+}
 }  // namespace
+
+HostNamePattern::HostNamePattern(std::string_view pattern) : bytes_(pattern), ascii_(IsAscii(pattern)) {
+    Characters(pattern, chars_);
+}
+
+bool HostNamePattern::Matches(std::string_view hostName) const {
+    // ASCII on both sides: a byte is a character.
+    if (ascii_ && IsAscii(hostName)) return Glob(std::string_view(bytes_), hostName);
+    Characters(hostName, name_);
+    return Glob(std::u32string_view(chars_), std::u32string_view(name_));
+}
 
 bool WildcardMatch(std::string_view name, std::string_view pattern) {
     // Wildcards on both sides rule out the one-sided back-tracking of Glob; a

@@ -1,10 +1,10 @@
 #include "fm/view/edit_new_file.h"
 
 #include "common/config/colour_table.h"
+#include "fm/panels/name_field.h"
 #include "kit/form.h"
 #include "kit/window.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_names.h"
 
 namespace wyn {
 
@@ -17,13 +17,11 @@ std::string AskNewFileName(Input& input, const ColourTable& colours, const HelpC
     Form form(input);
     form.SetColours(DialogColours(colours));
     form.SetKeyHook(HelpHook(help, kHelpEditNewFile, true));
-    TextFieldOptions field;
-    field.width = 12;
-    field.maxLength = longNames ? kLongNameMaxLength : 12;  // a long one scrolls in the field
-    std::string name;
-    form.AddText(43, top + 3, "", field, &name);
+    // A long name scrolls in the field.
+    const int field = form.AddText(43, top + 3, "", NameFieldOptions({12, 12}, longNames));
     AddOkCancel(form, 28, top + 5, 44, top + 5);
     if (!form.Run().accepted) return {};
+    const std::string name = NameFromField(form.Text(field), longNames);
     const size_t b = name.find_first_not_of(' ');
     if (b == std::string::npos) return {};
     return name.substr(b, name.find_last_not_of(' ') - b + 1);

@@ -212,5 +212,23 @@ TEST(LongNamesMode, TheOptionStartsARunWithTheHostNames) {
     EXPECT_NE(all.find("My Quarterly \u00bb"), std::string::npos) << all;
 }
 
+// A blank of a host name takes a speed search on in the Long names mode; the
+// default mode's search takes none, as its DOS names hold none.
+TEST(LongNamesMode, SpeedSearchGoesOnOverABlank) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "long names" : "default");
+        FmFixture f;
+        f.dir.WriteFile("My Notes.txt", "n");
+        f.dir.WriteFile("My Quarterly Report.txt", "q");
+        f.dir.WriteFile("WYNFM.LFN", on ? "LongNames=on\r\n" : "LongNames=off\r\n");
+        ASSERT_FALSE(f.fm->Start({}).has_value());
+        f.fm->DispatchKey(key::AltLetter('M'));
+        for (const uint8_t c : {'y', ' ', 'q'}) f.fm->DispatchKey(c);
+        EXPECT_EQ(f.fm->Session().speedSearch, on ? "MY Q" : "MYQ");
+        ASSERT_TRUE(f.fm->Active().Current());
+        EXPECT_EQ(f.fm->Active().Current()->HostName(), "My Quarterly Report.txt");
+    }
+}
+
 }  // namespace WYN_FILE_LOCAL
 }  // namespace wyn

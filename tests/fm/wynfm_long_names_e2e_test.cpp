@@ -1,6 +1,7 @@
 // The Long names mode in a real terminal, as a user meets it: switched on with
 // F12, a directory made under a long name, a file copied into it and renamed
-// there, found with Alt-F7, and after a restart the mode and every name kept.
+// there, found with Alt-F7, and after a restart the mode and every name kept;
+// names typed in letters the code page lacks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -110,6 +111,45 @@ TEST_F(LongNamesEndToEnd, MakeCopyRenameFindAndKeepEveryNameAcrossARestart) {
     EXPECT_EQ(dir.ReadFile("work/Project Files 2026/Q1 Report 2026.txt"), "figures");
     EXPECT_EQ(dir.ReadFile("work/My Quarterly Report.txt"), "figures");
     Quit();
+}
+
+// Letters the code page lacks, typed at the terminal: a directory made under a
+// Japanese name, a copy into it under a Danish one, and Find finding it by them.
+TEST_F(LongNamesEndToEnd, TypedLettersTheCodePageLacksNameTheHostFiles) {
+    const std::string japanese = "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2", danish = "\u00c6r\u00f8 notes.txt";
+    Start();
+    tmux.SendKeys("F12");
+    ASSERT_TRUE(tmux.WaitFor("My Quarterly \u00bb", &screen)) << screen;
+
+    tmux.SendKeys("F7");
+    ASSERT_TRUE(tmux.WaitFor("Create Directory", &screen)) << screen;
+    tmux.SendText(japanese);
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(WaitForBoth(japanese, "work/" + japanese)) << screen;
+    ASSERT_TRUE(tmux.WaitGone("Create Directory", &screen)) << screen;
+
+    tmux.SendKeys("Home Down Down F5");  // "..", the directory, the report
+    ASSERT_TRUE(tmux.WaitFor("Copy \"My Quarterly Report.txt\" to:", &screen)) << screen;
+    tmux.SendKeys("C-y");
+    tmux.SendText("C:\\WORK\\" + japanese + "\\" + danish);
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return dir.Exists("work/" + japanese + "/" + danish); },
+                               &screen))
+        << screen;
+    ASSERT_TRUE(tmux.WaitGone("Copy \"", &screen)) << screen;
+
+    tmux.SendKeys("M-F7");
+    ASSERT_TRUE(tmux.WaitFor("Find File(s)", &screen)) << screen;
+    tmux.SendKeys("C-y");
+    tmux.SendText("\u00c6r\u00f8*");
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("\\" + japanese + "\\" + danish, &screen)) << screen;
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitGone("Find Files - Pattern", &screen)) << screen;
+    ASSERT_TRUE(tmux.WaitGone("Find File(s)", &screen)) << screen;
+    Quit();
+    EXPECT_EQ(dir.ReadFile("work/" + japanese + "/" + danish), "figures");
+    EXPECT_EQ(dir.ReadFile("work/My Quarterly Report.txt"), "figures");
 }
 
 }  // namespace WYN_FILE_LOCAL

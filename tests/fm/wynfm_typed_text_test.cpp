@@ -173,5 +173,53 @@ TEST(WynFmTypedText, SpeedSearchTakesTypedLetters) {
     EXPECT_TRUE(f.console.Beeps().empty()) << "a character no name holds is passed over like one that matches none";
 }
 
+// In the Long names mode a letter the code page lacks takes the search on over
+// a host name that holds it; Backspace takes one off whole.
+TEST(WynFmTypedText, LongNamesSpeedSearchTakesLettersTheCodePageLacks) {
+    FmFixture f(wyn::TestBinaryDir(), false);
+    f.dir.WriteFile("My Notes.txt", "n");
+    f.dir.WriteFile("My \u00f8re.txt", "o");
+    f.dir.WriteFile("My \u65e5\u672c.txt", "j");
+    f.dir.WriteFile("WYNFM.LFN", "LongNames=on\r\n");
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    f.fm->DispatchKey(key::AltLetter('M'));
+    ASSERT_EQ(f.fm->Session().inputMode, 7);
+    Push(f, {"y \u65e5", KeyEvent{0x0E, 8, 0}, "\u00f8r"});
+    int taken = 0;
+    std::string text, name, box;
+    f.fm->GetInput().AddIdleTask([&] {
+        if (taken++) return;
+        text = f.fm->Session().speedSearch;
+        name = f.fm->Active().Current() ? f.fm->Active().Current()->HostName() : "";
+        box = f.Row(21).substr(19, 12);
+        f.console.SetCloseWhenEmpty(true);
+    });
+    f.fm->Run();
+    EXPECT_EQ(text, std::string("MY \0\xC3\xB8R", 7));
+    EXPECT_EQ(name, "My \u00f8re.txt");
+    EXPECT_EQ(box, "MY ?R\xFA\xFA\xFA\xFA\xFA\xFA\xFA") << "a stand-in for the letter";
+}
+
+// In the Long names mode a name typed in letters the code page lacks makes the
+// directory, and the message about a name taken shows those letters themselves.
+TEST(WynFmTypedText, LongNamesMakeDirectoryTakesAndTellsLettersTheCodePageLacks) {
+    const std::string japanese = "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2";
+    FmFixture f(wyn::TestBinaryDir(), false);
+    f.dir.WriteFile("WYNFM.LFN", "LongNames=on\r\n");
+    ASSERT_FALSE(f.fm->Start({}).has_value());
+    const KeyEvent f7{0x41, 0, 0}, enter{0x1C, 13, 0};
+    Push(f, {f7, japanese.c_str(), enter, f7, japanese.c_str(), enter});
+    std::string screen;
+    f.fm->GetInput().AddIdleTask([&] {
+        if (!screen.empty()) return;
+        for (int r = 1; r <= 25; ++r) screen += f.console.Video().RowUtf8(r) + "\n";
+        f.console.SetCloseWhenEmpty(true);
+    });
+    f.fm->Run();
+    EXPECT_TRUE(f.dir.Exists(japanese));
+    EXPECT_NE(screen.find("A directory has that name"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\\" + japanese), std::string::npos) << screen;
+}
+
 }  // namespace
 }  // namespace wyn

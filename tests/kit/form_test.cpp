@@ -317,9 +317,10 @@ TEST_F(FormTest, AnyCharacterFieldScrollsByCellsAndNeverShowsHalfACharacter) {
     EXPECT_EQ(host.SeenAt(14, 5), (Cell{' ', 0x70})) << "half a character is not shown";
 }
 
-// Other fields take ASCII; a character beyond it is refused, never taken for a
-// '?' (a wildcard in a name) or for the key its CP437 byte is the code of.
-TEST_F(FormTest, PlainFieldsRefuseCharactersBeyondAscii) {
+// Other fields take ASCII and what CP437 has, as its byte; a character beyond
+// it is refused, never taken for a '?' (a wildcard in a name), and no typed
+// character is taken for the key its CP437 byte is the code of.
+TEST_F(FormTest, PlainFieldsTakeCp437AndRefuseWhatItLacks) {
     std::string value = "ab";
     bool pressed = false;
     Form f(h.input);
@@ -334,9 +335,9 @@ TEST_F(FormTest, PlainFieldsRefuseCharactersBeyondAscii) {
     test::PushTyped(h.console, "\u20ac\u00f6\u00e0c");
     h.Key(k::kEnter);
     EXPECT_TRUE(f.Run().accepted);
-    EXPECT_EQ(value, "abc");
+    EXPECT_EQ(value, "ab\x94\x85" "c");
     EXPECT_FALSE(pressed);
-    EXPECT_EQ(h.console.Beeps().size(), 3u);
+    EXPECT_EQ(h.console.Beeps().size(), 1u) << "the euro sign only";
 }
 
 TEST_F(FormTest, CapitalsOption) {

@@ -14,6 +14,7 @@
 #include "fm/ops/find_files.h"
 #include "fm/ops/find_text.h"
 #include "fm/ops/op_fixture.h"
+#include "platform/dos/dos_charset.h"
 #include "support/deep_tree.h"
 
 namespace wyn {
@@ -349,6 +350,42 @@ TEST_F(FindTest, LongNamesListHostPathsAndChooseByTheDosPath) {
     Find(Request("*.txt", FindScope::EntireDisk, "figures"));
     ASSERT_EQ(dialogs.found.size(), 1u);
     EXPECT_EQ(FindResultText(dialogs.found[0], 54), FindResultLine(dialogs.found[0]));
+}
+
+// A pattern typed in the Long names mode matches host names: blanks, either
+// letter case, characters the code page lacks; off, only the DOS names.
+TEST_F(FindTest, LongNamesFindByAPatternOfHostNames) {
+    const std::string japanese = "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2.txt", danish = "\u00c6r\u00f8 notes.txt";
+    const std::string longest = std::string(251, 'n') + ".txt";
+    tmp.MakeDir("Project Files 2026");
+    for (const std::string& n : {std::string("My Quarterly Report.txt"), japanese, danish, longest})
+        tmp.WriteFile("Project Files 2026/" + n, "x");
+    struct Case {
+        std::string typed;  // DOS-side text, as the field gives it
+        std::vector<std::string> longMode;
+        size_t defaultCount;
+    };
+    const Case cases[] = {
+        {"My Quarterly*", {"My Quarterly Report.txt"}, 0},
+        {"my quarterly report.TXT", {"My Quarterly Report.txt"}, 0},
+        {"* notes.txt", {danish}, 0},
+        {DosTextFromTyped("\u00c6r\u00f8*"), {danish}, 0},
+        {DosTextFromTyped("\u65e5\u672c*"), {japanese}, 0},
+        {"??????.txt", {"readme.txt", japanese}, 1},  // six characters, not six bytes
+        {longest, {longest}, 0},
+        {"nnnn*", {longest}, 1},  // its alias starts so too
+    };
+    for (const bool longNames : {true, false}) {
+        dos.SetLongNames(longNames);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Cp437Shown(c.typed) + (longNames ? " long names" : " default"));
+            Find(Request(c.typed));
+            std::vector<std::string> hosts;
+            for (const FindResult& r : dialogs.found) hosts.push_back(r.hostName);
+            if (longNames) EXPECT_EQ(hosts, c.longMode);
+            else EXPECT_EQ(dialogs.found.size(), c.defaultCount);
+        }
+    }
 }
 
 TEST(FindResults, LinesSortAndElapsedTimes) {

@@ -12,7 +12,9 @@
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_fixture.h"
 #include "fm/ops/make_directory.h"
+#include "fm/ops/print_files.h"
 #include "fm/files/entry_reason.h"
+#include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_safe_write.h"
 
 namespace wyn {
@@ -39,8 +41,10 @@ enum class Command { MakeDirectory, Copy, Move, NewFile };
 
 struct Case {
     const char* what;
-    std::string typed;
+    std::string typed;   // as the field gives it: DOS-side text
     const char* reason;  // the failure's reason; nullptr: made under the typed name
+    std::string host;    // the host name made, when the typed text is not it
+    const std::string& Host() const { return host.empty() ? typed : host; }
 };
 
 const std::string kLongest = std::string(251, 'n') + ".txt";  // the host's 255 bytes
@@ -52,6 +56,9 @@ const std::vector<Case> kCases = {
     {"an 8.3 name in small letters", "notes.txt", nullptr},
     {"255 bytes", kLongest, nullptr},
     {"256 bytes", std::string(252, 'n') + ".txt", "Name too long"},
+    {"letters the code page lacks", DosTextFromTyped("\u00c6r\u00f8 notes.txt"), nullptr, "\u00c6r\u00f8 notes.txt"},
+    {"wide letters", DosTextFromTyped("\u65e5\u672c\u8a9e\u306e\u30e1\u30e2.txt"), nullptr,
+     "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2.txt"},
 };
 
 TEST_F(LongNamesTyped, EveryCommandMakesTheHostNameAsTyped) {
@@ -85,7 +92,7 @@ TEST_F(LongNamesTyped, EveryCommandMakesTheHostNameAsTyped) {
                     break;
             }
             const std::vector<std::string> names = Names(where);
-            const bool made = std::find(names.begin(), names.end(), c.typed) != names.end();
+            const bool made = std::find(names.begin(), names.end(), c.Host()) != names.end();
             if (c.reason) {
                 EXPECT_FALSE(made);
                 EXPECT_TRUE(Failed(c.reason)) << ::testing::PrintToString(ui.failures);
@@ -94,7 +101,7 @@ TEST_F(LongNamesTyped, EveryCommandMakesTheHostNameAsTyped) {
                 EXPECT_TRUE(made) << ::testing::PrintToString(names);
                 EXPECT_TRUE(ui.failures.empty()) << ::testing::PrintToString(ui.failures);
                 if (command == Command::Copy || command == Command::Move) {
-                    EXPECT_EQ(tmp.ReadFile(where + "/" + c.typed), "old");
+                    EXPECT_EQ(tmp.ReadFile(where + "/" + c.Host()), "old");
                 }
             }
             std::filesystem::remove_all(tmp / "dst");
@@ -102,6 +109,28 @@ TEST_F(LongNamesTyped, EveryCommandMakesTheHostNameAsTyped) {
             for (const std::string& n : Names("src"))
                 if (n != "old.txt") std::filesystem::remove_all(tmp / ("src/" + n));
         }
+    }
+}
+
+// Print to a file takes a path of long names whole and makes the file as typed.
+TEST_F(LongNamesTyped, PrintToAFileMakesTheHostNameAsTyped) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ui.failures.clear();
+        ui.messages.clear();
+        ui.printAnswers = {std::string("C:\\DST\\") + c.typed};
+        PrintCommand(ctx);
+        const std::vector<std::string> names = Names("dst");
+        if (c.reason) {
+            EXPECT_EQ(names, std::vector<std::string>{});
+            EXPECT_TRUE(Failed(c.reason)) << ::testing::PrintToString(ui.failures);
+        } else {
+            EXPECT_EQ(names, std::vector<std::string>{c.Host()});
+            EXPECT_TRUE(ui.failures.empty()) << ::testing::PrintToString(ui.failures);
+        }
+        EXPECT_EQ(tmp.ReadFile("src/old.txt"), "old");
+        std::filesystem::remove_all(tmp / "dst");
+        tmp.MakeDir("dst");
     }
 }
 

@@ -2,6 +2,9 @@
 // screen: where their texts stand and what typing in them gives.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/ops/attributes_change.h"
@@ -11,9 +14,14 @@
 #include "fm/ops/file_times_change.h"
 #include "fm/ops/file_times_change_dialog.h"
 #include "fm/ops/find_dialog.h"
+#include "fm/ops/make_directory_dialog.h"
+#include "fm/ops/wildcard_select.h"
+#include "fm/view/edit_new_file.h"
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/print_files.h"
 #include "fm/ops/print_files_dialog.h"
+#include "platform/dos/dos_charset.h"
+#include "support/key_events.h"
 #include "support/kit_host.h"
 
 namespace wyn {
@@ -81,6 +89,50 @@ TEST_F(DialogScreen, FindDialogLayoutAndRequest) {
     EXPECT_EQ(k2.Video().RowText(t + 8).substr(8, 28), "    File Name: C:\\DOCS\\A.TXT");
     EXPECT_EQ(k2.Video().RowText(t + 9).substr(7, 25), "Bytes Searched: 1,234,567");
     EXPECT_EQ(k2.Video().RowText(t + 10).substr(7, 24), "  Elapsed time: 00:00:00");
+}
+
+// In the Long names mode the fields for names, paths and patterns take what
+// the terminal types, long and in any letters, and give it as DOS-side text that
+// names the host's characters; off, the same fields keep their 12 characters.
+TEST_F(DialogScreen, LongNameFieldsTakeWhatTheTerminalTypes) {
+    const std::string typed = "\u00c6r\u00f8 notes \u65e5\u672c\u8a9e\u306e\u30e1\u30e2.txt";
+    struct Dialog {
+        const char* what;
+        std::function<std::string(OpScreen&)> ask;
+        size_t defaultLength;  // the characters the default mode's field takes
+    };
+    const Dialog asks[] = {
+        {"make directory", [](OpScreen& s) { return AskDirectoryName(s, "").value_or("(cancelled)"); }, 12},
+        {"edit new file", [](OpScreen& s) { return AskNewFileName(s.input, s.colours, {}, s.longNames); }, 12},
+        {"print to", [](OpScreen& s) { return AskPrintTarget(s, {"Print \"a\" to:", "PRN"}).value_or("-"); }, 40},
+        {"wildcard", [](OpScreen& s) { return AskWildcardSelection(s, "*.*").pattern; }, 12},
+        {"find",
+         [](OpScreen& s) {
+             ScreenFindDialogs d(s);
+             const std::optional<FindRequest> r = d.Ask();
+             return r ? r->pattern : "(cancelled)";
+         },
+         12},
+    };
+    for (const bool longNames : {true, false}) {
+        for (const Dialog& a : asks) {
+            SCOPED_TRACE(std::string(a.what) + (longNames ? " long names" : " default"));
+            test::KitHost k;
+            Dialogs d(k.input, colours);
+            OpScreen s{k.input, k.Video(), d, colours, {}};
+            s.longNames = longNames;
+            k.Key(25);  // Ctrl-Y: an offered value goes
+            test::PushTyped(k.console, typed);
+            k.Key(key::kEnter);
+            const std::string got = a.ask(s);
+            if (longNames) {
+                EXPECT_EQ(got, DosTextFromTyped(typed));
+                EXPECT_EQ(HostTextFromCp437(got), typed);
+            } else {
+                EXPECT_EQ(got, std::string("\x92r notes .txt").substr(0, a.defaultLength)) << "the code page's letters";
+            }
+        }
+    }
 }
 
 TEST_F(DialogScreen, AttributeDialogsForOneAndSeveralFiles) {
