@@ -19,6 +19,7 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
+#include "fm/files/descriptions.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_dialog.h"
 #include "fm/ops/copy_engine.h"
@@ -75,6 +76,11 @@ int FillPanel(const wyn::Dos& dos, wyn::Panel& panel, const std::string& dosDir,
         fe.name = e.name;
         fe.attr = e.attr;
         fe.size = static_cast<int64_t>(e.size);
+        // The identity and host name the panel's own listing gives each entry.
+        if (e.hostName != fe.name) fe.hostName = e.hostName;
+        fe.link = e.symlink;
+        fe.device = e.device;
+        fe.inode = e.inode;
         fe.selected = pick.count(e.hostName) > 0;
         panel.selectedCount += fe.selected;
         panel.entries.push_back(fe);
@@ -133,6 +139,8 @@ int main(int argc, char** argv) {
         left.selectedCount = 0;
     }
 
+    // Each operation of the program runs inside a description batch.
+    wyn::DescriptionBatch descriptions(dos);
     const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
     if (mode == "delete") {
@@ -151,6 +159,7 @@ int main(int argc, char** argv) {
     } else {
         return 2;
     }
+    wyn::IgnoreError(descriptions.Finish());  // the benchmark's directories have no description files
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("seconds %.3f selected %d cpu %.3f\n", s, selected, CpuSeconds() - cpuStart);
     return 0;

@@ -18,6 +18,7 @@
 #include "common/config/session_record.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/ops/copy_tree.h"
+#include "fm/files/descriptions.h"
 #include "fm/operation/delete_progress.h"
 #include "fm/ops/delete_tree.h"
 #include "fm/operation/op_context.h"
@@ -92,9 +93,12 @@ int main(int argc, char** argv) {
         counted = "files " + std::to_string(t.files) + " directories " + std::to_string(t.directories) + " bytes " +
                   std::to_string(t.bytes);
     } else if (mode == "delete") {
+        // Each operation of the program runs inside a description batch.
+        wyn::DescriptionBatch descriptions(dos);
         wyn::DeleteProgress progress(dos, ui, ctx.abortRequested, 0, wyn::WipeMethod::None, true);
         wyn::TreeCacheEdit edit(dos);
         wyn::DeleteTreeLevel(ctx, progress, dosPath, edit);
+        wyn::IgnoreError(descriptions.Finish());  // the benchmark's trees have no description files
         counted = "files " + std::to_string(progress.FilesDone());
     } else if (mode == "copy" && argc > 3) {
         const auto intoDos = intoElsewhere ? std::optional<std::string>("D:\\") : dos.DosPathOf(treeInto);

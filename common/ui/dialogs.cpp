@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "kit/form.h"
 #include "kit/text_cells.h"
 #include "kit/window.h"
@@ -14,6 +15,8 @@ namespace wyn {
 namespace {
 
 constexpr int kBoxLeft = 15, kBoxRight = 65, kInnerWidth = 48;
+// The narrowest a path is cut to: its drive, the cut mark and one character.
+constexpr int kShortestCut = 5;
 
 std::string Centre(std::string_view s, int width) {
     if (static_cast<int>(s.size()) >= width) return std::string(s);
@@ -44,7 +47,7 @@ Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_
     style.title = std::string(title);
     style.titleCol = 17;
     Window w(v, kBoxLeft, mid - 4, kBoxRight, mid + 5, style);
-    const auto lines = SplitMessageLines(text);
+    const auto lines = SplitMessageLines(text, hostText);
     for (int i = 0; i < 3; ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
         if (!hostText) {
@@ -100,7 +103,57 @@ uint8_t Choose(Input& input, const Window& w, const ButtonSpec* specs, int butto
 
 }  // namespace
 
-std::array<std::string, 3> SplitMessageLines(std::string_view text) {
+namespace {
+
+// One line with its marked paths cut so it holds at most `width` columns:
+// characters, or for host text (UTF-8) cells, so a wide character counts two.
+std::string FittedLine(std::string_view line, int width, bool hostText) {
+    const auto columns = [hostText](std::string_view s) {
+        return static_cast<int>(hostText ? CellWidth(s) : s.size());
+    };
+    std::string plain;
+    std::vector<std::pair<size_t, std::string>> paths;  // where each path starts in plain, and the path
+    for (size_t at = 0; at < line.size();) {
+        const size_t start = line.find(kPathStartMark, at);
+        const size_t end = start == std::string_view::npos ? start : line.find(kPathEndMark, start + 1);
+        if (end == std::string_view::npos) {
+            plain += line.substr(at);
+            break;
+        }
+        plain += line.substr(at, start - at);
+        paths.emplace_back(plain.size(), std::string(line.substr(start + 1, end - start - 1)));
+        plain += paths.back().second;
+        at = end + 1;
+    }
+    // Cut from the last path back, so the places of the earlier ones stay right.
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+        const int over = columns(plain) - width;
+        if (over <= 0) break;
+        const std::string& path = it->second;
+        const int room = columns(path) - over;
+        if (room < kShortestCut) continue;  // too little left to cut it: the box ends the line
+        const std::string cut = FitPath(path, room, hostText);
+        plain.replace(it->first, path.size(), cut);
+    }
+    return plain;
+}
+
+}  // namespace
+
+std::string MessageBoxText(std::string_view text, bool hostText) {
+    std::string out;
+    for (size_t at = 0;;) {
+        const size_t bar = text.find('|', at);
+        out += FittedLine(text.substr(at, bar == std::string_view::npos ? bar : bar - at), kInnerWidth, hostText);
+        if (bar == std::string_view::npos) return out;
+        out += '|';
+        at = bar + 1;
+    }
+}
+
+std::array<std::string, 3> SplitMessageLines(std::string_view marked, bool hostText) {
+    const std::string fitted = MessageBoxText(marked, hostText);
+    const std::string_view text = fitted;
     std::array<std::string, 3> lines;
     const size_t first = text.find('|');
     if (first == std::string_view::npos) {
@@ -115,8 +168,10 @@ std::array<std::string, 3> SplitMessageLines(std::string_view text) {
             lines[2] = text.substr(second + 1);
         }
     }
-    for (std::string& l : lines)
-        if (l.size() > 80) l.resize(80);
+    // Host text is cut in cells where it is drawn; a cut in bytes could halve a character.
+    if (!hostText)
+        for (std::string& l : lines)
+            if (l.size() > 80) l.resize(80);
     return lines;
 }
 

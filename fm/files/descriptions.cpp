@@ -568,6 +568,32 @@ DosCode RemoveDescription(const Dos& dos, std::string_view path, std::string_vie
     return RemoveNow(dos, f);
 }
 
+DosCode RemoveErasedDescriptions(const Dos& dos, std::string_view dirWithSlash, const std::vector<ErasedName>& erased) {
+    if (erased.empty()) return kDosOk;
+    std::string dir, unused;
+    if (!SplitPath(dos, std::string(dirWithSlash) + "X", dir, unused)) return kDosOk;
+    DirChanges own;
+    DescriptionBatch::Pending* batch = OpenBatch(dos);
+    DirChanges& changes = batch ? batch->dirs[AsciiUpper(dir)] : own;
+    DosCode check = kDosOk;
+    if (batch) {
+        check = CheckRewritable(dos, dir, changes);
+        // Refused at once (read-only, unreadable): the lines stay, as one rewrite per file would leave them.
+        if (check != kDosOk && check != kDosFileNotFound) return check;
+    }
+    for (const ErasedName& e : erased) {
+        Described f;
+        f.dir = dir;
+        const std::string dosKey = AsciiUpper(e.dosName);
+        f.key = DescriptionKey(e.dosName, e.hostName);
+        if (f.key != dosKey) f.aliasKey = dosKey;
+        // Without a description file only a line this batch gathered can name it.
+        if (check == kDosFileNotFound && changes.Line(f.key) == nullptr) continue;
+        changes.Record(f.key, f.aliasKey, {});
+    }
+    return batch ? kDosOk : WriteChanges(dos, dir, own);
+}
+
 DosCode SetDescription(const Dos& dos, std::string_view path, std::string_view text) {
     Described f;
     if (!Locate(dos, path, {}, f)) return kDosPathNotFound;

@@ -48,6 +48,16 @@ std::string GetDescription(const Dos& dos, std::string_view path);
 // was; a read-only or unreadable DESCRIPT.ION is never replaced
 // (kDosAccessDenied or the read error). Returns a DOS code.
 DosCode RemoveDescription(const Dos& dos, std::string_view path, std::string_view hostName = {});
+// A file an operation has just erased: its DOS name in the directory (as it was
+// found before the erase) and its host name.
+struct ErasedName {
+    std::string dosName;
+    std::string hostName;
+};
+// RemoveDescription of files just erased from one directory (dirWithSlash, a DOS
+// path ending in "\"), all at once: the directory is asked once whether it has a
+// description file, and the lines go in one rewrite (or into the open batch).
+DosCode RemoveErasedDescriptions(const Dos& dos, std::string_view dirWithSlash, const std::vector<ErasedName>& erased);
 // Replaces the file's entry by the first 40 characters of text (appended at
 // the end; without an old entry the other lines stay byte for byte); an empty
 // text only removes it. Same safety as RemoveDescription. Returns a DOS code.

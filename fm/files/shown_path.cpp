@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/path_in_text.h"
 #include "common/ui/dialogs.h"
 #include "kit/text_cells.h"
 #include "platform/dos/dos.h"
@@ -26,8 +27,7 @@ std::string ShownPathIn(const Dos& dos, std::string_view dosPath, int width) {
 }
 
 std::string ShownPathInBox(const Dos& dos, std::string_view dosPath) {
-    constexpr size_t kBoxCells = 48;
-    return dos.LongNames() ? FitPathCells(ShownPath(dos, dosPath), kBoxCells) : std::string(dosPath);
+    return dos.LongNames() ? PathToFit(ShownPath(dos, dosPath)) : std::string(dosPath);
 }
 
 std::string ShownName(const Dos& dos, std::string_view dosName, std::string_view hostName) {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/files/shown_path.h"
 #include "fm/operation/op_ui.h"
 #include "fm/operation/picked_entry.h"
@@ -13,8 +13,6 @@ namespace wyn {
 namespace {
 
 constexpr int64_t kBarScale = 1000;
-// A path in a message box, quotes included, fills one of its 48-character lines.
-constexpr int kLinkQuestionPath = 46;
 
 }  // namespace
 
@@ -61,7 +59,7 @@ bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
 bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
     const std::string others = otherNames == 1 ? "1 other name that keeps"
                                                : std::to_string(otherNames) + " other names that keep";
-    return AskAboutFile("\"" + ShownPathIn(dos_, fullPath, kLinkQuestionPath) + "\"|has " + others +
+    return AskAboutFile("\"" + PathToFit(ShownPath(dos_, fullPath)) + "\"|has " + others +
                             " its data:|erase this name only, without a wipe?",
                         allOtherNames_);
 }
@@ -92,23 +90,30 @@ DeleteOutcome DeleteProgress::DeleteFound(const DosDirHandle& dir, const DosDirE
     return Erase(dir, entry, dir.Child(entry.name));
 }
 
-DeleteOutcome DeleteProgress::DeletePicked(const DosDirHandle& dir, const FileEntry& picked) {
+DeleteOutcome DeleteProgress::DeletePicked(const DosDirHandle& dir, const FileEntry& picked, std::string* nameNow) {
     const std::string full = dir.Child(picked.name);
+    // A wipe writes the file's data and so reads it in full; a plain erase needs
+    // only what stands in its way.
+    const DosEntryDetail detail =
+        method_ == WipeMethod::None && nameNow == nullptr ? DosEntryDetail::ForErase : DosEntryDetail::Full;
     for (;;) {
         if (Cancelled()) return DeleteOutcome::Kept;
         DosDirEntry entry;
         ClearHostError();
-        const DosCode rc = FindPicked(dos_, dir, picked, entry);
-        if (rc == kDosOk) return Erase(dir, entry, full);
+        const DosCode rc = FindPicked(dos_, dir, picked, entry, detail);
+        if (rc == kDosOk) {
+            if (nameNow) *nameNow = entry.name;
+            return Erase(dir, entry, full);
+        }
         if (rc == kDosFileNotFound) return DeleteOutcome::Missing;
         const FileStep step = failures_.AskWithReason(
-            "Unable to erase file|\"" + ShownPathIn(dos_, full, kLinkQuestionPath) + "\".", PickedFailureReason(rc));
+            "Unable to erase file|\"" + PathToFit(ShownPath(dos_, full)) + "\".", PickedFailureReason(rc));
         if (step != FileStep::Retry) return DeleteOutcome::Failed;
     }
 }
 
 DosCode DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full,
-                                 bool readOnly, bool& kept) {
+                                 bool readOnly, bool justFound, bool& kept) {
     // Clearing the attributes of a directory would make it look like a file.
     // Refused as the host refuses to unlink one, so the reason says why.
     if (!entry.symlink && (entry.attr & kAttrDirectory)) return DosCodeFromErrno(EISDIR);
@@ -119,7 +124,7 @@ DosCode DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& ent
     }
     DosCode rc = kDosOk;
     if (method_ == WipeMethod::None) {
-        rc = dos_.DeleteIn(dir, entry);
+        rc = justFound && !readOnly ? dos_.DeleteJustFoundIn(dir, entry) : dos_.DeleteIn(dir, entry);
     } else {
         rc = WipeAndEraseIn(
             dos_, dir, entry, method_,
@@ -147,14 +152,15 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
 
     // Only the read-only mark stands in the way of an erase; the others go with the file.
     const bool readOnly = !link && (entry.attr & kAttrReadOnly) != 0;
-    for (;;) {
+    // The read-only question above, or a failure below, lets time pass: the entry is looked at again.
+    for (bool justFound = !readOnly;; justFound = false) {
         bool kept = false;
         ClearHostError();
-        const DosCode rc = TryErase(dir, entry, full, readOnly, kept);
+        const DosCode rc = TryErase(dir, entry, full, readOnly, justFound, kept);
         if (kept) return DeleteOutcome::Kept;
         if (rc == kDosOk) break;
         // The file is still there, with its attributes: the user's to try again, pass over or stop at.
-        const FileStep step = failures_.Ask("Unable to erase file|\"" + ShownPathIn(dos_, full, kLinkQuestionPath) + "\".", rc);
+        const FileStep step = failures_.Ask("Unable to erase file|\"" + PathToFit(ShownPath(dos_, full)) + "\".", rc);
         if (step == FileStep::Retry) continue;
         return DeleteOutcome::Failed;
     }

@@ -44,14 +44,17 @@ public:
     // The only way the delete commands erase a file. Its directory is opened once
     // for a run of files in it, and each file is erased through that.
     virtual DeleteOutcome DeleteFile(std::string_view path);
-    // The same for an entry a walk just found in the open directory dir: the erase
-    // (and the wipe) act on that entry through dir, with no look-up, and leave alone
-    // whatever took its name meanwhile.
+    // The same for an entry a walk has just found in the open directory dir (its
+    // FindNext or look-up the last step before this one): the erase (and the wipe)
+    // act on that entry through dir, with no look-up, and leave alone whatever
+    // took its name meanwhile.
     DeleteOutcome DeleteFound(const DosDirHandle& dir, const DosDirEntry& entry);
     // The same for an entry the user picked in the panel of dir: found again by
     // what the listing showed (see picked_entry.h); one that another file has
-    // replaced since is named in the failure question and left alone.
-    DeleteOutcome DeletePicked(const DosDirHandle& dir, const FileEntry& picked);
+    // replaced since is named in the failure question and left alone. nameNow,
+    // when given, receives the DOS name the entry had when it was found again
+    // (its alias may have been numbered anew), which costs a look at the directory.
+    DeleteOutcome DeletePicked(const DosDirHandle& dir, const FileEntry& picked, std::string* nameNow = nullptr);
 
     // Cancel at the read-only question, Stop at a failure or the operation's stop
     // otherwise: every later file is left alone.
@@ -68,12 +71,15 @@ private:
     bool AskAboutFile(const std::string& question, bool& all);
     bool AskReadOnly(const std::string& fullPath);
     bool AskOtherNames(const std::string& fullPath, int64_t otherNames);
-    // full: the path the window and the messages show.
+    // full: the path the window and the messages show. The entry was found through
+    // dir the step before, so the plain erase trusts that look until a question
+    // or a failure comes between.
     DeleteOutcome Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full);
     // One try at the erase (the wipe first, for a wipe); a DOS code. kept: the
-    // user kept the file at the other-names question.
+    // user kept the file at the other-names question. justFound: nothing came
+    // between the look that found the entry and this try.
     DosCode TryErase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full, bool readOnly,
-                     bool& kept);
+                     bool justFound, bool& kept);
 
     const Dos& dos_;
     OpUi& ui_;

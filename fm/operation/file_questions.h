@@ -70,6 +70,7 @@ enum class BusyNotice : uint8_t {
     DescribingFiles,     // "Describing File(s)...Please wait..."
     ReadingTreeFile,     // "Reading tree file..."
     SavingTreeFile,      // "Saving tree file..."
+    ConnectingRemote,    // "Connecting to ann@nas..." while a remote drive is mounted
 };
 
 // A window on the screen for as long as its owner keeps it.

@@ -34,16 +34,13 @@ std::unique_ptr<PrintView> OpUi::OpenPrintView() { return nullptr; }
 
 WildcardRequest OpUi::AskWildcard(std::string_view) { return {}; }
 
-std::unique_ptr<OpNotice> OpUi::ShowBusyNotice(BusyNotice) { return nullptr; }
+std::unique_ptr<OpNotice> OpUi::ShowNotice(BusyNotice, std::string_view) { return nullptr; }
 
 std::unique_ptr<CryptDialogs> OpUi::OpenCryptDialogs(const CryptPrompt&) { return nullptr; }
 bool OpUi::AskLoginSecret(std::string_view, std::string_view, std::string&) { return false; }
-std::unique_ptr<OpNotice> OpUi::ShowConnectingNotice(std::string_view) { return nullptr; }
 bool OpUi::AskHostKey(std::string_view, std::string_view) { return false; }
 
-std::unique_ptr<TreeScanView> OpUi::OpenTreeScanView() { return nullptr; }
-
-std::unique_ptr<ArchiveReadingView> OpUi::OpenArchiveReadingView(std::string_view) { return nullptr; }
+std::unique_ptr<ReadingView> OpUi::OpenReadingView(ReadingKind, std::string_view) { return nullptr; }
 
 bool OpUi::ViewFile(const FileToView&) { return false; }
 

@@ -19,6 +19,7 @@
 #include "fm/operation/dialog_form.h"
 #include "fm/operation/file_questions.h"
 #include "fm/operation/file_viewing.h"
+#include "fm/operation/reading_views.h"
 #include "fm/operation/tree_picker_prompt.h"
 #include "fm/shell/run_window.h"
 
@@ -35,8 +36,7 @@ class DeleteView;
 class FindDialogs;
 class TreeSizeView;
 class CryptDialogs;
-class TreeScanView;
-class ArchiveReadingView;
+class ReadingView;
 struct CryptPrompt;
 struct DeleteChoice;
 struct DeleteVerification;
@@ -152,8 +152,10 @@ public:
     virtual std::unique_ptr<PrintView> OpenPrintView();
     // The "Wildcard Selection" dialog offering lastPattern (a UI that shows no dialogs cancels).
     virtual WildcardRequest AskWildcard(std::string_view lastPattern);
-    // A notice that stays up while a command works; null when nothing shows it.
-    virtual std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which);
+    // A notice that stays up while a command works, naming `subject` where it
+    // names one (the remote drive being connected to); null when nothing shows it.
+    virtual std::unique_ptr<OpNotice> ShowNotice(BusyNotice which, std::string_view subject);
+    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) { return ShowNotice(which, {}); }
 
     // The password dialog of the encryption commands (null: none, and the
     // command does nothing).
@@ -165,12 +167,8 @@ public:
     // ssh's question about a host key it does not know (with the fingerprint):
     // true only when the user trusts it (a UI that shows no dialogs says no).
     virtual bool AskHostKey(std::string_view who, std::string_view question);
-    // "Connecting to ann@nas..." while a remote drive is mounted (null: none).
-    virtual std::unique_ptr<OpNotice> ShowConnectingNotice(std::string_view who);
-    // The "Wyn Tree" window of a scan of a drive's directories (null: none).
-    virtual std::unique_ptr<TreeScanView> OpenTreeScanView();
-    // The notice of the archive `name` read whole to be listed (null: none).
-    virtual std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name);
+    // The view of a long read (name: the archive being read); null when nothing shows it.
+    virtual std::unique_ptr<ReadingView> OpenReadingView(ReadingKind kind, std::string_view name);
 
     // The viewer, the editor and the directory tree picker. A UI that shows
     // no screens shows none of them: the calls give false (nothing shown) or

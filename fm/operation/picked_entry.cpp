@@ -17,9 +17,10 @@ DosDirEntry ListedEntry(const FileEntry& e) {
     return d;
 }
 
-DosCode FindPicked(const Dos& dos, const DosDirHandle& dir, const FileEntry& e, DosDirEntry& out) {
+DosCode FindPicked(const Dos& dos, const DosDirHandle& dir, const FileEntry& e, DosDirEntry& out,
+                   DosEntryDetail detail) {
     if (e.inode == 0) return dos.GetEntryIn(dir, e.name, out);
-    return dos.FindListedIn(dir, ListedEntry(e), out);
+    return dos.FindListedIn(dir, ListedEntry(e), out, detail);
 }
 
 std::string PickedFailureReason(DosCode rc) {

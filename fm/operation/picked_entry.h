@@ -23,7 +23,8 @@ DosDirEntry ListedEntry(const FileEntry& e);
 // host name and identity when the listing gave them (kDosEntryReplaced when
 // another file or a link has that name now, kDosFileNotFound when it is gone),
 // else by its DOS name.
-[[nodiscard]] DosCode FindPicked(const Dos& dos, const DosDirHandle& dir, const FileEntry& e, DosDirEntry& out);
+[[nodiscard]] DosCode FindPicked(const Dos& dos, const DosDirHandle& dir, const FileEntry& e, DosDirEntry& out,
+                                 DosEntryDetail detail = DosEntryDetail::Full);
 
 // Why a picked entry could not be acted on, as the failure question says it.
 std::string PickedFailureReason(DosCode rc);

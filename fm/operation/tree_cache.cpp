@@ -254,8 +254,23 @@ TreeTable* TreeCacheEdit::Table(char drive) {
     return present_ ? &nodes_ : nullptr;
 }
 
+// The tree file holds 8.3 names only. A directory made or renamed under a long
+// name (Long names mode) goes in by the alias the directory services give it,
+// as every other program that reads the file will know it.
+std::string TreeCacheEdit::StoredPath(std::string_view dirPath) const {
+    const std::vector<std::string> parts = TreePathComponents(dirPath);
+    const bool allDosNames = std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+        return Dos::ValidDosName(part);
+    });
+    if (allDosNames) return std::string(dirPath);
+    if (const std::optional<std::string> host = dos_.HostPath(dirPath))
+        if (std::optional<std::string> dos = dos_.DosPathOf(*host)) return std::move(*dos);
+    return std::string(dirPath);
+}
+
 void TreeCacheEdit::Added(std::string_view dirPath) {
-    if (TreeTable* t = Table(TreePathDrive(dirPath))) changed_ |= AddTreePath(*t, TreePathComponents(dirPath));
+    const std::string stored = StoredPath(dirPath);
+    if (TreeTable* t = Table(TreePathDrive(stored))) changed_ |= AddTreePath(*t, TreePathComponents(stored));
 }
 
 void TreeCacheEdit::Removed(std::string_view dirPath) {
@@ -263,14 +278,15 @@ void TreeCacheEdit::Removed(std::string_view dirPath) {
 }
 
 void TreeCacheEdit::Renamed(std::string_view fromPath, std::string_view toPath) {
-    const char from = TreePathDrive(fromPath), to = TreePathDrive(toPath);
+    const std::string stored = StoredPath(toPath);
+    const char from = TreePathDrive(fromPath), to = TreePathDrive(stored);
     if (from != to) {
         Removed(fromPath);
-        Added(toPath);
+        Added(stored);
         return;
     }
     if (TreeTable* t = Table(from))
-        changed_ |= MoveTreePath(*t, TreePathComponents(fromPath), TreePathComponents(toPath));
+        changed_ |= MoveTreePath(*t, TreePathComponents(fromPath), TreePathComponents(stored));
 }
 
 DosCode TreeCacheEdit::Save() {

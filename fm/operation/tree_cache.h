@@ -103,6 +103,7 @@ public:
 
 private:
     TreeTable* Table(char drive);
+    std::string StoredPath(std::string_view dirPath) const;
 
     const Dos& dos_;
     char drive_ = 0;     // the drive whose table is held

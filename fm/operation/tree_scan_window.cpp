@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kScanTextCol = 6, kScanPathRow = 7, kScanPathWidth = 27, kScanBarCol = 7, kScanBarRow = 11, kScanBarWidth = 31;
 
-class TreeScanWindow final : public TreeScanView {
+class TreeScanWindow final : public ReadingView {
 public:
     explicit TreeScanWindow(OpScreen& s)
         : screen_(s),
@@ -29,12 +29,11 @@ public:
     }
 
     void Show(std::string_view dir, double done) override {
-        std::string text(dir.substr(0, kScanPathWidth));
-        text.resize(kScanPathWidth, ' ');
-        window_.WriteAt(kScanTextCol, kScanPathRow, text, attr_);
-        ShowDone(done);
-    }
-    void ShowDone(double done) override {
+        if (!dir.empty()) {
+            std::string text(dir.substr(0, kScanPathWidth));
+            text.resize(kScanPathWidth, ' ');
+            window_.WriteAt(kScanTextCol, kScanPathRow, text, attr_);
+        }
         const int32_t value = static_cast<int32_t>(std::clamp(done, 0.0, 1.0) * 1000);
         screen_.dialogs.DrawPercentBar(kScanBarCol, kScanBarRow, attr_, kScanBarWidth, value, 1000);
         screen_.input.host().console.Flush();  // the scan waits for no key, which is when the screen is sent otherwise
@@ -60,7 +59,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TreeScanView> OpenTreeScanWindow(OpScreen& screen) { return std::make_unique<TreeScanWindow>(screen); }
+std::unique_ptr<ReadingView> OpenTreeScanWindow(OpScreen& screen) { return std::make_unique<TreeScanWindow>(screen); }
 
 std::unique_ptr<OpNotice> ShowTreeFileNotice(OpScreen& screen, const char* text) {
     return std::make_unique<TreeFileNotice>(screen, text);

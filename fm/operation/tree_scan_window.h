@@ -12,7 +12,7 @@ namespace wyn {
 
 struct OpScreen;
 
-std::unique_ptr<TreeScanView> OpenTreeScanWindow(OpScreen& screen);
+std::unique_ptr<ReadingView> OpenTreeScanWindow(OpScreen& screen);
 // text: "Reading tree file..." or "Saving tree file...".
 std::unique_ptr<OpNotice> ShowTreeFileNotice(OpScreen& screen, const char* text);
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "common/config/config_record.h"
 #include "fm/operation/op_context.h"
 #include "fm/operation/reading_views.h"
 #include "fm/operation/walk_troubles.h"
-#include "common/ui/dialogs.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name_walk.h"
@@ -16,8 +16,6 @@
 namespace wyn {
 
 namespace {
-
-constexpr int kScanMessagePath = 44;  // quotes around it fill a 48-character line
 
 // How far a walk in directory order has come, from each level's place among
 // its siblings: the entries of a directory share its part of the whole
@@ -44,7 +42,7 @@ private:
 }  // namespace
 
 TreeTable ScanTree(OpContext& ctx, char drive, size_t maxNodes) {
-    const std::unique_ptr<TreeScanView> window = ctx.ui.OpenTreeScanView();
+    const std::unique_ptr<ReadingView> window = ctx.ui.OpenReadingView(ReadingKind::TreeScan, {});
     const bool showHidden = ctx.config.ShowHiddenFiles != 0;
     const std::string root = std::string(1, drive) + ":\\";
     TreeTable nodes;
@@ -84,13 +82,13 @@ TreeTable ScanTree(OpContext& ctx, char drive, size_t maxNodes) {
         },
         DosNameReads{.directoryAttributes = !showHidden}, troubles.Collector()));
     RenumberTree(nodes);
-    if (window) window->ShowDone(1);
+    if (window) window->Show({}, 1);
     if (!full.empty())
         ctx.ui.Message("The tree holds at most " + std::to_string(maxNodes - 1) + " directories.|It stops before|\"" +
-                       ShortenPath(full, kScanMessagePath) + "\"|and lacks every directory after it.");
+                       PathToFit(full) + "\"|and lacks every directory after it.");
     if (!tooDeep.empty())
         ctx.ui.Message("The tree holds directories to " + std::to_string(kMaxTreeLevel) + " levels.|It lacks|\"" +
-                       ShortenPath(tooDeep, kScanMessagePath) + "\"|and any other as deep.");
+                       PathToFit(tooDeep) + "\"|and any other as deep.");
     if (troubles.Any()) ctx.ui.Message(troubles.Text("The tree lacks what lies below."));
     return nodes;
 }

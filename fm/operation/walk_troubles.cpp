@@ -1,12 +1,10 @@
 #include "fm/operation/walk_troubles.h"
 
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/files/entry_reason.h"
 
 namespace wyn {
 namespace {
-
-constexpr int kTroublePath = 44;  // quotes around it fill a 48-character line
 
 // A directory as a message names it: without its last "\" (a root keeps it).
 std::string WithoutLastBackslash(std::string_view dir) {
@@ -32,7 +30,7 @@ void WalkTroubles::Add(std::string_view dosDir, DosCode why) {
 std::string WalkTroubles::Text(std::string_view consequence) const {
     const std::string head = count_ == 1 ? "A directory could not be read:"
                                          : std::to_string(count_) + " directories could not be read, first:";
-    return head + "|\"" + ShortenPath(first_, kTroublePath) + "\"|(" + reason_ + ")|" + std::string(consequence);
+    return head + "|\"" + PathToFit(first_) + "\"|(" + reason_ + ")|" + std::string(consequence);
 }
 
 }  // namespace wyn

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/path_in_text.h"
 #include "fm/ops/archiver_commands.h"
 #include "fm/ops/archiver_member_unpack.h"
 #include "fm/archive/host_extract.h"
@@ -16,7 +17,6 @@
 #include "fm/ops/copy_engine.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
-#include "common/ui/dialogs.h"
 #include "fm/files/entry_reason.h"
 #include "fm/operation/op_ui.h"
 #include "platform/ascii_case.h"
@@ -154,8 +154,8 @@ void ExtractArchiveMembers(OpContext& ctx, CopyDialogs& dialogs, const std::stri
         // What the failed try wrote is gone with it, and so is its count.
         run.progress.bytesDone -= run.fileWritten;
         run.fileWritten = 0;
-        const std::string text = "Unable to extract|" + ShortenPath(p.rememberedName + ":\\" + p.archivePath + inside, 45) + " to|" +
-                                 ShortenPath(*dest + inside, 48);
+        const std::string text = "Unable to extract|" + PathToFit(p.rememberedName + ":\\" + p.archivePath + inside) + " to|" +
+                                 PathToFit(*dest + inside);
         // A folder where the member's file belongs is never replaced; the user hears that is why.
         std::string reason = FailureReasonText(why.code);
         DosDirEntry there;

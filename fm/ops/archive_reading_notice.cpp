@@ -1,5 +1,7 @@
 #include "fm/ops/archive_reading_notice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/config/colour_table.h"
@@ -20,7 +22,7 @@ WindowStyle NoticeStyle(uint8_t attr) {
     return style;
 }
 
-class ArchiveReadingNotice final : public ArchiveReadingView {
+class ArchiveReadingNotice final : public ReadingView {
 public:
     ArchiveReadingNotice(OpScreen& s, std::string_view name)
         : screen_(s),
@@ -30,7 +32,8 @@ public:
         window_.WriteCentred(5, "Press Esc to stop.", attr_);
     }
 
-    void ShowPercent(int percent) override {
+    void Show(std::string_view, double done) override {
+        const long percent = std::lround(std::clamp(done, 0.0, 1.0) * 100);
         window_.WriteCentred(3, "   " + std::to_string(percent) + "% read   ", attr_);
         screen_.input.host().console.Flush();  // the main loop, which would send it, is waiting
     }
@@ -43,7 +46,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ArchiveReadingView> OpenArchiveReadingNotice(OpScreen& screen, std::string_view name) {
+std::unique_ptr<ReadingView> OpenArchiveReadingNotice(OpScreen& screen, std::string_view name) {
     return std::make_unique<ArchiveReadingNotice>(screen, name);
 }
 

@@ -11,6 +11,6 @@ namespace wyn {
 
 struct OpScreen;
 
-std::unique_ptr<ArchiveReadingView> OpenArchiveReadingNotice(OpScreen& screen, std::string_view name);
+std::unique_ptr<ReadingView> OpenArchiveReadingNotice(OpScreen& screen, std::string_view name);
 
 }  // namespace wyn

@@ -37,7 +37,7 @@ private:
     std::chrono::steady_clock::time_point showFrom_;
     int shownPercent_ = -1;
     bool stopped_ = false;
-    std::unique_ptr<ArchiveReadingView> view_;
+    std::unique_ptr<ReadingView> view_;
 };
 
 }  // namespace wyn

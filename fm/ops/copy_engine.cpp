@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/shown_path.h"
 #include "fm/files/wipe.h"
@@ -24,7 +24,7 @@ constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
     const std::string dir(DirOf(target));
     if (run.descriptionsRefused.contains(dir)) return false;
-    const FileStep step = run.failures.Run("Unable to write the description of|" + ShownPathIn(run.ctx.dos, target, 48),
+    const FileStep step = run.failures.Run("Unable to write the description of|" + PathToFit(ShownPath(run.ctx.dos, target)),
                                            [&] { return SetDescription(run.ctx.dos, target, description); });
     if (step == FileStep::Done) return true;
     run.descriptionsRefused.insert(dir);
@@ -34,7 +34,7 @@ bool WriteDescription(CopyRun& run, const std::string& target, const std::string
 // Something a stopped run may have left that cannot be proven ours: kept, and the user told.
 void NameLeftover(OpContext& ctx, const std::string& hostPath) {
     const std::optional<std::string> shown = ctx.dos.DosPathOf(hostPath);
-    ctx.ui.Message("An earlier run that was stopped may have left|" + ShortenPath(shown ? *shown : hostPath, 48) +
+    ctx.ui.Message("An earlier run that was stopped may have left|" + PathToFit(shown ? *shown : hostPath) +
                    "|It is kept: delete it if it is not yours.");
 }
 
@@ -102,7 +102,7 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     // A link says so, and where it leads: what is overwritten may be far from the name.
     const std::string question =
         target.link ? ShownPathInBox(run.ctx.dos, target.path) + "|already exists: a symbolic link to|" +
-                          ShortenPath(Cp437FromUtf8Lossy(target.linkText, '?'), 48) + "|Okay to overwrite?"
+                          PathToFit(Cp437FromUtf8Lossy(target.linkText, '?')) + "|Okay to overwrite?"
                     : ShownPathInBox(run.ctx.dos, target.path) + "|already exists.|Okay to overwrite?";
     switch (run.ctx.ui.AskYesNoCancelAll(question, OpAnswer::No)) {
         case OpAnswer::Yes: return run.overwriteAnswered = true;
@@ -122,7 +122,7 @@ bool CompleteCopiedFile(CopyRun& run, const DosCopyTarget& target, bool timeKept
     if (!timeKept && !run.timeNotKeptTold) {
         // Said once: a run over many such files is not a message per file.
         run.timeNotKeptTold = true;
-        run.ctx.ui.Message(ShownPathIn(run.ctx.dos, target.path, 48) +
+        run.ctx.ui.Message(PathToFit(ShownPath(run.ctx.dos, target.path)) +
                            "|was written, but its date and time|could not be kept (Access denied).");
     }
     return description.empty() || WriteDescription(run, TargetDosPath(run.ctx.dos, target), description);

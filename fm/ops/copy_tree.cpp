@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "common/command_table.h"
 #include "common/config/session_record.h"
-#include "common/ui/dialogs.h"
 #include "fm/files/shown_path.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
@@ -45,19 +45,16 @@ constexpr int kHelpCopyTree = CommandHelpTopic(CommandCode::CopyTree),
               kHelpMoveTree = CommandHelpTopic(CommandCode::PruneGraft);
 constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of the directory|to be copied.";
 constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
-constexpr int kTreeMessagePath = 40;
 
-
-// The first lines of the question about a directory that cannot be made:
-// a box line holds 48 characters, quotes and full stop included.
+// The first lines of the question about a directory that cannot be made.
 std::string CannotCreateText(const Dos& dos, const std::string& path) {
-    return "Unable to create directory|\"" + ShownPathIn(dos, path, 45) + "\".";
+    return "Unable to create directory|\"" + PathToFit(ShownPath(dos, path)) + "\".";
 }
 
 // The first lines of the question about a source directory whose entries
 // cannot be read.
 std::string CannotReadText(const Dos& dos, const std::string& path) {
-    return "Unable to read directory|\"" + ShownPathIn(dos, path, kTreeMessagePath) + "\"";
+    return "Unable to read directory|\"" + PathToFit(ShownPath(dos, path)) + "\"";
 }
 
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
@@ -338,7 +335,7 @@ struct TreeTransfer {
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
-        const std::string text = what + "|\"" + ShownPathIn(ctx().dos, path, kTreeMessagePath) + "\"|(" + why + ")" +
+        const std::string text = what + "|\"" + PathToFit(ShownPath(ctx().dos, path)) + "\"|(" + why + ")" +
                                  (move ? " It stays." : "") + " Continue?";
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
@@ -461,8 +458,7 @@ struct TreeTransfer {
             const std::string& path = run.source.path;
             const Dos& dos = ctx().dos;
             if (move) return "Unable to copy file|" + ShownPathInBox(dos, path) + " to|" + ShownPathInBox(dos, target.path);
-            return "Unable to copy|" + ShownPathIn(dos, path, kTreeMessagePath) + " to|" +
-                   ShownPathIn(dos, target.path, kTreeMessagePath);
+            return "Unable to copy|" + PathToFit(ShownPath(dos, path)) + " to|" + PathToFit(ShownPath(dos, target.path));
         });
         run.source.dir = nullptr;  // the directory is not held past this level
         run.progress.currentFile += 1;

@@ -76,15 +76,20 @@ OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, Delete
         return Refresh(kRefreshEverything);
     }
     progress.ShowWindow();
+    // The description goes only with its file (a kept file keeps it), and all
+    // the erased files' lines go at once. Their DOS names of the moment are
+    // needed only where there is a description file to find them in.
+    DosDirEntry descriptionFile;
+    const bool described = ctx.dos.GetEntryIn(dir, kDescriptionFileName, descriptionFile) == kDosOk;
+    std::vector<ErasedName> erased;
+    std::string nameNow;
     for (const FileEntry& e : picked) {
         if (progress.Cancelled() || ctx.abortRequested) break;
-        // The description goes only with its file: a kept file keeps it.
-        DosDirEntry now;
-        const bool found = FindPicked(ctx.dos, dir, e, now) == kDosOk;
-        if (progress.DeletePicked(dir, e) == DeleteOutcome::Erased && found)
-            IgnoreError(RemoveDescription(ctx.dos, dir.Child(now.name), now.hostName));  // a stale line names no file and harms nothing
+        if (progress.DeletePicked(dir, e, described ? &nameNow : nullptr) == DeleteOutcome::Erased && described)
+            erased.push_back({nameNow, e.HostName()});
         if (EscDue(ctx.ui)) ctx.abortRequested = true;
     }
+    IgnoreError(RemoveErasedDescriptions(ctx.dos, dir.Child(""), erased));  // a stale line names no file and harms nothing
     return Refresh(kRefreshEverything);
 }
 

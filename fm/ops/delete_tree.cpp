@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/path_in_text.h"
 #include "common/config/config_record.h"
-#include "common/ui/dialogs.h"
 #include "fm/files/shown_path.h"
 #include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
@@ -24,9 +24,6 @@ namespace wyn {
 
 namespace {
 
-// A path in a question box, quotes included, fills one of its 48-character lines.
-constexpr int kQuestionPath = 46;
-
 // A directory of the tree being emptied: how far its listing has come and
 // whether anything in it stays.
 struct DeleteFrame {
@@ -34,6 +31,10 @@ struct DeleteFrame {
     DosFindState state;
     bool listed = false;  // the search found something to go through
     bool hasDescriptions = false;
+    // Where it has a description file: its DOS path and the files erased from it,
+    // whose lines go at once when something stays (else the file goes whole).
+    std::string dosPath;
+    std::vector<ErasedName> erased;
     bool somethingStays = false;
     bool lost = false;  // could not be come back to: what is left of it stays
 };
@@ -44,6 +45,13 @@ enum class DeleteEntry { Yes, Gone, Stays, Stop };
 // of any depth the host allows goes without a limit of its own.
 struct TreeDeleter {
     TreeDeleter(OpContext& c, DeleteProgress& p, TreeCacheEdit& e) : ctx(c), progress(p), edit(e) {}
+    TreeDeleter(const TreeDeleter&) = delete;
+    TreeDeleter& operator=(const TreeDeleter&) = delete;
+    // A walk that stopped midway still takes the lines of what it erased.
+    ~TreeDeleter() {
+        for (const DeleteFrame& f : frames)
+            if (!f.lost) IgnoreError(RemoveErasedDescriptions(ctx.dos, f.dosPath, f.erased));  // a stale line harms nothing
+    }
 
     OpContext& ctx;
     DeleteProgress& progress;
@@ -62,7 +70,7 @@ struct TreeDeleter {
     // A directory of the tree that stays, said once (never again for the
     // directories above it, which stay because of it); whether to go on.
     bool GoOnWithout(const std::string& path, const std::string& what, const std::string& why) {
-        return ctx.ui.AskYesNo("\"" + ShownPathIn(ctx.dos, path, kQuestionPath) + "\"|" + what + " (" + why +
+        return ctx.ui.AskYesNo("\"" + PathToFit(ShownPath(ctx.dos, path)) + "\"|" + what + " (" + why +
                                    ").|Go on with the rest of the tree?",
                                OpAnswer::Yes) == OpAnswer::Yes;
     }
@@ -71,7 +79,7 @@ struct TreeDeleter {
     // failure question, shared with the files' (Skip all covers both). Whether
     // to try again; after Skip the walk goes on, after Stop (stop) it ends.
     bool TryAgain(const std::string& path, const std::string& what, DosCode rc, bool& stop) {
-        const FileStep step = progress.Failures().Ask("\"" + ShownPathIn(ctx.dos, path, kQuestionPath) + "\"|" + what + ".", rc);
+        const FileStep step = progress.Failures().Ask("\"" + PathToFit(ShownPath(ctx.dos, path)) + "\"|" + what + ".", rc);
         stop = step == FileStep::Stop;
         return step == FileStep::Retry;
     }
@@ -80,8 +88,13 @@ struct TreeDeleter {
     bool Begin(const DosDirHandle& dir, DeleteFrame& f, bool& stop) {
         DosDirEntry description;
         f.hasDescriptions = ctx.dos.GetEntryIn(dir, kDescriptionFileName, description) == kDosOk;
+        if (f.hasDescriptions) f.dosPath = dir.Child("");
+        // A wipe reads each file whole; a plain erase only what stands in its way.
+        const DosEntryDetail detail =
+            progress.Method() == WipeMethod::None ? DosEntryDetail::ForErase : DosEntryDetail::Full;
         for (;;) {
-            const DosCode found = ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, f.state);
+            const DosCode found =
+                ctx.dos.FindFirstIn(dir, "*.*", kAttrHidden | kAttrSystem | kAttrDirectory, f.state, detail);
             if (found == kDosOk || found == kDosNoMoreFiles) {
                 f.listed = found == kDosOk;
                 return true;
@@ -124,8 +137,7 @@ struct TreeDeleter {
             const DeleteOutcome done = progress.DeleteFound(dir, e);
             f.somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
             // The description goes only with its file: a kept file keeps it.
-            if (done == DeleteOutcome::Erased && f.hasDescriptions)
-                IgnoreError(RemoveDescription(ctx.dos, dir.Child(e.name), e.hostName));  // a stale line names no file and harms nothing
+            if (done == DeleteOutcome::Erased && f.hasDescriptions) f.erased.push_back({e.name, e.hostName});
         }
         return !StopRequested();
     }
@@ -142,8 +154,12 @@ struct TreeDeleter {
                 ctx.dos.GetEntryIn(dirs.Top(), kDescriptionFileName, description) == kDosOk) {
                 const DeleteOutcome done = progress.DeleteFound(dirs.Top(), description);  // reported inside
                 f.somethingStays |= done == DeleteOutcome::Kept || done == DeleteOutcome::Failed;
+                if (done == DeleteOutcome::Erased) f.erased.clear();
                 if (StopRequested()) return false;
             }
+            // What stays keeps its lines; the erased files' go.
+            if (!f.lost) IgnoreError(RemoveErasedDescriptions(ctx.dos, f.dosPath, f.erased));  // a stale line harms nothing
+            f.erased.clear();
         }
         const DeleteFrame done = std::move(frames.back());
         frames.pop_back();
@@ -261,7 +277,7 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
         if (rc != kDosFileNotFound) {
             FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
             IgnoreError(failures.AskWithReason(  // one directory: every answer leaves it alone
-                "\"" + ShownPathIn(ctx.dos, parent.Child(picked.name), kQuestionPath) + "\"|was left in place.",
+                "\"" + PathToFit(ShownPath(ctx.dos, parent.Child(picked.name))) + "\"|was left in place.",
                 PickedFailureReason(rc)));
         }
         return Refresh(kRefreshEverything);

@@ -122,7 +122,7 @@ OpUi& RemoteLoginPrompts::Ui() {
 
 void RemoteLoginPrompts::ShowConnecting(std::string_view who, bool on) {
     notice_.reset();
-    if (on) notice_ = Ui().ShowConnectingNotice(who);
+    if (on) notice_ = Ui().ShowNotice(BusyNotice::ConnectingRemote, who);
     else ui_.reset();
 }
 

@@ -77,7 +77,7 @@ WildcardRequest ScreenDialogsUi::AskWildcard(std::string_view lastPattern) {
     return s ? AskWildcardSelection(*s, lastPattern) : WildcardRequest{};
 }
 
-std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
+std::unique_ptr<OpNotice> ScreenDialogsUi::ShowNotice(BusyNotice which, std::string_view subject) {
     OpScreen* s = Screen();
     if (!s) return nullptr;
     switch (which) {
@@ -87,6 +87,7 @@ std::unique_ptr<OpNotice> ScreenDialogsUi::ShowBusyNotice(BusyNotice which) {
         case BusyNotice::DescribingFiles: return ShowDescribingNotice(*s);
         case BusyNotice::ReadingTreeFile: return ShowTreeFileNotice(*s, "Reading tree file...");
         case BusyNotice::SavingTreeFile: return ShowTreeFileNotice(*s, "Saving tree file...");
+        case BusyNotice::ConnectingRemote: return ShowRemoteConnectingNotice(*s, subject);
     }
     return nullptr;
 }
@@ -101,24 +102,19 @@ bool ScreenDialogsUi::AskLoginSecret(std::string_view who, std::string_view ques
     return s && AskRemoteLoginSecret(*s, who, question, answer);
 }
 
-std::unique_ptr<OpNotice> ScreenDialogsUi::ShowConnectingNotice(std::string_view who) {
-    OpScreen* s = Screen();
-    return s ? ShowRemoteConnectingNotice(*s, who) : nullptr;
-}
-
 bool ScreenDialogsUi::AskHostKey(std::string_view who, std::string_view question) {
     OpScreen* s = Screen();
     return s && AskRemoteHostKey(*s, who, question);
 }
 
-std::unique_ptr<TreeScanView> ScreenDialogsUi::OpenTreeScanView() {
+std::unique_ptr<ReadingView> ScreenDialogsUi::OpenReadingView(ReadingKind kind, std::string_view name) {
     OpScreen* s = Screen();
-    return s ? OpenTreeScanWindow(*s) : nullptr;
-}
-
-std::unique_ptr<ArchiveReadingView> ScreenDialogsUi::OpenArchiveReadingView(std::string_view name) {
-    OpScreen* s = Screen();
-    return s ? OpenArchiveReadingNotice(*s, name) : nullptr;
+    if (!s) return nullptr;
+    switch (kind) {
+        case ReadingKind::TreeScan: return OpenTreeScanWindow(*s);
+        case ReadingKind::Archive: return OpenArchiveReadingNotice(*s, name);
+    }
+    return nullptr;
 }
 
 bool ScreenDialogsUi::ViewFile(const FileToView& file) {

@@ -26,14 +26,12 @@ public:
     std::unique_ptr<TreeSizeView> OpenTreeSizeView() override;
     std::unique_ptr<PrintView> OpenPrintView() override;
     WildcardRequest AskWildcard(std::string_view lastPattern) override;
-    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override;
+    std::unique_ptr<OpNotice> ShowNotice(BusyNotice which, std::string_view subject) override;
 
     std::unique_ptr<CryptDialogs> OpenCryptDialogs(const CryptPrompt& prompt) override;
     bool AskLoginSecret(std::string_view who, std::string_view question, std::string& answer) override;
-    std::unique_ptr<OpNotice> ShowConnectingNotice(std::string_view who) override;
     bool AskHostKey(std::string_view who, std::string_view question) override;
-    std::unique_ptr<TreeScanView> OpenTreeScanView() override;
-    std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name) override;
+    std::unique_ptr<ReadingView> OpenReadingView(ReadingKind kind, std::string_view name) override;
 
     // The viewer, the editor and the directory tree picker.
     bool ViewFile(const FileToView& file) override;

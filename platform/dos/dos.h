@@ -59,6 +59,13 @@ struct DosDirEntry {
 struct DosDirNames;
 class DosDirCache;
 
+// How much of an entry a look-up reads. An erase needs only what stands in its
+// way: whether the entry is a directory, a link or read-only, and its identity;
+// the hidden, system and archive marks (an extended attribute, one more call per
+// entry) go with the file. ForErase reads them only for a read-only entry, whose
+// marks are put back if it stays, and gives the DOS name as listed.
+enum class DosEntryDetail : uint8_t { Full, ForErase };
+
 // The state of one find-first/find-next walk. The names are a snapshot of the directory
 // taken at find-first; each entry's attributes, stamp and size are read when find-next
 // reaches it (an entry gone by then is left out), so a walk that stops early never reads
@@ -86,6 +93,7 @@ private:
     int dirFd_ = -1;  // the directory searched: ownedDirFd_, or FindFirstIn's (not owned)
     UniqueFd ownedDirFd_;  // opened by FindFirst for a listing
     bool partial_ = false;
+    DosEntryDetail detail_ = DosEntryDetail::Full;
 };
 
 // A host directory held open so that a walk or a run of erases acts inside it
@@ -306,9 +314,12 @@ public:
     // searched; kDosFileNotFound when it is gone.
     [[nodiscard]] DosCode OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& entry, DosDirHandle& out) const;
     // FindFirst over an open directory (pattern is a name or wildcard, no path);
-    // the state reads through dir's descriptor, which must outlive it.
+    // the state reads through dir's descriptor, which must outlive it. ForErase
+    // is for a walk that erases what it finds, hidden and system entries included
+    // (attrMask admits them): its listing is not kept among the name tables, which
+    // would have to be kept current entry by entry as the directory empties.
     [[nodiscard]] DosCode FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask,
-                                      DosFindState& state) const;
+                                      DosFindState& state, DosEntryDetail detail = DosEntryDetail::Full) const;
     // A search begun with FindFirstIn goes on through dir, the same directory
     // opened again (a deep walk lets go of its upper directories meanwhile).
     void ResumeFindIn(const DosDirHandle& dir, DosFindState& state) const;
@@ -319,13 +330,19 @@ public:
     // size and stamp as they are now and the DOS name it has now: kDosEntryReplaced
     // when another file or a link has taken the name since, kDosFileNotFound when
     // the name is gone.
-    [[nodiscard]] DosCode FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out) const;
+    [[nodiscard]] DosCode FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out,
+                                       DosEntryDetail detail = DosEntryDetail::Full) const;
     // Opens a regular file found in dir without following a link; kDosEntryReplaced
     // when another file or a link now has its name.
     [[nodiscard]] DosCode OpenIn(const DosDirHandle& dir, const DosDirEntry& entry, DosOpenMode mode, DosFile& out) const;
     // Delete of a file or link found in dir (never a directory; read-only refused);
     // kDosEntryReplaced when something else has its name now.
     [[nodiscard]] DosCode DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
+    // DeleteIn of an entry FindNext or FindListedIn has just given through dir,
+    // with nothing done in between: the look that gave it was the check through
+    // the open directory, and its identity, type and read-only mark are taken
+    // from it rather than looked at once more.
+    [[nodiscard]] DosCode DeleteJustFoundIn(const DosDirHandle& dir, const DosDirEntry& entry) const;
     // Removes an empty directory found in parent (never a link; not a current directory).
     [[nodiscard]] DosCode RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const;
     // SetAttr of an entry found in dir, checked to be that entry; a link is refused,
@@ -396,6 +413,9 @@ private:
     // Erases a file (or link) named hostName in the host directory dirHost, or
     // relative to dirFd when that is an open directory of it.
     [[nodiscard]] DosCode DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd = -1) const;
+    // The erase itself, once the entry has been checked to be one that may go:
+    // the planned failure, the unlink and the name table kept current.
+    [[nodiscard]] DosCode UnlinkChecked(const std::string& dirHost, const std::string& hostName, int dirFd) const;
     // Whether a directory (its DOS names from the drive root, in capitals) is a
     // current directory of its drive or lies above one.
     bool HoldsCurrentDir(char drive, const std::string& joinedUpper) const;

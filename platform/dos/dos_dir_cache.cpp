@@ -25,6 +25,23 @@ bool SameState(const DosDirNames& n, const struct stat& st) {
            SameTime(n.ctime, st.st_ctim) && n.size == st.st_size && n.links == st.st_nlink;
 }
 
+// The directory's state as a table recorded it, for a mark.
+void StateOf(const DosDirNames& n, struct stat& st) {
+    st.st_mode = S_IFDIR;
+    st.st_dev = n.dev;
+    st.st_ino = n.ino;
+    st.st_mtim = n.mtime;
+    st.st_ctim = n.ctime;
+    st.st_size = n.size;
+    st.st_nlink = n.links;
+}
+
+int64_t CoarseNowNs() {
+    struct timespec t {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return Nanoseconds(t);
+}
+
 void Record(DosDirNames& n, const struct stat& st) {
     n.dev = st.st_dev;
     n.ino = st.st_ino;
@@ -110,10 +127,19 @@ DosDirMark DosDirCache::Mark(std::string hostDir, int dirFd) {
 DosDirMark DosDirCache::MarkIfKept(std::string hostDir, int dirFd) {
     {
         const std::lock_guard lock(mutex_);
-        if (slots_.find(hostDir) == slots_.end()) {
+        const auto it = slots_.find(hostDir);
+        if (it == slots_.end()) {
             DosDirMark m;  // not valid: a table that appears before Changed is dropped there
             m.fd = dirFd;
             m.hostDir = std::move(hostDir);
+            return m;
+        }
+        if (it->second.ownChange && CoarseNowNs() - it->second.ownChangeAtNs < kOwnRunNs) {
+            DosDirMark m;
+            m.fd = dirFd;
+            m.hostDir = std::move(hostDir);
+            StateOf(*it->second.names, m.st);
+            m.valid = true;
             return m;
         }
     }
@@ -135,7 +161,10 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
     if (it == slots_.end()) return;
     // A table short of names cannot take a name in without perhaps giving it an
     // alias a name it lacks holds: listed again at the next look-up instead.
-    if (!known || it->second.names->partial || !SameState(*it->second.names, before.st)) {
+    // The change must also have been made in the directory the table is of: a
+    // mark taken from the table's own state vouches for nothing else.
+    if (!known || it->second.names->partial || !SameState(*it->second.names, before.st) ||
+        after.st_dev != before.st.st_dev || after.st_ino != before.st.st_ino) {
         DropKeepingAliases(it);  // it missed a change before this one: listed again at the next look-up
         return;
     }
@@ -153,6 +182,7 @@ void DosDirCache::Changed(const DosDirMark& before, std::string_view removed, st
     bytes_ += slot.names->bytes;
     Record(*slot.names, after);
     slot.ownChange = true;
+    slot.ownChangeAtNs = CoarseNowNs();
     slot.lastUse = ++uses_;
     MakeRoom();
 }

@@ -98,8 +98,16 @@ public:
     static DosDirMark Mark(std::string hostDir, int dirFd = -1);
     // The same, but costing nothing for a directory without a table (one the
     // layer made or never listed): there is no table to keep current, and one
-    // listed meanwhile is dropped by Changed rather than trusted.
+    // listed meanwhile is dropped by Changed rather than trusted. Nor for one the
+    // layer itself changed a moment ago (kOwnRunNs): the state its last change
+    // left is the mark, so a run of changes in one directory looks at it once
+    // per change, not twice.
     DosDirMark MarkIfKept(std::string hostDir, int dirFd = -1);
+    // How long after the layer's own change of a directory a next change takes
+    // its state as the mark: within a run of erases or copies, well under the
+    // host's own time stamp steps, so no change by another program that a look
+    // could have told apart is taken for the layer's own.
+    static constexpr int64_t kOwnRunNs = 2'000'000;
     // The layer changed the marked directory: removed names one entry (or nothing),
     // added names one (or nothing); both for a rename within it. A table that was
     // out of date before the change is dropped instead.
@@ -115,6 +123,7 @@ private:
         uint64_t lastUse = 0;
         // The recorded times are those of the layer's own last change.
         bool ownChange = false;
+        int64_t ownChangeAtNs = 0;  // when it was made (a coarse monotonic clock)
     };
     // Aliases a dropped table gave, kept for the next listing of its directory.
     struct KeptAliases {

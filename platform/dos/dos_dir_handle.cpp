@@ -141,7 +141,8 @@ DosCode Dos::OpenSubdirectory(const DosDirHandle& parent, const DosDirEntry& ent
     return kDosOk;
 }
 
-DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask, DosFindState& state) const {
+DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint8_t attrMask, DosFindState& state,
+                         DosEntryDetail detail) const {
     state = DosFindState{};
     if (!dir.IsOpen()) return kDosInvalidHandle;
     std::shared_ptr<const DosDirNames> names;
@@ -149,6 +150,13 @@ DosCode Dos::FindFirstIn(const DosDirHandle& dir, std::string_view pattern, uint
     if (DosCode rc = impl_->dirs.Get(dir.hostPath_, names, &dirSt, dir.fd_, true); rc != kDosOk) return rc;
     // A walk acts on every entry it meets: one that would miss some is not begun.
     if (names->partial) return kDosInsufficientMemory;
+    // Without the hidden and system marks such entries could not be told apart.
+    const uint8_t everyKind = kAttrHidden | kAttrSystem;
+    if ((attrMask & everyKind) != everyKind) detail = DosEntryDetail::Full;
+    // The search holds the table it reads; the cache lets go of it (keeping the
+    // aliases it gave), so erasing each entry costs no look at the directory.
+    if (detail == DosEntryDetail::ForErase) impl_->dirs.Forget(dir.hostPath_);
+    state.detail_ = detail;
     state.names_ = std::move(names);
     state.dirHost_ = dir.hostPath_;
     state.dirFd_ = dir.fd_;
@@ -177,18 +185,20 @@ DosCode Dos::GetEntryIn(const DosDirHandle& dir, std::string_view dosName, DosDi
     return kDosOk;
 }
 
-DosCode Dos::FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out) const {
+DosCode Dos::FindListedIn(const DosDirHandle& dir, const DosDirEntry& listed, DosDirEntry& out,
+                          DosEntryDetail detail) const {
     out = DosDirEntry{};
     if (!dir.IsOpen()) return kDosInvalidHandle;
     if (!IsPlainEntryName(listed.hostName)) return kDosFileNotFound;
     struct stat st {};
-    if (!impl_->StatEntry(JoinHostPath(dir.hostPath_, listed.hostName), listed.hostName, out, &st, dir.fd_))
+    if (!impl_->StatEntry(JoinHostPath(dir.hostPath_, listed.hostName), listed.hostName, out, &st, dir.fd_, detail))
         return errno == ENOENT || errno == ENOTDIR ? kDosFileNotFound : DosCodeFromErrno(errno);
     if (out.symlink != listed.symlink ||
         (listed.inode != 0 && (out.device != listed.device || out.inode != listed.inode)))
         return kDosEntryReplaced;
     out.mountPoint = !out.symlink && S_ISDIR(st.st_mode) && out.device != dir.device_;
     out.name = listed.name;
+    if (detail == DosEntryDetail::ForErase) return kDosOk;
     std::shared_ptr<const DosDirNames> names;
     if (impl_->dirs.Get(dir.hostPath_, names, nullptr, dir.fd_) == kDosOk)
         if (const DosNameTable::Entry* te = names->table.FindHost(listed.hostName)) out.name = te->dos;
@@ -229,7 +239,20 @@ DosCode Dos::DeleteIn(const DosDirHandle& dir, const DosDirEntry& entry) const {
     // Only the name goes, and only while it is still the entry listed: no data is touched.
     struct stat st {};
     if (const DosCode rc = StillTheEntry(dir.fd_, entry, st); rc != kDosOk) return rc;
-    return DeleteInHostDir(dir.hostPath_, entry.hostName, dir.fd_);
+    if (const DosCode rc = ErasableMode(st.st_mode); rc != kDosOk) return rc;
+    return UnlinkChecked(dir.hostPath_, entry.hostName, dir.fd_);
+}
+
+DosCode Dos::DeleteJustFoundIn(const DosDirHandle& dir, const DosDirEntry& entry) const {
+    if (!dir.IsOpen()) return kDosInvalidHandle;
+    if (!IsPlainEntryName(entry.hostName)) return kDosFileNotFound;
+    // The mode the look saw, as far as an erase asks about it.
+    mode_t seen = S_IFREG | S_IWUSR;
+    if (entry.symlink) seen = S_IFLNK;
+    else if (entry.attr & kAttrDirectory) seen = S_IFDIR;
+    else if (entry.attr & kAttrReadOnly) seen = S_IFREG;
+    if (const DosCode rc = ErasableMode(seen); rc != kDosOk) return rc;
+    return UnlinkChecked(dir.hostPath_, entry.hostName, dir.fd_);
 }
 
 DosCode Dos::RemoveDirIn(const DosDirHandle& parent, const DosDirEntry& entry) const {

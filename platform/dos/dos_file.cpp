@@ -339,17 +339,27 @@ DosCode Dos::DeleteFound(std::string_view dosDir, std::string_view hostName) con
     return DeleteInHostDir(d.host, hostName);
 }
 
+DosCode ErasableMode(mode_t mode) {
+    if (S_ISDIR(mode)) return kDosAccessDenied;
+    if (!S_ISLNK(mode) && !(mode & S_IWUSR)) return kDosAccessDenied;  // read-only
+    return kDosOk;
+}
+
 DosCode Dos::DeleteInHostDir(const std::string& dirHost, std::string_view hostName, int dirFd) const {
-    const std::string host = JoinHostPath(dirHost, hostName);
     const std::string name(hostName);
     struct stat st {};
-    if ((dirFd >= 0 ? fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) : lstat(host.c_str(), &st)) != 0)
+    if ((dirFd >= 0 ? fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                    : lstat(JoinHostPath(dirHost, hostName).c_str(), &st)) != 0)
         return DosCodeFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
-    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;  // read-only
+    if (const DosCode rc = ErasableMode(st.st_mode); rc != kDosOk) return rc;
+    return UnlinkChecked(dirHost, name, dirFd);
+}
+
+DosCode Dos::UnlinkChecked(const std::string& dirHost, const std::string& hostName, int dirFd) const {
     if (const int e = faults_.Hit(DosCall::Delete)) return DosCodeFromErrno(e);
     const DosDirMark mark = impl_->dirs.MarkIfKept(dirHost, dirFd);
-    if ((dirFd >= 0 ? unlinkat(dirFd, name.c_str(), 0) : unlink(host.c_str())) != 0) return DosCodeFromErrno(errno);
+    if ((dirFd >= 0 ? unlinkat(dirFd, hostName.c_str(), 0) : unlink(JoinHostPath(dirHost, hostName).c_str())) != 0)
+        return DosCodeFromErrno(errno);
     impl_->dirs.Changed(mark, hostName, {});
     return kDosOk;
 }

@@ -13,7 +13,7 @@
 namespace wyn {
 
 bool Dos::Impl::StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
-                          struct stat* stOut, int dirFd) const {
+                          struct stat* stOut, int dirFd, DosEntryDetail detail) const {
     struct stat lst {};
     const int lstatRc = dirFd >= 0 ? fstatat(dirFd, hostName.c_str(), &lst, AT_SYMLINK_NOFOLLOW)
                                    : lstat(hostPath.c_str(), &lst);
@@ -28,7 +28,9 @@ bool Dos::Impl::StatEntry(const std::string& hostPath, const std::string& hostNa
         broken = true;
     }
     out.hostName = hostName;
-    out.attr = ReadDosAttrAt(dirFd, hostPath, hostName, st, useXattr && !broken);
+    // A link is erased as itself: what it leads to has no say.
+    const bool marksWanted = detail == DosEntryDetail::Full || (!out.symlink && !(st.st_mode & S_IWUSR));
+    out.attr = ReadDosAttrAt(dirFd, hostPath, hostName, st, useXattr && !broken && marksWanted);
     if (broken) out.attr = static_cast<uint8_t>(out.attr & ~kAttrDirectory);
     out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     out.stamp = DosStampFromUnix(st.st_mtime);
@@ -124,7 +126,8 @@ bool Dos::ReadNextFound(DosFindState& state, DosDirEntry& out) const {
         }
         DosDirEntry e;
         struct stat st {};
-        if (!impl_->StatEntry(JoinHostPath(state.dirHost_, te->host), te->host, e, &st, state.dirFd_)) continue;
+        if (!impl_->StatEntry(JoinHostPath(state.dirHost_, te->host), te->host, e, &st, state.dirFd_, state.detail_))
+            continue;
         if (!MaskAdmits(e.attr, state.mask_)) continue;
         e.name = te->dos;
         e.mountPoint = S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) != state.dirDevice_;

@@ -56,7 +56,7 @@ struct Dos::Impl {
     // that, by hostName, its attributes too (hostPath only serves a system
     // without /proc).
     bool StatEntry(const std::string& hostPath, const std::string& hostName, DosDirEntry& out,
-                   struct stat* stOut = nullptr, int dirFd = -1) const;
+                   struct stat* stOut = nullptr, int dirFd = -1, DosEntryDetail detail = DosEntryDetail::Full) const;
     // The DOS names of a host path below a drive root ("a/b" -> {"a", "LONGDI~1"}).
     std::vector<std::string> DosNamesBelow(const std::string& root, const std::string& rest) const;
     // Moves the process's drives to where a host directory lies.
@@ -67,6 +67,10 @@ struct Dos::Impl {
 // memory runs out midway the names read so far are kept and partial is set: a
 // listing is cut short, never a reason to stop the program. faults (may be null)
 // counts each name as one growth.
+// Whether an entry of that host mode may be erased as a file: kDosOk, or
+// kDosAccessDenied for a directory or a read-only file (a link always may).
+DosCode ErasableMode(mode_t mode);
+
 DosCode ListHostDir(const std::string& dir, std::vector<std::string>& names, DosFaults* faults, bool& partial);
 // The same for an open directory, read through its descriptor.
 DosCode ListHostDirAt(int dirFd, std::vector<std::string>& names, DosFaults* faults, bool& partial);

@@ -326,18 +326,24 @@ DosNameTable::Place DosNameTable::LowerBound(std::string_view host) const {
 }
 
 bool DosNameTable::Remove(std::string_view hostName) {
-    const Entry* found = FindHost(hostName);
-    if (!found) return false;
-    const auto i = static_cast<size_t>(found - entries_.data());
+    // Each index is looked into once: a bulk erase removes names one by one.
+    size_t i = 0;
+    if (const auto h = byHost_.find(std::string(hostName)); h != byHost_.end()) {
+        i = h->second;
+        byHost_.erase(h);
+    } else {
+        const Entry* found = FindOwnName(hostName);
+        if (!found) return false;
+        i = static_cast<size_t>(found - entries_.data());
+    }
     Entry& e = entries_[i];
-    if (e.alias) byHost_.erase(e.host);
     byDos_.erase(DosUpper(e.dos));
     // A freed alias number is the lowest free one of its family again.
-    if (const auto key = AliasKey(e.dos)) {
+    if (const auto key = e.dos.find('~') == std::string::npos ? std::nullopt : AliasKey(e.dos)) {
         if (const auto c = nextTry_.find(key->first); c != nextTry_.end() && c->second > key->second)
             c->second = key->second;
     }
-    const std::string folded = DosUpper(e.host);
+    const std::string folded = e.alias ? DosUpper(e.host) : std::string();
     if (const auto f = e.alias ? byHostFolded_.find(folded) : byHostFolded_.end(); f != byHostFolded_.end()) {
         if (--f->second.count == 0) {
             byHostFolded_.erase(f);
@@ -404,6 +410,10 @@ const DosNameTable::Entry* DosNameTable::FindDos(std::string_view dosName) const
 
 const DosNameTable::Entry* DosNameTable::FindHost(std::string_view hostName) const {
     if (const auto it = byHost_.find(std::string(hostName)); it != byHost_.end()) return &entries_[it->second];
+    return FindOwnName(hostName);
+}
+
+const DosNameTable::Entry* DosNameTable::FindOwnName(std::string_view hostName) const {
     // Not an alias: a name that stands for itself is its DOS name byte for byte.
     const auto cp = Cp437FromUtf8(hostName);
     if (!cp || !IsValidDosName(*cp)) return nullptr;

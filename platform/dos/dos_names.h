@@ -121,6 +121,8 @@ private:
     // Gives entries_[i] its alias: the lowest stem~n.ext not in use.
     void GiveAlias(size_t i);
     void IndexHost(size_t i);
+    // The entry of a host name that is its own DOS name (no alias).
+    const Entry* FindOwnName(std::string_view hostName) const;
     // Drops the removed entries once they are half the table.
     void Compact();
     // The entries added since the order was last laid out join it.

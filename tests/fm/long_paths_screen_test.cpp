@@ -123,6 +123,22 @@ TEST(LongPaths, AQuestionNamesTheFileAndItsPathByTheirHostNames) {
     }
 }
 
+// A host path too long for its line is cut by the box in cells, after the
+// drive with "…", and nothing of the marks around it shows.
+TEST(LongPaths, AQuestionCutsALongHostPathInCells) {
+    for (const int rows : {25, 50}) {
+        SCOPED_TRACE(rows);
+        LongPaths f(true);
+        f.Rows(rows);
+        for (const std::string* into : {&kProject, &kJapanese, &kDanish, &kLongAscii}) f.Enter(*into);
+        f.Highlight("Report.txt");
+        const auto boxes = f.Boxes(key::kF8, "yn");
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1][1], "C:\\\u2026" + std::string(43, 'l') + ".");
+        EXPECT_TRUE(f.dir.Exists(kProject + "/" + kJapanese + "/" + kDanish + "/" + kLongAscii + "/Report.txt"));
+    }
+}
+
 // The copy dialog's prompt names the file by its host name, a character to a cell.
 TEST(LongPaths, TheCopyPromptNamesTheHostName) {
     LongPaths f(true);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/path_in_text.h"
 #include "platform/headless_console.h"
 #include "support/kit_host.h"
 
@@ -41,6 +42,61 @@ TEST(MessageLines, SplitAtBars) {
     EXPECT_EQ(SplitMessageLines("Exit the File Manager?||Are you sure?"), (L{"Exit the File Manager?", "", "Are you sure?"}));
     EXPECT_EQ(SplitMessageLines("a|b|c|d"), (L{"a", "b", "c|d"}));
     EXPECT_EQ(SplitMessageLines(std::string(90, 'x'))[1].size(), 80u);
+}
+
+// A path marked in a message is cut by the box so its line fills the box's 48
+// columns at most, whatever else stands on the line; unmarked text is left alone.
+TEST(MessageLines, MarkedPathsAreCutToTheirLine) {
+    const std::string deep = "C:\\" + std::string(30, 'A') + "\\" + std::string(30, 'B');  // 64 characters
+    struct Case {
+        const char* what;
+        std::string text, shown;
+    } cases[] = {
+        {"no marks", "Unable to erase file|\"C:\\A.TXT\".", "Unable to erase file|\"C:\\A.TXT\"."},
+        {"a short path loses its marks", "|\"" + PathToFit("C:\\A.TXT") + "\"|", "|\"C:\\A.TXT\"|"},
+        {"a quoted path fills the line", "It lacks|\"" + PathToFit(deep) + "\"|and more.",
+         "It lacks|\"C:\\.." + deep.substr(deep.size() - 41) + "\"|and more."},
+        {"a path alone fills the line", PathToFit(deep), "C:\\.." + deep.substr(deep.size() - 43)},
+        {"the text after a path on its line stays", PathToFit(deep) + " to|" + PathToFit(deep),
+         "C:\\.." + deep.substr(deep.size() - 40) + " to|C:\\.." + deep.substr(deep.size() - 43)},
+        {"a mark without its end is shown as it is", std::string("a\x1E") + "b", std::string("a\x1E") + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MessageBoxText(c.text), c.shown);
+    }
+    EXPECT_EQ(SplitMessageLines("x|" + PathToFit(deep) + "|y")[1].size(), 48u) << "the box draws the cut line";
+}
+
+// Host text (UTF-8 host names) is measured in cells: a path that fits in cells
+// stays whole however many bytes it takes, and one that does not is cut after
+// its drive with "…" so its line takes 48 cells, a wide character two.
+TEST(MessageLines, MarkedHostPathsAreCutInCells) {
+    const auto times = [](int n, const char* s) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string slashO = times(40, "\u00f8");  // ø: 2 bytes, 1 cell
+    const std::string wide = times(30, "\u65e5");    // 日: 3 bytes, 2 cells
+    const std::string fits = "C:\\" + slashO;        // 43 cells, 83 bytes
+    const std::string wideTail = " " + times(20, "\u65e5");
+    struct Case {
+        const char* what;
+        std::string text, shown;
+    } cases[] = {
+        {"fits in cells, not in bytes", "|\"" + PathToFit(fits) + "\".|", "|\"" + fits + "\".|"},
+        {"cut to the line's cells", "It lacks|" + PathToFit(fits + slashO) + " to|",
+         "It lacks|C:\\\u2026" + times(41, "\u00f8") + " to|"},
+        {"a wide character halved by the cut shows as a blank",
+         "Unable to erase file|\"" + PathToFit("C:\\" + wide) + "\".",
+         "Unable to erase file|\"C:\\\u2026" + wideTail + "\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MessageBoxText(c.text, true), c.shown);
+    }
+    EXPECT_EQ(SplitMessageLines("x|" + PathToFit(fits) + "|y", true)[1], fits) << "no cut in bytes";
 }
 
 TEST(ShortenPath, KeepsBothEnds) {

@@ -14,6 +14,8 @@
 #include "fm/ops/op_fixture.h"
 #include "fm/ops/tree_picker.h"
 #include "fm/operation/tree_walk.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/tree_file.h"
 #include "support/deep_tree.h"
 
@@ -254,7 +256,7 @@ TEST(TreeScan, EveryCutIsToldWithItsPlace) {
         const char* message;
     } cases[] = {
         {"past the deepest level", kMaxTreeLevel + 2, kMaxTreeNodes, -1, 4 + kMaxTreeLevel,
-         "The tree holds directories to 255 levels.|It lacks|\"C:\\..D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
+         "The tree holds directories to 255 levels.|It lacks|\"C:\\..D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\\D\"|and any other as deep."},
         {"past the most directories", 3, 5, -1, 5,
          "The tree holds at most 4 directories.|It stops before|\"C:\\DEEP\\D\\D\"|and lacks every directory after it."},
         {"directories that cannot be read", 3, kMaxTreeNodes, 2, 4,
@@ -325,6 +327,25 @@ TEST(MakeRemoveDirectory, PatchTheCachedTree) {
     t = *DecodeTree(f.TreeBytes());
     EXPECT_EQ(FindTreePath(t, {"A", "NEW"}).depth, 1u);
     EXPECT_EQ(t, (TreeTable{Node("", 0, 0, 0, 1), Node("A", 1, 1, 1, 0)}));
+}
+
+TEST(MakeRemoveDirectory, ALongNameIsKeptInTheTreeByItsAlias) {
+    TreeFixture f;
+    f.tmp.MakeDir("a");
+    IgnoreError(LoadTree(f.ctx, 'C', false));
+    f.dos.SetLongNames(true);
+    for (const char* typed : {"My Dir", "Project Files 2026"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_EQ(MakeDirectory(f.ctx, std::string("C:\\A\\") + typed), kDosOk);
+        ASSERT_TRUE(f.tmp.Exists(std::string("a/") + typed));
+        DosDirEntry entry;
+        ASSERT_EQ(f.dos.GetEntry(std::string("C:\\A\\") + typed, entry), kDosOk);
+        const std::string alias = AsciiUpper(entry.name);
+        EXPECT_TRUE(Dos::ValidDosName(alias)) << alias;
+        const TreeTable t = *DecodeTree(f.TreeBytes());
+        EXPECT_EQ(FindTreePath(t, {"A", alias}).depth, 2u) << alias;
+        for (const TreeNode& n : t) EXPECT_TRUE(n.name.empty() || Dos::ValidDosName(n.name)) << n.name;
+    }
 }
 
 TEST(MakeRemoveDirectory, WithoutATreeFileNoneIsMade) {

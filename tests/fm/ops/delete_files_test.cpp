@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
@@ -145,6 +148,59 @@ TEST_F(DeleteFilesTest, ALinkToADirectoryIsDeletedAsTheLink) {
         EXPECT_FALSE(std::filesystem::is_symlink(tmp / "LINKDIR"));
         EXPECT_EQ(tmp.ReadFile("REAL/inside.txt"), "inside");
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    }
+}
+
+// A plain erase of entries the panel listed with their identity, as the program
+// lists them: the lines of the erased files leave the description file in one
+// rewrite (under a long name in quotes or under the alias), inside an
+// operation's description batch or without one; a read-only file the user keeps
+// keeps its line and every mark it had.
+TEST(DeletePlainErase, ErasedFilesLoseTheirLinesAndAKeptReadOnlyFileKeepsItsMarks) {
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "inside a batch" : "without a batch");
+        OpFixture f;
+        for (const char* n : {"plain.txt", "Long report.text", "kept.txt", "other.txt"}) f.tmp.WriteFile(n, "data");
+        for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+                 {"C:\\PLAIN.TXT", "plain"}, {"C:\\LONGRE~1.TEX", "long"}, {"C:\\KEPT.TXT", "kept"},
+                 {"C:\\OTHER.TXT", "other"}})
+            ASSERT_EQ(SetDescription(f.dos, path, text), kDosOk) << path;
+        // An older line under the alias describes the long name too.
+        f.tmp.WriteFile("descript.ion", f.tmp.ReadFile("descript.ion") + "longre~1.tex older words\r\n");
+        ASSERT_EQ(f.dos.SetAttr("C:\\KEPT.TXT", kAttrReadOnly | kAttrSystem), kDosOk);
+        uint8_t keptMarks = 0;
+        ASSERT_EQ(f.dos.GetAttr("C:\\KEPT.TXT", keptMarks), kDosOk);
+        f.left.entries.clear();
+        DosFindState st;
+        ASSERT_EQ(f.dos.FindFirst("C:\\*.*", kAttrHidden | kAttrSystem, st), kDosOk);
+        for (DosDirEntry e; f.dos.FindNext(st, e) == kDosOk;) {
+            FileEntry fe;
+            fe.name = e.name;
+            fe.attr = e.attr;
+            if (e.hostName != e.name) fe.hostName = e.hostName;
+            fe.device = e.device;
+            fe.inode = e.inode;
+            fe.selected = e.hostName != "other.txt" && e.hostName != "descript.ion";
+            f.left.selectedCount += fe.selected;
+            f.left.entries.push_back(fe);
+        }
+        f.left.cursor = 1;
+        f.ui.answers = {OpAnswer::Yes, OpAnswer::No};  // the second question, then keep kept.txt
+        f.dos.Faults().Reset();
+        {
+            std::optional<DescriptionBatch> batch;
+            if (batched) batch.emplace(f.dos);
+            DeleteFilesCommand(f.ctx, [](const DeleteVerification&) { return DeleteChoice{true, WipeMethod::None}; },
+                               nullptr);
+        }
+        EXPECT_EQ(f.dos.Faults().Calls(DosCall::Delete), 2);
+        EXPECT_FALSE(f.tmp.Exists("plain.txt"));
+        EXPECT_FALSE(f.tmp.Exists("Long report.text"));
+        EXPECT_TRUE(f.tmp.Exists("kept.txt"));
+        uint8_t marks = 0;
+        ASSERT_EQ(f.dos.GetAttr("C:\\KEPT.TXT", marks), kDosOk);
+        EXPECT_EQ(marks, keptMarks);
+        EXPECT_EQ(ReadDescriptionFile(f.dos, "C:\\"), (std::vector<std::string>{"kept.txt kept", "other.txt other"}));
     }
 }
 

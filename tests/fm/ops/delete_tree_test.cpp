@@ -102,6 +102,7 @@ TEST_F(DeleteTreeTest, AKeptReadOnlyFileKeepsItsDirectoryAndDescription) {
     EXPECT_FALSE(tmp.Exists("top/a"));
     EXPECT_FALSE(tmp.Exists("top/one"));
     EXPECT_EQ(GetDescription(dos, "C:\\TOP\\B\\FOUR"), "four's words");
+    EXPECT_EQ(ReadDescriptionFile(dos, "C:\\TOP\\B\\"), std::vector<std::string>{"four four's words"});
     const TreeTable t = *ReadTreeCache(dos, 'C');
     EXPECT_EQ(FindTreePath(t, {"TOP", "B"}).depth, 2u);
     EXPECT_EQ(FindTreePath(t, {"TOP", "A"}).depth, 1u);

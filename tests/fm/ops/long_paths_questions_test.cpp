@@ -23,6 +23,7 @@ const std::string kJapanese = "\u65e5\u672c\u8a9e\u306e\u30e1\u30e2";
 struct LongPathQuestions : CopyFixture, ::testing::Test {
     void Begin(bool longNames) {
         dos.SetLongNames(longNames);
+        ui.hostText = longNames;
         left.longNames = right.longNames = longNames;
         tmp.MakeDir("src/" + kProject);
         tmp.MakeDir("src/" + kProject + "/" + kJapanese);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ui/dialogs.h"
 #include "fm/crypt/password.h"
 #include "fm/operation/copy_view.h"
 #include "fm/operation/crypt_view.h"
@@ -139,10 +140,14 @@ public:
     // left, Esc and a failed test.
     std::deque<std::optional<std::string>> treePicks;
 
-    void Message(std::string_view text) override { messages.emplace_back(text); }
+    // The boxes' text is UTF-8 host text (the Long names mode), cut in cells.
+    bool hostText = false;
+
+    // The texts are recorded as the boxes show them: the paths in them cut to fit.
+    void Message(std::string_view text) override { messages.push_back(MessageBoxText(text, hostText)); }
     uint8_t Ask(const Question& q) override {
-        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(q.text));
-        failures.push_back(std::string(q.text) + "|" + std::string(q.reason));
+        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(MessageBoxText(q.text, hostText)));
+        failures.push_back(MessageBoxText(q.text, hostText) + "|" + std::string(q.reason));
         failuresOfferedSkipAll.push_back(q.several);
         if (onFailure) onFailure();
         if (failAnswers.empty()) return static_cast<uint8_t>(FailAnswer::Skip);
@@ -211,18 +216,14 @@ public:
         cryptPrompts.push_back(p);
         return std::make_unique<ScriptedPasswordBox>(*this, "dialog");
     }
-    std::unique_ptr<TreeScanView> OpenTreeScanView() override {
-        if (screen) return ScreenDialogsUi::OpenTreeScanView();
-        return std::make_unique<RecordedScan>(views);
+    std::unique_ptr<ReadingView> OpenReadingView(ReadingKind kind, std::string_view name) override {
+        if (screen) return ScreenDialogsUi::OpenReadingView(kind, name);
+        if (kind == ReadingKind::Archive) views.push_back("reading " + std::string(name));
+        return std::make_unique<RecordedReading>(views, kind);
     }
-    std::unique_ptr<ArchiveReadingView> OpenArchiveReadingView(std::string_view name) override {
-        if (screen) return ScreenDialogsUi::OpenArchiveReadingView(name);
-        views.push_back("reading " + std::string(name));
-        return std::make_unique<RecordedReading>(views);
-    }
-    std::unique_ptr<OpNotice> ShowBusyNotice(BusyNotice which) override {
-        if (screen) return ScreenDialogsUi::ShowBusyNotice(which);
-        views.push_back("notice " + NoticeName(which));
+    std::unique_ptr<OpNotice> ShowNotice(BusyNotice which, std::string_view subject) override {
+        if (screen) return ScreenDialogsUi::ShowNotice(which, subject);
+        views.push_back("notice " + NoticeName(which) + (subject.empty() ? "" : " " + std::string(subject)));
         return nullptr;
     }
 
@@ -294,25 +295,21 @@ private:
         ScriptedOpUi& ui_;
         const char* name_;
     };
-    class RecordedScan final : public TreeScanView {
+    // A long read's view: "scan <dir> <percent>" or "scan done <percent>" for
+    // the tree scan, "read <percent>" for an archive.
+    class RecordedReading final : public ReadingView {
     public:
-        explicit RecordedScan(std::vector<std::string>& log) : log_(log) {}
-        void Show(std::string_view dir, double done) override {
-            log_.push_back("scan " + std::string(dir) + " " + Percent(done));
+        RecordedReading(std::vector<std::string>& log, ReadingKind kind) : log_(log), kind_(kind) {}
+        void Show(std::string_view place, double done) override {
+            const std::string percent = std::to_string(static_cast<int>(done * 100 + 0.5));
+            if (kind_ == ReadingKind::Archive) log_.push_back("read " + percent);
+            else if (place.empty()) log_.push_back("scan done " + percent);
+            else log_.push_back("scan " + std::string(place) + " " + percent);
         }
-        void ShowDone(double done) override { log_.push_back("scan done " + Percent(done)); }
-
-    private:
-        static std::string Percent(double done) { return std::to_string(static_cast<int>(done * 100 + 0.5)); }
-        std::vector<std::string>& log_;
-    };
-    class RecordedReading final : public ArchiveReadingView {
-    public:
-        explicit RecordedReading(std::vector<std::string>& log) : log_(log) {}
-        void ShowPercent(int percent) override { log_.push_back("read " + std::to_string(percent)); }
 
     private:
         std::vector<std::string>& log_;
+        ReadingKind kind_;
     };
     static std::string NoticeName(BusyNotice which) {
         switch (which) {
@@ -322,6 +319,7 @@ private:
             case BusyNotice::DescribingFiles: return "describing files";
             case BusyNotice::ReadingTreeFile: return "reading tree file";
             case BusyNotice::SavingTreeFile: return "saving tree file";
+            case BusyNotice::ConnectingRemote: return "connecting to";
         }
         return "?";
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,32 @@ TEST_F(DosDirCacheTest, AChangeByAnotherProgramIsListedAgain) {
         ASSERT_EQ(dos.MakeDir(std::string("C:\\DIR") + std::to_string(std::string(outside).size())), kDosOk);
     }
     EXPECT_EQ(Names(dos), FreshNames());
+}
+
+// A run of erases through an open directory takes the state its last erase left
+// as the next one's starting point. Another directory put under the same path
+// meanwhile and erased in through its own descriptor is not that directory: its
+// names are listed, never the first one's table taken for them.
+TEST_F(DosDirCacheTest, AnEraseInAnotherDirectoryUnderTheSamePathIsNeverTakenForTheFirst) {
+    tmp.MakeDir("c/sub");
+    for (const char* n : {"x1.txt", "x2.txt"}) tmp.WriteFile(std::string("c/sub/") + n, "x");
+    AgeDirectory(tmp / "c/sub");
+    EXPECT_EQ(Names(dos, "C:\\SUB\\*.*"), (std::set<std::string>{".=.", "..=..", "x1.txt=x1.txt", "x2.txt=x2.txt"}));
+    DosDirHandle first;
+    ASSERT_EQ(dos.OpenDirectory("C:\\SUB", first), kDosOk);
+    DosDirEntry x1;
+    ASSERT_EQ(dos.GetEntryIn(first, "X1.TXT", x1), kDosOk);
+    ASSERT_EQ(dos.DeleteJustFoundIn(first, x1), kDosOk);
+    // At once, another program puts a directory of other names in its place.
+    ASSERT_EQ(rename((tmp / "c/sub").c_str(), (tmp / "c/old").c_str()), 0);
+    tmp.MakeDir("c/sub");
+    for (const char* n : {"y1.txt", "y2.txt"}) tmp.WriteFile(std::string("c/sub/") + n, "y");
+    DosDirHandle second;
+    ASSERT_EQ(dos.OpenDirectory("C:\\SUB", second), kDosOk);
+    DosDirEntry y1;
+    y1.name = y1.hostName = "y1.txt";
+    ASSERT_EQ(dos.DeleteJustFoundIn(second, y1), kDosOk);
+    EXPECT_EQ(Names(dos, "C:\\SUB\\*.*"), (std::set<std::string>{".=.", "..=..", "y2.txt=y2.txt"}));
 }
 
 TEST_F(DosDirCacheTest, AnAliasStaysWithItsNameWhenAnotherProgramAddsOneBeforeIt) {
