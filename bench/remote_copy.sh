@@ -156,6 +156,8 @@ wait_screen() {  # text, start ms: waits until the screen shows the text
     (( $(now_ms) - $2 < 60000 )) || { echo "no \"$1\" within 60 s" >&2; t capture-pane -p -t run >&2; return 1; }
   done
 }
+# Whether a process still runs: a zombie that its tmux has not reaped yet has ended.
+running() { local st; st=$(ps -o stat= -p "$1" 2> /dev/null) && [[ $st != Z* ]]; }
 first_screen() {  # wyn|mc: prints the milliseconds from start to the first remote name
   local t0 pid
   t0=$(now_ms)
@@ -172,9 +174,9 @@ first_screen() {  # wyn|mc: prints the milliseconds from start to the first remo
   echo $(( $(now_ms) - t0 ))
   pid=$(t display -p -t run '#{pane_pid}')
   if [[ $1 == wyn ]]; then t send-keys -t run C-q; sleep 0.2; t send-keys -t run y; fi
-  for _ in $(seq 500); do kill -0 "$pid" 2> /dev/null || break; sleep 0.01; done
+  for _ in $(seq 500); do running "$pid" || break; sleep 0.01; done
   t kill-session -t run 2> /dev/null || true
-  while kill -0 "$pid" 2> /dev/null; do sleep 0.01; done
+  while running "$pid"; do sleep 0.01; done
 }
 first_screen wyn > /dev/null  # warm-up: WynFM's configuration is written once
 first_screen mc > /dev/null

@@ -38,7 +38,7 @@ class FindView {
 public:
     virtual ~FindView() = default;
     virtual void ShowDirectory(std::string_view dir) = 0;
-    // capped: 5000 are stored and more were found.
+    // capped: memory ran out, and more were found than are stored.
     virtual void ShowMatches(size_t matches, bool capped) = 0;
     // After a block of a file's contents; bytes counts the whole search.
     virtual void ShowContent(std::string_view file, uint64_t bytes) = 0;

@@ -1,10 +1,12 @@
 #include "fm/ops/copy_commands.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/command_table.h"
 #include "common/config/session_record.h"
+#include "fm/files/descriptions.h"
 #include "fm/files/shown_path.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_engine.h"
@@ -138,9 +140,18 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
         return;
     }
     const char* verb = action == Action::Copy ? "copy" : "move";
-    DosHostDir destDir;
-    if (ResolveDosDir(ctx.dos, dest, destDir) != kDosOk) return;  // it was a directory a moment ago
+    // The destination held open: each file's name is looked up, made and
+    // renamed into it through its descriptor, not its path walked again.
+    DosDirHandle destHandle;
+    if (ctx.dos.OpenDirectory(dest, destHandle) != kDosOk) return;  // it was a directory a moment ago
+    const DosHostDir destDir = HostDirOf(destHandle);
     PickedSources sources(ctx, panel);
+    // The source directory's descriptions, read once rather than looked up file by file.
+    std::optional<SourceDescriptions> descriptions;
+    run.describe = [&](const DosCopySource& s) {
+        if (!descriptions) descriptions = ReadSourceDescriptions(ctx.dos, panel.path);
+        return DescriptionIn(*descriptions, s);
+    };
     for (FileEntry* e : files) {
         if (ctx.abortRequested) break;
         run.progress.currentFile += 1;
@@ -169,8 +180,11 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
                 TreeCacheRenamed(ctx.dos, run.source.path, TargetDosPath(ctx.dos, target));
             Unselect(panel, *e);
         }
+        // The description file itself may have gone with a move.
+        if (IsDescriptionFile(e->name)) descriptions.reset();
         run.Tick();
     }
+    run.describe = nullptr;
 }
 
 // A directory F6 takes to another file system: moved as Move Tree moves it,

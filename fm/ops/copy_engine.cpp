@@ -6,6 +6,7 @@
 #include "fm/files/descriptions.h"
 #include "fm/files/shown_path.h"
 #include "fm/files/wipe.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_path.h"
@@ -87,6 +88,19 @@ void CopyRun::Tick() {
     }
     ctx.ui.Idle();
     if (EscWaiting(ctx.ui) && AskAbort(ctx.ui)) ctx.abortRequested = true;
+}
+
+SourceDescriptions ReadSourceDescriptions(const Dos& dos, const std::string& dosDir) {
+    SourceDescriptions out;
+    for (const std::string& line : ReadDescriptionFile(dos, WithTrailingBackslash(dosDir)))
+        out.emplace(DescribedName(line), DescriptionText(line));
+    return out;
+}
+
+std::string DescriptionIn(const SourceDescriptions& lines, const DosCopySource& s) {
+    auto it = lines.find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
+    if (it == lines.end()) it = lines.find(AsciiUpper(s.name));
+    return it == lines.end() ? std::string() : it->second;
 }
 
 std::string TargetDosPath(const Dos& dos, const DosCopyTarget& target) {

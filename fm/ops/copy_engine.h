@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fm/operation/copy_view.h"
@@ -92,6 +93,14 @@ struct CopyRun {
     // abort. Called between files and between the pieces of one.
     void Tick();
 };
+
+// A source directory's description lines by described name (the first line of
+// a name counts), read once for all the files an operation takes from it.
+using SourceDescriptions = std::unordered_map<std::string, std::string>;
+SourceDescriptions ReadSourceDescriptions(const Dos& dos, const std::string& dosDir);
+// The description of a source among them: under its long name first, else
+// under its alias as older files have it.
+std::string DescriptionIn(const SourceDescriptions& lines, const DosCopySource& s);
 
 // Asks target + "|already exists.|Okay to overwrite?" (unless All was given):
 // true to go on, and the file's overwrite question counts as answered. Cancel

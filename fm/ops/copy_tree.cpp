@@ -89,7 +89,7 @@ struct CopyFrame {
     bool fresh = false;  // its copy was made by this walk
     bool all = true;     // everything in it went (in a move, nothing is left)
     bool lost = false;   // could not be come back to: the rest of it stays
-    std::optional<std::unordered_map<std::string, std::string>> descriptions;
+    std::optional<SourceDescriptions> descriptions;
 };
 
 struct TreeTransfer {
@@ -357,29 +357,15 @@ struct TreeTransfer {
             if (!f.descriptions)
                 f.descriptions = std::any_of(f.entries.begin(), f.entries.end(),
                                              [](const DosDirEntry& d) { return IsDescriptionFile(d.name); })
-                                     ? ReadDescriptions(sources.Top().DosPath())
-                                     : Descriptions{};
-            run.describe = [&f](const DosCopySource& s) {
-                // Under its long name first, else under its alias as older files have it.
-                auto it = f.descriptions->find(DescriptionKey(s.name, HostBaseName(s.hostPath)));
-                if (it == f.descriptions->end()) it = f.descriptions->find(AsciiUpper(s.name));
-                return it == f.descriptions->end() ? std::string() : it->second;
-            };
+                                     ? ReadSourceDescriptions(ctx().dos, sources.Top().DosPath())
+                                     : SourceDescriptions{};
+            run.describe = [&f](const DosCopySource& s) { return DescriptionIn(*f.descriptions, s); };
             f.all &= File(sources.Top(), targets.Top(), e, f.fresh);
             run.describe = nullptr;
             // The description file itself may have gone with a move.
             if (IsDescriptionFile(e.name)) f.descriptions.reset();
         }
         if (scope == TransferScope::ContentsOnly) run.Tick();
-    }
-
-    // The directory's description lines by name (the first line of a name counts).
-    using Descriptions = std::unordered_map<std::string, std::string>;
-    Descriptions ReadDescriptions(const std::string& dir) {
-        Descriptions out;
-        for (const std::string& line : ReadDescriptionFile(ctx().dos, WithTrailingBackslash(dir)))
-            out.emplace(DescribedName(line), DescriptionText(line));
-        return out;
     }
 
     // Enters a directory of the deepest source directory; false when it is

@@ -1,6 +1,7 @@
 #include "fm/ops/find_files.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include "kit/text_cells.h"
@@ -53,19 +54,30 @@ private:
         }
         const bool hostMatch = hostPattern_ && hostPattern_->Matches(e.hostName);
         if (hostMatch || WildcardMatch(e.name, request_.pattern)) {
-            if (out_.results.size() >= kMaxFindResults) {
+            if (Contains(e) && !Keep(e)) {
+                // Memory ran out: the matches kept are listed, and the list says there were more.
                 out_.capped = true;
-            } else if (Contains(e)) {
-                FindResult r{AsciiLower(e.name), std::string(e.dir), {}, {}};
-                if (dos_.LongNames()) {
-                    r.hostDir = HostDir(e.dir);
-                    r.hostName = std::string(e.hostName);
-                }
-                out_.results.push_back(std::move(r));
+                return WalkStep::Stop;
             }
             if (out_.aborted) return WalkStep::Stop;  // Esc while the file was read
         }
         return Poll(nullptr) ? Abort() : WalkStep::Continue;
+    }
+
+    // Every match is listed while memory lasts; false when it refused this one.
+    bool Keep(const DosNameEntry& e) {
+        if (dos_.Faults().RefuseGrowth()) return false;
+        try {
+            FindResult r{AsciiLower(e.name), std::string(e.dir), {}, {}};
+            if (dos_.LongNames()) {
+                r.hostDir = HostDir(e.dir);
+                r.hostName = std::string(e.hostName);
+            }
+            out_.results.push_back(std::move(r));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
     }
 
     // When the progress is due: draws it and looks for Esc. The clock itself is
@@ -212,6 +224,9 @@ OpResult FindFiles(OpContext& ctx, FindDialogs& dialogs) {
         SearchFiles(ctx.dos, ctx.ui, r, FindStartDirectory(r.scope, panel.path), dialogs.Progress(r));
     if (found.aborted) return Refresh(kRefreshPanels);
     if (!found.unread.empty()) ctx.ui.Message(found.unread);
+    if (found.capped)
+        ctx.ui.Message("Not enough memory for every match:|the list holds the first " +
+                       std::to_string(found.results.size()) + ".");
     if (found.results.empty()) {
         ctx.ui.Message("|No matching files found.|");
         return Refresh(kRefreshPanels);

@@ -17,14 +17,13 @@ namespace wyn {
 
 class Dos;
 
-constexpr size_t kMaxFindResults = 5000;
 constexpr size_t kFindBlockSize = 65534;
 constexpr size_t kFindPatternLength = 12;
 constexpr size_t kFindTextLength = 40;
 
 struct FindOutcome {
     std::vector<FindResult> results;  // in the order found
-    bool capped = false;
+    bool capped = false;              // memory ran out before every match was kept
     bool aborted = false;             // Esc
     uint64_t bytesSearched = 0;
     // The directories the walk could not read, as the message tells them;

@@ -1,8 +1,10 @@
 #include "platform/dos/dos_copy.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -426,9 +428,14 @@ DosCode DosFileCopy::Finish(bool durable) {
         return kDosSourceChanged;
     }
     // Fewer bytes than the file still shows: a network file system whose server
-    // went away ends the reads as if the file ended there. (A pseudo file of the
-    // kernel may show more than it holds: only there is a short read its content.)
-    if (done_ < size_ && OnFileSystemThatWaits(src_.Get())) {
+    // went away ends the reads as if the file ended there (and may not answer
+    // what it is). Only a pseudo file of the kernel shows more than it holds.
+    const auto pseudo = [this] {
+        struct statfs fs {};
+        return fstatfs(src_.Get(), &fs) == 0 && (static_cast<unsigned long>(fs.f_type) == PROC_SUPER_MAGIC ||
+                                                 static_cast<unsigned long>(fs.f_type) == SYSFS_MAGIC);
+    };
+    if (done_ < size_ && !pseudo()) {
         Abandon();
         return DosCodeFromErrno(EIO);
     }

@@ -57,7 +57,16 @@ int ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types,
         std::string name;
         unsigned char type;
         ino_t inode;
-        bool operator<(const Listed& o) const { return name < o.name; }
+        // The name's first 8 bytes as one number in their byte order: most names
+        // of a large directory part within them, so most comparisons are one.
+        uint64_t head;
+        bool operator<(const Listed& o) const { return head != o.head ? head < o.head : name < o.name; }
+    };
+    const auto headOf = [](const char* name) {
+        uint64_t h = 0;
+        size_t i = 0;
+        for (; i < 8 && name[i]; ++i) h = h << 8 | static_cast<unsigned char>(name[i]);
+        return h << (8 * (8 - i));
     };
     std::vector<Listed> entries;
     for (;;) {
@@ -65,7 +74,7 @@ int ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types,
         const dirent* e = readdir(d);
         if (!e) break;
         if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
-        entries.push_back({e->d_name, e->d_type, e->d_ino});
+        entries.push_back({e->d_name, e->d_type, e->d_ino, headOf(e->d_name)});
     }
     const int readErr = errno;
     closedir(d);
@@ -84,6 +93,7 @@ int ListNamed(int dirFd, DosNameTable& table, std::vector<unsigned char>& types,
         types.push_back(e.type);
         if (inodes) inodes->push_back(e.inode);
     }
+    std::vector<Listed>().swap(entries);  // gone before the table is made: never both at once
     table = DosNameTable(std::move(hostNames), false);
     // The table keeps the sorted order of distinct names, so entry i is host name i.
     return table.Entries().size() == types.size() ? 0 : EIO;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <utility>
@@ -159,6 +160,10 @@ void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, 
     if (hostLookups) entries_.reserve(hostNames.size() + hostNames.size() / 32 + 16);
     entries_.resize(hostNames.size());
     ordered_ = hostNames.size();
+    if (!hostLookups) {
+        NameForWalk(hostNames, faults);
+        return;
+    }
     byDos_.reserve(hostNames.size());
 
     // Pass 1: names that can stand for themselves claim their upper-case form, first come first.
@@ -185,7 +190,7 @@ void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, 
         });
     }
     // Pass 2: aliases in host-name order, each the first stem~n.ext not in use.
-    for (size_t i : needAlias) GiveAlias(i);
+    for (size_t i : needAlias) GiveAlias(i, [&](const std::string& cand) { return byDos_.emplace(cand, i).second; });
     if (!hostLookups) return;
     // Every alias, those kept from an earlier table too (IndexHost passes over the rest).
     const auto aliases =
@@ -193,6 +198,64 @@ void DosNameTable::Build(std::vector<std::string>& hostNames, bool hostLookups, 
     byHost_.reserve(aliases);
     byHostFolded_.reserve(aliases);
     for (size_t i = 0; i < entries_.size(); ++i) IndexHost(i);
+}
+
+void DosNameTable::NameForWalk(std::vector<std::string>& hostNames, DosFaults* faults) {
+    // A name that is its own DOS name claims its upper-case form, first come first
+    // (host-name order), as Build's index gives it; here the forms are told apart by
+    // a sorted array of their hashes, a few bytes a name, which goes once the names
+    // are given: a walk lists a directory of any size at the cost of its names.
+    struct Claim {
+        uint64_t key;
+        size_t index;
+        bool operator<(const Claim& o) const { return key != o.key ? key < o.key : index < o.index; }
+    };
+    constexpr size_t kLost = static_cast<size_t>(-1);
+    const auto keyOf = [](std::string_view upper) { return static_cast<uint64_t>(std::hash<std::string_view>{}(upper)); };
+    std::vector<Claim> claims;
+    claims.reserve(hostNames.size());
+    std::vector<size_t> needAlias;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (faults && faults->RefuseGrowth()) throw std::bad_alloc();
+        Entry& e = entries_[i];
+        e.host = std::move(hostNames[i]);
+        auto cp = Cp437FromUtf8(e.host);
+        if (cp && IsValidDosName(*cp)) {
+            e.dos = std::move(*cp);
+            claims.push_back({keyOf(DosUpper(e.dos)), i});
+        } else {
+            needAlias.push_back(i);
+        }
+    }
+    std::sort(claims.begin(), claims.end());
+    // Within a run of one hash, a name whose form an earlier name holds loses it.
+    for (size_t a = 0; a < claims.size();) {
+        size_t b = a + 1;
+        while (b < claims.size() && claims[b].key == claims[a].key) ++b;
+        for (size_t j = a + 1; j < b; ++j) {
+            const std::string upper = DosUpper(entries_[claims[j].index].dos);
+            for (size_t k = a; k < j; ++k) {
+                if (claims[k].index == kLost || DosUpper(entries_[claims[k].index].dos) != upper) continue;
+                entries_[claims[j].index].dos.clear();
+                needAlias.push_back(claims[j].index);
+                claims[j].index = kLost;
+                break;
+            }
+        }
+        a = b;
+    }
+    if (needAlias.empty()) return;
+    std::sort(needAlias.begin(), needAlias.end());
+    const auto ownName = [&](const std::string& upper) {
+        const uint64_t key = keyOf(upper);
+        auto it = std::lower_bound(claims.begin(), claims.end(), Claim{key, 0});
+        for (; it != claims.end() && it->key == key; ++it)
+            if (it->index != kLost && DosUpper(entries_[it->index].dos) == upper) return true;
+        return false;
+    };
+    std::unordered_map<std::string, size_t> aliases;  // only the names that have one
+    for (size_t i : needAlias)
+        GiveAlias(i, [&](const std::string& cand) { return !ownName(cand) && aliases.emplace(cand, i).second; });
 }
 
 namespace {
@@ -216,7 +279,7 @@ std::optional<std::pair<std::string, uint64_t>> AliasKey(std::string_view dos) {
 
 }  // namespace
 
-void DosNameTable::GiveAlias(size_t i) {
+void DosNameTable::GiveAlias(size_t i, const std::function<bool(const std::string&)>& claim) {
     // Numbering every alias from ~1 would cost k*k/2 tries for k names sharing a stem, so
     // each stem keeps where its search stands: every number below that point is in use
     // (Remove moves the point back when it frees one), so the next free one is found where
@@ -241,7 +304,7 @@ void DosNameTable::GiveAlias(size_t i) {
         for (; n < low * 10 && e.dos.empty(); ++n) {
             std::string cand = stem + "~" + std::to_string(n);
             if (!ext.empty()) cand += "." + ext;
-            if (byDos_.emplace(cand, i).second) {
+            if (claim(cand)) {
                 e.dos = std::move(cand);
                 e.alias = true;
             }
@@ -273,7 +336,7 @@ const DosNameTable::Entry& DosNameTable::Add(const std::string& hostName) {
     if (cp && IsValidDosName(*cp) && byDos_.emplace(DosUpper(*cp), i).second) {
         e.dos = *cp;
     } else {
-        GiveAlias(i);
+        GiveAlias(i, [&](const std::string& cand) { return byDos_.emplace(cand, i).second; });
     }
     IndexHost(i);
     if (added_.size() >= 64 && added_.size() * added_.size() > ordered_) MergeAdded();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,9 +71,9 @@ public:
     // own DOS name claims it: an alias once shown goes on naming the same file while
     // it exists, whatever names other programs add meanwhile. The rest are numbered
     // as above around the aliases kept.
-    // Without hostLookups, only the entries and FindDos are ready (FindHost and
-    // Lookup find no alias by its host name): a walk that reads names once saves
-    // building them.
+    // Without hostLookups, only the entries are ready, named as a table with
+    // look-ups names them (FindDos, FindHost and Lookup find nothing; nothing is
+    // added or removed): a walk that reads names once saves building the indexes.
     // When memory runs out the table holds the first of the names in host-name
     // order that it can, and Partial says so; faults (may be null) counts each
     // name as one growth of the table.
@@ -118,8 +119,10 @@ public:
 private:
     // Moves the names into the table and names and indexes them all.
     void Build(std::vector<std::string>& hostNames, bool hostLookups, DosFaults* faults, const EarlierAliases* earlier);
-    // Gives entries_[i] its alias: the lowest stem~n.ext not in use.
-    void GiveAlias(size_t i);
+    // Names the entries of a table without look-ups (see the constructor).
+    void NameForWalk(std::vector<std::string>& hostNames, DosFaults* faults);
+    // Gives entries_[i] its alias: the lowest stem~n.ext that claim takes (false: in use).
+    void GiveAlias(size_t i, const std::function<bool(const std::string&)>& claim);
     void IndexHost(size_t i);
     // The entry of a host name that is its own DOS name (no alias).
     const Entry* FindOwnName(std::string_view hostName) const;

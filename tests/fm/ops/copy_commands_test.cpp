@@ -210,6 +210,30 @@ TEST_F(CopyCommandsTest, MoveWithinAFileSystemRenamesAndTheDescriptionFollows) {
     EXPECT_EQ(r.locate, "keep.txt") << "the cursor stays where it was";
 }
 
+// The source directory's lines are read once for the whole selection: each
+// file still carries its own line, under its long name or its alias.
+TEST_F(CopyCommandsTest, SeveralDescribedFilesEachCarryTheirOwnLine) {
+    tmp.WriteFile("src/a.txt", "a");
+    tmp.WriteFile("src/Long name b.text", "b");
+    tmp.WriteFile("src/plain.txt", "c");
+    ASSERT_EQ(SetDescription(dos, "C:\\SRC\\A.TXT", "about a"), kDosOk);
+    ASSERT_EQ(SetDescription(dos, "C:\\SRC\\LONGNA~1.TEX", "about b"), kDosOk);
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        Reread();
+        Select({"a.txt", "longna~1.tex", "plain.txt"});
+        move ? RenameMoveFiles(ctx, dialogs) : CopyFiles(ctx, dialogs);
+        EXPECT_EQ(GetDescription(dos, "C:\\DST\\A.TXT"), "about a");
+        EXPECT_EQ(GetDescription(dos, "C:\\DST\\LONGNA~1.TEX"), "about b");
+        EXPECT_EQ(GetDescription(dos, "C:\\DST\\PLAIN.TXT"), "");
+        if (!move) {
+            for (const char* name : {"dst/a.txt", "dst/Long name b.text", "dst/plain.txt", "dst/descript.ion"})
+                ASSERT_EQ(unlink((tmp / name).c_str()), 0) << name;
+        }
+    }
+    EXPECT_EQ(ReadDescriptionFile(dos, "C:\\SRC\\"), std::vector<std::string>{}) << "the moved files took their lines";
+}
+
 TEST_F(CopyCommandsTest, RenameAFileAndADirectory) {
     tmp.WriteFile("src/old.txt", "x");
     tmp.MakeDir("src/olddir/sub");

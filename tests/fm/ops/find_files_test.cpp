@@ -290,14 +290,24 @@ TEST_F(FindTest, DirectoriesThatCannotBeReadAreNamed) {
                                  "Find did not search what lies below."});
 }
 
-TEST_F(FindTest, KeepsTheFirst5000) {
+// Every match is listed, past the 5,000 an older limit kept; when memory runs
+// out the list holds what was kept and says so.
+TEST_F(FindTest, ListsEveryMatchWhileMemoryLasts) {
     tmp.MakeDir("MANY");
     for (int i = 0; i < 5003; ++i) tmp.WriteFile("MANY/f" + std::to_string(i) + ".dat", "");
     left.path = "C:\\MANY\\";
-    EXPECT_EQ(Find(Request("*.dat", FindScope::CurrentOnly)).size(), kMaxFindResults);
+    EXPECT_EQ(Find(Request("*.dat", FindScope::CurrentOnly)).size(), 5003u);
+    EXPECT_FALSE(dialogs.lastCapped);
+    EXPECT_EQ(dialogs.title, "Find Files - Pattern: *.dat  (5003 found)");
+    EXPECT_TRUE(ui.messages.empty());
+
+    dos.Faults().RefuseGrowthAt(300);
+    const size_t kept = Find(Request("*.dat", FindScope::CurrentOnly)).size();
+    EXPECT_TRUE(dos.Faults().Fired());
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 300u);
     EXPECT_TRUE(dialogs.lastCapped);
-    EXPECT_EQ(dialogs.lastMatches, kMaxFindResults);
-    EXPECT_EQ(dialogs.title, "Find Files - Pattern: *.dat  (5000 found)");
+    EXPECT_EQ(ui.messages, Lines{"Not enough memory for every match:|the list holds the first " + std::to_string(kept) + "."});
 }
 
 // A list line holds 54 cells. In the Long names mode it is the path with host

@@ -16,6 +16,17 @@ struct AliasCase {
     std::vector<std::pair<std::string, std::string>> expected;  // host -> DOS
 };
 
+// A table built for a walk (no look-ups) names every entry as the table with look-ups does.
+void ExpectWalkNamesAlike(const std::vector<std::string>& hostNames) {
+    const DosNameTable full(hostNames), walk(hostNames, false);
+    ASSERT_EQ(walk.Entries().size(), full.Entries().size());
+    for (size_t i = 0; i < full.Entries().size(); ++i) {
+        ASSERT_EQ(walk.Entries()[i].host, full.Entries()[i].host);
+        ASSERT_EQ(walk.Entries()[i].dos, full.Entries()[i].dos) << "host name " << full.Entries()[i].host;
+        ASSERT_EQ(walk.Entries()[i].alias, full.Entries()[i].alias) << "host name " << full.Entries()[i].host;
+    }
+}
+
 TEST(DosNameTable, GivesEachHostNameItsNameOrAStableAlias) {
     const std::vector<AliasCase> cases = {
         {{"readme.txt", "AUTOEXEC.BAT"}, {{"readme.txt", "readme.txt"}, {"AUTOEXEC.BAT", "AUTOEXEC.BAT"}}},
@@ -44,6 +55,7 @@ TEST(DosNameTable, GivesEachHostNameItsNameOrAStableAlias) {
             ASSERT_NE(e, nullptr) << host;
             EXPECT_EQ(e->dos, dos) << "host name " << host;
         }
+        ExpectWalkNamesAlike(c.hostNames);
     }
 }
 
@@ -197,6 +209,7 @@ TEST(DosNameTable, AliasesMatchThePlainRuleOverCrowdedStems) {
             names.push_back(n + exts[rng() % exts.size()]);
         }
         const DosNameTable table(names);
+        ExpectWalkNamesAlike(names);
         const auto expected = AliasesByThePlainRule(names);
         ASSERT_EQ(table.Entries().size(), expected.size());
         for (const auto& e : table.Entries()) ASSERT_EQ(e.dos, expected.at(e.host)) << "host name " << e.host;
