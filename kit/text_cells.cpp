@@ -197,6 +197,15 @@ std::string FitPathCells(std::string_view path, size_t cells) {
     return out;
 }
 
+std::string FitTextCells(std::string_view text, size_t cells) {
+    const std::vector<TextCell> c = DecodeCells(text, TextEncoding::Utf8);
+    if (c.size() <= cells) return std::string(text);
+    if (cells == 0) return {};
+    size_t keep = cells - 1;
+    if (keep > 0 && c[keep].len == 0) --keep;  // a wide character the mark would halve
+    return std::string(text.substr(0, c[keep].at)) + "\xC2\xBB";  // »
+}
+
 size_t CellWidth(std::string_view text) {
     if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return text.size();

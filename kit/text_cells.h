@@ -67,6 +67,9 @@ void WriteCellsFitted(VideoModel& v, int col, int row, const std::vector<TextCel
 // first three cells (the drive), "…" and as much of its end as fits, as the
 // program cuts every long path. A wide character the cut halves shows as a blank.
 std::string FitPathCells(std::string_view path, size_t cells);
+// A UTF-8 text in at most `cells` cells: whole when it fits, else as much as
+// fits before a "»" in the last cell (as names are cut in the panels).
+std::string FitTextCells(std::string_view text, size_t cells);
 // How many cells a UTF-8 text takes.
 size_t CellWidth(std::string_view text);
 // Writes a text at (col,row) in width cells, padded with blanks: a UTF-8 text

@@ -15,6 +15,8 @@ namespace wyn {
 namespace {
 
 constexpr int kBoxLeft = 15, kBoxRight = 65, kInnerWidth = 48;
+// The narrowest a path is cut to: its drive, the cut mark and one character.
+constexpr int kShortestCut = 5;
 
 std::string Centre(std::string_view s, int width) {
     if (static_cast<int>(s.size()) >= width) return std::string(s);
@@ -45,16 +47,18 @@ Window OpenBox(VideoModel& v, uint8_t attr, std::string_view title, std::string_
     style.title = std::string(title);
     style.titleCol = 17;
     Window w(v, kBoxLeft, mid - 4, kBoxRight, mid + 5, style);
-    const auto lines = SplitMessageLines(text);
+    const auto lines = SplitMessageLines(text, hostText);
     for (int i = 0; i < 3; ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
         if (!hostText) {
             w.WriteAt(17, w.Top() + 2 + i, centre ? Centre(line, kInnerWidth) : line, attr);
             continue;
         }
-        const size_t cells = std::min(CellWidth(line), static_cast<size_t>(kInnerWidth));
-        const size_t pad = centre ? (kInnerWidth - cells) / 2 : 0;
-        WriteTextCells(v, 17 + static_cast<int>(pad), w.Top() + 2 + i, line, true, cells, attr);
+        // A line longer than the box (a long name) ends in "»" at its edge.
+        const std::vector<TextCell> cells = DecodeCells(line, TextEncoding::Utf8);
+        const size_t width = std::min(cells.size(), static_cast<size_t>(kInnerWidth));
+        const size_t pad = centre ? (kInnerWidth - width) / 2 : 0;
+        WriteCellsFitted(v, 17 + static_cast<int>(pad), w.Top() + 2 + i, cells, width, attr);
     }
     return w;
 }
@@ -101,8 +105,12 @@ uint8_t Choose(Input& input, const Window& w, const ButtonSpec* specs, int butto
 
 namespace {
 
-// One line with its marked paths cut so it holds at most `width` characters.
-std::string FittedLine(std::string_view line, int width) {
+// One line with its marked paths cut so it holds at most `width` columns:
+// characters, or for host text (UTF-8) cells, so a wide character counts two.
+std::string FittedLine(std::string_view line, int width, bool hostText) {
+    const auto columns = [hostText](std::string_view s) {
+        return static_cast<int>(hostText ? CellWidth(s) : s.size());
+    };
     std::string plain;
     std::vector<std::pair<size_t, std::string>> paths;  // where each path starts in plain, and the path
     for (size_t at = 0; at < line.size();) {
@@ -119,10 +127,12 @@ std::string FittedLine(std::string_view line, int width) {
     }
     // Cut from the last path back, so the places of the earlier ones stay right.
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-        const int over = static_cast<int>(plain.size()) - width;
+        const int over = columns(plain) - width;
         if (over <= 0) break;
         const std::string& path = it->second;
-        const std::string cut = ShortenPath(path, static_cast<int>(path.size()) - over);
+        const int room = columns(path) - over;
+        if (room < kShortestCut) continue;  // too little left to cut it: the box ends the line
+        const std::string cut = FitPath(path, room, hostText);
         plain.replace(it->first, path.size(), cut);
     }
     return plain;
@@ -130,19 +140,19 @@ std::string FittedLine(std::string_view line, int width) {
 
 }  // namespace
 
-std::string MessageBoxText(std::string_view text) {
+std::string MessageBoxText(std::string_view text, bool hostText) {
     std::string out;
     for (size_t at = 0;;) {
         const size_t bar = text.find('|', at);
-        out += FittedLine(text.substr(at, bar == std::string_view::npos ? bar : bar - at), kInnerWidth);
+        out += FittedLine(text.substr(at, bar == std::string_view::npos ? bar : bar - at), kInnerWidth, hostText);
         if (bar == std::string_view::npos) return out;
         out += '|';
         at = bar + 1;
     }
 }
 
-std::array<std::string, 3> SplitMessageLines(std::string_view marked) {
-    const std::string fitted = MessageBoxText(marked);
+std::array<std::string, 3> SplitMessageLines(std::string_view marked, bool hostText) {
+    const std::string fitted = MessageBoxText(marked, hostText);
     const std::string_view text = fitted;
     std::array<std::string, 3> lines;
     const size_t first = text.find('|');
@@ -158,8 +168,10 @@ std::array<std::string, 3> SplitMessageLines(std::string_view marked) {
             lines[2] = text.substr(second + 1);
         }
     }
-    for (std::string& l : lines)
-        if (l.size() > 80) l.resize(80);
+    // Host text is cut in cells where it is drawn; a cut in bytes could halve a character.
+    if (!hostText)
+        for (std::string& l : lines)
+            if (l.size() > 80) l.resize(80);
     return lines;
 }
 
@@ -167,6 +179,10 @@ std::string ShortenPath(std::string_view text, int maxLength) {
     if (maxLength < 5 || static_cast<int>(text.size()) <= maxLength) return std::string(text);
     return std::string(text.substr(0, 3)) + ".." +
            std::string(text.substr(text.size() - static_cast<size_t>(maxLength - 5)));
+}
+
+std::string FitPath(std::string_view shown, int width, bool hostText) {
+    return hostText ? FitPathCells(shown, static_cast<size_t>(std::max(width, 0))) : ShortenPath(shown, width);
 }
 
 bool TrackedButtons::Track(uint8_t key, int left, int top, int right, int bottom) {

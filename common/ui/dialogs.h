@@ -14,12 +14,16 @@
 namespace wyn {
 
 // Up to three display lines from a "|"-separated text, each path marked in it
-// (path_in_text.h) cut so its line fits the box.
-std::array<std::string, 3> SplitMessageLines(std::string_view text);
+// (path_in_text.h) cut so its line fits the box. Host text (the Long names
+// mode's UTF-8) is measured and cut in cells, as FitPath cuts it.
+std::array<std::string, 3> SplitMessageLines(std::string_view text, bool hostText = false);
 // The text as the message and question boxes show it: each marked path cut so
 // its line fits the box, and the marks gone.
-std::string MessageBoxText(std::string_view text);
+std::string MessageBoxText(std::string_view text, bool hostText = false);
 std::string ShortenPath(std::string_view text, int maxLength);
+// A shown path fitted to width columns: ShortenPath's cut, or for a path of
+// host names (hostText, UTF-8) the one in cells, with "…" after its drive.
+std::string FitPath(std::string_view shown, int width, bool hostText);
 
 // Buttons the mouse can click: key code and rectangle.
 class TrackedButtons {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/path_in_text.h"
 #include "common/ui/dialogs.h"
 #include "kit/text_cells.h"
 #include "platform/dos/dos.h"
@@ -22,8 +23,15 @@ std::string ShownPath(const Dos& dos, std::string_view dosPath) {
 }
 
 std::string ShownPathIn(const Dos& dos, std::string_view dosPath, int width) {
-    if (!dos.LongNames()) return ShortenPath(dosPath, width);
-    return FitPathCells(ShownPath(dos, dosPath), static_cast<size_t>(std::max(width, 0)));
+    return FitPath(ShownPath(dos, dosPath), width, dos.LongNames());
+}
+
+std::string ShownPathInBox(const Dos& dos, std::string_view dosPath) {
+    return dos.LongNames() ? PathToFit(ShownPath(dos, dosPath)) : std::string(dosPath);
+}
+
+std::string ShownName(const Dos& dos, std::string_view dosName, std::string_view hostName) {
+    return std::string(dos.LongNames() && !hostName.empty() ? hostName : dosName);
 }
 
 }  // namespace wyn

@@ -4,6 +4,7 @@
 // ("C:\My Files\Report 2026.txt", UTF-8); otherwise it is the DOS path itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,12 @@ std::string ShownPath(const Dos& dos, std::string_view dosPath);
 // ("C:\..", then its end); in the Long names mode the host path in cells, cut
 // with "…" after its drive.
 std::string ShownPathIn(const Dos& dos, std::string_view dosPath, int width);
+// For a message line where the DOS path stands whole, unmarked: in the Long
+// names mode the host path, marked for the box to cut (path_in_text.h), as a
+// host name may be far longer than any DOS path.
+std::string ShownPathInBox(const Dos& dos, std::string_view dosPath);
+// A file's name as shown: its host name in the Long names mode, else its DOS name.
+// hostName may be empty (no other name than the DOS one).
+std::string ShownName(const Dos& dos, std::string_view dosName, std::string_view hostName);
 
 }  // namespace wyn

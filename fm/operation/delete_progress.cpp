@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "common/path_in_text.h"
+#include "fm/files/shown_path.h"
 #include "fm/operation/op_ui.h"
 #include "fm/operation/picked_entry.h"
 #include "platform/dos/dos.h"
@@ -52,13 +53,13 @@ bool DeleteProgress::AskAboutFile(const std::string& question, bool& all) {
 }
 
 bool DeleteProgress::AskReadOnly(const std::string& fullPath) {
-    return AskAboutFile("\"" + fullPath + "\"|is marked as read only.|Do you still wish to delete it?", allReadOnly_);
+    return AskAboutFile("\"" + ShownPathInBox(dos_, fullPath) + "\"|is marked as read only.|Do you still wish to delete it?", allReadOnly_);
 }
 
 bool DeleteProgress::AskOtherNames(const std::string& fullPath, int64_t otherNames) {
     const std::string others = otherNames == 1 ? "1 other name that keeps"
                                                : std::to_string(otherNames) + " other names that keep";
-    return AskAboutFile("\"" + PathToFit(fullPath) + "\"|has " + others +
+    return AskAboutFile("\"" + PathToFit(ShownPath(dos_, fullPath)) + "\"|has " + others +
                             " its data:|erase this name only, without a wipe?",
                         allOtherNames_);
 }
@@ -106,7 +107,7 @@ DeleteOutcome DeleteProgress::DeletePicked(const DosDirHandle& dir, const FileEn
         }
         if (rc == kDosFileNotFound) return DeleteOutcome::Missing;
         const FileStep step = failures_.AskWithReason(
-            "Unable to erase file|\"" + PathToFit(full) + "\".", PickedFailureReason(rc));
+            "Unable to erase file|\"" + PathToFit(ShownPath(dos_, full)) + "\".", PickedFailureReason(rc));
         if (step != FileStep::Retry) return DeleteOutcome::Failed;
     }
 }
@@ -141,7 +142,7 @@ DosCode DeleteProgress::TryErase(const DosDirHandle& dir, const DosDirEntry& ent
 
 DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& entry, const std::string& full) {
     if (windowShown_) {
-        view_->ShowFile(full);
+        view_->ShowFile(dos_.LongNames() ? ShownPath(dos_, full) : full);
         UpdateProgress(filesDone_, count_, 0, kBarScale);
     }
     // A symbolic link is erased as a link: what it shows (attributes, a
@@ -159,7 +160,7 @@ DeleteOutcome DeleteProgress::Erase(const DosDirHandle& dir, const DosDirEntry& 
         if (kept) return DeleteOutcome::Kept;
         if (rc == kDosOk) break;
         // The file is still there, with its attributes: the user's to try again, pass over or stop at.
-        const FileStep step = failures_.Ask("Unable to erase file|\"" + PathToFit(full) + "\".", rc);
+        const FileStep step = failures_.Ask("Unable to erase file|\"" + PathToFit(ShownPath(dos_, full)) + "\".", rc);
         if (step == FileStep::Retry) continue;
         return DeleteOutcome::Failed;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/config/colour_table.h"
+#include "kit/text_cells.h"
 #include "common/ui/dialogs.h"
 
 namespace wyn {
@@ -57,8 +58,9 @@ FileBarsWindow::FileBarsWindow(VideoModel& video, Dialogs& dialogs, const Colour
 }
 
 void FileBarsWindow::ShowPath(std::string_view path) {
-    window_.WritePadded(kBarsPathCol - window_.InnerLeft() + 1, window_.Top() + 4 - window_.InnerTop() + 1,
-                        ShortenPath(path, kBarsPathWidth), kBarsPathWidth, textAttr_);
+    const bool host = dialogs_.HostText();
+    WriteTextCells(window_.Video(), kBarsPathCol, window_.Top() + 4, FitPath(path, kBarsPathWidth, host), host,
+                   kBarsPathWidth, textAttr_);
 }
 
 void FileBarsWindow::DrawBar(Bar& bar, uint64_t done, uint64_t total) {

@@ -7,6 +7,7 @@
 #include "common/command_table.h"
 #include "common/config/session_record.h"
 #include "fm/files/descriptions.h"
+#include "fm/files/shown_path.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_engine.h"
 #include "fm/ops/copy_tree.h"
@@ -15,6 +16,7 @@
 #include "fm/operation/tree_cache.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_format.h"
+#include "kit/text_cells.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_charset.h"
 #include "platform/dos/dos_names.h"
@@ -35,7 +37,7 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 std::string PromptName(const Panel& panel, const FileEntry& e) {
     constexpr size_t kPromptNameMax = 36;
     if (!panel.longNames) return Quoted(e.name);
-    return Quoted(FitWithMark(Cp437FromUtf8Lossy(e.HostName(), '_'), kPromptNameMax));
+    return Quoted(FitTextCells(e.HostName(), kPromptNameMax));  // UTF-8: the dialog shows it a character to a cell
 }
 
 // The file the destination names for the source: inside it when it is a
@@ -171,7 +173,7 @@ void CopyOrMoveSelected(OpContext& ctx, CopyDialogs& dialogs, Action action) {
             },
             [&](const CopyOutcome& o) {
                 return "Error " + std::to_string(CopyErrorNumber(o)) + " - Unable to " + verb + " file|" +
-                       run.progress.source + " to|" + target.path;
+                       ShownPathInBox(ctx.dos, run.progress.source) + " to|" + ShownPathInBox(ctx.dos, target.path);
             });
         if (step == FileStep::Done) {
             if (action == Action::Move && e->IsDirectory())
@@ -234,7 +236,7 @@ std::string CopyOrMoveOne(OpContext& ctx, CopyDialogs& dialogs, const FileEntry&
         },
         [&](const CopyOutcome&) {
             return std::string(action == Action::Copy ? "Unable to copy file|" : "Unable to move file|") +
-                   run.progress.source + " to|" + target.path;
+                   ShownPathInBox(ctx.dos, run.progress.source) + " to|" + ShownPathInBox(ctx.dos, target.path);
         });
     if (step != FileStep::Done) return {};
     const std::string now = TargetDosPath(ctx.dos, target);

@@ -11,6 +11,7 @@
 #include "fm/panels/name_field.h"
 #include "kit/form.h"
 #include "kit/input.h"
+#include "kit/text_cells.h"
 #include "kit/window.h"
 
 namespace wyn {
@@ -53,18 +54,23 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     Window& box = *state_->window;
     const uint8_t text = c.Attr(Colour::FunctionText);
 
+    // In the Long names mode the prompt names the file by its host name (UTF-8).
+    const auto WritePrompt = [&](int col, int row, const std::string& prompt, uint8_t attr) {
+        if (!screen_.longNames) return box.WriteAt(col, row, prompt, attr);
+        WriteTextCells(video, col, row, prompt, true, CellWidth(prompt), attr);
+    };
     Form form(screen_.input);
     form.SetColours(ColoursOf(c, Colour::FunctionText, Colour::FunctionButtons, Colour::FunctionButtonHilight));
     int field;
     const bool longNames = screen_.longNames;
     const std::string start = NameFieldStart(path, longNames);
     if (request.directoryRename) {
-        box.WriteAt(L + 3, top + 4, request.prompt, text);
-        const int col = L + 3 + static_cast<int>(request.prompt.size()) + 1;
+        WritePrompt(L + 3, top + 4, request.prompt, text);
+        const int col = L + 3 + static_cast<int>(longNames ? CellWidth(request.prompt) : request.prompt.size()) + 1;
         field = form.AddText(col, top + 4, start, NameFieldOptions({kRenameWidth, kRenameWidth}, longNames));
         AddOkCancel(form, 28, top + 8, 44, top + 8);
     } else {
-        box.WriteAt(L + 3, top + 3, request.prompt, text);
+        WritePrompt(L + 3, top + 3, request.prompt, text);
         field = form.AddText(L + 2, top + 5, start,
                              NameFieldOptions({kFieldWidth, kFieldMax, kFieldWidth, true}, longNames));
         form.AddButton(22, top + 8, "Ok", Button('O'));
@@ -91,7 +97,7 @@ bool ScreenCopyDialogs::AskDestination(const DestinationRequest& request, std::s
     if (!r.accepted) return false;
     // A value left as it was offered stays whole, even one longer than the field takes.
     if (form.Changed(field)) path = NameFromField(form.Text(field), longNames);
-    state_->progress.emplace(box, screen_.dialogs, c, [this] { screen_.input.host().console.Flush(); });
+    state_->progress.emplace(box, screen_.dialogs, c, ctx_.dos, [this] { screen_.input.host().console.Flush(); });
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/path_in_text.h"
 #include "fm/files/descriptions.h"
+#include "fm/files/shown_path.h"
 #include "fm/files/wipe.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
@@ -24,7 +25,7 @@ constexpr const char* kOverThemselves = "Cannot copy files|over themselves.";
 bool WriteDescription(CopyRun& run, const std::string& target, const std::string& description) {
     const std::string dir(DirOf(target));
     if (run.descriptionsRefused.contains(dir)) return false;
-    const FileStep step = run.failures.Run("Unable to write the description of|" + PathToFit(target),
+    const FileStep step = run.failures.Run("Unable to write the description of|" + PathToFit(ShownPath(run.ctx.dos, target)),
                                            [&] { return SetDescription(run.ctx.dos, target, description); });
     if (step == FileStep::Done) return true;
     run.descriptionsRefused.insert(dir);
@@ -114,9 +115,9 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
     // A link says so, and where it leads: what is overwritten may be far from the name.
     const std::string question =
-        target.link ? target.path + "|already exists: a symbolic link to|" +
+        target.link ? ShownPathInBox(run.ctx.dos, target.path) + "|already exists: a symbolic link to|" +
                           PathToFit(Cp437FromUtf8Lossy(target.linkText, '?')) + "|Okay to overwrite?"
-                    : target.path + "|already exists.|Okay to overwrite?";
+                    : ShownPathInBox(run.ctx.dos, target.path) + "|already exists.|Okay to overwrite?";
     switch (run.ctx.ui.AskYesNoCancelAll(question, OpAnswer::No)) {
         case OpAnswer::Yes: return run.overwriteAnswered = true;
         case OpAnswer::All: run.overwriteAll = true; return run.overwriteAnswered = true;
@@ -135,7 +136,7 @@ bool CompleteCopiedFile(CopyRun& run, const DosCopyTarget& target, bool timeKept
     if (!timeKept && !run.timeNotKeptTold) {
         // Said once: a run over many such files is not a message per file.
         run.timeNotKeptTold = true;
-        run.ctx.ui.Message(PathToFit(target.path) +
+        run.ctx.ui.Message(PathToFit(ShownPath(run.ctx.dos, target.path)) +
                            "|was written, but its date and time|could not be kept (Access denied).");
     }
     return description.empty() || WriteDescription(run, TargetDosPath(run.ctx.dos, target), description);

@@ -15,6 +15,7 @@
 #include "common/path_in_text.h"
 #include "common/command_table.h"
 #include "common/config/session_record.h"
+#include "fm/files/shown_path.h"
 #include "fm/ops/copy_archive.h"
 #include "fm/ops/copy_commands.h"
 #include "fm/ops/copy_workers.h"
@@ -46,14 +47,14 @@ constexpr const char* kIntoItself = "Unable to copy files into a|subdirectory of
 constexpr const char* kTreeOverThemselves = "Cannot copy files|over themselves.";
 
 // The first lines of the question about a directory that cannot be made.
-std::string CannotCreateText(const std::string& path) {
-    return "Unable to create directory|\"" + PathToFit(path) + "\".";
+std::string CannotCreateText(const Dos& dos, const std::string& path) {
+    return "Unable to create directory|\"" + PathToFit(ShownPath(dos, path)) + "\".";
 }
 
 // The first lines of the question about a source directory whose entries
 // cannot be read.
-std::string CannotReadText(const std::string& path) {
-    return "Unable to read directory|\"" + PathToFit(path) + "\"";
+std::string CannotReadText(const Dos& dos, const std::string& path) {
+    return "Unable to read directory|\"" + PathToFit(ShownPath(dos, path)) + "\"";
 }
 
 // "C:" or "C:\": the drive's current directory or its root, always a directory.
@@ -129,7 +130,7 @@ struct TreeTransfer {
     }
 
     bool RetryCreate(const std::string& path, const std::string& reason) {
-        return RetryWanted(CannotCreateText(path), reason);
+        return RetryWanted(CannotCreateText(ctx().dos, path), reason);
     }
 
     // What stands in `into` under the source directory's host name (or, for a
@@ -330,11 +331,11 @@ struct TreeTransfer {
     // silence (its copy would be an empty directory): the user hears which and
     // why, and tries again, leaves it (in a move it stays) or stops. True for Retry.
     bool RetryUnreadable(const std::string& path, DosCode rc) {
-        return RetryWanted(CannotReadText(path), FailureReasonText(rc));
+        return RetryWanted(CannotReadText(ctx().dos, path), FailureReasonText(rc));
     }
 
     void AskGoOn(const std::string& what, const std::string& path, const std::string& why) {
-        const std::string text = what + "|\"" + PathToFit(path) + "\"|(" + why + ")" +
+        const std::string text = what + "|\"" + PathToFit(ShownPath(ctx().dos, path)) + "\"|(" + why + ")" +
                                  (move ? " It stays." : "") + " Continue?";
         if (ctx().ui.AskYesNo(text, OpAnswer::Yes) != OpAnswer::Yes) ctx().abortRequested = true;
     }
@@ -441,9 +442,9 @@ struct TreeTransfer {
         // A file left behind was asked about; Stop set AbortRequested.
         const FileStep step = CopyStep(run, attempt, [&](const CopyOutcome&) {
             const std::string& path = run.source.path;
-            if (move) return "Unable to copy file|" + path + " to|" + target.path;
-            return "Unable to copy|" + PathToFit(path) + " to|" +
-                   PathToFit(target.path);
+            const Dos& dos = ctx().dos;
+            if (move) return "Unable to copy file|" + ShownPathInBox(dos, path) + " to|" + ShownPathInBox(dos, target.path);
+            return "Unable to copy|" + PathToFit(ShownPath(dos, path)) + " to|" + PathToFit(ShownPath(dos, target.path));
         });
         run.source.dir = nullptr;  // the directory is not held past this level
         run.progress.currentFile += 1;
@@ -631,14 +632,14 @@ bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std:
     DosDirHandle parent, into;
     std::string name;
     DosDirEntry entry;
-    const bool source = OpenStart(ctx, CannotReadText(src), [&] {
+    const bool source = OpenStart(ctx, CannotReadText(ctx.dos, src), [&] {
         DosCode rc = dos.OpenParent(src, parent, name);
         if (rc == kDosOk) rc = dos.GetEntryIn(parent, name, entry);
         if (rc == kDosOk && !(entry.attr & kAttrDirectory)) rc = kDosPathNotFound;
         return rc;
     });
     if (!source) return false;
-    if (!OpenStart(ctx, CannotCreateText(DosChildPath(destParent, entry.name)),
+    if (!OpenStart(ctx, CannotCreateText(ctx.dos, DosChildPath(destParent, entry.name)),
                    [&] { return dos.OpenDirectory(destParent, into); }))
         return false;
     // A moved link to a directory goes as the link (see CopyTreeFiles): only a copy reads through it.
@@ -650,8 +651,8 @@ bool CopyTreeLevel(CopyRun& run, const TreeServices& tree, bool move, const std:
 void CopyDirectoryLevel(CopyRun& run, const TreeServices& tree, const std::string& src, const std::string& dst) {
     OpContext& ctx = run.ctx;
     DosDirHandle from, to;
-    if (!OpenStart(ctx, CannotReadText(src), [&] { return ctx.dos.OpenDirectory(src, from); })) return;
-    if (!OpenStart(ctx, CannotCreateText(dst), [&] { return ctx.dos.OpenDirectory(dst, to); })) return;
+    if (!OpenStart(ctx, CannotReadText(ctx.dos, src), [&] { return ctx.dos.OpenDirectory(src, from); })) return;
+    if (!OpenStart(ctx, CannotCreateText(ctx.dos, dst), [&] { return ctx.dos.OpenDirectory(dst, to); })) return;
     TreeTransfer(run, tree, false, TransferScope::ContentsOnly).Contents(std::move(from), std::move(to));
 }
 
@@ -677,7 +678,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     std::string source;
     if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, source); rc != kDosOk) {
         FailurePolicy once(ctx.ui, ctx.abortRequested, false);
-        IgnoreError(once.AskWithReason(CannotReadText(panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
+        IgnoreError(once.AskWithReason(CannotReadText(ctx.dos, panelDir + name), PickedFailureReason(rc)));  // one tree: every answer ends it
         return Finish(dialogs, ctx);
     }
     const std::string typed = WithoutTrailingBackslash(ctx.session.TargetPath);
@@ -706,7 +707,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
     DosCopyTarget target;
     // One name is in question: Skip and Stop both end the operation.
     FailurePolicy once(ctx.ui, ctx.abortRequested, false);
-    const FileStep located = once.Run(CannotCreateText(DosChildPath(dest, name)), [&] {
+    const FileStep located = once.Run(CannotCreateText(ctx.dos, DosChildPath(dest, name)), [&] {
         DosCode rc = LocateCopySource(ctx.dos, source, dir);
         if (rc == kDosOk) rc = ResolveDosDir(ctx.dos, dest, into);
         if (rc == kDosOk) rc = LocateCopyTarget(ctx.dos, into, dir, true, target);
@@ -748,7 +749,7 @@ OpResult CopyTreeFiles(OpContext& ctx, CopyDialogs& dialogs, const TreeServices&
         if (rc == kDosNotSameDevice) break;
         const std::string text = "Error " + std::to_string(DosErrorNumber(rc)) + " - Unable to move|" + source + " to|" + target.path;
         if (once.Ask(text, rc) != FileStep::Retry) return Finish(dialogs, ctx);
-        const FileStep again = once.Run(CannotCreateText(DosChildPath(dest, name)),
+        const FileStep again = once.Run(CannotCreateText(ctx.dos, DosChildPath(dest, name)),
                                         [&] { return LocateCopyTarget(ctx.dos, into, dir, true, target); });
         if (again != FileStep::Done) return Finish(dialogs, ctx);
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/config/config_record.h"
+#include "fm/files/shown_path.h"
 #include "fm/operation/delete_progress.h"
 #include "fm/operation/picked_entry.h"
 #include "fm/files/descriptions.h"
@@ -15,15 +16,15 @@ namespace wyn {
 namespace {
 
 OpResult RemoveEmptyDirectory(OpContext& ctx, const FileEntry& picked) {
-    const std::string& name = picked.name;
-    const std::string p = PathForQuestion(ctx.active.path);
+    const std::string name = ShownName(ctx.dos, picked.name, picked.HostName());
+    const std::string p = ShownPathInBox(ctx.dos, PathForQuestion(ctx.active.path));
     if (ctx.ui.AskYesNoCancel("Remove directory \"" + name + "\"|from path|" + p + "?", OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
     if (ctx.ui.AskYesNoCancel("About to remove directory \"" + name + "\" from|path " + p + ".|Are you sure?",
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
     FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
-    const std::string shown = ctx.active.path + name;
+    const std::string shown = ShownPathInBox(ctx.dos, ctx.active.path + picked.name);
     IgnoreError(failures.Run("Unable to remove directory:|" + shown, [&] {  // one directory: every answer ends here
         std::string path;
         if (const DosCode rc = PickedPath(ctx.dos, ctx.active, picked, path); rc != kDosOk) return rc;
@@ -55,13 +56,16 @@ OpResult DeleteFilesCommand(OpContext& ctx, const DeleteVerifier& verify, Delete
         picked.push_back(*current);
     }
     ctx.abortRequested = false;
-    const std::string p = PathForQuestion(panel.path);
+    const std::string dosPath = PathForQuestion(panel.path);
     const int n = static_cast<int>(picked.size());
-    const DeleteChoice choice = verify({n, "from path " + p + "."});
+    // The verification dialog is a form of CP437 text: the DOS path there.
+    const DeleteChoice choice = verify({n, "from path " + dosPath + "."});
+    const std::string p = ShownPathInBox(ctx.dos, dosPath);
     if (!choice.accepted) return Refresh(kRefreshNothing);
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     const std::string second = n > 1 ? "About to delete " + std::to_string(n) + " files from|" + p + ".|Are you sure?"
-                                     : "About to delete \"" + picked[0].name + "\" from path|" + p + ".|Are you sure?";
+                                     : "About to delete \"" + ShownName(ctx.dos, picked[0].name, picked[0].HostName()) +
+                                           "\" from path|" + p + ".|Are you sure?";
     if (ctx.ui.AskYesNoCancel(second, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
 

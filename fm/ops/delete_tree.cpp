@@ -5,6 +5,7 @@
 
 #include "common/path_in_text.h"
 #include "common/config/config_record.h"
+#include "fm/files/shown_path.h"
 #include "fm/ops/delete_files.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
@@ -69,7 +70,7 @@ struct TreeDeleter {
     // A directory of the tree that stays, said once (never again for the
     // directories above it, which stay because of it); whether to go on.
     bool GoOnWithout(const std::string& path, const std::string& what, const std::string& why) {
-        return ctx.ui.AskYesNo("\"" + PathToFit(path) + "\"|" + what + " (" + why +
+        return ctx.ui.AskYesNo("\"" + PathToFit(ShownPath(ctx.dos, path)) + "\"|" + what + " (" + why +
                                    ").|Go on with the rest of the tree?",
                                OpAnswer::Yes) == OpAnswer::Yes;
     }
@@ -78,7 +79,7 @@ struct TreeDeleter {
     // failure question, shared with the files' (Skip all covers both). Whether
     // to try again; after Skip the walk goes on, after Stop (stop) it ends.
     bool TryAgain(const std::string& path, const std::string& what, DosCode rc, bool& stop) {
-        const FileStep step = progress.Failures().Ask("\"" + PathToFit(path) + "\"|" + what + ".", rc);
+        const FileStep step = progress.Failures().Ask("\"" + PathToFit(ShownPath(ctx.dos, path)) + "\"|" + what + ".", rc);
         stop = step == FileStep::Stop;
         return step == FileStep::Retry;
     }
@@ -228,7 +229,8 @@ struct TreeDeleter {
 // link holds no data of its own.
 OpResult DeleteLinkOnly(OpContext& ctx, const DosDirHandle& parent, const FileEntry& picked) {
     const std::string question =
-        "About to delete \"" + picked.name + "\" from path|" + PathForQuestion(ctx.active.path) + ".|Are you sure?";
+        "About to delete \"" + ShownName(ctx.dos, picked.name, picked.HostName()) + "\" from path|" +
+        ShownPathInBox(ctx.dos, PathForQuestion(ctx.active.path)) + ".|Are you sure?";
     const bool defaultYes = ctx.config.DeleteDefaultsToYes != 0;
     if (ctx.ui.AskYesNoCancel(question, defaultYes ? OpAnswer::Yes : OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshNothing);
@@ -275,7 +277,7 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
         if (rc != kDosFileNotFound) {
             FailurePolicy failures(ctx.ui, ctx.abortRequested, false);
             IgnoreError(failures.AskWithReason(  // one directory: every answer leaves it alone
-                "\"" + PathToFit(parent.Child(picked.name)) + "\"|was left in place.",
+                "\"" + PathToFit(ShownPath(ctx.dos, parent.Child(picked.name))) + "\"|was left in place.",
                 PickedFailureReason(rc)));
         }
         return Refresh(kRefreshEverything);
@@ -291,7 +293,8 @@ OpResult DeleteTreeFiles(OpContext& ctx, const TreeDeleteVerifier& verify, Delet
     if (totals.Aborted()) return Refresh(kRefreshPanels);
     const DeleteChoice choice = verify({totals.files, totals.directories, path});
     if (!choice.accepted) return Refresh(kRefreshPanels);
-    if (ctx.ui.AskYesNoCancel("\"" + picked.name + "\" and all its|subdirectories will be deleted!|Are you sure?",
+    if (ctx.ui.AskYesNoCancel("\"" + ShownName(ctx.dos, picked.name, picked.HostName()) +
+                                  "\" and all its|subdirectories will be deleted!|Are you sure?",
                               OpAnswer::No) != OpAnswer::Yes)
         return Refresh(kRefreshPanels);
     const int count = totals.files > INT32_MAX ? INT32_MAX : static_cast<int>(totals.files);

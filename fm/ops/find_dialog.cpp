@@ -12,6 +12,8 @@
 #include "fm/panels/panel_format.h"
 #include "fm/operation/dialog_parts.h"
 #include "kit/form.h"
+#include "kit/text_cells.h"
+#include "kit/window.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/padded_text.h"
@@ -35,11 +37,17 @@ std::string ElapsedText(int64_t seconds) {
 // The progress lines of the walk, written into the dialog's window.
 class ScreenFindDialogs::Lines final : public FindView {
 public:
-    Lines(Window& w, int top, uint8_t attr, Console& console)
-        : w_(w), top_(top), attr_(attr), console_(console), start_(std::chrono::steady_clock::now()) {}
+    // hostText: the paths are host paths (UTF-8), drawn a character to a cell.
+    Lines(Window& w, int top, uint8_t attr, Console& console, bool hostText)
+        : w_(w),
+          top_(top),
+          attr_(attr),
+          console_(console),
+          hostText_(hostText),
+          start_(std::chrono::steady_clock::now()) {}
 
     void ShowDirectory(std::string_view dir) override {
-        w_.WriteAt(9, top_ + 7, "    Directory: " + Padded(ShortenPath(dir, 50), 50), attr_);
+        PutPath(top_ + 7, "    Directory: ", dir);
         console_.Flush();  // the walk waits for no key, which is when the screen is sent otherwise
     }
     void ShowMatches(size_t matches, bool capped) override {
@@ -48,7 +56,7 @@ public:
         console_.Flush();
     }
     void ShowContent(std::string_view file, uint64_t bytes) override {
-        w_.WriteAt(9, top_ + 8, "    File Name: " + Padded(ShortenPath(file, 50), 50), attr_);
+        PutPath(top_ + 8, "    File Name: ", file);
         w_.WriteAt(8, top_ + 9, "Bytes Searched: " + WithCommas(bytes), attr_);
         const auto elapsed = std::chrono::steady_clock::now() - start_;
         const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
@@ -62,10 +70,18 @@ public:
     }
 
 private:
+    void PutPath(int row, const std::string& label, std::string_view path) {
+        constexpr int kPathWidth = 50;
+        w_.WriteAt(9, row, label, attr_);
+        WriteTextCells(w_.Video(), 9 + static_cast<int>(label.size()), row, FitPath(path, kPathWidth, hostText_),
+                       hostText_, kPathWidth, attr_);
+    }
+
     Window& w_;
     int top_;
     uint8_t attr_;
     Console& console_;
+    bool hostText_;
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -114,7 +130,8 @@ std::optional<FindRequest> ScreenFindDialogs::Ask() {
 FindView* ScreenFindDialogs::Progress(const FindRequest&) {
     if (!window_) return nullptr;
     window_->Clear();
-    lines_ = std::make_unique<Lines>(*window_, top_, s_.colours.Attr(Colour::FunctionText), s_.input.host().console);
+    lines_ = std::make_unique<Lines>(*window_, top_, s_.colours.Attr(Colour::FunctionText), s_.input.host().console,
+                                     s_.dialogs.HostText());
     return lines_.get();
 }
 

@@ -35,7 +35,7 @@ public:
 
     FindOutcome Run(std::string_view start) {
         const std::string startDir(start);
-        if (view_) view_->ShowDirectory(startDir);
+        if (view_) view_->ShowDirectory(Shown(startDir));
         // A start directory that has gone finds nothing, which the command then says.
         IgnoreError(WalkDosNames(dos_, startDir, [&](const DosNameEntry& e) { return Visit(e); }, {},
                                  troubles_.Collector()));
@@ -86,7 +86,7 @@ private:
         if (!enteredDir && (++entries_ % 32) != 0) return false;
         if (!ui_.ProgressDue()) return false;
         if (view_) {
-            view_->ShowDirectory(enteredDir ? *enteredDir : DirectoryText(currentDir_));
+            view_->ShowDirectory(Shown(enteredDir ? *enteredDir : DirectoryText(currentDir_)));
             view_->ShowMatches(out_.results.size(), out_.capped);
         }
         return EscWaiting(ui_);
@@ -97,6 +97,12 @@ private:
         std::string d(dirWithSlash);
         if (d.size() > 3 && d.back() == '\\') d.pop_back();
         return d;
+    }
+
+    // A path of the progress lines as the user is shown it (host names in the
+    // Long names mode; the lines are drawn when due, not for every entry).
+    std::string Shown(const std::string& dosPath) const {
+        return dos_.LongNames() ? ShownPath(dos_, dosPath) : dosPath;
     }
 
     // A directory's path with host names, looked up once for all its matches
@@ -132,8 +138,10 @@ private:
             if (!found) found = finder_.Feed(buffer_.data(), got);
             if (ui_.ProgressDue()) {
                 if (view_) {
-                    view_->ShowDirectory(DirectoryText(currentDir_));
-                    view_->ShowContent(std::string(e.dir) + std::string(e.name), out_.bytesSearched);
+                    view_->ShowDirectory(Shown(DirectoryText(currentDir_)));
+                    view_->ShowContent(dos_.LongNames() ? HostDir(e.dir) + std::string(e.hostName)
+                                                        : std::string(e.dir) + std::string(e.name),
+                                       out_.bytesSearched);
                     view_->ShowMatches(out_.results.size(), out_.capped);
                 }
                 if (EscWaiting(ui_)) {

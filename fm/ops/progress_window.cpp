@@ -4,8 +4,11 @@
 
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
+#include "fm/files/shown_path.h"
 #include "fm/panels/panel_format.h"
+#include "kit/text_cells.h"
 #include "kit/window.h"
+#include "platform/dos/dos.h"
 #include "platform/padded_text.h"
 
 namespace wyn {
@@ -29,10 +32,11 @@ std::string SizeText(int64_t v) {
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours,
+ProgressWindow::ProgressWindow(Window& window, Dialogs& dialogs, const ColourTable& colours, const Dos& dos,
                                std::function<void()> present)
     : window_(window),
       dialogs_(dialogs),
+      dos_(dos),
       text_(colours.Attr(Colour::FunctionText)),
       top_(window.Top()),
       present_(std::move(present)) {
@@ -51,9 +55,14 @@ void ProgressWindow::Put(int col, int row, const std::string& text, int width) {
         window_.WriteAt(col, row, text, text_);
 }
 
+void ProgressWindow::PutPath(int row, const std::string& dosPath) {
+    if (!dos_.LongNames()) return Put(kL + 10, row, ShortenPath(dosPath, kNameWidth), kNameWidth);
+    WriteTextCells(window_.Video(), kL + 10, row, ShownPathIn(dos_, dosPath, kNameWidth), true, kNameWidth, text_);
+}
+
 void ProgressWindow::Show(const CopyProgress& p, int64_t fileSize, int64_t written) {
-    Put(kL + 10, top_ + 2, ShortenPath(p.source, kNameWidth), kNameWidth);
-    Put(kL + 10, top_ + 3, ShortenPath(p.target, kNameWidth), kNameWidth);
+    PutPath(top_ + 2, p.source);
+    PutPath(top_ + 3, p.target);
     Put(kSizeCol, top_ + 2, RightAligned(SizeText(fileSize), kSizeWidth));
     Put(kSizeCol, top_ + 3, RightAligned(SizeText(written), kSizeWidth));
     Put(kL + 2, top_ + 5, "Total Files: " + Commas(p.totalFiles), 28);

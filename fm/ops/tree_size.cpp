@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "fm/files/shown_path.h"
 #include "fm/operation/op_context.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_name_walk.h"
@@ -30,7 +31,7 @@ TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeView* window, std::string_view p
     TreeSizeTotals t;
     t.allocated = static_cast<int64_t>(cluster);
     t.directories = 1;
-    if (window) window->ShowDirectory(full);
+    if (window) window->ShowDirectory(ShownPath(ctx.dos, full));
     bool aborted = false;
     // A directory that cannot be listed counts as empty: the totals say what could be seen.
     // Sizes are all it needs of a file: no attributes, one call a file, as du makes.
@@ -56,7 +57,7 @@ TreeSizeTotals TreeSize(OpContext& ctx, TreeSizeView* window, std::string_view p
                     shown.assign(e.dir);
                     if (directory) shown += e.name;
                     else if (shown.size() > 3) shown.pop_back();
-                    window->ShowDirectory(shown);
+                    window->ShowDirectory(ctx.dos.LongNames() ? ShownPath(ctx.dos, shown) : shown);
                 }
                 if (EscWaiting(ctx.ui) && ctx.ui.AskYesNo("Do you wish to abort?", OpAnswer::No) == OpAnswer::Yes) {
                     aborted = true;

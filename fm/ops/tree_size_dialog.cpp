@@ -1,10 +1,13 @@
 #include "fm/ops/tree_size_dialog.h"
 
+#include <algorithm>
+
 #include "common/config/colour_table.h"
 #include "common/ui/dialogs.h"
 #include "fm/operation/dialog_parts.h"
 #include "fm/panels/panel_format.h"
 #include "kit/form.h"
+#include "kit/text_cells.h"
 #include "kit/window.h"
 #include "platform/video.h"
 
@@ -33,8 +36,14 @@ TreeSizeWindow::TreeSizeWindow(OpScreen& screen) : screen_(screen), top_(SizeTop
 TreeSizeWindow::~TreeSizeWindow() = default;
 
 void TreeSizeWindow::ShowDirectory(std::string_view path) {
-    window_->WriteCentred(top_ + 3 - window_->InnerTop() + 1, ShortenPath(path, kPathWidth),
-                          screen_.colours.Attr(Colour::FunctionText));
+    const uint8_t attr = screen_.colours.Attr(Colour::FunctionText);
+    if (!screen_.longNames) return window_->WriteCentred(top_ + 3 - window_->InnerTop() + 1, ShortenPath(path, kPathWidth), attr);
+    // A host path (UTF-8), centred by its cells.
+    const std::string shown = FitPathCells(path, kPathWidth);
+    const int width = window_->InnerWidth(), cells = static_cast<int>(CellWidth(shown));
+    window_->WritePadded(1, top_ + 3 - window_->InnerTop() + 1, "", width, attr);
+    WriteTextCells(screen_.video, window_->InnerLeft() + std::max(0, (width - cells) / 2), top_ + 3, shown, true,
+                   static_cast<size_t>(cells), attr);
 }
 
 void TreeSizeWindow::ShowTotals(int64_t bytes, int64_t allocated) {

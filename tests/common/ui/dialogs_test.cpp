@@ -68,6 +68,37 @@ TEST(MessageLines, MarkedPathsAreCutToTheirLine) {
     EXPECT_EQ(SplitMessageLines("x|" + PathToFit(deep) + "|y")[1].size(), 48u) << "the box draws the cut line";
 }
 
+// Host text (UTF-8 host names) is measured in cells: a path that fits in cells
+// stays whole however many bytes it takes, and one that does not is cut after
+// its drive with "…" so its line takes 48 cells, a wide character two.
+TEST(MessageLines, MarkedHostPathsAreCutInCells) {
+    const auto times = [](int n, const char* s) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string slashO = times(40, "\u00f8");  // ø: 2 bytes, 1 cell
+    const std::string wide = times(30, "\u65e5");    // 日: 3 bytes, 2 cells
+    const std::string fits = "C:\\" + slashO;        // 43 cells, 83 bytes
+    const std::string wideTail = " " + times(20, "\u65e5");
+    struct Case {
+        const char* what;
+        std::string text, shown;
+    } cases[] = {
+        {"fits in cells, not in bytes", "|\"" + PathToFit(fits) + "\".|", "|\"" + fits + "\".|"},
+        {"cut to the line's cells", "It lacks|" + PathToFit(fits + slashO) + " to|",
+         "It lacks|C:\\\u2026" + times(41, "\u00f8") + " to|"},
+        {"a wide character halved by the cut shows as a blank",
+         "Unable to erase file|\"" + PathToFit("C:\\" + wide) + "\".",
+         "Unable to erase file|\"C:\\\u2026" + wideTail + "\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MessageBoxText(c.text, true), c.shown);
+    }
+    EXPECT_EQ(SplitMessageLines("x|" + PathToFit(fits) + "|y", true)[1], fits) << "no cut in bytes";
+}
+
 TEST(ShortenPath, KeepsBothEnds) {
     const std::string path = "C:\\ABCDEFGH\\IJKLMNOP\\QRSTUVWX\\YZ012345";
     ASSERT_EQ(path.size(), 38u);

@@ -3,6 +3,8 @@
 // chosen line puts the active panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ struct ScriptedFindDialogs final : FindDialogs, FindView {
     std::string title;
     bool sorted = false;
     std::vector<std::string> contentFiles;
+    std::vector<std::string> directories;  // as the progress line showed them
     size_t lastMatches = 0;
     bool lastCapped = false;
 
@@ -42,7 +45,7 @@ struct ScriptedFindDialogs final : FindDialogs, FindView {
         title = t;
         return choice;
     }
-    void ShowDirectory(std::string_view) override {}
+    void ShowDirectory(std::string_view dir) override { directories.emplace_back(dir); }
     void ShowMatches(size_t matches, bool capped) override {
         lastMatches = matches;
         lastCapped = capped;
@@ -341,6 +344,14 @@ TEST_F(FindTest, LongNamesListHostPathsAndChooseByTheDosPath) {
     Find(Request("*.txt", FindScope::EntireDisk, "figures"), 0);
     ASSERT_EQ(dialogs.found.size(), 1u);
     EXPECT_EQ(FindResultText(dialogs.found[0], 54), "C:\\Project Files 2026\\My Quarterly Report.txt");
+    // The progress lines name them by their host paths too.
+    EXPECT_NE(std::find(dialogs.directories.begin(), dialogs.directories.end(), "C:\\Project Files 2026"),
+              dialogs.directories.end())
+        << ::testing::PrintToString(dialogs.directories);
+    EXPECT_NE(std::find(dialogs.contentFiles.begin(), dialogs.contentFiles.end(),
+                        "C:\\Project Files 2026\\My Quarterly Report.txt"),
+              dialogs.contentFiles.end())
+        << ::testing::PrintToString(dialogs.contentFiles);
     EXPECT_EQ(left.path, dialogs.found[0].dir);
     DosDirEntry e;
     ASSERT_EQ(dos.GetEntry(left.path + result.locate, e), kDosOk);

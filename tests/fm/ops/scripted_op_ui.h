@@ -140,11 +140,14 @@ public:
     // left, Esc and a failed test.
     std::deque<std::optional<std::string>> treePicks;
 
+    // The boxes' text is UTF-8 host text (the Long names mode), cut in cells.
+    bool hostText = false;
+
     // The texts are recorded as the boxes show them: the paths in them cut to fit.
-    void Message(std::string_view text) override { messages.push_back(MessageBoxText(text)); }
+    void Message(std::string_view text) override { messages.push_back(MessageBoxText(text, hostText)); }
     uint8_t Ask(const Question& q) override {
-        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(MessageBoxText(q.text)));
-        failures.push_back(MessageBoxText(q.text) + "|" + std::string(q.reason));
+        if (q.kind != QuestionKind::Failure) return static_cast<uint8_t>(Answer(MessageBoxText(q.text, hostText)));
+        failures.push_back(MessageBoxText(q.text, hostText) + "|" + std::string(q.reason));
         failuresOfferedSkipAll.push_back(q.several);
         if (onFailure) onFailure();
         if (failAnswers.empty()) return static_cast<uint8_t>(FailAnswer::Skip);
