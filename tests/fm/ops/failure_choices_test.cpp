@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/ui/dialogs.h"
 #include "fm/files/descriptions.h"
 #include "fm/files/entry_reason.h"
 #include "fm/operation/description_writes.h"
@@ -497,7 +498,7 @@ TEST(FailureReasons, AResultCarriesItsOwnReason) {
         WalkTroubles troubles;
         troubles.Collector()("C:\\A\\B\\", r);
         troubles.Add("C:\\OTHER\\", DosResult::FromErrno(ENOSPC));
-        EXPECT_EQ(troubles.Text("Left out."),
+        EXPECT_EQ(MessageBoxText(troubles.Text("Left out.")),  // as the box shows it
                   std::string("2 directories could not be read, first:|\"C:\\A\\B\" (") + c.walkWords + ")|Left out.")
             << c.err;
     }
