@@ -114,8 +114,9 @@ bool AskOverwrite(CopyRun& run, const DosCopyTarget& target) {
     // The window names the file asked about, not one shown before it (redraws are throttled).
     if (run.view) run.view->Show(run.progress, run.fileSize, run.fileWritten);
     // A link says so, and where it leads: what is overwritten may be far from the name.
+    // The box has three lines, so the target shares the second with the words.
     const std::string question =
-        target.link ? ShownPathInBox(run.ctx.dos, target.path) + "|already exists: a symbolic link to|" +
+        target.link ? ShownPathInBox(run.ctx.dos, target.path) + "|is a symbolic link to " +
                           PathToFit(Cp437FromUtf8Lossy(target.linkText, '?')) + "|Okay to overwrite?"
                     : ShownPathInBox(run.ctx.dos, target.path) + "|already exists.|Okay to overwrite?";
     switch (run.ctx.ui.AskYesNoCancelAll(question, OpAnswer::No)) {

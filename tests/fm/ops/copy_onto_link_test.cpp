@@ -52,8 +52,8 @@ TEST_F(CopyOntoLinkTest, ALinkNobodyVouchesForIsReplacedNeverWrittenThrough) {
         CopyFiles(ctx, dialogs);
 
         ASSERT_EQ(ui.questions.size(), 1u);
-        EXPECT_EQ(ui.questions[0], "C:\\DST\\report.txt|already exists: a symbolic link to|" +
-                                       ShortenPath(tmp / "secret.txt", 48) + "|Okay to overwrite?");
+        EXPECT_EQ(ui.questions[0], "C:\\DST\\report.txt|is a symbolic link to " +
+                                       ShortenPath(tmp / "secret.txt", 48 - 22) + "|Okay to overwrite?");
         EXPECT_TRUE(ui.failures.empty()) << ui.failures.front();
         struct stat st {};
         ASSERT_EQ(lstat(link.c_str(), &st), 0);
