@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "fm/operation/op_ui.h"
+#include "fm/operation_support/op_ui.h"
 
 class BenchOpUi final : public wyn::OpUi {
 public:

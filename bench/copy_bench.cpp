@@ -21,8 +21,8 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
-#include "fm/ops/copy_engine.h"
-#include "fm/ops/copy_tree.h"
+#include "fm/operations/copy_engine.h"
+#include "fm/operations/copy_tree.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"
 #include "bench_op_ui.h"

@@ -10,8 +10,8 @@
 
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
-#include "fm/operation/delete_progress.h"
-#include "fm/files/wipe.h"
+#include "fm/operation_support/delete_progress.h"
+#include "fm/file_services/wipe.h"
 #include "platform/dos/dos.h"
 #include "bench_op_ui.h"
 

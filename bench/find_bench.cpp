@@ -11,8 +11,8 @@
 #include <string>
 
 #include "common/ui/dialogs.h"
-#include "fm/ops/find_dialog.h"
-#include "fm/ops/find_files.h"
+#include "fm/operations/find_dialog.h"
+#include "fm/operations/find_files.h"
 #include "fm/panels/panel_format.h"
 #include "platform/dos/dos.h"
 #include "bench_op_ui.h"

@@ -10,7 +10,7 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
-#include "fm/ops/archive_extract.h"
+#include "fm/operations/archive_extract.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel.h"
 #include "platform/dos/dos.h"

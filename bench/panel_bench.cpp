@@ -43,7 +43,7 @@
 #include "fm/panels/panel_content.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/panel_format.h"
-#include "fm/operation/panel_ops.h"
+#include "fm/operation_support/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"

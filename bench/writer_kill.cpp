@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "fm/files/descriptions.h"
+#include "fm/file_services/descriptions.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_safe_write.h"
 #include "platform/dos/dos_temp_names.h"

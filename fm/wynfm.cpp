@@ -9,7 +9,7 @@
 #include "common/config/session_start.h"
 #include "common/menu/menu_library_file.h"
 #include "fm/long_names_setting.h"
-#include "fm/ops/remote_login.h"
+#include "fm/operations/remote_login.h"
 #include "fm/panels/panel_content.h"
 #include "platform/cp437.h"
 #include "platform/mem/host_memory.h"

@@ -23,7 +23,7 @@
 #include "common/config/session_record.h"
 #include "common/ui/shift_watch.h"
 #include "fm/command_line_editor.h"
-#include "fm/operation/op_result.h"
+#include "fm/operation_support/op_result.h"
 #include "fm/panels/panel.h"
 #include "fm/panels/panel_draw.h"
 #include "fm/panels/saved_panel_state.h"

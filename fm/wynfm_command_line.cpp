@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/proc/command_translate.h"
-#include "fm/files/shown_path.h"
+#include "fm/file_services/shown_path.h"
 #include "fm/wynfm.h"
 #include "kit/text_cells.h"
 #include "platform/dos/dos.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fm/panels/panel_format.h"
-#include "fm/operation/panel_ops.h"
+#include "fm/operation_support/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/wynfm.h"
 #include "kit/window.h"

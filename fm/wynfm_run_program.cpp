@@ -5,7 +5,7 @@
 
 #include "common/archiver_adapter.h"
 #include "fm/archive/archive_kind.h"
-#include "fm/ops/edit_commands.h"
+#include "fm/operations/edit_commands.h"
 #include "fm/panels/archive_panel.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/panel_record.h"

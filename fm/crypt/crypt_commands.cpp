@@ -8,12 +8,12 @@
 #include "common/ui/dialogs.h"
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
-#include "fm/operation/crypt_view.h"
-#include "fm/operation/delete_progress.h"
-#include "fm/operation/delete_view.h"
-#include "fm/operation/picked_entry.h"
+#include "fm/operation_support/crypt_view.h"
+#include "fm/operation_support/delete_progress.h"
+#include "fm/operation_support/delete_view.h"
+#include "fm/operation_support/picked_entry.h"
 #include "fm/panels/panel.h"
-#include "fm/operation/panel_ops.h"
+#include "fm/operation_support/panel_ops.h"
 
 namespace wyn {
 namespace {

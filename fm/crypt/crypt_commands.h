@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/command_table.h"
-#include "fm/operation/op_context.h"
+#include "fm/operation_support/op_context.h"
 
 namespace wyn {
 

@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "fm/crypt/crypt_header.h"
-#include "fm/operation/delete_progress.h"
+#include "fm/operation_support/delete_progress.h"
 
 namespace wyn {
 

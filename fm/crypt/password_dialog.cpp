@@ -5,8 +5,8 @@
 #include "common/config/colour_table.h"
 #include "fm/crypt/crypt_commands.h"
 #include "fm/crypt/password.h"
-#include "fm/operation/dialog_parts.h"
-#include "fm/operation/op_ui.h"
+#include "fm/operation_support/dialog_parts.h"
+#include "fm/operation_support/op_ui.h"
 #include "kit/form.h"
 #include "kit/window.h"
 

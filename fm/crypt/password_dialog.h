@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "fm/operation/crypt_view.h"
+#include "fm/operation_support/crypt_view.h"
 
 namespace wyn {
 

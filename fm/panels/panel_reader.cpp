@@ -4,8 +4,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "fm/files/descriptions.h"
-#include "fm/files/shown_path.h"
+#include "fm/file_services/descriptions.h"
+#include "fm/file_services/shown_path.h"
 #include "fm/panels/mask_match.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"

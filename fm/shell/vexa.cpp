@@ -5,7 +5,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "fm/files/descriptions.h"
+#include "fm/file_services/descriptions.h"
 #include "kit/cp437.h"
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"

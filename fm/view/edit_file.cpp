@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/ui/dialogs.h"
-#include "fm/files/entry_reason.h"
+#include "fm/file_services/entry_reason.h"
 #include "kit/editor/editor.h"
 #include "kit/window.h"
 #include "platform/ascii_case.h"

@@ -8,7 +8,7 @@
 
 #include "common/command_table.h"
 #include "common/config/session_record.h"
-#include "fm/files/descriptions.h"
+#include "fm/file_services/descriptions.h"
 #include "fm/panels/panel_format.h"
 #include "fm/panels/saved_panel_state.h"
 #include "kit/editor/editor.h"

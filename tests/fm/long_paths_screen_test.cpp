@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fm/fm_fixture.h"
-#include "fm/ops/progress_window.h"
+#include "fm/operations/progress_window.h"
 #include "kit/input.h"
 
 namespace wyn {

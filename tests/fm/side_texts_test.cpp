@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "fm/files/descriptions.h"
+#include "fm/file_services/descriptions.h"
 #include "fm/panels/panel_content.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/shell/associations.h"

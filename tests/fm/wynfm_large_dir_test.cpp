@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fm/fm_fixture.h"
-#include "fm/ops/wildcard_select.h"
+#include "fm/operations/wildcard_select.h"
 #include "fm/panels/panel_format.h"
 #include "fm/panels/panel_record.h"
 

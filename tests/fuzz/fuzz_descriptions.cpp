@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/text_lines.h"
-#include "fm/files/description_filter.h"
-#include "fm/files/descriptions.h"
+#include "fm/file_services/description_filter.h"
+#include "fm/file_services/descriptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace wyn;

@@ -21,15 +21,15 @@ set(wyn_folders
   "common/|2|-"
   # WynFM's libraries: DOS-level files, archive readers, panels, viewers and
   # editor, the DOS shell, then what every file operation stands on.
-  "fm/files/|10|fm"
+  "fm/file_services/|10|fm"
   "fm/archive/|11|fm"
   "fm/panels/|12|fm"
   "fm/view/|13|fm"
   "fm/shell/|14|fm"
-  "fm/operation/|15|fm"
+  "fm/operation_support/|15|fm"
   # WynFM's commands.
   "fm/crypt/|20|fm"
-  "fm/ops/|21|fm"
+  "fm/operations/|21|fm"
   # WynFm itself, which wires the commands to the panels.
   "fm/|30|fm"
   "setup/|10|setup"

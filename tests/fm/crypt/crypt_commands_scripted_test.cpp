@@ -12,7 +12,7 @@
 
 #include "fm/crypt/crypt_commands.h"
 #include "fm/crypt/crypt_probe.h"
-#include "fm/ops/op_fixture.h"
+#include "fm/operations/op_fixture.h"
 
 namespace wyn::test {
 namespace WYN_FILE_LOCAL {

@@ -10,8 +10,8 @@
 
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
-#include "fm/operation/delete_progress.h"
-#include "fm/ops/scripted_op_ui.h"
+#include "fm/operation_support/delete_progress.h"
+#include "fm/operations/scripted_op_ui.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 

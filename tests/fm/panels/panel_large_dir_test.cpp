@@ -11,9 +11,9 @@
 
 #include "common/config/config_record.h"
 #include "common/config/session_record.h"
-#include "fm/ops/wildcard_select.h"
-#include "fm/ops/scripted_op_ui.h"
-#include "fm/operation/panel_ops.h"
+#include "fm/operations/wildcard_select.h"
+#include "fm/operations/scripted_op_ui.h"
+#include "fm/operation_support/panel_ops.h"
 #include "fm/panels/panel_reader.h"
 #include "fm/panels/sort_engine.h"
 #include "fm/panels/sort_keys.h"
