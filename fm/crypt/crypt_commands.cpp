@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/config/config_record.h"
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/crypt/crypt_job.h"
 #include "fm/crypt/password.h"
 #include "fm/operation_support/crypt_view.h"
@@ -79,7 +79,7 @@ void ProcessFiles(OpContext& ctx, bool encrypt, int files, int method, const Pas
         std::string path;
         if (const DosCode rc = PickedPath(ctx.dos, ctx.active, e, path); rc != kDosOk) {
             if (rc != kDosFileNotFound &&
-                eraser.Failures().AskWithReason("Unable to read|" + ShortenPath(ctx.active.path + e.name, 48),
+                eraser.Failures().AskWithReason("Unable to read|" + PathToFit(ctx.active.path + e.name),
                                                 PickedFailureReason(rc)) == FileStep::Stop)
                 break;
             continue;

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "common/crc32.h"
-#include "common/ui/dialogs.h"
+#include "common/path_in_text.h"
 #include "fm/crypt/background_close.h"
 #include "fm/crypt/crypt_probe.h"
 #include "fm/crypt/crypt_transfer.h"
@@ -31,7 +31,6 @@ using Outcome = CryptTransfer::Outcome;
 constexpr std::string_view kNotEncrypted = "File not encrypted, or invalid|password entered.  File skipped.";
 constexpr std::string_view kLeftUnchanged = "File left unchanged.";
 // A message line holds 48 characters.
-constexpr int kMessagePathWidth = 48;
 // From this size the last close of an erased original is left to a helper thread.
 constexpr uint64_t kCloseInBackgroundFrom = 8u << 20;
 // Attributes a file can be given back (never directory or volume label).
@@ -184,7 +183,7 @@ void CryptJob::SetMethod(int method) { method_ = method == 2 ? kMethodCompress :
 void CryptJob::Report(std::string_view what, std::string_view path, std::string_view outcome, std::string reason) {
     std::string text(what);
     text += '|';
-    text += ShortenPath(path, kMessagePathWidth);
+    text += PathToFit(path);
     text += '|';
     text += outcome;
     // Esc was the user's own choice, and a file in two places is news, not a step to retry.
@@ -322,7 +321,7 @@ bool CryptJob::RefusedForOtherNames(const DosFile& file, const std::string& path
     if (others < 1) return false;
     // Only one name would get the new contents; the others would silently go on
     // holding the old ones, which the user believes are gone.
-    std::string text = "\"" + ShortenPath(path, kMessagePathWidth - 2) + "\"|has " + std::to_string(others) +
+    std::string text = "\"" + PathToFit(path) + "\"|has " + std::to_string(others) +
                        (others == 1 ? " other name" : " other names") + " that would keep|the " + std::string(kept) +
                        " text.  " + std::string(kLeftUnchanged);
     ui_.Message(text);
