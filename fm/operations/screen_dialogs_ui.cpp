@@ -16,6 +16,7 @@
 #include "fm/operations/tree_size_dialog.h"
 #include "fm/operations/viewer_screens.h"
 #include "fm/operations/wildcard_select.h"
+#include "fm/operations/wildcard_select_dialog.h"
 #include "fm/operation_support/delete_window.h"
 #include "fm/operation_support/tree_scan_window.h"
 #include "fm/crypt/password_dialog.h"

@@ -13,9 +13,6 @@ namespace wyn {
 
 constexpr int kHelpWildcardSelection = CommandHelpTopic(CommandCode::WildSelect);
 
-// The "Wildcard Selection" dialog, offering `lastPattern`.
-WildcardRequest AskWildcardSelection(OpScreen& screen, std::string_view lastPattern);
-
 // A pattern without a point means any extension: "README" becomes "README.*".
 std::string CompleteWildcardPattern(std::string_view typed);
 

@@ -16,6 +16,7 @@
 #include "fm/operations/find_dialog.h"
 #include "fm/operations/make_directory_dialog.h"
 #include "fm/operations/wildcard_select.h"
+#include "fm/operations/wildcard_select_dialog.h"
 #include "fm/view/edit_new_file.h"
 #include "fm/operations/op_fixture.h"
 #include "fm/operations/print_files.h"
